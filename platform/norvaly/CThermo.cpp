@@ -1,0 +1,403 @@
+#include "platform/norvaly/CThermo.h"
+
+#include "platform/framework/Exceptions.h"
+#include "platform/norvaly/ThermoPixelInfo.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tessaro {
+
+namespace {
+
+// Areas at least this large are computed through a 65536-entry table and in parallel.
+constexpr qint64 LargeArea = 65536;
+
+} // namespace
+
+CThermoPtr CThermo::Create()
+{
+    return CThermoPtr(new CThermo());
+}
+
+CThermoPtr CThermo::Create(int width, int height, int imageType)
+{
+    CThermoPtr image(new CThermo());
+    image->m_imageType = imageType;
+    image->Resize(width, height);
+    return image;
+}
+
+CThermo::~CThermo() = default;
+
+void CThermo::CheckSize(int width, int height) const
+{
+    if (width < 1 || height < 1 || width > MaxSide || height > MaxSide || qint64(width) * height > MaxPixels)
+        throw CCustomException(
+            CCustomException::Formatted("Image size %d x %d is out of range", width, height));
+}
+
+void CThermo::Resize(int width, int height)
+{
+    CheckSize(width, height);
+    m_width = width;
+    m_height = height;
+    m_raw = {};
+    m_source = {};
+    m_working = {};
+    m_result = {};
+    m_pixelsInfo = {};
+    const auto count = static_cast<std::size_t>(PixelCount());
+    if (m_imageType == TypeTemperature)
+        m_source.assign(count, 0.0f);
+    else
+        m_raw.assign(count, 0);
+}
+
+void CThermo::Assign(const CThermo& source, bool withTemps, bool withPixelsInfo)
+{
+    if (&source == this)
+        return;
+    m_width = source.m_width;
+    m_height = source.m_height;
+    m_imageType = source.m_imageType;
+    m_flags = source.m_flags;
+    m_flags2 = source.m_flags2;
+    m_temperatureSelected = source.m_temperatureSelected;
+    m_raw = source.m_raw;
+    m_source = source.m_source;
+    m_sourceParameters = source.m_sourceParameters;
+    m_calibration = source.m_calibration;
+    m_parameters = source.m_parameters;
+    m_working = withTemps ? source.m_working : std::vector<double>{};
+    m_result = withTemps ? source.m_result : std::vector<double>{};
+    m_pixelsInfo = withPixelsInfo ? source.m_pixelsInfo : std::vector<std::uint32_t>{};
+    m_time = source.m_time;
+    m_message = source.m_message;
+    m_gps = source.m_gps;
+    m_automation = source.m_automation;
+    m_metadata = source.m_metadata;
+    m_parts = source.m_parts;
+}
+
+CThermoPtr CThermo::Clone(bool withTemps, bool withPixelsInfo) const
+{
+    CThermoPtr copy(new CThermo());
+    copy->Assign(*this, withTemps, withPixelsInfo);
+    return copy;
+}
+
+bool CThermo::IsValidImage() const
+{
+    if (m_width < 1 || m_height < 1)
+        return false;
+    const auto count = static_cast<std::size_t>(PixelCount());
+    return m_raw.size() == count || m_source.size() == count;
+}
+
+void CThermo::AllocRawData()
+{
+    m_raw.assign(static_cast<std::size_t>(PixelCount()), 0);
+}
+
+double CThermo::GetPixelValueD(int x, int y) const
+{
+    if (m_raw.empty() || x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return NoValue;
+    return m_raw[std::size_t(y) * m_width + x];
+}
+
+void CThermo::SetCalibration(const CThermoCalibration& calibration)
+{
+    m_calibration = calibration;
+}
+
+RadiometricModel CThermo::Model() const
+{
+    return RadiometricModel(m_calibration, m_parameters.GetEmissivity(), m_parameters.GetAmbient(),
+                            m_parameters.GetAtmosphereTemperature(), m_parameters.GetTransmission());
+}
+
+bool CThermo::IsTemperatureSupported() const
+{
+    return (m_imageType == TypeRadiometricRaw || m_imageType == TypeTemperature) && m_calibration.IsValid();
+}
+
+void CThermo::SelectTemperature(bool temperature)
+{
+    m_temperatureSelected = temperature;
+    Recalculate();
+}
+
+double CThermo::I2T(double signal) const
+{
+    return Model().Temperature(signal);
+}
+
+double CThermo::T2I(double temperatureC) const
+{
+    return Model().Signal(temperatureC);
+}
+
+RadiometricModel CThermo::SourceModel() const
+{
+    return RadiometricModel(m_calibration, m_sourceParameters.GetEmissivity(),
+                            m_sourceParameters.GetAmbient(), m_sourceParameters.GetAtmosphereTemperature(),
+                            m_sourceParameters.GetTransmission());
+}
+
+double CThermo::I(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height || !IsValidImage())
+        return NoValue;
+    const std::size_t index = std::size_t(y) * m_width + x;
+    if (!m_raw.empty())
+        return m_raw[index];
+    const float source = m_source[index];
+    if (!std::isfinite(source))
+        return NoValue;
+    return IsTemperatureSupported() ? SourceModel().Signal(source) : double(source);
+}
+
+double CThermo::T(int x, int y) const
+{
+    if (!IsTemperatureSupported())
+        return NoValue;
+    const double signal = I(x, y);
+    if (IsNoValue(signal))
+        return NoValue;
+    const RadiometricModel model = Model();
+    double e = 0;
+    double ambient = 0;
+    if (!m_pixelsInfo.empty() && ThermoPixelInfo::Get(m_pixelsInfo[std::size_t(y) * m_width + x], e, ambient))
+        return model.Temperature(signal, e, model.ReflectedSignal(ambient));
+    return model.Temperature(signal);
+}
+
+double CThermo::D(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return NoValue;
+    if (!m_result.empty())
+        return m_result[std::size_t(y) * m_width + x];
+    double value = NoValue;
+    Calculate(&value, QRect(x, y, 1, 1));
+    return value;
+}
+
+bool CThermo::Bound(QRect& rect) const
+{
+    rect = rect.normalized().intersected(GetImageRect());
+    return !rect.isEmpty();
+}
+
+void CThermo::Calculate(double* out, const QRect& rect) const
+{
+    if (!out || rect.width() <= 0 || rect.height() <= 0)
+        return;
+    const int outWidth = rect.width();
+    const int outHeight = rect.height();
+    std::fill(out, out + qint64(outWidth) * outHeight, NoValue);
+    QRect clipped = rect;
+    if (!Bound(clipped) || !IsValidImage())
+        return;
+
+    const bool temperatures = IsTemperatureSelected();
+    const bool radiometric = IsTemperatureSupported();
+    const RadiometricModel model = Model();
+    const std::optional<RadiometricModel> sourceModel =
+        m_imageType == TypeTemperature && radiometric ? std::optional(SourceModel()) : std::nullopt;
+    const bool sourceUnchanged = sourceModel && m_parameters == m_sourceParameters;
+    const std::uint32_t* info = m_pixelsInfo.empty() ? nullptr : m_pixelsInfo.data();
+    const qint64 area = qint64(clipped.width()) * clipped.height();
+
+    // Raw images without per-pixel info go through a table of all 65536 signals.
+    std::vector<double> table;
+    if (!m_raw.empty() && temperatures && radiometric && !info && area >= LargeArea) {
+        table.resize(65536);
+        tbb::parallel_for(tbb::blocked_range<int>(0, 65536, 4096), [&](const tbb::blocked_range<int>& r) {
+            for (int s = r.begin(); s < r.end(); ++s)
+                table[std::size_t(s)] = model.Temperature(double(s));
+        });
+    }
+
+    auto pixel = [&](std::size_t index) -> double {
+        double signal;
+        if (!m_raw.empty()) {
+            if (!table.empty())
+                return table[m_raw[index]];
+            signal = m_raw[index];
+        } else {
+            const float source = m_source[index];
+            if (!std::isfinite(source))
+                return NoValue;
+            if (!radiometric)
+                return source;
+            if (temperatures && sourceUnchanged && !info)
+                return source;
+            signal = sourceModel->Signal(source);
+        }
+        if (!temperatures || !radiometric)
+            return signal;
+        double e = 0;
+        double ambient = 0;
+        if (info && ThermoPixelInfo::Get(info[index], e, ambient))
+            return model.Temperature(signal, e, model.ReflectedSignal(ambient));
+        return model.Temperature(signal);
+    };
+
+    auto rows = [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            double* line = out + qint64(y - rect.top()) * outWidth + (clipped.left() - rect.left());
+            const std::size_t base = std::size_t(y) * m_width;
+            for (int x = clipped.left(); x <= clipped.right(); ++x)
+                *line++ = pixel(base + x);
+        }
+    };
+    if (area >= LargeArea) {
+        tbb::parallel_for(tbb::blocked_range<int>(clipped.top(), clipped.bottom() + 1),
+                          [&](const tbb::blocked_range<int>& r) { rows(r.begin(), r.end()); });
+    } else {
+        rows(clipped.top(), clipped.bottom() + 1);
+    }
+}
+
+bool CThermo::CalculateMinMax(double& min, double& max, bool fromWorking) const
+{
+    const std::vector<double>* array = fromWorking ? &m_working : &m_result;
+    std::vector<double> computed;
+    if (array->empty()) {
+        if (!IsValidImage())
+            return false;
+        computed.resize(static_cast<std::size_t>(PixelCount()));
+        Calculate(computed.data(), GetImageRect());
+        array = &computed;
+    }
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    for (double value : *array) {
+        if (IsNoValue(value) || !std::isfinite(value))
+            continue;
+        lo = std::min(lo, value);
+        hi = std::max(hi, value);
+    }
+    if (lo > hi)
+        return false;
+    min = lo;
+    max = hi;
+    return true;
+}
+
+bool CThermo::GetRange(int type, double& min, double& max, bool temperatures) const
+{
+    const bool wantTemperatures = temperatures && IsTemperatureSupported();
+    switch (type) {
+    case RangeCalibration: {
+        if (!IsTemperatureSupported())
+            return false;
+        if (wantTemperatures) {
+            min = m_calibration.RangeMin;
+            max = m_calibration.RangeMax;
+            return true;
+        }
+        const double lo = m_calibration.SignalFromKelvin(m_calibration.RangeMin + KelvinOffset);
+        const double hi = m_calibration.SignalFromKelvin(m_calibration.RangeMax + KelvinOffset);
+        if (IsNoValue(lo) || IsNoValue(hi))
+            return false;
+        min = lo;
+        max = hi;
+        return true;
+    }
+    case RangeValues: {
+        if (wantTemperatures == IsTemperatureSelected())
+            return CalculateMinMax(min, max, false);
+        // The arrays hold the other kind: compute what was asked for.
+        auto copy = Clone(false, true);
+        copy->m_temperatureSelected = wantTemperatures;
+        return copy->CalculateMinMax(min, max, false);
+    }
+    default:
+        return false;
+    }
+}
+
+void CThermo::FillArray(std::vector<double>& array) const
+{
+    array.resize(static_cast<std::size_t>(PixelCount()));
+    Calculate(array.data(), GetImageRect());
+}
+
+bool CThermo::AllocTemps(bool working, bool result)
+{
+    if (!IsValidImage())
+        return false;
+    if (working && m_working.empty())
+        FillArray(m_working);
+    if (result && m_result.empty()) {
+        if (!m_working.empty())
+            m_result = m_working;
+        else
+            FillArray(m_result);
+    }
+    return true;
+}
+
+void CThermo::FreeTemps()
+{
+    m_working = {};
+    m_result = {};
+}
+
+void CThermo::Recalculate()
+{
+    if (!IsValidImage())
+        return;
+    if (!m_working.empty())
+        FillArray(m_working);
+    if (!m_result.empty()) {
+        if (!m_working.empty())
+            m_result = m_working;
+        else
+            FillArray(m_result);
+    }
+}
+
+bool CThermo::AllocPixelsInfo()
+{
+    if (m_width < 1 || m_height < 1)
+        return false;
+    if (m_pixelsInfo.empty())
+        m_pixelsInfo.assign(static_cast<std::size_t>(PixelCount()), 0u);
+    return true;
+}
+
+void CThermo::SetUTCDateTime(const QDateTime& time)
+{
+    m_time = time.isValid() ? time.toUTC() : QDateTime();
+    if (m_time.isValid())
+        m_flags |= FlagTimeStamp;
+    else
+        m_flags &= ~FlagTimeStamp;
+}
+
+void CThermo::SetParts(std::vector<ThermoLayout> parts)
+{
+    m_parts = std::move(parts);
+    if (m_parts.empty())
+        m_flags2 &= ~Flag2Compound;
+    else
+        m_flags2 |= Flag2Compound;
+}
+
+std::size_t CThermo::MemoryBytes() const
+{
+    return m_raw.capacity() * sizeof(std::uint16_t) + m_source.capacity() * sizeof(float) +
+           (m_working.capacity() + m_result.capacity()) * sizeof(double) +
+           m_pixelsInfo.capacity() * sizeof(std::uint32_t);
+}
+
+} // namespace tessaro

@@ -1,0 +1,227 @@
+#pragma once
+// One thermogram: size, raw 16-bit signal (or source temperatures), the calibration and correction
+// parameters that turn signal into temperature, the per-pixel arrays the filters and the display
+// work on, its UTC time, message text, GPS fix, automation state, metadata and, for a composed
+// image, its parts.
+//
+// Units: temperatures are in °C (the library's internal unit); raw signal is in camera counts.
+// Arrays: W x H entries, row-major, index y * W + x.
+//   working array - doubles the filters of a list read and update in turn;
+//   result array  - doubles measurements and the display read;
+//   pixel info    - one 32-bit ThermoPixelInfo entry per pixel (per-pixel emissivity/ambient).
+// Both double arrays hold temperatures when IsTemperatureSelected(), else signal.
+// Threads: the reference count is thread-safe; the image itself is used by one thread at a time.
+#include "platform/dravune/RefCount.h"
+#include "platform/framework/CString.h"
+#include "platform/norvaly/CCorrectParameterSet.h"
+#include "platform/norvaly/CGPSFrame.h"
+#include "platform/norvaly/NoValue.h"
+#include "platform/norvaly/NorvalyAutomationState.h"
+#include "platform/norvaly/Radiometry.h"
+#include "platform/norvaly/ThermoLayout.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tessaro {
+
+class CThermo;
+using CThermoPtr = CRefcountPtr<CThermo>;
+
+class CThermo : public IRefCounterT<CRefCountMultiThreadModel>
+{
+public:
+    // Image-type codes.
+    enum ImageType : int
+    {
+        TypeNone = 0,
+        TypeRadiometricRaw = 1, // raw signal with a calibration: temperatures computed
+        TypeTemperature = 2,    // measured temperatures only (e.g. a float TIFF)
+        TypeNonRadiometric = 3, // plain values without temperature meaning
+    };
+    // Bits of the first flag word.
+    static constexpr std::uint32_t FlagTimeStamp = 0x100; // the UTC time is valid
+    // Bits of the second flag word.
+    static constexpr std::uint32_t Flag2Compound = 0x10; // composed of several camera images
+    // Range types of GetRange.
+    enum RangeType : int
+    {
+        RangeCalibration = 0, // the camera's measuring range
+        RangeSmoothed = 1,    // not known to the image (display smoothing lives elsewhere)
+        RangeValues = 2,      // minimum and maximum of the current values
+    };
+    // Largest image side and pixel count any image may have; readers refuse larger ones.
+    static constexpr int MaxSide = 16384;
+    static constexpr qint64 MaxPixels = qint64(8192) * 8192;
+
+    // An empty image (0 x 0, TypeNone).
+    static CThermoPtr Create();
+    // An image of the size with zeroed raw data (TypeRadiometricRaw) or source temperatures
+    // (TypeTemperature). Throws CCustomException for a size outside 1..MaxSide / MaxPixels.
+    static CThermoPtr Create(int width, int height, int imageType = TypeRadiometricRaw);
+
+    ~CThermo() override;
+    CThermo(const CThermo&) = delete;
+    CThermo& operator=(const CThermo&) = delete;
+
+    // A copy. withTemps copies the working and result arrays, withPixelsInfo the pixel info.
+    CThermoPtr Clone(bool withTemps, bool withPixelsInfo) const;
+    // Becomes a copy of `source` (same flags as Clone).
+    void Assign(const CThermo& source, bool withTemps, bool withPixelsInfo);
+
+    // Size and kind.
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    qint64 PixelCount() const { return qint64(m_width) * m_height; }
+    bool IsValidImage() const;
+    int GetImageType() const { return m_imageType; }
+    void SetImageType(int type) { m_imageType = type; }
+    std::uint32_t GetFlags() const { return m_flags; }
+    void SetFlags(std::uint32_t flags) { m_flags = flags; }
+    std::uint32_t GetFlags2() const { return m_flags2; }
+    void SetFlags2(std::uint32_t flags) { m_flags2 = flags; }
+    // Resizes the image, dropping all pixel data (raw, source, arrays). Same limits as Create.
+    void Resize(int width, int height);
+
+    // Raw signal (TypeRadiometricRaw): W x H unsigned 16-bit counts.
+    bool HasRawData() const { return !m_raw.empty(); }
+    void AllocRawData();
+    const std::uint16_t* RawData() const { return m_raw.empty() ? nullptr : m_raw.data(); }
+    std::uint16_t* RawData() { return m_raw.empty() ? nullptr : m_raw.data(); }
+    // The raw value at a pixel as a double; NoValue outside or without raw data.
+    double GetPixelValueD(int x, int y) const;
+
+    // Source temperatures (TypeTemperature): what the camera measured with `measuredWith`.
+    bool HasSourceTemperatures() const { return !m_source.empty(); }
+    const float* SourceTemperatures() const { return m_source.empty() ? nullptr : m_source.data(); }
+    float* SourceTemperatures() { return m_source.empty() ? nullptr : m_source.data(); }
+    const CCorrectParameterSet& GetSourceParameters() const { return m_sourceParameters; }
+    void SetSourceParameters(const CCorrectParameterSet& parameters) { m_sourceParameters = parameters; }
+
+    // Calibration and correction parameters.
+    const CThermoCalibration& GetCalibration() const { return m_calibration; }
+    void SetCalibration(const CThermoCalibration& calibration);
+    const CCorrectParameterSet& GetCorrectParameterSet() const { return m_parameters; }
+    // Sets the parameters without recomputing the arrays (see CCorrectParameterSet::UpdateTPO).
+    void SetCorrectParameterSet(const CCorrectParameterSet& parameters) { m_parameters = parameters; }
+    double GetEmissivity() const { return m_parameters.GetEmissivity(); }
+    double GetAmbient() const { return m_parameters.GetAmbient(); }
+    double EmissivityMax() const { return 1.0; }
+    // The model of the current parameters.
+    RadiometricModel Model() const;
+    // The model the source temperatures were measured with.
+    RadiometricModel SourceModel() const;
+
+    // Values.
+    bool IsTemperatureSupported() const;
+    bool IsTemperatureSelected() const { return m_temperatureSelected && IsTemperatureSupported(); }
+    // Chooses temperatures (true) or signal (false) for the arrays; recomputes allocated arrays.
+    void SelectTemperature(bool temperature);
+    // Signal -> temperature (°C) and back with the current parameters; NoValue when undefined.
+    double I2T(double signal) const;
+    double T2I(double temperatureC) const;
+    // The pixel's measured signal (raw, or derived from a source temperature); NoValue outside.
+    double I(int x, int y) const;
+    // The pixel's temperature (°C) with the current parameters and pixel info; NoValue outside
+    // or where undefined.
+    double T(int x, int y) const;
+    // The pixel's value as selected: the result array when allocated, else computed.
+    double D(int x, int y) const;
+
+    // Geometry.
+    QRect GetImageRect() const { return QRect(0, 0, m_width, m_height); }
+    // Clips the rectangle to the image; false when nothing remains.
+    bool Bound(QRect& rect) const;
+
+    // Fills `out` (rect.width() * rect.height() entries, row-major) with the rectangle's values
+    // computed from the raw/source data with the current parameters and pixel info. The rectangle
+    // is clipped; entries outside the image get NoValue. Runs rows in parallel for large areas.
+    void Calculate(double* out, const QRect& rect) const;
+    // Minimum and maximum of the result array (or of the working array when fromWorking),
+    // ignoring NoValue; computed values when the array is not allocated. False when no value.
+    bool CalculateMinMax(double& min, double& max, bool fromWorking) const;
+    // The range of a type (RangeType), in temperatures when `temperatures` and the image
+    // supports them, else signal. False when the image cannot give that type.
+    bool GetRange(int type, double& min, double& max, bool temperatures) const;
+
+    // Per-pixel arrays. AllocTemps allocates and fills the arrays asked for; true on success.
+    bool AllocTemps(bool working, bool result);
+    void FreeTemps();
+    // Recomputes the allocated working and result arrays from the data.
+    void Recalculate();
+    bool HasWorkingArray() const { return !m_working.empty(); }
+    bool HasResultArray() const { return !m_result.empty(); }
+    double* GetWorkingArray() { return m_working.empty() ? nullptr : m_working.data(); }
+    const double* GetWorkingArray() const { return m_working.empty() ? nullptr : m_working.data(); }
+    double* GetResultArray() { return m_result.empty() ? nullptr : m_result.data(); }
+    const double* GetResultArray() const { return m_result.empty() ? nullptr : m_result.data(); }
+    bool AllocPixelsInfo();
+    void FreePixelsInfo() { m_pixelsInfo = {}; }
+    bool HasPixelsInfo() const { return !m_pixelsInfo.empty(); }
+    std::uint32_t* GetPixelsInfo() { return m_pixelsInfo.empty() ? nullptr : m_pixelsInfo.data(); }
+    const std::uint32_t* GetPixelsInfo() const
+    {
+        return m_pixelsInfo.empty() ? nullptr : m_pixelsInfo.data();
+    }
+
+    // Time (UTC, millisecond resolution). Setting a valid time sets FlagTimeStamp.
+    QDateTime UTCDateTime() const { return m_time; }
+    QDateTime LocalDateTime() const { return m_time.toLocalTime(); }
+    void SetUTCDateTime(const QDateTime& time);
+
+    // Message text (carries the frame tag of live frames).
+    const CString& GetMessageText() const { return m_message; }
+    void SetMessageText(const CString& text) { m_message = text; }
+    // Optional GPS fix.
+    const std::optional<CGPSFrame>& GetGPSFrame() const { return m_gps; }
+    void SetGPSFrame(const std::optional<CGPSFrame>& fix) { m_gps = fix; }
+    // Optional automation state.
+    const std::optional<NorvalyAutomationState>& GetAutomationState() const { return m_automation; }
+    void SetAutomationState(const std::optional<NorvalyAutomationState>& state) { m_automation = state; }
+    bool IsProcessingFrame() const { return m_automation && m_automation->processing; }
+    // Metadata: key -> text (camera, lens, ...).
+    const QMap<QString, QString>& GetMetadata() const { return m_metadata; }
+    void SetMetadata(const QMap<QString, QString>& metadata) { m_metadata = metadata; }
+    void SetMetadataValue(const QString& key, const QString& value) { m_metadata.insert(key, value); }
+
+    // Parts of a composed image (empty for a plain image); setting parts sets Flag2Compound.
+    const std::vector<ThermoLayout>& GetParts() const { return m_parts; }
+    void SetParts(std::vector<ThermoLayout> parts);
+
+    // Approximate heap bytes held by the pixel data.
+    std::size_t MemoryBytes() const;
+
+private:
+    CThermo() = default;
+    void CheckSize(int width, int height) const;
+    void FillArray(std::vector<double>& array) const;
+
+    int m_width = 0;
+    int m_height = 0;
+    int m_imageType = TypeNone;
+    std::uint32_t m_flags = 0;
+    std::uint32_t m_flags2 = 0;
+    bool m_temperatureSelected = true;
+    std::vector<std::uint16_t> m_raw;
+    std::vector<float> m_source;
+    CCorrectParameterSet m_sourceParameters;
+    CThermoCalibration m_calibration;
+    CCorrectParameterSet m_parameters;
+    std::vector<double> m_working;
+    std::vector<double> m_result;
+    std::vector<std::uint32_t> m_pixelsInfo;
+    QDateTime m_time;
+    CString m_message;
+    std::optional<CGPSFrame> m_gps;
+    std::optional<NorvalyAutomationState> m_automation;
+    QMap<QString, QString> m_metadata;
+    std::vector<ThermoLayout> m_parts;
+};
+
+} // namespace tessaro

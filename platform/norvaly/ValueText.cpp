@@ -1,0 +1,48 @@
+#include "platform/norvaly/ValueText.h"
+
+#include "platform/norvaly/CThermo.h"
+#include "platform/norvaly/NoValue.h"
+#include "platform/norvaly/TempUnitConv.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessaro {
+
+namespace {
+
+bool ShowsTemperature(const CThermo* thermo)
+{
+    return !thermo || thermo->IsTemperatureSelected();
+}
+
+} // namespace
+
+CString T2S(const CThermo* thermo, double value, int precision)
+{
+    if (IsNoValue(value) || std::isnan(value))
+        return CString(NoValueText);
+    const TempUnitConv& converter = TempUnitConv::Instance();
+    if (ShowsTemperature(thermo))
+        return converter.Format(value, precision, false);
+    // Signal values are counts: no decimals unless asked for.
+    const int decimals = std::clamp(precision < 0 ? 0 : precision, 0, TempUnitConv::MaxPrecision);
+    return FormatCString("%.*f", decimals, value);
+}
+
+CString T2SU(const CThermo* thermo, double value, int precision, bool withUnit)
+{
+    CString text = T2S(thermo, value, precision);
+    if (withUnit)
+        text += " " + ValueUnit(thermo);
+    return text;
+}
+
+CString ValueUnit(const CThermo* thermo)
+{
+    if (ShowsTemperature(thermo))
+        return TempUnitConv::Instance().GetUnitSymbol();
+    return CString(SignalUnitText);
+}
+
+} // namespace tessaro
