@@ -1,0 +1,33 @@
+#pragma once
+// Small text and value helpers used everywhere.
+//
+// The "ANSI code page" of this program is Windows-1252 (Western European), on every system:
+// legacy 8-bit texts (old settings, collection files and CSV tables written by the program's
+// Windows predecessors) are in it. AnsiToUtf8 and Utf8ToAnsi convert between it and the program's
+// UTF-8 strings. Characters that Windows-1252 cannot hold become "?"; invalid UTF-8 input is read
+// as U+FFFD first.
+#include "platform/framework/CString.h"
+
+#include <cstdint>
+
+namespace tessaro {
+
+// Formats like printf; the result has no length limit.
+CString FormatString(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+// Converts Windows-1252 text to UTF-8.
+CString AnsiToUtf8(const CString& ansiText);
+// Converts UTF-8 text to Windows-1252.
+CString Utf8ToAnsi(const CString& utf8Text);
+
+// True when the absolute value is at most 1e-5 (inclusive); false for NaN.
+bool IsNearlyZero(double value);
+
+// The number of bits set.
+int CountBits(std::uint32_t value);
+
+} // namespace tessaro
