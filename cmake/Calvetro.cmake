@@ -23,6 +23,9 @@ endfunction()
 function(calvetro_link_whole consumer)
   foreach(lib IN LISTS ARGN)
     target_link_libraries(${consumer} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    # The same library also arrives plainly through other libraries' dependencies;
+    # the override makes every occurrence whole for this consumer.
+    set_property(TARGET ${consumer} APPEND PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
   endforeach()
 endfunction()
 
