@@ -15,7 +15,9 @@ class CString
 public:
     CString() = default;
     CString(const char* text) : m_text(text ? text : "") {}
-    CString(const char* text, int length) : m_text(text ? std::string(text, std::max(0, length)) : std::string()) {}
+    CString(const char* text, int length)
+        : m_text(text ? std::string(text, std::max(0, length)) : std::string())
+    {}
     CString(char ch, int repeat = 1) : m_text(std::max(0, repeat), ch) {}
     CString(std::string text) : m_text(std::move(text)) {}
     CString(std::string_view text) : m_text(text) {}
@@ -103,13 +105,34 @@ public:
         return *this;
     }
 
-    friend CString operator+(const CString& a, const CString& b) { return CString(a.m_text + b.m_text); }
-    friend CString operator+(const CString& a, const char* b) { return CString(a.m_text + (b ? b : "")); }
-    friend CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.m_text); }
-    friend CString operator+(const CString& a, char b) { return CString(a.m_text + b); }
-    friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
-    friend bool operator==(const CString& a, const char* b) { return a.m_text == (b ? b : ""); }
-    friend std::strong_ordering operator<=>(const CString& a, const CString& b) { return a.m_text <=> b.m_text; }
+    friend CString operator+(const CString& a, const CString& b)
+    {
+        return CString(a.m_text + b.m_text);
+    }
+    friend CString operator+(const CString& a, const char* b)
+    {
+        return CString(a.m_text + (b ? b : ""));
+    }
+    friend CString operator+(const char* a, const CString& b)
+    {
+        return CString((a ? a : "") + b.m_text);
+    }
+    friend CString operator+(const CString& a, char b)
+    {
+        return CString(a.m_text + b);
+    }
+    friend bool operator==(const CString& a, const CString& b)
+    {
+        return a.m_text == b.m_text;
+    }
+    friend bool operator==(const CString& a, const char* b)
+    {
+        return a.m_text == (b ? b : "");
+    }
+    friend std::strong_ordering operator<=>(const CString& a, const CString& b)
+    {
+        return a.m_text <=> b.m_text;
+    }
 
 private:
     std::string m_text;

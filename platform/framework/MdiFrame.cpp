@@ -1,0 +1,73 @@
+#include "platform/framework/MdiFrame.h"
+
+#include "platform/framework/Document.h"
+#include "platform/framework/MdiChildFrame.h"
+#include "platform/framework/WinApp.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace tessaro {
+
+MdiFrame::MdiFrame(QWidget* parent) : FrameWindow(parent), m_mdiArea(new QMdiArea(this))
+{
+    setCentralWidget(m_mdiArea);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { OnUpdateFrameTitle(); });
+}
+
+MdiFrame::~MdiFrame() = default;
+
+MdiChildFrame* MdiFrame::MDIGetActive() const
+{
+    auto* child = dynamic_cast<MdiChildFrame*>(m_mdiArea->currentSubWindow());
+    return child && !child->IsBeingDestroyed() ? child : nullptr;
+}
+
+void MdiFrame::MDIActivate(MdiChildFrame* child)
+{
+    if (child)
+        m_mdiArea->setActiveSubWindow(child);
+}
+
+QList<MdiChildFrame*> MdiFrame::GetChildFrames() const
+{
+    QList<MdiChildFrame*> children;
+    const auto windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* window : windows)
+        if (auto* child = dynamic_cast<MdiChildFrame*>(window); child && !child->IsBeingDestroyed())
+            children.append(child);
+    return children;
+}
+
+Document* MdiFrame::GetActiveDocument() const
+{
+    if (MdiChildFrame* child = MDIGetActive())
+        return child->GetActiveDocument();
+    return FrameWindow::GetActiveDocument();
+}
+
+bool MdiFrame::OnCmdMsg(CommandId id, int code, CmdUI* ui)
+{
+    if (MdiChildFrame* child = MDIGetActive(); child && child->OnCmdMsg(id, code, ui))
+        return true;
+    return FrameWindow::OnCmdMsg(id, code, ui);
+}
+
+void MdiFrame::OnIdleUpdateCmdUI()
+{
+    FrameWindow::OnIdleUpdateCmdUI();
+    for (MdiChildFrame* child : GetChildFrames())
+        child->OnIdleUpdateCmdUI();
+}
+
+CString MdiFrame::ComposeWindowTitle() const
+{
+    const Document* document = GetActiveDocument();
+    if (!GetAddToTitle() || !document)
+        return GetTitle();
+    if (GetTitle().IsEmpty())
+        return document->GetTitle();
+    return GetTitle() + " - " + document->GetTitle();
+}
+
+} // namespace tessaro

@@ -1,0 +1,141 @@
+#include "platform/ostrel/DockingPaneManager.h"
+
+#include <QDockWidget>
+#include <QMainWindow>
+
+namespace tessaro {
+
+namespace {
+const char* const kPaneIdProperty = "calvetroPaneId";
+const char* const kPaneOptionsProperty = "calvetroPaneOptions";
+} // namespace
+
+DockingPaneManager::DockingPaneManager(QMainWindow& window) : m_window(window) {}
+
+QDockWidget* DockingPaneManager::CreatePane(int paneId, const CString& title, Qt::DockWidgetArea area,
+                                            QSize size96)
+{
+    if (QDockWidget* existing = FindPane(paneId))
+        return existing;
+    auto* pane = new QDockWidget(title.toQString(), &m_window);
+    pane->setObjectName(QStringLiteral("Pane%1").arg(paneId));
+    pane->setProperty(kPaneIdProperty, paneId);
+    m_window.addDockWidget(area, pane);
+    const int dpi = m_window.logicalDpiX();
+    const QSize size(size96.width() * dpi / 96, size96.height() * dpi / 96);
+    const Qt::Orientation orientation =
+        (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) ? Qt::Horizontal : Qt::Vertical;
+    m_window.resizeDocks({pane}, {orientation == Qt::Horizontal ? size.width() : size.height()}, orientation);
+    pane->hide();
+    SetOptions(paneId, 0);
+    return pane;
+}
+
+QDockWidget* DockingPaneManager::FindPane(int paneId) const
+{
+    const auto panes = GetPanes();
+    for (QDockWidget* pane : panes)
+        if (GetPaneId(pane) == paneId)
+            return pane;
+    return nullptr;
+}
+
+int DockingPaneManager::GetPaneId(const QDockWidget* pane) const
+{
+    const QVariant id = pane ? pane->property(kPaneIdProperty) : QVariant();
+    return id.isValid() ? id.toInt() : -1;
+}
+
+QList<QDockWidget*> DockingPaneManager::GetPanes() const
+{
+    QList<QDockWidget*> panes;
+    const auto all = m_window.findChildren<QDockWidget*>();
+    for (QDockWidget* pane : all)
+        if (pane->property(kPaneIdProperty).isValid())
+            panes.append(pane);
+    return panes;
+}
+
+void DockingPaneManager::SetTitle(int paneId, const CString& title)
+{
+    if (QDockWidget* pane = FindPane(paneId))
+        pane->setWindowTitle(title.toQString());
+}
+
+void DockingPaneManager::SetOptions(int paneId, int options)
+{
+    QDockWidget* pane = FindPane(paneId);
+    if (!pane)
+        return;
+    pane->setProperty(kPaneOptionsProperty, options);
+    QDockWidget::DockWidgetFeatures features = QDockWidget::DockWidgetMovable;
+    if (!(options & (NoClose | NoHide)))
+        features |= QDockWidget::DockWidgetClosable;
+    if (!(options & NoFloat))
+        features |= QDockWidget::DockWidgetFloatable;
+    pane->setFeatures(features);
+}
+
+int DockingPaneManager::GetOptions(int paneId) const
+{
+    const QDockWidget* pane = FindPane(paneId);
+    return pane ? pane->property(kPaneOptionsProperty).toInt() : 0;
+}
+
+void DockingPaneManager::ShowPane(int paneId, bool activate)
+{
+    QDockWidget* pane = FindPane(paneId);
+    if (!pane)
+        return;
+    pane->show();
+    if (activate) {
+        pane->raise();
+        if (QWidget* content = pane->widget())
+            content->setFocus();
+    }
+}
+
+void DockingPaneManager::ClosePane(int paneId)
+{
+    if (QDockWidget* pane = FindPane(paneId))
+        pane->hide();
+}
+
+bool DockingPaneManager::IsPaneClosed(int paneId) const
+{
+    const QDockWidget* pane = FindPane(paneId);
+    return !pane || pane->isHidden();
+}
+
+QDockWidget* DockingPaneManager::AttachPaneWindow(int paneId, QWidget* window)
+{
+    QDockWidget* pane = FindPane(paneId);
+    if (!pane || !window)
+        return nullptr;
+    pane->setWidget(window);
+    window->show();
+    pane->show();
+    m_attached.insert(paneId, window);
+    return pane;
+}
+
+void DockingPaneManager::DetachPaneWindow(int paneId, QWidget* window)
+{
+    const auto it = m_attached.find(paneId);
+    if (it == m_attached.end() || it.value() != window || !window)
+        return;
+    m_attached.erase(it);
+    if (QDockWidget* pane = FindPane(paneId); pane && pane->widget() == window) {
+        // Give the window back to the caller: out of the pane, no longer owned by it.
+        pane->setWidget(nullptr);
+        window->hide();
+        window->setParent(nullptr);
+    }
+}
+
+QWidget* DockingPaneManager::GetPaneWindow(int paneId) const
+{
+    return m_attached.value(paneId);
+}
+
+} // namespace tessaro
