@@ -1,5 +1,7 @@
 #include "app/SharedHelpers.h"
 
+#include "platform/dravune/CTranslatorCSV.h"
+
 #include <QList>
 #include <QString>
 
@@ -38,6 +40,11 @@ char EncodeWindows1252(char32_t codePoint)
 }
 
 } // namespace
+
+CString TranslateText(const char* key, const char* defaultText)
+{
+    return CTranslatorCSV::Instance().Translate(key, defaultText);
+}
 
 CString FormatString(const char* format, ...)
 {

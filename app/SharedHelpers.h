@@ -12,6 +12,9 @@
 
 namespace tessaro {
 
+// The text of the key in the current language, else the default text.
+CString TranslateText(const char* key, const char* defaultText);
+
 // Formats like printf; the result has no length limit.
 CString FormatString(const char* format, ...)
 #if defined(__GNUC__)
