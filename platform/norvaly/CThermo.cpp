@@ -1,6 +1,7 @@
 #include "platform/norvaly/CThermo.h"
 
 #include "platform/framework/Exceptions.h"
+#include "platform/norvaly/CVisualImage.h"
 #include "platform/norvaly/ThermoPixelInfo.h"
 
 #include <tbb/blocked_range.h>
@@ -82,6 +83,7 @@ void CThermo::Assign(const CThermo& source, bool withTemps, bool withPixelsInfo)
     m_automation = source.m_automation;
     m_metadata = source.m_metadata;
     m_parts = source.m_parts;
+    m_visual = source.m_visual;
 }
 
 CThermoPtr CThermo::Clone(bool withTemps, bool withPixelsInfo) const

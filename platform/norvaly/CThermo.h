@@ -26,12 +26,14 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace tessaro {
 
 class CThermo;
+class CVisualImage;
 using CThermoPtr = CRefcountPtr<CThermo>;
 
 class CThermo : public IRefCounterT<CRefCountMultiThreadModel>
@@ -57,8 +59,8 @@ public:
         RangeValues = 2,      // minimum and maximum of the current values
     };
     // Largest image side and pixel count any image may have; readers refuse larger ones.
-    static constexpr int MaxSide = 16384;
-    static constexpr qint64 MaxPixels = qint64(8192) * 8192;
+    static constexpr int MaxSide = 8192;
+    static constexpr qint64 MaxPixels = qint64(4096) * 4096;
 
     // An empty image (0 x 0, TypeNone).
     static CThermoPtr Create();
@@ -190,6 +192,10 @@ public:
     void SetMetadata(const QMap<QString, QString>& metadata) { m_metadata = metadata; }
     void SetMetadataValue(const QString& key, const QString& value) { m_metadata.insert(key, value); }
 
+    // Optional visual picture taken with the thermogram (shared, immutable).
+    const std::shared_ptr<const CVisualImage>& GetVisualImage() const { return m_visual; }
+    void SetVisualImage(std::shared_ptr<const CVisualImage> visual) { m_visual = std::move(visual); }
+
     // Parts of a composed image (empty for a plain image); setting parts sets Flag2Compound.
     const std::vector<ThermoLayout>& GetParts() const { return m_parts; }
     void SetParts(std::vector<ThermoLayout> parts);
@@ -222,6 +228,7 @@ private:
     std::optional<NorvalyAutomationState> m_automation;
     QMap<QString, QString> m_metadata;
     std::vector<ThermoLayout> m_parts;
+    std::shared_ptr<const CVisualImage> m_visual;
 };
 
 } // namespace tessaro

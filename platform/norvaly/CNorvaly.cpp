@@ -1,0 +1,221 @@
+#include "platform/norvaly/CNorvaly.h"
+
+#include "platform/framework/Exceptions.h"
+#include "platform/norvaly/CImageStreamInfo.h"
+#include "platform/norvaly/CNorvalySequenceFile.h"
+#include "platform/norvaly/NorvalyByteIO.h"
+#include "platform/norvaly/ThermoRecord.h"
+#include "platform/norvaly/ThermoTiff.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <QtEndian>
+
+#include <atomic>
+#include <cstring>
+
+namespace tessaro {
+
+namespace {
+
+const QByteArray ImageMagic("CALVIRT\x1a", 8);
+constexpr qsizetype ImageHeaderSize = 24;
+std::atomic<bool> g_initialized{false};
+
+QByteArray ReadWholeFile(const CString& path, qint64 limit)
+{
+    QFile file(path.toQString());
+    if (!file.open(QIODevice::ReadOnly))
+        throw CFileException(path, CString(file.errorString()));
+    if (file.size() > limit)
+        throw CFormatException(FormatCString("%s: file too large", path.GetString()));
+    QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size())
+        throw CFileException(path, CString("read error"));
+    return bytes;
+}
+
+void WriteFileAtomically(const CString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path.toQString());
+    if (!file.open(QIODevice::WriteOnly))
+        throw CFileException(path, CString(file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw CFileException(path, CString(file.errorString()));
+}
+
+} // namespace
+
+void CNorvaly::Initialize()
+{
+    g_initialized = true;
+}
+
+void CNorvaly::Terminate()
+{
+    g_initialized = false;
+}
+
+bool CNorvaly::IsInitialized()
+{
+    return g_initialized;
+}
+
+bool CNorvaly::Support(int type)
+{
+    return type == TypeImage || type == TypeSequence || type == TypeTiff || type == TypeImageStream;
+}
+
+CString CNorvaly::GetTypeKey(int type)
+{
+    switch (type) {
+    case TypeImage:
+        return "irt";
+    case TypeSequence:
+        return "irs";
+    case TypeTiff:
+        return "tif";
+    case TypeImageStream:
+        return CImageStreamInfo::GetImageStreamFileExt();
+    default:
+        return {};
+    }
+}
+
+QStringList CNorvaly::GetReadExtensions()
+{
+    return {QStringLiteral("irt"), QStringLiteral("irs"), QStringLiteral("tif"), QStringLiteral("tiff")};
+}
+
+int CNorvaly::GetType(const CString& pathOrKey)
+{
+    QFile file(pathOrKey.toQString());
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray head = file.read(8);
+        if (head.startsWith(ImageMagic))
+            return TypeImage;
+        if (CNorvalySequenceFile::HasMagic(head))
+            return TypeSequence;
+        if (ThermoTiff::IsTiff(head))
+            return TypeTiff;
+        if (CImageStreamInfo::HasMagic(head))
+            return TypeImageStream;
+        return TypeUnknown;
+    }
+    QString key = pathOrKey.toQString().toLower();
+    const QString suffix = key.contains(QLatin1Char('.')) ? QFileInfo(key).suffix() : key;
+    if (suffix == QLatin1String("irt"))
+        return TypeImage;
+    if (suffix == QLatin1String("irs"))
+        return TypeSequence;
+    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
+        return TypeTiff;
+    if (suffix == CImageStreamInfo::GetImageStreamFileExt().toQString())
+        return TypeImageStream;
+    return TypeUnknown;
+}
+
+bool CNorvaly::IsThermoPicture(const CString& path)
+{
+    const int type = GetType(path);
+    return type == TypeImage || type == TypeSequence || type == TypeTiff;
+}
+
+QByteArray CNorvaly::EncodeImageFile(const CThermo& thermo)
+{
+    QByteArray bytes = ImageMagic;
+    NorvalyByteWriter w(bytes);
+    w.U16(ImageVersion);
+    w.U16(0);
+    w.U32(0);
+    const qsizetype lengthAt = bytes.size();
+    w.U64(0);
+    ThermoRecord::Write(thermo, bytes, ThermoRecord::WithVisual | ThermoRecord::WithPixelsInfo);
+    const auto length = qToLittleEndian<std::uint64_t>(std::uint64_t(bytes.size() - ImageHeaderSize));
+    std::memcpy(bytes.data() + lengthAt, &length, sizeof length);
+    return bytes;
+}
+
+CThermoPtr CNorvaly::DecodeImageFile(const QByteArray& bytes, bool withVisual)
+{
+    NorvalyByteReader r(bytes.constData(), bytes.size(), "Image file");
+    r.Check(bytes.startsWith(ImageMagic), "not an image file");
+    r.Skip(8);
+    const std::uint16_t version = r.U16();
+    if (version == 0 || version > ImageVersion)
+        throw CFormatException(FormatCString("Image file: version %u is newer than this program reads (%u)",
+                                             unsigned(version), unsigned(ImageVersion)));
+    r.U16();
+    r.U32();
+    const std::uint64_t length = r.U64();
+    r.Check(length == std::uint64_t(r.Remaining()), "record length does not match the file");
+    return ThermoRecord::Read(r.Bytes(qsizetype(length)), qsizetype(length),
+                              withVisual ? ThermoRecord::WithVisual : 0);
+}
+
+CThermoPtr CNorvaly::LoadImage(const CString& path, const NorvalyLoadContext& context)
+{
+    switch (GetType(path)) {
+    case TypeImage:
+        return DecodeImageFile(ReadWholeFile(path, MaxImageFileBytes),
+                               !(context.flags & NorvalyLoadContext::FlagNoVisual));
+    case TypeTiff:
+        return ThermoTiff::Read(ReadWholeFile(path, MaxImageFileBytes));
+    case TypeSequence:
+        return CNorvalySequenceFile::Open(path)->LoadFrame(context.frameIndex);
+    default: {
+        QFileInfo info(path.toQString());
+        if (!info.exists())
+            throw CFileException(path, CString("file not found"));
+        throw CFormatException(FormatCString("%s: not an image type this program reads", path.GetString()));
+    }
+    }
+}
+
+bool CNorvaly::Load(CThermo& thermo, const CString& path, NorvalyLoadContext& context, CString* errorText,
+                    int* errorCode)
+{
+    try {
+        CThermoPtr loaded = LoadImage(path, context);
+        thermo.Assign(*loaded, false, true);
+        if (errorCode)
+            *errorCode = 0;
+        return true;
+    } catch (const CException& error) {
+        if (errorText)
+            *errorText = error.GetErrorMessage();
+        if (errorCode)
+            *errorCode = 1;
+        return false;
+    }
+}
+
+bool CNorvaly::Save(const CThermo& thermo, const CString& path, const CCorrectParameterSet* values,
+                    CString& errorText)
+{
+    try {
+        CThermoPtr copy;
+        const CThermo* image = &thermo;
+        if (values) {
+            copy = thermo.Clone(false, true);
+            copy->SetCorrectParameterSet(*values);
+            image = copy.Get();
+        }
+        const QString suffix = QFileInfo(path.toQString()).suffix().toLower();
+        if (suffix == QLatin1String("irt"))
+            WriteFileAtomically(path, EncodeImageFile(*image));
+        else if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
+            WriteFileAtomically(path, ThermoTiff::Write(*image));
+        else
+            throw CCustomException(
+                FormatCString("%s: images cannot be saved with this extension", path.GetString()));
+        return true;
+    } catch (const CException& error) {
+        errorText = error.GetErrorMessage();
+        return false;
+    }
+}
+
+} // namespace tessaro

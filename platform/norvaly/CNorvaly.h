@@ -1,0 +1,65 @@
+#pragma once
+// The image library's entry point: start-up and shut-down, the file types it knows, and loading
+// and saving of single images. Our single-image file (".irt", layout below) holds one image
+// record (see ThermoRecord) with an optional visual picture:
+//   "CALVIRT" 0x1A, u16 version (1), u16 flags (0), u32 reserved, u64 record length, record.
+// Sequences (".irs") are read through CNorvalySqManager; radiometric TIFF (".tif", ".tiff")
+// through libtiff.
+#include "platform/framework/CString.h"
+#include "platform/norvaly/CThermo.h"
+#include "platform/norvaly/NorvalyLoadContext.h"
+
+#include <QStringList>
+
+namespace tessaro {
+
+class CNorvaly
+{
+public:
+    // File type codes.
+    enum FileType : int
+    {
+        TypeUnknown = 0,
+        TypeImage = 1,       // ".irt" single image
+        TypeSequence = 2,    // ".irs" sequence
+        TypeTiff = 3,        // radiometric TIFF
+        TypeImageStream = 4, // analysed-image file (image record + document stream)
+        TypeCalibration = 5, // camera calibration files: not available on this platform
+    };
+    static constexpr std::uint16_t ImageVersion = 1;
+    // Largest single-image file read.
+    static constexpr qint64 MaxImageFileBytes = qint64(512) * 1024 * 1024;
+
+    static void Initialize();
+    static void Terminate();
+    static bool IsInitialized();
+    // True when the library reads (and, except TIFF raw, writes) the type.
+    static bool Support(int type);
+
+    // Type of a file by its first bytes, or, when it cannot be read, of a path or key by its
+    // extension ("irt", "image.irs", ...). TypeUnknown otherwise.
+    static int GetType(const CString& pathOrKey);
+    // Extension (without dot) of a type; empty for unknown.
+    static CString GetTypeKey(int type);
+    // Extensions (without dot) of the readable image and sequence files.
+    static QStringList GetReadExtensions();
+    // True when the path names a readable image or sequence.
+    static bool IsThermoPicture(const CString& path);
+
+    // Loads the image (for a sequence: frame context.frameIndex). Throws CFileException /
+    // CFormatException.
+    static CThermoPtr LoadImage(const CString& path, const NorvalyLoadContext& context = {});
+    // The same into an existing image; false with the error text on failure.
+    static bool Load(CThermo& thermo, const CString& path, NorvalyLoadContext& context, CString* errorText,
+                     int* errorCode);
+    // Saves one image, the type chosen by the path's extension (".irt", ".tif"/".tiff"); with
+    // `values` the stored correction parameters are those instead of the image's own.
+    // False with the error text on failure. Written through a temporary file and renamed.
+    static bool Save(const CThermo& thermo, const CString& path, const CCorrectParameterSet* values,
+                     CString& errorText);
+    // The ".irt" bytes of an image, and an image from them (throws CFormatException).
+    static QByteArray EncodeImageFile(const CThermo& thermo);
+    static CThermoPtr DecodeImageFile(const QByteArray& bytes, bool withVisual = true);
+};
+
+} // namespace tessaro

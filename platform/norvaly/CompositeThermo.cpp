@@ -1,0 +1,27 @@
+#include "platform/norvaly/CompositeThermo.h"
+
+namespace tessaro {
+
+CompositeThermo::CompositeThermo(CThermo& image)
+{
+    if (image.GetParts().empty())
+        m_parts.emplace_back(CThermoPtr(&image), image.GetImageRect(), 0);
+    else
+        m_parts = image.GetParts();
+}
+
+CThermo* CompositeThermo::GetImage(int index) const
+{
+    if (index < 0 || index >= GetImageCount())
+        return nullptr;
+    return m_parts[std::size_t(index)].GetImage();
+}
+
+int CompositeThermo::ImageSourceIndex(int index) const
+{
+    if (index < 0 || index >= GetImageCount())
+        return -1;
+    return m_parts[std::size_t(index)].ImageSourceIndex();
+}
+
+} // namespace tessaro

@@ -1,0 +1,30 @@
+#pragma once
+// A thermogram seen as the images it is composed of (several cameras in one frame). A plain
+// image is one part covering the whole image. The view refers to the thermogram; it must not
+// outlive it.
+#include "platform/norvaly/CThermo.h"
+
+#include <vector>
+
+namespace tessaro {
+
+class CompositeThermo
+{
+public:
+    explicit CompositeThermo(CThermo& image);
+
+    int GetImageCount() const { return int(m_parts.size()); }
+    // The parts with their rectangles in the whole image.
+    const std::vector<ThermoLayout>& Images() const { return m_parts; }
+    // The part's image, or null for an index out of range or a part without an image.
+    CThermo* GetImage(int index) const;
+    // The camera index of a part (-1 out of range).
+    int ImageSourceIndex(int index) const;
+    // The first part's image.
+    CThermo* Main() const { return GetImage(0); }
+
+private:
+    std::vector<ThermoLayout> m_parts;
+};
+
+} // namespace tessaro

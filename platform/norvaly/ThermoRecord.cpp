@@ -1,0 +1,410 @@
+#include "platform/norvaly/ThermoRecord.h"
+
+#include "platform/framework/Exceptions.h"
+#include "platform/norvaly/CVisualImage.h"
+#include "platform/norvaly/NorvalyByteIO.h"
+
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace tessaro {
+
+namespace {
+
+constexpr std::uint8_t KindRaw16 = 1;
+constexpr std::uint8_t KindFloat32 = 2;
+constexpr std::uint8_t CodingPlain = 0;
+constexpr std::uint8_t CodingRowDelta = 1;
+constexpr std::uint8_t CodingPlane = 2;
+
+// Prediction of a pixel from its left, upper and upper-left neighbours (a plane through them),
+// in 16-bit wrap-around arithmetic so that coding is exactly invertible.
+inline std::uint16_t PlanePrediction(const std::uint16_t* raw, std::size_t i, int x, int y, int width)
+{
+    if (y == 0)
+        return x ? raw[i - 1] : 0;
+    if (x == 0)
+        return raw[i - width];
+    return std::uint16_t(raw[i - 1] + raw[i - width] - raw[i - width - 1]);
+}
+constexpr std::uint32_t MaxMetadataEntries = 4096;
+constexpr std::uint32_t MaxConditionStates = 65536;
+constexpr std::uint32_t MaxParts = 64;
+
+void WriteParameters(NorvalyByteWriter& w, const CCorrectParameterSet& p)
+{
+    w.F64(p.GetEmissivity());
+    w.F64(p.GetAmbient());
+    w.I32(p.GetCorrectionMode());
+    w.F64(p.GetStoredTransmission());
+    w.F64(p.GetDistance());
+    w.F64(p.GetRelHumidity());
+    w.F64(p.GetAtmosphereTemperature());
+}
+
+CCorrectParameterSet ReadParameters(NorvalyByteReader& r)
+{
+    // The setters clamp every value into its valid range and ignore non-finite ones.
+    CCorrectParameterSet p;
+    p.SetEmissivity(r.F64());
+    p.SetAmbient(r.F64());
+    p.SetCorrectionMode(r.I32());
+    p.SetTransmission(r.F64());
+    p.SetDistance(r.F64());
+    p.SetRelHumidity(r.F64());
+    p.SetAtmosphereTemperature(r.F64());
+    return p;
+}
+
+// zlib stream with the expected size checked before anything is allocated.
+QByteArray Inflate(NorvalyByteReader& r, qsizetype bodyLength, qsizetype expected)
+{
+    r.Check(bodyLength >= 4, "compressed block too short");
+    const char* body = r.Bytes(bodyLength);
+    const auto declared = qFromBigEndian<std::uint32_t>(body);
+    r.Check(qsizetype(declared) == expected, "compressed block has the wrong size");
+    QByteArray out = qUncompress(reinterpret_cast<const uchar*>(body), bodyLength);
+    r.Check(out.size() == expected, "compressed block is corrupt");
+    return out;
+}
+
+QDateTime TimeFromMs(std::int64_t ms)
+{
+    // About ±290 million years fit in an i64 of ms; keep to what QDateTime represents well.
+    constexpr std::int64_t limit = std::int64_t(1) << 52;
+    if (ms == std::numeric_limits<std::int64_t>::min() || ms < -limit || ms > limit)
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
+std::int64_t MsFromTime(const QDateTime& time)
+{
+    return time.isValid() ? time.toMSecsSinceEpoch() : std::numeric_limits<std::int64_t>::min();
+}
+
+struct Fixed
+{
+    int width;
+    int height;
+    int imageType;
+    std::uint32_t flags;
+    std::uint32_t flags2;
+    std::uint8_t kind;
+    bool temperatureSelected;
+    QDateTime time;
+};
+
+Fixed ReadFixed(NorvalyByteReader& r)
+{
+    Fixed f{};
+    const std::uint32_t width = r.U32();
+    const std::uint32_t height = r.U32();
+    r.Check(width >= 1 && height >= 1 && width <= std::uint32_t(CThermo::MaxSide) &&
+                height <= std::uint32_t(CThermo::MaxSide) && qint64(width) * height <= CThermo::MaxPixels,
+            "image size out of range");
+    f.width = int(width);
+    f.height = int(height);
+    f.imageType = r.I32();
+    r.Check(f.imageType >= CThermo::TypeRadiometricRaw && f.imageType <= CThermo::TypeNonRadiometric,
+            "unknown image type");
+    f.flags = r.U32();
+    f.flags2 = r.U32();
+    f.kind = r.U8();
+    r.Check(f.kind == KindRaw16 || f.kind == KindFloat32, "unknown pixel data kind");
+    r.Check((f.kind == KindFloat32) == (f.imageType == CThermo::TypeTemperature),
+            "pixel data kind does not match the image type");
+    f.temperatureSelected = r.U8() != 0;
+    r.U16();
+    f.time = TimeFromMs(r.I64());
+    return f;
+}
+
+} // namespace
+
+void ThermoRecord::Write(const CThermo& image, QByteArray& out, int options, int compressionLevel)
+{
+    if (!image.IsValidImage())
+        throw CCustomException("Cannot store an empty image");
+    NorvalyByteWriter w(out);
+    const bool floats = image.GetImageType() == CThermo::TypeTemperature;
+    const qsizetype start = out.size();
+    w.U32(std::uint32_t(image.GetWidth()));
+    w.U32(std::uint32_t(image.GetHeight()));
+    w.I32(image.GetImageType());
+    w.U32(image.GetFlags());
+    w.U32(image.GetFlags2());
+    w.U8(floats ? KindFloat32 : KindRaw16);
+    w.U8(image.IsTemperatureSelected() ? 1 : 0);
+    w.U16(0);
+    w.I64(MsFromTime(image.UTCDateTime()));
+    const CThermoCalibration& c = image.GetCalibration();
+    for (double v : {c.R1, c.R2, c.B, c.F, c.O, c.RangeMin, c.RangeMax})
+        w.F64(v);
+    WriteParameters(w, image.GetCorrectParameterSet());
+    WriteParameters(w, image.GetSourceParameters());
+    Q_ASSERT(out.size() - start == FixedSize);
+
+    const auto count = std::size_t(image.PixelCount());
+    const int level = std::clamp(compressionLevel, 1, 9);
+    {
+        const qsizetype chunk = w.BeginChunk("PIXZ");
+        QByteArray bytes;
+        if (floats) {
+            w.U8(CodingPlain);
+            bytes.resize(qsizetype(count * 4));
+            const float* source = image.SourceTemperatures();
+            for (std::size_t i = 0; i < count; ++i)
+                qToLittleEndian<float>(source[i], bytes.data() + i * 4);
+        } else {
+            // Neighbouring pixels of a thermogram differ little: storing row differences lets
+            // zlib shrink the data several times.
+            w.U8(CodingPlane);
+            bytes.resize(qsizetype(count * 2));
+            const std::uint16_t* raw = image.RawData();
+            const int width = image.GetWidth();
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint16_t predicted =
+                    PlanePrediction(raw, i, int(i % width), int(i / width), width);
+                qToLittleEndian<std::uint16_t>(std::uint16_t(raw[i] - predicted), bytes.data() + i * 2);
+            }
+        }
+        out.append(qCompress(bytes, level));
+        w.EndChunk(chunk);
+    }
+    if ((options & WithPixelsInfo) && image.HasPixelsInfo()) {
+        const qsizetype chunk = w.BeginChunk("PXIN");
+        QByteArray bytes(qsizetype(count * 4), Qt::Uninitialized);
+        const std::uint32_t* info = image.GetPixelsInfo();
+        for (std::size_t i = 0; i < count; ++i)
+            qToLittleEndian<std::uint32_t>(info[i], bytes.data() + i * 4);
+        out.append(qCompress(bytes, level));
+        w.EndChunk(chunk);
+    }
+    if (!image.GetMessageText().IsEmpty()) {
+        const qsizetype chunk = w.BeginChunk("MSG ");
+        w.Bytes(image.GetMessageText().GetString(), image.GetMessageText().GetLength());
+        w.EndChunk(chunk);
+    }
+    if (!image.GetMetadata().isEmpty()) {
+        const qsizetype chunk = w.BeginChunk("META");
+        w.U32(std::uint32_t(image.GetMetadata().size()));
+        for (auto it = image.GetMetadata().cbegin(); it != image.GetMetadata().cend(); ++it) {
+            w.Text(it.key());
+            w.Text(it.value());
+        }
+        w.EndChunk(chunk);
+    }
+    if (const auto& gps = image.GetGPSFrame()) {
+        const qsizetype chunk = w.BeginChunk("GPS ");
+        for (double v : {gps->latitude, gps->longitude, gps->altitude, gps->speed, gps->heading})
+            w.F64(v);
+        w.I32(gps->satellites);
+        w.I64(MsFromTime(gps->time));
+        w.EndChunk(chunk);
+    }
+    if (const auto& state = image.GetAutomationState()) {
+        const qsizetype chunk = w.BeginChunk("AUTO");
+        w.U8(state->processing ? 1 : 0);
+        w.U32(std::uint32_t(state->conditionStates.size()));
+        for (const auto& [id, value] : state->conditionStates) {
+            w.I32(id);
+            w.I32(value);
+        }
+        w.U32(std::uint32_t(state->extraData.size()));
+        w.Bytes(state->extraData.constData(), state->extraData.size());
+        w.EndChunk(chunk);
+    }
+    if ((options & WithVisual) && image.GetVisualImage()) {
+        const qsizetype chunk = w.BeginChunk("VISL");
+        out.append(image.GetVisualImage()->Encoded());
+        w.EndChunk(chunk);
+    }
+    if (!image.GetParts().empty()) {
+        const qsizetype chunk = w.BeginChunk("PART");
+        w.U32(std::uint32_t(image.GetParts().size()));
+        for (const ThermoLayout& part : image.GetParts()) {
+            const QRect& rect = part.GetThermoImageRect();
+            for (int v : {rect.x(), rect.y(), rect.width(), rect.height(), part.ImageSourceIndex()})
+                w.I32(v);
+            QByteArray nested;
+            if (part.GetImage())
+                Write(*part.GetImage(), nested, options & ~WithVisual, level);
+            w.U32(std::uint32_t(nested.size()));
+            out.append(nested);
+        }
+        w.EndChunk(chunk);
+    }
+}
+
+ThermoRecord::Summary ThermoRecord::ReadSummary(const char* data, qsizetype length)
+{
+    NorvalyByteReader r(data, length, "Image record");
+    const Fixed f = ReadFixed(r);
+    return Summary{f.width, f.height, f.imageType, f.time};
+}
+
+CThermoPtr ThermoRecord::Read(const char* data, qsizetype length, int options)
+{
+    return ReadRecord(data, length, options, 0);
+}
+
+CThermoPtr ThermoRecord::ReadRecord(const char* data, qsizetype length, int options, int depth)
+{
+    NorvalyByteReader r(data, length, "Image record");
+    const Fixed f = ReadFixed(r);
+    CThermoCalibration calibration;
+    calibration.R1 = r.F64();
+    calibration.R2 = r.F64();
+    calibration.B = r.F64();
+    calibration.F = r.F64();
+    calibration.O = r.F64();
+    calibration.RangeMin = r.F64();
+    calibration.RangeMax = r.F64();
+    if (f.imageType != CThermo::TypeNonRadiometric)
+        r.Check(calibration.IsValid(), "invalid calibration");
+    const CCorrectParameterSet parameters = ReadParameters(r);
+    const CCorrectParameterSet sourceParameters = ReadParameters(r);
+
+    const qsizetype count = qsizetype(f.width) * f.height;
+    const qsizetype pixelBytes = count * (f.kind == KindFloat32 ? 4 : 2);
+    QByteArray pixels;
+    QByteArray pixelsInfo;
+    std::uint8_t coding = CodingPlain;
+    CString message;
+    QMap<QString, QString> metadata;
+    std::optional<CGPSFrame> gps;
+    std::optional<NorvalyAutomationState> automation;
+    std::shared_ptr<const CVisualImage> visual;
+    std::vector<ThermoLayout> parts;
+
+    while (!r.AtEnd()) {
+        const char* tagBytes = r.Bytes(4);
+        const std::uint32_t chunkLength = r.U32();
+        r.Check(qsizetype(chunkLength) <= r.Remaining(), "chunk runs past the end of the record");
+        const QByteArray tag(tagBytes, 4);
+        const qsizetype chunkEnd = r.Position() + qsizetype(chunkLength);
+        if (tag == "PIXZ") {
+            r.Check(pixels.isEmpty(), "pixel data given twice");
+            r.Check(chunkLength >= 1, "empty pixel chunk");
+            coding = r.U8();
+            r.Check(coding == CodingPlain ||
+                        ((coding == CodingRowDelta || coding == CodingPlane) && f.kind == KindRaw16),
+                    "unknown pixel coding");
+            pixels = Inflate(r, qsizetype(chunkLength) - 1, pixelBytes);
+        } else if (tag == "PXIN") {
+            pixelsInfo = Inflate(r, qsizetype(chunkLength), count * 4);
+        } else if (tag == "MSG ") {
+            const char* text = r.Bytes(chunkLength);
+            message = CString(text, int(std::min<std::uint32_t>(chunkLength, 1u << 20)));
+        } else if (tag == "META") {
+            NorvalyByteReader m(r.Bytes(chunkLength), chunkLength, "Image metadata");
+            const std::uint32_t entries = m.U32();
+            m.Check(entries <= MaxMetadataEntries, "too many metadata entries");
+            for (std::uint32_t i = 0; i < entries; ++i) {
+                const QString key = m.Text(4096);
+                metadata.insert(key, m.Text(1 << 20));
+            }
+        } else if (tag == "GPS ") {
+            NorvalyByteReader g(r.Bytes(chunkLength), chunkLength, "GPS fix");
+            CGPSFrame fix;
+            fix.latitude = g.F64();
+            fix.longitude = g.F64();
+            fix.altitude = g.F64();
+            fix.speed = g.F64();
+            fix.heading = g.F64();
+            fix.satellites = g.I32();
+            fix.time = TimeFromMs(g.I64());
+            gps = fix;
+        } else if (tag == "AUTO") {
+            NorvalyByteReader a(r.Bytes(chunkLength), chunkLength, "Automation state");
+            NorvalyAutomationState state;
+            state.processing = a.U8() != 0;
+            const std::uint32_t states = a.U32();
+            a.Check(states <= MaxConditionStates && qsizetype(states) * 8 <= a.Remaining(),
+                    "too many condition states");
+            state.conditionStates.reserve(states);
+            for (std::uint32_t i = 0; i < states; ++i) {
+                const int id = a.I32();
+                state.conditionStates.emplace_back(id, a.I32());
+            }
+            const std::uint32_t extra = a.U32();
+            const char* bytes = a.Bytes(qsizetype(extra));
+            state.extraData = QByteArray(bytes, qsizetype(extra));
+            automation = std::move(state);
+        } else if (tag == "VISL") {
+            const char* bytes = r.Bytes(chunkLength);
+            if (options & WithVisual)
+                visual = CVisualImage::FromEncoded(QByteArray(bytes, qsizetype(chunkLength)));
+        } else if (tag == "PART") {
+            r.Check(depth == 0, "nested composed images");
+            NorvalyByteReader p(r.Bytes(chunkLength), chunkLength, "Image parts");
+            const std::uint32_t partCount = p.U32();
+            p.Check(partCount <= MaxParts, "too many image parts");
+            for (std::uint32_t i = 0; i < partCount; ++i) {
+                int v[5];
+                for (int& value : v)
+                    value = p.I32();
+                const std::uint32_t nestedLength = p.U32();
+                const char* nested = p.Bytes(qsizetype(nestedLength));
+                CThermoPtr partImage;
+                if (nestedLength > 0)
+                    partImage = ReadRecord(nested, nestedLength, options & ~WithVisual, depth + 1);
+                parts.emplace_back(partImage, QRect(v[0], v[1], v[2], v[3]), v[4]);
+            }
+        } else {
+            r.Skip(chunkLength); // a chunk of a later writer: not needed to show the image
+        }
+        r.Check(r.Position() == chunkEnd, "chunk length does not match its content");
+    }
+    r.Check(!pixels.isEmpty(), "no pixel data");
+
+    CThermoPtr image = CThermo::Create(f.width, f.height, f.imageType);
+    image->SetFlags(f.flags);
+    image->SetFlags2(f.flags2);
+    image->SetCalibration(calibration);
+    image->SetCorrectParameterSet(parameters);
+    image->SetSourceParameters(sourceParameters);
+    image->SetUTCDateTime(f.time);
+    if (!f.time.isValid())
+        image->SetFlags(f.flags & ~CThermo::FlagTimeStamp);
+    if (f.kind == KindFloat32) {
+        float* source = image->SourceTemperatures();
+        for (qsizetype i = 0; i < count; ++i)
+            source[i] = qFromLittleEndian<float>(pixels.constData() + i * 4);
+    } else {
+        std::uint16_t* raw = image->RawData();
+        for (qsizetype i = 0; i < count; ++i) {
+            std::uint16_t value = qFromLittleEndian<std::uint16_t>(pixels.constData() + i * 2);
+            if (coding == CodingRowDelta && i % f.width)
+                value = std::uint16_t(value + raw[i - 1]);
+            else if (coding == CodingPlane)
+                value = std::uint16_t(value + PlanePrediction(raw, std::size_t(i), int(i % f.width),
+                                                              int(i / f.width), f.width));
+            raw[i] = value;
+        }
+    }
+    if (!pixelsInfo.isEmpty()) {
+        image->AllocPixelsInfo();
+        std::uint32_t* info = image->GetPixelsInfo();
+        for (qsizetype i = 0; i < count; ++i)
+            info[i] = qFromLittleEndian<std::uint32_t>(pixelsInfo.constData() + i * 4);
+    }
+    image->SetMessageText(message);
+    image->SetMetadata(metadata);
+    image->SetGPSFrame(gps);
+    image->SetAutomationState(automation);
+    image->SetVisualImage(visual);
+    if (!parts.empty()) {
+        image->SetParts(std::move(parts));
+    } else {
+        image->SetFlags2(f.flags2 & ~CThermo::Flag2Compound);
+    }
+    if (!f.temperatureSelected)
+        image->SelectTemperature(false);
+    return image;
+}
+
+} // namespace tessaro

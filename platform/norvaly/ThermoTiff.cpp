@@ -1,0 +1,230 @@
+#include "platform/norvaly/ThermoTiff.h"
+
+#include "platform/framework/Exceptions.h"
+
+#include <QBuffer>
+
+#include <tiffio.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <mutex>
+
+namespace tessaro {
+
+namespace {
+
+// libtiff reports through process-wide handlers; the reader collects the first error of the
+// current thread's operation and turns it into an exception afterwards.
+thread_local QByteArray t_tiffError;
+
+void TiffError(const char* module, const char* format, va_list args)
+{
+    if (!t_tiffError.isEmpty())
+        return;
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    t_tiffError = QByteArray(module ? module : "TIFF") + ": " + text;
+}
+
+void TiffWarning(const char*, const char*, va_list) {}
+
+void InstallHandlers()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TIFFSetErrorHandler(TiffError);
+        TIFFSetWarningHandler(TiffWarning);
+    });
+}
+
+// libtiff client procedures over a QBuffer.
+tsize_t ReadProc(thandle_t handle, tdata_t data, tsize_t size)
+{
+    return static_cast<QBuffer*>(handle)->read(static_cast<char*>(data), size);
+}
+tsize_t WriteProc(thandle_t handle, tdata_t data, tsize_t size)
+{
+    return static_cast<QBuffer*>(handle)->write(static_cast<const char*>(data), size);
+}
+toff_t SeekProc(thandle_t handle, toff_t offset, int whence)
+{
+    auto* buffer = static_cast<QBuffer*>(handle);
+    qint64 base = 0;
+    if (whence == SEEK_CUR)
+        base = buffer->pos();
+    else if (whence == SEEK_END)
+        base = buffer->size();
+    const qint64 target = base + qint64(offset);
+    if (target < 0 || target > qint64(1) << 40)
+        return toff_t(-1);
+    if (target > buffer->size() && buffer->isWritable()) {
+        // libtiff may seek past the end when writing; pad with zeros.
+        buffer->seek(buffer->size());
+        buffer->write(QByteArray(target - buffer->size(), '\0'));
+    }
+    return buffer->seek(target) ? toff_t(target) : toff_t(-1);
+}
+int CloseProc(thandle_t)
+{
+    return 0;
+}
+toff_t SizeProc(thandle_t handle)
+{
+    return toff_t(static_cast<QBuffer*>(handle)->size());
+}
+int MapProc(thandle_t, tdata_t*, toff_t*)
+{
+    return 0;
+}
+void UnmapProc(thandle_t, tdata_t, toff_t) {}
+
+struct TiffCloser
+{
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
+
+[[noreturn]] void Fail(const char* what)
+{
+    QByteArray detail = t_tiffError;
+    t_tiffError.clear();
+    throw CFormatException(detail.isEmpty() ? FormatCString("TIFF: %s", what)
+                                            : FormatCString("TIFF: %s (%s)", what, detail.constData()));
+}
+
+} // namespace
+
+bool ThermoTiff::IsTiff(const QByteArray& head)
+{
+    return head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4));
+}
+
+CThermoPtr ThermoTiff::Read(const QByteArray& bytes)
+{
+    InstallHandlers();
+    t_tiffError.clear();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TiffHandle tiff(TIFFClientOpen("image", "rm", &buffer, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
+                                   MapProc, UnmapProc));
+    if (!tiff)
+        Fail("not a readable TIFF file");
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint16_t bits = 0;
+    std::uint16_t samples = 1;
+    std::uint16_t format = SAMPLEFORMAT_UINT;
+    std::uint16_t planar = PLANARCONFIG_CONTIG;
+    if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) ||
+        !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height))
+        Fail("image size missing");
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLEFORMAT, &format);
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_PLANARCONFIG, &planar);
+    if (width < 1 || height < 1 || width > std::uint32_t(CThermo::MaxSide) ||
+        height > std::uint32_t(CThermo::MaxSide) || qint64(width) * height > CThermo::MaxPixels)
+        Fail("image size out of range");
+    if (samples != 1)
+        Fail("only one sample per pixel is supported");
+    if (TIFFIsTiled(tiff.get()))
+        Fail("tiled TIFF files are not supported");
+    const bool floats = bits == 32 && format == SAMPLEFORMAT_IEEEFP;
+    const bool raw = bits == 16 && format == SAMPLEFORMAT_UINT;
+    if (!floats && !raw)
+        Fail("only float32 temperatures or 16-bit unsigned raw data are supported");
+    const tmsize_t lineBytes = TIFFScanlineSize(tiff.get());
+    if (lineBytes != tmsize_t(width) * (bits / 8))
+        Fail("unexpected scan line size");
+
+    CThermoPtr image = CThermo::Create(int(width), int(height),
+                                       floats ? CThermo::TypeTemperature : CThermo::TypeRadiometricRaw);
+    std::vector<char> line(static_cast<std::size_t>(lineBytes));
+    for (std::uint32_t y = 0; y < height; ++y) {
+        if (TIFFReadScanline(tiff.get(), line.data(), y, 0) < 0)
+            Fail("damaged image data");
+        if (floats) {
+            float* row = image->SourceTemperatures() + std::size_t(y) * width;
+            std::memcpy(row, line.data(), std::size_t(width) * 4);
+            for (std::uint32_t x = 0; x < width; ++x)
+                if (!std::isfinite(row[x]) || std::fabs(row[x]) > 1e6f)
+                    row[x] = std::numeric_limits<float>::quiet_NaN();
+        } else {
+            std::memcpy(image->RawData() + std::size_t(y) * width, line.data(), std::size_t(width) * 2);
+        }
+    }
+    char* dateTime = nullptr;
+    if (TIFFGetField(tiff.get(), TIFFTAG_DATETIME, &dateTime) && dateTime) {
+        QDateTime time = QDateTime::fromString(QString::fromLatin1(dateTime).left(19),
+                                               QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+        if (time.isValid()) {
+            time.setTimeSpec(Qt::UTC);
+            image->SetUTCDateTime(time);
+        }
+    }
+    char* description = nullptr;
+    if (TIFFGetField(tiff.get(), TIFFTAG_IMAGEDESCRIPTION, &description) && description)
+        image->SetMetadataValue(QStringLiteral("description"),
+                                QString::fromUtf8(description, qsizetype(strnlen(description, 4096))));
+    // Temperatures in a TIFF are final: the image computes them unchanged until its parameters
+    // are changed (source set == current set).
+    image->SetSourceParameters(image->GetCorrectParameterSet());
+    return image;
+}
+
+QByteArray ThermoTiff::Write(const CThermo& image)
+{
+    if (!image.IsValidImage() || !image.IsTemperatureSupported())
+        throw CCustomException("Only radiometric images can be saved as temperature TIFF");
+    InstallHandlers();
+    t_tiffError.clear();
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    std::vector<double> values(static_cast<std::size_t>(image.PixelCount()));
+    CThermoPtr temperatures = image.Clone(false, true);
+    temperatures->SelectTemperature(true);
+    temperatures->Calculate(values.data(), image.GetImageRect());
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    {
+        TiffHandle tiff(TIFFClientOpen("image", "w", &buffer, ReadProc, WriteProc, SeekProc, CloseProc,
+                                       SizeProc, MapProc, UnmapProc));
+        if (!tiff)
+            Fail("cannot create TIFF");
+        TIFFSetField(tiff.get(), TIFFTAG_IMAGEWIDTH, std::uint32_t(width));
+        TIFFSetField(tiff.get(), TIFFTAG_IMAGELENGTH, std::uint32_t(height));
+        TIFFSetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, 32);
+        TIFFSetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tiff.get(), TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+        TIFFSetField(tiff.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tiff.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tiff.get(), TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+        TIFFSetField(tiff.get(), TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff.get(), 0));
+        TIFFSetField(tiff.get(), TIFFTAG_IMAGEDESCRIPTION, "Calvetro temperatures in degrees Celsius");
+        if (image.UTCDateTime().isValid()) {
+            const QByteArray stamp =
+                image.UTCDateTime().toUTC().toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")).toLatin1();
+            TIFFSetField(tiff.get(), TIFFTAG_DATETIME, stamp.constData());
+        }
+        std::vector<float> line(static_cast<std::size_t>(width));
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const double v = values[std::size_t(y) * width + x];
+                line[std::size_t(x)] =
+                    IsNoValue(v) ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(v);
+            }
+            if (TIFFWriteScanline(tiff.get(), line.data(), std::uint32_t(y), 0) < 0)
+                Fail("cannot write TIFF data");
+        }
+    }
+    if (!t_tiffError.isEmpty())
+        Fail("cannot write TIFF");
+    return bytes;
+}
+
+} // namespace tessaro

@@ -1,0 +1,22 @@
+#pragma once
+// Radiometric TIFF through libtiff: reads one-sample float32 temperature TIFFs (°C) and 16-bit
+// unsigned TIFFs (raw signal with the default calibration); writes float32 temperature TIFFs.
+#include "platform/norvaly/CThermo.h"
+
+#include <QByteArray>
+
+namespace tessaro {
+
+class ThermoTiff
+{
+public:
+    // True when the bytes start like a TIFF file.
+    static bool IsTiff(const QByteArray& head);
+    // Throws CFormatException for files it cannot read (tiled, several samples, other depths,
+    // sizes outside the image limits, damaged data).
+    static CThermoPtr Read(const QByteArray& bytes);
+    // The image's temperatures (current parameters) as a float32 TIFF; NoValue pixels become NaN.
+    static QByteArray Write(const CThermo& image);
+};
+
+} // namespace tessaro

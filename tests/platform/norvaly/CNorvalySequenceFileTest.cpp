@@ -1,0 +1,133 @@
+// Sequence files: writing, reading any frame without the others, bounded memory while stepping
+// through a long sequence, and broken files failing cleanly.
+#include "platform/norvaly/CNorvalySequenceFile.h"
+#include "platform/framework/Exceptions.h"
+#include "platform/norvaly/CNorvaly.h"
+#include "platform/norvaly/CNorvalySqManager.h"
+#include "platform/norvaly/SyntheticScenes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tessaro {
+namespace {
+
+CString WriteSequence(const QTemporaryDir& dir, int frames, int width = 32, int height = 24)
+{
+    const CString path(dir.filePath("s.irs"));
+    auto writer = CNorvalySqManager::GetSequenceWriter(".IRS");
+    EXPECT_TRUE(writer);
+    writer->Create(path, 1);
+    for (int i = 0; i < frames; ++i)
+        writer->AddFrame(*SyntheticScenes::HeatingFrame(width, height, i, frames));
+    writer->Close();
+    return path;
+}
+
+TEST(CNorvalySequenceFile, AnyFrameIsReadWithoutReadingTheOthers)
+{
+    QTemporaryDir dir;
+    const CString path = WriteSequence(dir, 30);
+    EXPECT_TRUE(CNorvalySqManager::IsSequence(path));
+    auto file = CNorvalySqManager::Open(path);
+    ASSERT_EQ(file->GetFrameCount(), 30);
+    EXPECT_EQ(file->GetFrameTime(17), SyntheticScenes::BaseTime().addMSecs(17 * 40));
+    CThermoPtr frame = file->LoadFrame(17);
+    EXPECT_EQ(file->GetReadCount(), 1);
+    CThermoPtr expected = SyntheticScenes::HeatingFrame(32, 24, 17, 30);
+    EXPECT_TRUE(std::equal(expected->RawData(), expected->RawData() + 32 * 24, frame->RawData()));
+    EXPECT_EQ(frame->GetMessageText(), CString("frame 17"));
+    EXPECT_THROW(file->LoadFrame(30), CException);
+    EXPECT_THROW(file->LoadFrame(-1), CException);
+}
+
+TEST(CNorvalySequenceFile, FramesAreLoadedWhenFirstNeededAndCached)
+{
+    QTemporaryDir dir;
+    const auto frames = CNorvalySqManager::OpenFrames(WriteSequence(dir, 10));
+    ASSERT_EQ(frames.size(), 10u);
+    const auto& file = frames[0]->GetFile();
+    EXPECT_EQ(file->GetReadCount(), 0);
+    EXPECT_FALSE(frames[4]->IsLoaded());
+    CThermoPtr a = frames[4]->GetThermo();
+    CThermoPtr b = frames[4]->GetThermo();
+    EXPECT_EQ(a.Get(), b.Get());
+    EXPECT_TRUE(frames[4]->IsLoaded());
+    EXPECT_EQ(file->GetReadCount(), 1);
+    EXPECT_EQ(frames[4]->GetTime(), a->UTCDateTime());
+}
+
+TEST(CNorvalySequenceFile, SteppingThroughALongSequenceKeepsOnlyFramesInUse)
+{
+    QTemporaryDir dir;
+    constexpr int Count = 400;
+    auto frames = CNorvalySqManager::OpenFrames(WriteSequence(dir, Count, 64, 48));
+    const auto& file = frames[0]->GetFile();
+    file->SetCacheSize(3);
+    CThermoPtr held = frames[0]->GetThermo(); // a frame a caller keeps
+    long loaded = 0;
+    for (int i = 0; i < Count; ++i) {
+        CThermoPtr frame = frames[std::size_t(i)]->GetThermo();
+        ASSERT_TRUE(frame->IsValidImage());
+        loaded = 0;
+        for (int j = 0; j < Count; ++j)
+            loaded += frames[std::size_t(j)]->IsLoaded() ? 1 : 0;
+        ASSERT_LE(loaded, 3) << "frame " << i;
+    }
+    EXPECT_EQ(file->GetReadCount(), Count); // each frame read once while stepping forwards
+    EXPECT_TRUE(held->IsValidImage());      // the held frame outlives its cache entry
+    EXPECT_EQ(held->GetRefCount(), 1);
+}
+
+TEST(CNorvalySequenceFile, AnUnfinishedWriterLeavesNoFile)
+{
+    QTemporaryDir dir;
+    const CString path(dir.filePath("u.irs"));
+    {
+        CNorvalySequenceWriter writer;
+        writer.Create(path);
+        writer.AddFrame(*SyntheticScenes::HeatingFrame(8, 8, 0, 1));
+    }
+    EXPECT_FALSE(QFile::exists(path.toQString()));
+    EXPECT_FALSE(CNorvalySqManager::GetSequenceWriter("avi"));
+}
+
+TEST(CNorvalySequenceFile, BrokenFilesFailCleanly)
+{
+    QTemporaryDir dir;
+    const CString path = WriteSequence(dir, 5, 16, 12);
+    QFile file(path.toQString());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray good = file.readAll();
+    file.close();
+    const CString broken(dir.filePath("broken.irs"));
+    auto check = [&](const QByteArray& bytes) {
+        QFile out(broken.toQString());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        try {
+            auto sequence = CNorvalySequenceFile::Open(broken);
+            for (int i = 0; i < sequence->GetFrameCount(); ++i)
+                EXPECT_TRUE(sequence->LoadFrame(i)->IsValidImage());
+        } catch (const CException&) {
+        }
+    };
+    for (qsizetype length = 0; length < good.size(); length += 97)
+        check(good.left(length));
+    for (qsizetype at = 0; at < good.size(); at += 41) {
+        QByteArray bad = good;
+        bad[at] = char(bad[at] ^ 0xFF);
+        check(bad);
+    }
+    // A frame count that claims more than the file holds.
+    QByteArray huge = good;
+    huge[huge.size() - 16] = char(0xFF);
+    huge[huge.size() - 15] = char(0xFF);
+    EXPECT_THROW(CNorvalySequenceFile::Open((check(huge), broken)), CFormatException);
+}
+
+} // namespace
+} // namespace tessaro

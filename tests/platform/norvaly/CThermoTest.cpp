@@ -1,0 +1,215 @@
+// Thermogram values, arrays, Calculate over rectangles, correction-parameter changes and their
+// restore points, and per-pixel emissivity.
+#include "platform/norvaly/CThermo.h"
+#include "platform/framework/Exceptions.h"
+#include "platform/norvaly/CCorrectParameterSet.h"
+#include "platform/norvaly/CompositeThermo.h"
+#include "platform/norvaly/ThermoPixelInfo.h"
+#include "platform/norvaly/ThermoRestorePoint.h"
+
+#include <gtest/gtest.h>
+
+namespace tessaro {
+namespace {
+
+// A 4 x 3 raw image whose pixel (x, y) has signal 18000 + 1000 * x + 100 * y.
+CThermoPtr MakeRawImage()
+{
+    CThermoPtr image = CThermo::Create(4, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            image->RawData()[y * 4 + x] = std::uint16_t(18000 + 1000 * x + 100 * y);
+    return image;
+}
+
+TEST(CThermo, PixelTemperatureFollowsTheCalibration)
+{
+    CThermoPtr image = CThermo::Create(2, 1);
+    image->RawData()[1] = 18109;
+    EXPECT_TRUE(image->IsTemperatureSupported());
+    EXPECT_NEAR(image->T(1, 0), 23.62, 0.01);
+    EXPECT_DOUBLE_EQ(image->I(1, 0), 18109.0);
+    EXPECT_NEAR(image->T2I(image->I2T(18109.0)), 18109.0, 1e-6);
+    EXPECT_TRUE(IsNoValue(image->T(0, 0))); // raw 0 lies below the curve's limit
+    EXPECT_TRUE(IsNoValue(image->T(2, 0)));
+    EXPECT_TRUE(IsNoValue(image->GetPixelValueD(-1, 0)));
+}
+
+TEST(CThermo, CalculateFillsTheRectangleAndMarksOutsidePixels)
+{
+    CThermoPtr image = MakeRawImage();
+    const QRect rect(2, 1, 3, 3); // reaches one column and one row past the image
+    std::vector<double> out(9, 0.0);
+    image->Calculate(out.data(), rect);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            const double value = out[y * 3 + x];
+            if (rect.x() + x < 4 && rect.y() + y < 3)
+                EXPECT_DOUBLE_EQ(value, image->T(rect.x() + x, rect.y() + y)) << x << "," << y;
+            else
+                EXPECT_TRUE(IsNoValue(value)) << x << "," << y;
+        }
+    }
+}
+
+TEST(CThermo, CalculateOfALargeAreaMatchesPixelByPixelValues)
+{
+    CThermoPtr image = CThermo::Create(400, 300);
+    for (int i = 0; i < 400 * 300; ++i)
+        image->RawData()[i] = std::uint16_t(7000 + (i * 7) % 40000);
+    std::vector<double> out(400 * 300);
+    image->Calculate(out.data(), image->GetImageRect());
+    for (int i = 0; i < 400 * 300; i += 997) {
+        const double expected = image->T(i % 400, i / 400);
+        if (IsNoValue(expected))
+            EXPECT_TRUE(IsNoValue(out[i]));
+        else
+            EXPECT_DOUBLE_EQ(out[i], expected);
+    }
+}
+
+TEST(CThermo, BoundClipsToTheImage)
+{
+    CThermoPtr image = MakeRawImage();
+    QRect rect(-2, 1, 10, 1);
+    ASSERT_TRUE(image->Bound(rect));
+    EXPECT_EQ(rect, QRect(0, 1, 4, 1));
+    QRect outside(10, 10, 2, 2);
+    EXPECT_FALSE(image->Bound(outside));
+    EXPECT_EQ(image->GetImageRect(), QRect(0, 0, 4, 3));
+}
+
+TEST(CThermo, UpdateTPORecomputesArraysAndTheRestorePointPutsThemBack)
+{
+    CThermoPtr image = MakeRawImage();
+    ASSERT_TRUE(image->AllocTemps(true, true));
+    const double before = image->GetResultArray()[5];
+
+    CCorrectParameterSet changed(*image);
+    changed.SetEmissivity(0.6);
+    changed.SetAmbient(10.0);
+    ThermoRestorePoint restore;
+    changed.UpdateTPO(*image, &restore);
+    EXPECT_DOUBLE_EQ(image->GetEmissivity(), 0.6);
+    EXPECT_GT(image->GetResultArray()[5], before);
+    EXPECT_DOUBLE_EQ(image->GetWorkingArray()[5], image->GetResultArray()[5]);
+
+    // A second change does not overwrite what the restore point recorded first.
+    CCorrectParameterSet again = changed;
+    again.SetEmissivity(0.5);
+    again.UpdateTPO(*image, &restore);
+
+    ASSERT_TRUE(restore.Restore(*image));
+    EXPECT_DOUBLE_EQ(image->GetEmissivity(), 1.0);
+    EXPECT_DOUBLE_EQ(image->GetResultArray()[5], before);
+}
+
+TEST(CThermo, RecreateKeepsTheImagesExtraParametersUnlessAskedToCopyThem)
+{
+    CThermoPtr image = MakeRawImage();
+    CCorrectParameterSet source;
+    source.SetEmissivity(0.8);
+    source.SetCorrectionMode(CCorrectParameterSet::ModeAtmosphere);
+    source.SetDistance(40.0);
+
+    CCorrectParameterSet valuesOnly;
+    valuesOnly.Recreate(*image, source, 0);
+    EXPECT_DOUBLE_EQ(valuesOnly.GetEmissivity(), 0.8);
+    EXPECT_EQ(valuesOnly.GetCorrectionMode(), CCorrectParameterSet::ModeNone);
+
+    CCorrectParameterSet full;
+    full.Recreate(*image, source, 1);
+    EXPECT_TRUE(full.IsCompatible(source));
+    EXPECT_LT(full.GetTransmission(), 1.0);
+}
+
+TEST(CThermo, ParameterSettersRejectInvalidValues)
+{
+    CCorrectParameterSet set;
+    set.SetEmissivity(0.0);
+    EXPECT_GT(set.GetEmissivity(), 0.0);
+    set.SetEmissivity(std::nan(""));
+    EXPECT_GT(set.GetEmissivity(), 0.0);
+    set.SetEmissivity(3.0);
+    EXPECT_DOUBLE_EQ(set.GetEmissivity(), 1.0);
+    EXPECT_TRUE(set.SetParameter(CCorrectParameterSet::tag_rel_humidity, 140.0));
+    EXPECT_DOUBLE_EQ(set.GetRelHumidity(), 100.0);
+    EXPECT_FALSE(set.SetParameter("no_such_parameter", 1.0));
+    EXPECT_EQ(set.HasExtraParameters(), int(set.GetExtraParameters().size()));
+}
+
+TEST(CThermo, PixelInfoGivesAPixelItsOwnEmissivity)
+{
+    CThermoPtr image = MakeRawImage();
+    const double plain = image->T(3, 2);
+    ASSERT_TRUE(image->AllocPixelsInfo());
+    image->GetPixelsInfo()[2 * 4 + 3] = ThermoPixelInfo::Set(0.5, 20.0);
+    EXPECT_GT(image->T(3, 2), plain);
+    EXPECT_DOUBLE_EQ(image->T(0, 0), MakeRawImage()->T(0, 0));
+
+    double e = 0;
+    double ambient = 0;
+    ASSERT_TRUE(ThermoPixelInfo::Get(ThermoPixelInfo::Set(0.37, -12.3), e, ambient));
+    EXPECT_NEAR(e, 0.37, 1e-4);
+    EXPECT_NEAR(ambient, -12.3, 0.05);
+    EXPECT_FALSE(ThermoPixelInfo::Get(0u, e, ambient));
+}
+
+TEST(CThermo, SignalSelectionFillsTheArraysWithRawSignal)
+{
+    CThermoPtr image = MakeRawImage();
+    image->AllocTemps(false, true);
+    image->SelectTemperature(false);
+    EXPECT_FALSE(image->IsTemperatureSelected());
+    EXPECT_DOUBLE_EQ(image->GetResultArray()[1], 19000.0);
+    double lo = 0;
+    double hi = 0;
+    ASSERT_TRUE(image->GetRange(CThermo::RangeValues, lo, hi, true));
+    EXPECT_NEAR(lo, image->T(0, 0), 1e-9);
+    ASSERT_TRUE(image->GetRange(CThermo::RangeValues, lo, hi, false));
+    EXPECT_DOUBLE_EQ(lo, 18000.0);
+    EXPECT_DOUBLE_EQ(hi, 21200.0);
+    EXPECT_FALSE(image->GetRange(CThermo::RangeSmoothed, lo, hi, true));
+}
+
+TEST(CThermo, CloneIsIndependentAndKeepsTime)
+{
+    CThermoPtr image = MakeRawImage();
+    image->SetUTCDateTime(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 678), Qt::UTC));
+    image->AllocTemps(true, true);
+    CThermoPtr copy = image->Clone(false, false);
+    EXPECT_FALSE(copy->HasResultArray());
+    copy->RawData()[0] = 30000;
+    EXPECT_EQ(image->RawData()[0], 18000);
+    EXPECT_EQ(copy->UTCDateTime(), image->UTCDateTime());
+    EXPECT_TRUE(copy->GetFlags() & CThermo::FlagTimeStamp);
+}
+
+TEST(CThermo, CreateRefusesImpossibleSizes)
+{
+    EXPECT_THROW(CThermo::Create(0, 10), CException);
+    EXPECT_THROW(CThermo::Create(CThermo::MaxSide + 1, 1), CException);
+    EXPECT_THROW(CThermo::Create(CThermo::MaxSide, CThermo::MaxSide), CException);
+}
+
+TEST(CompositeThermo, APlainImageIsOnePartAndPartsAreListed)
+{
+    CThermoPtr plain = MakeRawImage();
+    CompositeThermo single(*plain);
+    EXPECT_EQ(single.GetImageCount(), 1);
+    EXPECT_EQ(single.GetImage(0), plain.Get());
+    EXPECT_EQ(single.Images()[0].GetThermoImageRect(), plain->GetImageRect());
+
+    CThermoPtr whole = CThermo::Create(8, 3);
+    whole->SetParts({ThermoLayout(MakeRawImage(), QRect(0, 0, 4, 3), 0),
+                     ThermoLayout(MakeRawImage(), QRect(4, 0, 4, 3), 1)});
+    CompositeThermo composed(*whole);
+    EXPECT_TRUE(whole->GetFlags2() & CThermo::Flag2Compound);
+    EXPECT_EQ(composed.GetImageCount(), 2);
+    EXPECT_EQ(composed.Images()[1].ImageSourceIndex(), 1);
+    EXPECT_EQ(composed.Main(), composed.GetImage(0));
+    EXPECT_EQ(composed.GetImage(2), nullptr);
+}
+
+} // namespace
+} // namespace tessaro
