@@ -1,10 +1,15 @@
 #pragma once
-// CMutex and the scope lock CLock2: the lock types of the core library, over std::mutex.
+// CMutex and the scope lock CLock2: the lock types of the core library.
+//
+// CMutex is recursive, as the platform mutex it stands for was: the owning thread may lock it
+// again. Thread-safe event sources hold their mutex while their listeners run, and a listener
+// that removes itself (or adds another) locks the same mutex again on the same thread.
 #include <mutex>
 
 namespace tessaro {
 
-// A non-recursive mutex. Also a standard Lockable, so std::scoped_lock and std::unique_lock work.
+// A recursive mutex. Also a standard Lockable, so std::scoped_lock and std::unique_lock work
+// (use std::condition_variable_any to wait on it).
 class CMutex
 {
 public:
@@ -21,7 +26,7 @@ public:
     bool try_lock() { return m_mutex.try_lock(); }
 
 private:
-    std::mutex m_mutex;
+    std::recursive_mutex m_mutex;
 };
 
 // Holds a CMutex for the length of a scope. A null mutex locks nothing, so objects that are

@@ -1,0 +1,42 @@
+#include "platform/dravune/StreamFile.h"
+
+#include "platform/framework/Exceptions.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace tessaro {
+
+QByteArray ReadStreamFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CFileException(CString(path), CString(file.errorString()));
+    const qint64 size = file.size();
+    if (size > kMaxStreamFileSize)
+        throw CFileException(CString(path),
+                             FormatCString("file too large (%lld bytes)", static_cast<long long>(size)));
+    // Read at most the limit plus one byte, so that a file that grows meanwhile is still caught.
+    QByteArray data = file.read(kMaxStreamFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw CFileException(CString(path), CString(file.errorString()));
+    if (data.size() > kMaxStreamFileSize)
+        throw CFileException(CString(path), CString("file too large"));
+    return data;
+}
+
+void WriteStreamFile(const QString& path, const QByteArray& data)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw CFileException(CString(path), CString(file.errorString()));
+    if (file.write(data) != data.size()) {
+        const CString reason(file.errorString());
+        file.cancelWriting();
+        throw CFileException(CString(path), reason);
+    }
+    if (!file.commit())
+        throw CFileException(CString(path), CString(file.errorString()));
+}
+
+} // namespace tessaro
