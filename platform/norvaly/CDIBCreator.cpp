@@ -1,0 +1,115 @@
+#include "platform/norvaly/CDIBCreator.h"
+
+#include "platform/norvaly/CThermo.h"
+#include "platform/norvaly/NoValue.h"
+#include "platform/norvaly/NorvalyPalette.h"
+#include "platform/norvaly/PalScale.h"
+#include "platform/norvaly/ParallelRows.h"
+
+#include <cmath>
+#include <vector>
+
+namespace tessaro {
+
+namespace {
+
+struct IndexMapping
+{
+    double min;
+    double factor;
+
+    IndexMapping(double low, double high)
+    {
+        if (!(high > low)) {
+            low -= 0.5;
+            high = low + 1.0;
+        }
+        min = low;
+        factor = NorvalyPalette::LevelCount / (high - low);
+    }
+
+    uchar operator()(double value) const
+    {
+        if (IsNoValue(value) || std::isnan(value))
+            return static_cast<uchar>(NorvalyPalette::NoValueIndex);
+        const double position = std::floor((value - min) * factor);
+        if (!(position > 0.0))
+            return 0;
+        if (position >= NorvalyPalette::LevelCount - 1)
+            return static_cast<uchar>(NorvalyPalette::LevelCount - 1);
+        return static_cast<uchar>(position);
+    }
+};
+
+QList<QRgb> GreyTable()
+{
+    return NorvalyPalette().ToColorTable();
+}
+
+} // namespace
+
+int CDIBCreator::IndexOf(double value, double min, double max)
+{
+    return IndexMapping(min, max)(value);
+}
+
+bool CDIBCreator::FillIndices(QImage& dib, const CThermo& thermo, double min, double max)
+{
+    const int width = thermo.GetWidth();
+    const int height = thermo.GetHeight();
+    if (width <= 0 || height <= 0)
+        return false;
+    if (dib.format() != QImage::Format_Indexed8 || dib.width() != width || dib.height() != height) {
+        dib = QImage(width, height, QImage::Format_Indexed8);
+        dib.setColorTable(GreyTable());
+    }
+    std::vector<double> computed;
+    const double* values = thermo.GetResultArray();
+    if (!values) {
+        computed.resize(static_cast<size_t>(thermo.PixelCount()), NoValue);
+        thermo.Calculate(computed.data(), thermo.GetImageRect());
+        values = computed.data();
+    }
+    const IndexMapping mapping(min, max);
+    uchar* bits = dib.bits(); // detaches once, before the rows are shared out
+    const qsizetype stride = dib.bytesPerLine();
+    ParallelForRows(0, height, [&](int y) {
+        const double* source = values + static_cast<std::ptrdiff_t>(y) * width;
+        uchar* target = bits + y * stride;
+        for (int x = 0; x < width; ++x)
+            target[x] = mapping(source[x]);
+    });
+    return true;
+}
+
+bool CDIBCreator::CreateDIBCompositeSupport(QImage& dib, const CThermo& thermo, const PalScale& scale)
+{
+    double min = 0.0;
+    double max = 0.0;
+    if (!scale.GetRangeMinMax(min, max) && !thermo.CalculateMinMax(min, max, false)) {
+        min = 0.0;
+        max = 100.0;
+    }
+    return FillIndices(dib, thermo, min, max);
+}
+
+void CDIBCreator::ApplyPalette(QImage& dib, const PalScale& scale)
+{
+    NorvalyPalette palette;
+    if (scale.GetPaletteDefinition().IsWithVisibleIsotherms())
+        scale.GetEnhancedContrastPalette(palette);
+    else
+        scale.GetPalette(palette);
+    dib.setColorTable(palette.ToColorTable());
+}
+
+QImage CDIBCreator::CreateDisplayImage(const CThermo& thermo, const PalScale& scale)
+{
+    QImage dib;
+    if (!CreateDIBCompositeSupport(dib, thermo, scale))
+        return QImage();
+    ApplyPalette(dib, scale);
+    return dib;
+}
+
+} // namespace tessaro

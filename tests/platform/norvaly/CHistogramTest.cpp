@@ -1,0 +1,215 @@
+#include "platform/norvaly/CHistogram.h"
+#include "platform/norvaly/NoValue.h"
+#include "platform/norvaly/ParallelRows.h"
+
+#include "NorvalyTestImages.h"
+
+#include <gtest/gtest.h>
+#include <oneapi/tbb/global_control.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <random>
+
+using namespace tessaro;
+using tessaro::test::MakeValueThermo;
+
+namespace {
+
+struct Direct
+{
+    std::int64_t count = 0;
+    double min = std::numeric_limits<double>::infinity();
+    double max = -std::numeric_limits<double>::infinity();
+    double mean = 0.0;
+    double stddev = 0.0;
+};
+
+// Two-pass statistics in long double, over the pixels of `rect` that are not no-value.
+Direct DirectStatistics(const CThermo& thermo, const QRect& rect, double lowerLimit)
+{
+    Direct d;
+    long double sum = 0.0L;
+    const double* values = thermo.GetResultArray();
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const double v = values[y * thermo.GetWidth() + x];
+            if (IsNoValue(v) || v < lowerLimit)
+                continue;
+            ++d.count;
+            sum += v;
+            d.min = std::min(d.min, v);
+            d.max = std::max(d.max, v);
+        }
+    d.mean = static_cast<double>(sum / d.count);
+    long double squares = 0.0L;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const double v = values[y * thermo.GetWidth() + x];
+            if (IsNoValue(v) || v < lowerLimit)
+                continue;
+            squares += (v - d.mean) * (v - d.mean);
+        }
+    d.stddev = static_cast<double>(std::sqrt(squares / d.count));
+    return d;
+}
+
+CThermoPtr NoisyImageWithHoles(int width, int height)
+{
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(1000.0, 5.0); // large mean, small spread: tests stability
+    return MakeValueThermo(width, height,
+                           [&](int x, int y) { return (x * 7 + y * 3) % 11 == 0 ? NoValue : noise(random); });
+}
+
+} // namespace
+
+TEST(CHistogramTest, StatisticsMatchADirectComputationAndSkipNoValuePixels)
+{
+    CThermoPtr thermo = NoisyImageWithHoles(97, 61);
+    CHistogram histogram(64);
+    CalculateHistogram(histogram, *thermo, HistogramModifiers{});
+    const Direct d = DirectStatistics(*thermo, thermo->GetImageRect(), std::numeric_limits<double>::lowest());
+
+    double min = 0.0;
+    double max = 0.0;
+    double average = 0.0;
+    ASSERT_TRUE(histogram.GetMinMaxValue(min, max, average));
+    EXPECT_EQ(min, d.min);
+    EXPECT_EQ(max, d.max);
+    EXPECT_NEAR(average, d.mean, 1e-10);
+    EXPECT_NEAR(histogram.GetStdDev(), d.stddev, 1e-9);
+    EXPECT_EQ(histogram.GetPixelCount(), d.count);
+    EXPECT_EQ(histogram.GetAreaPixelCount(), 97 * 61);
+    EXPECT_LT(histogram.GetPixelCount(), histogram.GetAreaPixelCount());
+
+    std::int64_t binned = 0;
+    for (int bin = 0; bin < histogram.GetBinCount(); ++bin)
+        binned += histogram.GetBin(bin);
+    EXPECT_EQ(binned, d.count);
+    EXPECT_EQ(histogram.GetValue(0), d.min);
+    EXPECT_EQ(histogram.GetValue(histogram.GetBinCount()), d.max);
+}
+
+TEST(CHistogramTest, RegionAndLowerLimitRestrictThePixels)
+{
+    CThermoPtr thermo =
+        MakeValueThermo(20, 10, [](int x, int y) { return static_cast<double>(x + 100 * y); });
+    // Two rectangles, one reaching outside the image (clipped).
+    QRegion region(QRect(2, 1, 3, 2));
+    region += QRect(15, 8, 10, 10);
+    CHistogram histogram(16);
+    CalculateHistogramT(histogram, region, *thermo, HistogramModifiers{1, 300.0});
+    // Pixels of the region inside the image: 3 x 2 + 5 x 2 = 16; those >= 300: the second piece.
+    EXPECT_EQ(histogram.GetAreaPixelCount(), 16);
+    EXPECT_EQ(histogram.GetPixelCount(), 10);
+    double min = 0.0;
+    double max = 0.0;
+    double average = 0.0;
+    ASSERT_TRUE(histogram.GetMinMaxValue(min, max, average));
+    EXPECT_EQ(min, 815.0);
+    EXPECT_EQ(max, 919.0);
+    EXPECT_DOUBLE_EQ(average, 867.0);
+
+    // Without the limit flag every valid pixel counts.
+    CalculateHistogramT(histogram, region, *thermo, HistogramModifiers{0, 300.0});
+    EXPECT_EQ(histogram.GetPixelCount(), 16);
+}
+
+TEST(CHistogramTest, EmptyAndFlatSets)
+{
+    CThermoPtr holes = MakeValueThermo(4, 4, [](int, int) { return NoValue; });
+    CHistogram histogram;
+    CalculateHistogram(histogram, *holes, HistogramModifiers{});
+    EXPECT_TRUE(histogram.IsEmpty());
+    EXPECT_EQ(histogram.GetAreaPixelCount(), 16);
+    double min = 1.0;
+    double max = 1.0;
+    double average = 1.0;
+    EXPECT_FALSE(histogram.GetMinMaxValue(min, max, average));
+    histogram.GetMinMaxValueUnchecked(min, max, average);
+    EXPECT_TRUE(IsNoValue(min) && IsNoValue(max) && IsNoValue(average));
+    EXPECT_TRUE(IsNoValue(histogram.GetStdDev()));
+
+    CThermoPtr flat = MakeValueThermo(4, 4, [](int, int) { return 21.0; });
+    CalculateHistogram(histogram, *flat, HistogramModifiers{});
+    EXPECT_EQ(histogram.GetBin(0), 16);
+    EXPECT_EQ(histogram.GetStdDev(), 0.0);
+}
+
+TEST(CHistogramTest, BinQueries)
+{
+    // Values 0..99 once each, plus 40 extra pixels of 99: 10 bins of width 9.9.
+    CThermoPtr thermo = MakeValueThermo(140, 1, [](int x, int) { return x < 100 ? double(x) : 99.0; });
+    CHistogram histogram(10);
+    CalculateHistogram(histogram, *thermo, HistogramModifiers{});
+    EXPECT_EQ(histogram.GetBinCount(), 10);
+    EXPECT_EQ(histogram.GetBin(9), 10 + 40);
+    EXPECT_EQ(histogram.GetBin(0), 10);
+    EXPECT_DOUBLE_EQ(histogram.GetDensity(9), 50.0 / 140.0);
+    double low = 0.0;
+    double high = 0.0;
+    histogram.GetMinMaxDensity(low, high);
+    EXPECT_DOUBLE_EQ(high, 50.0 / 140.0);
+    EXPECT_EQ(histogram.GetLargeBinIndex(0.2, 1, 0, 1), 9);
+    EXPECT_EQ(histogram.GetLargeBinIndex(0.05, 2, 9, -1), 9);
+    EXPECT_EQ(histogram.GetLargeBinIndex(0.9, 1, 0, 1), -1);
+    EXPECT_EQ(histogram.GetNotEmptyBinIndex(0, 1), 0);
+    EXPECT_EQ(histogram.GetBinIndex(99.0), 9);
+    EXPECT_EQ(histogram.GetBinIndex(-5.0), 0);
+}
+
+TEST(ParallelRowsTest, ReductionsAreBitIdenticalAcrossRunsAndThreadCounts)
+{
+    CThermoPtr thermo = NoisyImageWithHoles(640, 480);
+    std::vector<std::uint64_t> averages;
+    std::vector<std::uint64_t> deviations;
+    for (int threads : {1, 2, 3, 8, 1, 8}) {
+        tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+        CHistogram histogram(128);
+        CalculateHistogram(histogram, *thermo, HistogramModifiers{});
+        double min = 0.0;
+        double max = 0.0;
+        double average = 0.0;
+        histogram.GetMinMaxValueUnchecked(min, max, average);
+        averages.push_back(std::bit_cast<std::uint64_t>(average));
+        deviations.push_back(std::bit_cast<std::uint64_t>(histogram.GetStdDev()));
+    }
+    for (size_t i = 1; i < averages.size(); ++i) {
+        EXPECT_EQ(averages[i], averages[0]);
+        EXPECT_EQ(deviations[i], deviations[0]);
+    }
+}
+
+TEST(ParallelRowsTest, FloatingPointSumMergesInBlockOrder)
+{
+    // A sum whose value depends on the order of addition: only a fixed order gives one answer.
+    std::vector<double> values(10007);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> magnitude(-1e10, 1e10);
+    for (double& v : values)
+        v = magnitude(random) * ((random() % 7 == 0) ? 1e-12 : 1.0);
+    const auto sum = [&] {
+        return ParallelReduceRows(
+            0, static_cast<int>(values.size()), 0.0,
+            [&](int begin, int end, double& acc) {
+                for (int i = begin; i < end; ++i)
+                    acc += values[static_cast<size_t>(i)];
+            },
+            [](double& into, double next) { into += next; });
+    };
+    std::uint64_t reference = 0;
+    {
+        tbb::global_control limit(tbb::global_control::max_allowed_parallelism, 1);
+        reference = std::bit_cast<std::uint64_t>(sum());
+    }
+    for (int threads : {2, 4, 16}) {
+        tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+        for (int run = 0; run < 5; ++run)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(sum()), reference);
+    }
+    EXPECT_EQ(ParallelReduceRows(
+                  5, 5, 42, [](int, int, int&) {}, [](int&, int) {}),
+              42);
+}
