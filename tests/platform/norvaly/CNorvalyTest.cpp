@@ -1,7 +1,6 @@
 // Image files: the bundled samples, save/load round trips of our format and of float TIFF, the
 // analysed-image container, and damaged files failing with a clear error.
 #include "platform/norvaly/CNorvaly.h"
-#include "TestData.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CImageStreamReader.h"
 #include "platform/norvaly/CImageStreamWriter.h"
@@ -9,6 +8,7 @@
 #include "platform/norvaly/CPreloadImage.h"
 #include "platform/norvaly/CVisualImage.h"
 #include "platform/norvaly/SyntheticScenes.h"
+#include "tests/common/TestData.h"
 
 #include <QBuffer>
 #include <QDir>
