@@ -21,12 +21,15 @@ endfunction()
 # calvetro_link_whole(<consumer> <libraries>...)
 # Links static libraries whole, so objects that only hold registrars are kept.
 function(calvetro_link_whole consumer)
+  # Each library is named once inside one --whole-archive region. Their own dependencies
+  # follow plainly after the region, where they pull nothing more (every object is in).
+  # CMake's LINK_LIBRARY:WHOLE_ARCHIVE feature cannot be used: a library that is linked
+  # whole and also arrives as another library's dependency is either refused or repeated.
+  set(files)
   foreach(lib IN LISTS ARGN)
-    target_link_libraries(${consumer} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-    # The same library also arrives plainly through other libraries' dependencies;
-    # the override makes every occurrence whole for this consumer.
-    set_property(TARGET ${consumer} APPEND PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
+    list(APPEND files "$<TARGET_FILE:${lib}>")
   endforeach()
+  target_link_libraries(${consumer} PRIVATE "-Wl,--whole-archive" ${files} "-Wl,--no-whole-archive" ${ARGN})
 endfunction()
 
 # calvetro_add_test(<name> LIBS <libraries>... [SOURCES ...])
