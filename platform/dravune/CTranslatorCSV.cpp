@@ -98,7 +98,7 @@ CTranslatorCSV& CTranslatorCSV::Instance()
 
 bool CTranslatorCSV::SplitKeyedText(const QString& text, QString& key, QString& defaultText)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([A-Z]{1,4}[0-9]{1,7})_"));
+    static const QRegularExpression pattern(QStringLiteral("^([A-Z]{1,4}[0-9]{1,7}[A-Z]?)_"));
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
         return false;

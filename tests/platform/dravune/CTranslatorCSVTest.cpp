@@ -66,6 +66,8 @@ TEST_F(CTranslatorCSVTest, ResolvesEveryFormOfResourceText)
         {"**(not keyed)", "not keyed"},
         {"D0000_OK", "OK"},
         {"M0010_Exit", "Exit"},
+        {"TA001575A_Disconnect", "Disconnect"},
+        {"**(S0045A_Horizontal Ruler)", "Horizontal Ruler"},
         {"Start/Stop", "Start/Stop"},
         {"N 28 18.600 W 88 43.200", "N 28 18.600 W 88 43.200"},
         {"", ""},
