@@ -1,6 +1,6 @@
 #pragma once
 // FrameBase: what every frame window offers, whether a top-level window (FrameWindow, MdiFrame) or
-// an MDI child (MdiChildFrame): the active view and document, the frame title, the initial update of
+// an MDI child (MdiChildFrameBase): the active view and document, the frame title, the initial update of
 // its views, the closing protocol with its veto points, and the command dispatcher for its bars.
 #include "platform/framework/CString.h"
 #include "platform/framework/CommandTarget.h"

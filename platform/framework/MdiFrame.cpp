@@ -1,7 +1,7 @@
 #include "platform/framework/MdiFrame.h"
 
 #include "platform/framework/Document.h"
-#include "platform/framework/MdiChildFrame.h"
+#include "platform/framework/MdiChildFrameBase.h"
 #include "platform/framework/WinApp.h"
 
 #include <QMdiArea>
@@ -17,38 +17,38 @@ MdiFrame::MdiFrame(QWidget* parent) : FrameWindow(parent), m_mdiArea(new QMdiAre
 
 MdiFrame::~MdiFrame() = default;
 
-MdiChildFrame* MdiFrame::MDIGetActive() const
+MdiChildFrameBase* MdiFrame::MDIGetActive() const
 {
-    auto* child = dynamic_cast<MdiChildFrame*>(m_mdiArea->currentSubWindow());
+    auto* child = dynamic_cast<MdiChildFrameBase*>(m_mdiArea->currentSubWindow());
     return child && !child->IsBeingDestroyed() ? child : nullptr;
 }
 
-void MdiFrame::MDIActivate(MdiChildFrame* child)
+void MdiFrame::MDIActivate(MdiChildFrameBase* child)
 {
     if (child)
         m_mdiArea->setActiveSubWindow(child);
 }
 
-QList<MdiChildFrame*> MdiFrame::GetChildFrames() const
+QList<MdiChildFrameBase*> MdiFrame::GetChildFrames() const
 {
-    QList<MdiChildFrame*> children;
+    QList<MdiChildFrameBase*> children;
     const auto windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
     for (QMdiSubWindow* window : windows)
-        if (auto* child = dynamic_cast<MdiChildFrame*>(window); child && !child->IsBeingDestroyed())
+        if (auto* child = dynamic_cast<MdiChildFrameBase*>(window); child && !child->IsBeingDestroyed())
             children.append(child);
     return children;
 }
 
 Document* MdiFrame::GetActiveDocument() const
 {
-    if (MdiChildFrame* child = MDIGetActive())
+    if (MdiChildFrameBase* child = MDIGetActive())
         return child->GetActiveDocument();
     return FrameWindow::GetActiveDocument();
 }
 
 bool MdiFrame::OnCmdMsg(CommandId id, int code, CmdUI* ui)
 {
-    if (MdiChildFrame* child = MDIGetActive(); child && child->OnCmdMsg(id, code, ui))
+    if (MdiChildFrameBase* child = MDIGetActive(); child && child->OnCmdMsg(id, code, ui))
         return true;
     return FrameWindow::OnCmdMsg(id, code, ui);
 }
@@ -56,7 +56,7 @@ bool MdiFrame::OnCmdMsg(CommandId id, int code, CmdUI* ui)
 void MdiFrame::OnIdleUpdateCmdUI()
 {
     FrameWindow::OnIdleUpdateCmdUI();
-    for (MdiChildFrame* child : GetChildFrames())
+    for (MdiChildFrameBase* child : GetChildFrames())
         child->OnIdleUpdateCmdUI();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // MdiFrame: the main MDI frame, a QMainWindow whose central widget is a QMdiArea holding
-// MdiChildFrame windows. Commands go to the active child first (its view, document and the child
+// MdiChildFrameBase windows. Commands go to the active child first (its view, document and the child
 // itself), then to this frame's own handlers, then to the application object.
 #include "platform/framework/FrameWindow.h"
 
@@ -8,7 +8,7 @@ class QMdiArea;
 
 namespace tessaro {
 
-class MdiChildFrame;
+class MdiChildFrameBase;
 
 class MdiFrame : public FrameWindow
 {
@@ -19,9 +19,9 @@ public:
 
     QMdiArea* GetMdiArea() const { return m_mdiArea; }
     // The active (or last active) child frame, or null.
-    MdiChildFrame* MDIGetActive() const;
-    void MDIActivate(MdiChildFrame* child);
-    QList<MdiChildFrame*> GetChildFrames() const;
+    MdiChildFrameBase* MDIGetActive() const;
+    void MDIActivate(MdiChildFrameBase* child);
+    QList<MdiChildFrameBase*> GetChildFrames() const;
 
     // The view of the active child (an MDI frame has no view of its own).
     Document* GetActiveDocument() const override;

@@ -1,7 +1,7 @@
 #include "platform/framework/MultiDocTemplate.h"
 
 #include "platform/framework/Document.h"
-#include "platform/framework/MdiChildFrame.h"
+#include "platform/framework/MdiChildFrameBase.h"
 #include "platform/framework/MdiFrame.h"
 #include "platform/framework/View.h"
 #include "platform/framework/WinApp.h"
@@ -32,7 +32,7 @@ FrameBase* MultiDocTemplate::CreateNewFrame(Document* document, FrameBase*)
     auto frame = m_frameFactory();
     if (!frame)
         return nullptr;
-    MdiChildFrame* child = frame.get();
+    MdiChildFrameBase* child = frame.get();
     mdiFrame->GetMdiArea()->addSubWindow(frame.release());
     if (!CreateView(*child, *document)) {
         child->DestroyFrame();

@@ -7,13 +7,13 @@
 
 namespace tessaro {
 
-class MdiChildFrame;
+class MdiChildFrameBase;
 class MdiFrame;
 
 class MultiDocTemplate : public DocTemplate
 {
 public:
-    using FrameFactory = std::function<std::unique_ptr<MdiChildFrame>()>;
+    using FrameFactory = std::function<std::unique_ptr<MdiChildFrameBase>()>;
 
     MultiDocTemplate(DocumentFactory documentFactory, FrameFactory frameFactory, ViewFactory viewFactory);
 

@@ -6,7 +6,7 @@
 #include "platform/framework/CommandMap.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/Exceptions.h"
-#include "platform/framework/MdiChildFrame.h"
+#include "platform/framework/MdiChildFrameBase.h"
 #include "platform/framework/MdiFrame.h"
 #include "platform/framework/MultiDocTemplate.h"
 #include "platform/framework/View.h"
@@ -89,7 +89,7 @@ struct RoutingFixture : ::testing::Test
         g_log = &log;
         auto owned = std::make_unique<Layer<MultiDocTemplate>>(
             "template", 3, [] { return std::make_unique<Layer<Document>>("document", 2); },
-            [] { return std::make_unique<Layer<MdiChildFrame>>("child", 4); },
+            [] { return std::make_unique<Layer<MdiChildFrameBase>>("child", 4); },
             [] { return std::make_unique<Layer<View>>("view", 1); });
         docTemplate = owned.get();
         docTemplate->SetMdiFrame(&mainFrame);
@@ -105,7 +105,10 @@ struct RoutingFixture : ::testing::Test
         return dynamic_cast<Layer<View>*>(mainFrame.MDIGetActive()->GetActiveView());
     }
     Layer<Document>* Doc() { return dynamic_cast<Layer<Document>*>(document); }
-    Layer<MdiChildFrame>* Child() { return dynamic_cast<Layer<MdiChildFrame>*>(mainFrame.MDIGetActive()); }
+    Layer<MdiChildFrameBase>* Child()
+    {
+        return dynamic_cast<Layer<MdiChildFrameBase>*>(mainFrame.MDIGetActive());
+    }
 };
 
 } // namespace

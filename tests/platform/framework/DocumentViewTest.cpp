@@ -2,7 +2,7 @@
 // the MDI child's closing protocol with its vetoes, and the document templates.
 #include "platform/framework/Document.h"
 #include "platform/framework/FrameWindow.h"
-#include "platform/framework/MdiChildFrame.h"
+#include "platform/framework/MdiChildFrameBase.h"
 #include "platform/framework/MdiFrame.h"
 #include "platform/framework/MultiDocTemplate.h"
 #include "platform/framework/SingleDocTemplate.h"
@@ -138,7 +138,7 @@ public:
     }
 };
 
-class VetoChild : public MdiChildFrame
+class VetoChild : public MdiChildFrameBase
 {
 public:
     static inline bool allow = true;
@@ -195,7 +195,7 @@ TEST_F(MdiFixture, NewDocumentGetsAChildFrameAndItsViewAnInitialUpdate)
 TEST_F(MdiFixture, ChildCloseHonoursTheFrameVetoAndTheSavePrompt)
 {
     QPointer<Document> document = docTemplate->OpenDocumentFile(CString(), true);
-    QPointer<MdiChildFrame> child = mainFrame.GetChildFrames().front();
+    QPointer<MdiChildFrameBase> child = mainFrame.GetChildFrames().front();
     document->SetModifiedFlag();
 
     VetoChild::allow = false;

@@ -1,4 +1,4 @@
-#include "platform/framework/MdiChildFrame.h"
+#include "platform/framework/MdiChildFrameBase.h"
 
 #include "platform/framework/View.h"
 
@@ -7,14 +7,14 @@
 
 namespace tessaro {
 
-MdiChildFrame::MdiChildFrame(QWidget* parent) : QMdiSubWindow(parent)
+MdiChildFrameBase::MdiChildFrameBase(QWidget* parent) : QMdiSubWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
-MdiChildFrame::~MdiChildFrame() = default;
+MdiChildFrameBase::~MdiChildFrameBase() = default;
 
-void MdiChildFrame::InsertView(std::unique_ptr<View> view)
+void MdiChildFrameBase::InsertView(std::unique_ptr<View> view)
 {
     View* raw = view.release();
     setWidget(raw);
@@ -22,14 +22,14 @@ void MdiChildFrame::InsertView(std::unique_ptr<View> view)
         SetActiveView(raw, false);
 }
 
-bool MdiChildFrame::OnCmdMsg(CommandId id, int code, CmdUI* ui)
+bool MdiChildFrameBase::OnCmdMsg(CommandId id, int code, CmdUI* ui)
 {
     if (View* view = GetActiveView(); view && view->OnCmdMsg(id, code, ui))
         return true;
     return DispatchCmdMsg(id, code, ui);
 }
 
-void MdiChildFrame::ActivateFrame(int showCommand)
+void MdiChildFrameBase::ActivateFrame(int showCommand)
 {
     if (showCommand == 0) {
         hide();
@@ -42,12 +42,12 @@ void MdiChildFrame::ActivateFrame(int showCommand)
         raise();
 }
 
-Qt::WindowFlags MdiChildFrame::AdjustChildStyle(Qt::WindowFlags flags)
+Qt::WindowFlags MdiChildFrameBase::AdjustChildStyle(Qt::WindowFlags flags)
 {
     return flags & ~Qt::WindowMinimizeButtonHint;
 }
 
-void MdiChildFrame::closeEvent(QCloseEvent* event)
+void MdiChildFrameBase::closeEvent(QCloseEvent* event)
 {
     // The frame decides itself and takes itself down (DestroyFrame); the Qt close never proceeds.
     event->ignore();

@@ -1,6 +1,6 @@
 #pragma once
-// MdiChildFrame: the base of every MDI child window, over QMdiSubWindow. Commands go to its active
-// view (then the view's document and template), then to the child's own handlers. A close request
+// MdiChildFrameBase: the framework base of MDI child windows, over QMdiSubWindow. Commands go to
+// its active view (then the view's document and template), then to the child's own handlers. A close request
 // runs the closing protocol of FrameBase: the subclass veto (CanClose), the document's
 // CanCloseFrame (save prompt on its last frame), then the document or only this frame closes.
 #include "platform/framework/FrameBase.h"
@@ -9,12 +9,12 @@
 
 namespace tessaro {
 
-class MdiChildFrame : public QMdiSubWindow, public FrameBase
+class MdiChildFrameBase : public QMdiSubWindow, public FrameBase
 {
     Q_OBJECT
 public:
-    explicit MdiChildFrame(QWidget* parent = nullptr);
-    ~MdiChildFrame() override;
+    explicit MdiChildFrameBase(QWidget* parent = nullptr);
+    ~MdiChildFrameBase() override;
 
     QWidget* GetFrameWidget() override { return this; }
     // The view becomes the sub-window's widget.
