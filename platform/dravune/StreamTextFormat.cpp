@@ -79,9 +79,14 @@ void AppendQuoted(std::string& out, std::string_view text)
 void AppendHex(std::string& out, const void* data, std::size_t length)
 {
     out += '#';
+    const std::size_t start = out.size();
+    out.resize(start + 2 * length);
+    char* target = out.data() + start;
     const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < length; ++i)
-        AppendHexByte(out, bytes[i]);
+    for (std::size_t i = 0; i < length; ++i) {
+        *target++ = kHexDigits[bytes[i] >> 4];
+        *target++ = kHexDigits[bytes[i] & 0x0F];
+    }
 }
 
 void AppendDouble(std::string& out, double value)
