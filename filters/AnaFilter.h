@@ -1,0 +1,134 @@
+#pragma once
+// AnaFilter: the abstract filter, a reference-counted processing step that changes the per-pixel
+// values of a frame before anything is measured or shown. AnaFilter::ClassInfo describes one
+// filter class (id, list priority, persistent key, creation); each class has one static
+// descriptor, registered under its key (FilterClassRegistry.h).
+//
+// Arrays of a run: `working` and `result` each hold W x H doubles, row-major, stride W. A filter
+// reads the working array and writes its output both into the working array (for the filters
+// after it) and into the result array (what the image or the object finally takes).
+// Threads: filters run on the user-interface thread and on the live worker thread, never one
+// filter list on two threads at once; the event source is thread-safe (its own mutex).
+#include "platform/dravune/EventSource.h"
+#include "platform/dravune/RefCount.h"
+#include "platform/framework/CString.h"
+
+#include "filters/AnaFilterEventSink.h"
+
+class QRect;
+class QWidget;
+
+namespace tessaro {
+
+class AnaFilterObject;
+class CCorrectParameterSet;
+class CThermo;
+class FilterApplyContext;
+class FilterOutsideAccess;
+class IIStream;
+class IOStream;
+struct FilterMeasurementId;
+
+class AnaFilter : public IRefCounterT<CRefCountMultiThreadModel>
+{
+public:
+    class ClassInfo
+    {
+    public:
+        virtual ~ClassInfo() = default;
+        // Class id (0 emissivity ... 10 subtraction).
+        virtual int GetId() const = 0;
+        // Position key in a list: a list keeps priorities non-increasing.
+        virtual int GetPriority() const = 0;
+        // Persistent key of the class.
+        virtual void GetKey(CString& key) const = 0;
+        CString GetKey() const;
+        // When `commandId` is one of the class's commands, the filter it stands for; else null.
+        virtual CRefcountPtr<AnaFilter> CreateFromCommand(QWidget* parent, const QRect* placement,
+                                                          FilterOutsideAccess* access, int commandId) const;
+        virtual bool IsApplicableToObject(const AnaFilterObject* object) const { return true; }
+        virtual bool IsApplicableToKind(int kind) const { return false; }
+        // A new filter for an image; the default is Create without the image.
+        virtual CRefcountPtr<AnaFilter> CreateForImage(QWidget* parent, const QRect* placement,
+                                                       CThermo* image, FilterOutsideAccess* access) const;
+        // With a parent window the class's dialog is shown and null answers a cancel; without one
+        // a filter with the class's default parameters.
+        virtual CRefcountPtr<AnaFilter> Create(QWidget* parent, const QRect* placement,
+                                               FilterOutsideAccess* access) const = 0;
+
+    protected:
+        ClassInfo() = default;
+        ClassInfo(const ClassInfo&) = delete;
+        ClassInfo& operator=(const ClassInfo&) = delete;
+    };
+
+    const ClassInfo& GetClassInfo() const { return *m_classInfo; }
+    int GetClassId() const { return m_classInfo->GetId(); }
+    CString GetClassKey() const { return m_classInfo->GetKey(); }
+
+    // Half size of the neighbourhood the filter reads around a pixel.
+    virtual int GetBorder() const { return 0; }
+    // True when the filter's output is no longer a temperature of the radiometric image.
+    virtual bool IsNonRadiometric() const { return false; }
+    // The display text.
+    virtual void GetName(CString& name) const = 0;
+    CString GetName() const;
+    // Edits the parameters in the class's modal dialog; true when they changed.
+    virtual bool Edit(AnaFilterObject* object, QWidget* parent, const QRect* placement,
+                      FilterOutsideAccess* access)
+    {
+        return false;
+    }
+    // Mode 0: the filter uses this measurement; mode 1: it uses any measurement (id ignored).
+    virtual bool DependsOnMeasurement(int mode, const FilterMeasurementId* id) const { return false; }
+    // The correction parameters the filter computes temperatures with (the emissivity filter's
+    // own set); null for every other filter.
+    virtual const CCorrectParameterSet* GetCorrectParameterSet() const { return nullptr; }
+    // True for a main temperature offset whose script refers to a reference measurement; such a
+    // filter makes an object evaluate the image's filters itself.
+    virtual bool HasReferenceScript() const { return false; }
+
+    // Writes the filter's block: BeginBlock, SaveParameters, EndBlock (the key is the caller's).
+    void Save(IOStream& out) const;
+    // Reads the filter's block (the pending value); unknown keys are skipped. Fires
+    // OnFilterChanged after the last key. Throws CFormatException on malformed input.
+    void Load(IIStream& in);
+
+    // One run step: without an object ApplyToImage; with one the operation of its family
+    // (spot, area, line); an object of any other family is left alone.
+    void Apply(AnaFilterObject* object, double* working, double* result, int width, int height,
+               FilterApplyContext& context);
+
+    void AddSink(AnaFilterEventSink& sink) const { m_events.AddSink(sink); }
+    void RemoveSink(AnaFilterEventSink& sink) const { m_events.RemoveSink(sink); }
+    // Tells the listeners that the parameters changed.
+    void NotifyChanged();
+
+protected:
+    explicit AnaFilter(const ClassInfo& classInfo);
+    ~AnaFilter() override;
+
+    virtual void SaveParameters(IOStream& out) const {}
+    // Reads one known key's value; false for a key the filter does not know.
+    virtual bool LoadParameter(IIStream& in, const CString& key) { return false; }
+
+    virtual void ApplyToImage(double* working, double* result, int width, int height,
+                              FilterApplyContext& context) = 0;
+    virtual void ApplyToSpot(AnaFilterObject& object, double* working, double* result, int width, int height,
+                             FilterApplyContext& context) = 0;
+    virtual void ApplyToArea(AnaFilterObject& object, double* working, double* result, int width, int height,
+                             FilterApplyContext& context) = 0;
+    virtual void ApplyToLine(AnaFilterObject& object, double* working, double* result, int width, int height,
+                             FilterApplyContext& context) = 0;
+
+private:
+    EventSourceT<AnaFilterEventSink> m_events{true};
+    const ClassInfo* m_classInfo; // static descriptor, outlives every filter
+};
+
+using AnaFilterPtr = CRefcountPtr<AnaFilter>;
+
+// Writes an error entry to the event log: the filter's name, a colon and a line feed, the message.
+void ReportFilterError(const AnaFilter& filter, const CString& message);
+
+} // namespace tessaro

@@ -1,0 +1,410 @@
+#include "filters/AnaFilterList.h"
+
+#include "filters/AnaFilterObject.h"
+#include "filters/FilterApplyContext.h"
+#include "filters/FilterClassRegistry.h"
+#include "platform/dravune/CStreamMemory.h"
+#include "platform/dravune/IIStream.h"
+#include "platform/dravune/IOStream.h"
+#include "platform/framework/Exceptions.h"
+#include "platform/norvaly/CThermo.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tessaro {
+
+static const char* const kUseParentKey = "use_parent";
+
+AnaFilterList::AnaFilterList(FilterWorkspace* workspace)
+    : m_ownWorkspace(workspace ? nullptr : std::make_unique<FilterWorkspace>()),
+      m_workspace(workspace ? workspace : m_ownWorkspace.get())
+{}
+
+AnaFilterList::AnaFilterList(const AnaFilterList& other)
+    : m_ownWorkspace(other.m_ownWorkspace ? std::make_unique<FilterWorkspace>() : nullptr),
+      m_workspace(other.m_ownWorkspace ? m_ownWorkspace.get() : other.m_workspace)
+{}
+
+AnaFilterList& AnaFilterList::operator=(const AnaFilterList& other)
+{
+    if (this != &other) {
+        const std::vector<AnaFilterPtr> filters = other.m_filters;
+        SetFilters(filters, other.m_useParent);
+    }
+    return *this;
+}
+
+AnaFilterList::~AnaFilterList()
+{
+    for (const AnaFilterPtr& filter : m_filters)
+        filter->RemoveSink(*this);
+}
+
+void AnaFilterList::CloneFrom(const AnaFilterList& other, CThermo* image)
+{
+    CStreamMemory stream;
+    try {
+        stream.WriteKey("filters");
+        other.Save(stream);
+    } catch (const CException&) {
+        // What was written is still loaded; unbalanced blocks are closed first.
+        try {
+            IOStream& out = stream;
+            while (out.GetDepth() > 0)
+                out.EndBlock();
+        } catch (const CException&) {
+            return;
+        }
+    }
+    try {
+        stream.Rewind();
+        CString key;
+        if (stream.ReadKey(key))
+            Load(stream, image);
+    } catch (const CException&) {
+        // A failed load installs nothing.
+    }
+}
+
+int AnaFilterList::Insert(AnaFilter* filter, int index)
+{
+    if (!filter)
+        return -1;
+    int position = GetCount();
+    if (index >= 0 && index < GetCount()) {
+        position = index;
+    } else {
+        const int priority = filter->GetClassInfo().GetPriority();
+        const auto lower =
+            std::find_if(m_filters.begin(), m_filters.end(), [priority](const AnaFilterPtr& f) {
+                return f->GetClassInfo().GetPriority() < priority;
+            });
+        position = int(lower - m_filters.begin());
+    }
+    m_filters.insert(m_filters.begin() + position, AnaFilterPtr(filter));
+    filter->AddSink(*this);
+    NotifyListChanged();
+    return position;
+}
+
+bool AnaFilterList::RemoveAt(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return false;
+    const AnaFilterPtr removed = m_filters[std::size_t(index)];
+    removed->RemoveSink(*this);
+    m_filters.erase(m_filters.begin() + index);
+    NotifyListChanged();
+    return true;
+}
+
+int AnaFilterList::Remove(AnaFilter* filter)
+{
+    const int index = IndexOf(filter);
+    if (index >= 0)
+        RemoveAt(index);
+    return index;
+}
+
+void AnaFilterList::RemoveAll()
+{
+    // The filters (the emissivity filter among them) stay alive until the listeners have heard.
+    const std::vector<AnaFilterPtr> removed = std::move(m_filters);
+    m_filters.clear();
+    for (const AnaFilterPtr& filter : removed)
+        filter->RemoveSink(*this);
+    NotifyListChanged();
+}
+
+int AnaFilterList::IndexOf(const AnaFilter* filter) const
+{
+    if (!filter)
+        return -1;
+    for (std::size_t i = 0; i < m_filters.size(); ++i) {
+        if (m_filters[i].Get() == filter)
+            return int(i);
+    }
+    return -1;
+}
+
+AnaFilter* AnaFilterList::GetAt(int index) const
+{
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    return m_filters[std::size_t(index)].Get();
+}
+
+AnaFilter* AnaFilterList::FindByClassId(int classId) const
+{
+    for (const AnaFilterPtr& filter : m_filters) {
+        if (filter->GetClassId() == classId)
+            return filter.Get();
+    }
+    return nullptr;
+}
+
+void AnaFilterList::SetFilters(const std::vector<AnaFilterPtr>& filters, bool useParent)
+{
+    // Listening to the new filters first keeps a filter that is in both lists registered.
+    std::vector<AnaFilterPtr> previous = std::move(m_filters);
+    m_filters.clear();
+    for (const AnaFilterPtr& filter : previous) {
+        if (std::none_of(filters.begin(), filters.end(), [&](const AnaFilterPtr& f) { return f == filter; }))
+            filter->RemoveSink(*this);
+    }
+    for (const AnaFilterPtr& filter : filters) {
+        if (!filter)
+            continue;
+        m_filters.push_back(filter);
+        filter->AddSink(*this);
+    }
+    m_useParent = useParent;
+    NotifyListChanged();
+}
+
+int AnaFilterList::GetTotalBorder() const
+{
+    int border = 0;
+    for (const AnaFilterPtr& filter : m_filters)
+        border += filter->GetBorder();
+    return border;
+}
+
+bool AnaFilterList::HasNonRadiometricFilter() const
+{
+    return std::any_of(m_filters.begin(), m_filters.end(),
+                       [](const AnaFilterPtr& filter) { return filter->IsNonRadiometric(); });
+}
+
+bool AnaFilterList::DependsOnMeasurement(int mode, const FilterMeasurementId* id) const
+{
+    return std::any_of(m_filters.begin(), m_filters.end(),
+                       [&](const AnaFilterPtr& filter) { return filter->DependsOnMeasurement(mode, id); });
+}
+
+void AnaFilterList::Save(IOStream& out) const
+{
+    out.BeginBlock();
+    for (const AnaFilterPtr& filter : m_filters) {
+        out.WriteKey(filter->GetClassKey());
+        filter->Save(out);
+    }
+    out.WriteBool(kUseParentKey, m_useParent);
+    out.EndBlock();
+}
+
+void AnaFilterList::Load(IIStream& in, CThermo* image)
+{
+    std::vector<AnaFilterPtr> loaded;
+    bool useParent = true;
+    in.EnterBlock();
+    CString key;
+    while (in.ReadKey(key)) {
+        if (key == kUseParentKey) {
+            useParent = in.ReadBool();
+            continue;
+        }
+        const AnaFilter::ClassInfo* classInfo = FindFilterClass(key);
+        AnaFilterPtr filter =
+            classInfo ? classInfo->CreateForImage(nullptr, nullptr, image, nullptr) : nullptr;
+        if (!filter) {
+            in.SkipValue(); // a class this program does not know (or cannot make)
+            continue;
+        }
+        filter->Load(in);
+        loaded.push_back(filter);
+    }
+    SetFilters(loaded, useParent);
+}
+
+AnaFilterMetadata* AnaFilterList::GetMetadata(int key) const
+{
+    const auto found = m_metadata.find(key);
+    return found == m_metadata.end() ? nullptr : found->second.Get();
+}
+
+void AnaFilterList::SetMetadata(int key, AnaFilterMetadata* record)
+{
+    m_metadata[key] = record;
+}
+
+void AnaFilterList::ResetMetadata()
+{
+    for (auto& entry : m_metadata) {
+        if (entry.second)
+            entry.second->Reset();
+    }
+}
+
+void AnaFilterList::OnFilterChanged(AnaFilter& filter)
+{
+    m_events.NotifySinks(&AnaFilterEventSink::OnFilterChanged, filter);
+}
+
+void AnaFilterList::NotifyListChanged()
+{
+    m_events.NotifySinks(&AnaFilterEventSink::OnFilterListChanged, *this);
+}
+
+bool AnaFilterList::ApplyAll(AnaFilterObject* object, double* working, CThermo& image,
+                             FilterApplyContext& context)
+{
+    bool ran = false;
+    // By index, each filter held while it runs: a listener may edit the list during a run, and
+    // steady-state runs must not allocate.
+    for (std::size_t i = 0; i < m_filters.size(); ++i) {
+        const AnaFilterPtr filter = m_filters[i];
+        filter->Apply(object, working, image.GetResultArray(), image.GetWidth(), image.GetHeight(), context);
+        ran = true;
+    }
+    return ran;
+}
+
+bool AnaFilterList::ApplyAllButEmissivity(AnaFilterObject* object, double* working, CThermo& image,
+                                          FilterApplyContext& context)
+{
+    bool ran = false;
+    for (std::size_t i = 0; i < m_filters.size(); ++i) {
+        const AnaFilterPtr filter = m_filters[i];
+        if (filter->GetClassId() == EmissivityClassId)
+            continue;
+        filter->Apply(object, working, image.GetResultArray(), image.GetWidth(), image.GetHeight(), context);
+        ran = true;
+    }
+    return ran;
+}
+
+bool AnaFilterList::ApplyOne(AnaFilter* filter, AnaFilterObject* object, double* working, CThermo& image,
+                             FilterApplyContext& context)
+{
+    if (!filter)
+        return false;
+    const AnaFilterPtr keep(filter);
+    filter->Apply(object, working, image.GetResultArray(), image.GetWidth(), image.GetHeight(), context);
+    return true;
+}
+
+bool HasReferenceMainOffset(const AnaFilterList& list)
+{
+    const AnaFilter* offset = list.FindByClassId(AnaFilterList::MainTempOffsetClassId);
+    return offset && offset->HasReferenceScript();
+}
+
+// The runs work on the image's working and result arrays; an image without them gets them first.
+static bool PrepareArrays(CThermo& image)
+{
+    if (!image.HasWorkingArray() || !image.HasResultArray())
+        image.AllocTemps(true, true);
+    return image.HasWorkingArray() && image.HasResultArray();
+}
+
+void ApplyImageFilters(AnaFilterList& list, CThermo& image, FilterOutsideAccess& access)
+{
+    if (!PrepareArrays(image))
+        return;
+    list.ResetMetadata();
+    FilterApplyContext context(list, nullptr, image, 0, list.GetWorkspace(), access);
+    list.ApplyAll(nullptr, image.GetWorkingArray(), image, context);
+}
+
+void EvaluateObjectThroughFilters(AnaFilterList& objectList, AnaFilterObject& object,
+                                  AnaFilterList& imageList, CThermo& image, FilterOutsideAccess& access,
+                                  bool calculate)
+{
+    if (!PrepareArrays(image))
+        return;
+    const QRect imageRect = image.GetImageRect();
+    object.UpdateGeometry(imageRect);
+    if (object.TestAttribute(AnaFilterObject::AttributeValueDependentMask))
+        object.UpdateMask(image);
+
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    FilterWorkspace& workspace = objectList.GetWorkspace();
+    workspace.objectPixelBuffer.resize(std::size_t(image.PixelCount()), 0.0);
+    double* buffer = workspace.objectPixelBuffer.data();
+
+    objectList.ResetMetadata();
+    FilterApplyContext context(objectList, &imageList, image,
+                               imageList.GetTotalBorder() + objectList.GetTotalBorder(), workspace, access);
+
+    if (AnaFilter* emissivity = objectList.GetEmissivityFilter()) {
+        AnaFilterList::ApplyOne(emissivity, &object, buffer, image, context);
+        if (objectList.GetUseParent()) {
+            ApplyParentScope parent(context);
+            imageList.ApplyAllButEmissivity(&object, buffer, image, context);
+        }
+    } else if (objectList.GetUseParent() && !HasReferenceMainOffset(objectList)) {
+        // The image's filtered values over the object's neighbourhood.
+        QRect area = object.GetRect().adjusted(-context.GetBorder(), -context.GetBorder(),
+                                               context.GetBorder(), context.GetBorder());
+        if (image.Bound(area)) {
+            const double* source = image.GetWorkingArray();
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                const std::size_t offset = std::size_t(y) * std::size_t(width) + std::size_t(area.left());
+                std::memcpy(buffer + offset, source + offset, std::size_t(area.width()) * sizeof(double));
+            }
+        }
+    } else {
+        ApplyParentScope parent(context);
+        if (objectList.GetUseParent())
+            imageList.ApplyAll(&object, buffer, image, context);
+        else
+            AnaFilterList::ApplyOne(imageList.GetEmissivityFilter(), &object, buffer, image, context);
+    }
+
+    if (!objectList.ApplyAllButEmissivity(&object, buffer, image, context))
+        object.CopyPixels(buffer, image.GetResultArray(), width, height);
+    if (calculate)
+        object.Calculate(image);
+}
+
+void EvaluateObjectThroughFiltersInPlace(AnaFilterList& objectList, AnaFilterObject& object,
+                                         AnaFilterList& imageList, bool ownOnly, CThermo& image,
+                                         FilterOutsideAccess& access)
+{
+    if (!PrepareArrays(image))
+        return;
+    const bool takeParent = !ownOnly && objectList.GetUseParent();
+    AnaFilter* emissivity = objectList.GetEmissivityFilter();
+    const bool valueDependent = object.TestAttribute(AnaFilterObject::AttributeValueDependentMask);
+    double* working = image.GetWorkingArray();
+
+    object.UpdateGeometry(image.GetImageRect());
+    objectList.ResetMetadata();
+    FilterApplyContext context(objectList, &imageList, image,
+                               imageList.GetTotalBorder() + objectList.GetTotalBorder(),
+                               objectList.GetWorkspace(), access);
+
+    if (valueDependent || !emissivity) {
+        {
+            ApplyParentScope parent(context);
+            imageList.ApplyAll(&object, working, image, context);
+        }
+        if (valueDependent)
+            object.UpdateMask(image);
+    }
+    if (emissivity) {
+        if (takeParent) {
+            AnaFilterList::ApplyOne(emissivity, &object, working, image, context);
+            {
+                ApplyParentScope parent(context);
+                imageList.ApplyAllButEmissivity(&object, working, image, context);
+            }
+            objectList.ApplyAllButEmissivity(&object, working, image, context);
+        } else {
+            objectList.ApplyAll(&object, working, image, context);
+        }
+    } else {
+        if (!takeParent) {
+            // Recomputes the object's pixels from the image, discarding what the image's filters did.
+            ApplyParentScope parent(context);
+            AnaFilterList::ApplyOne(imageList.GetEmissivityFilter(), &object, working, image, context);
+        }
+        objectList.ApplyAllButEmissivity(&object, working, image, context);
+    }
+    object.Calculate(image);
+}
+
+} // namespace tessaro

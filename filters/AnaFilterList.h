@@ -1,0 +1,125 @@
+#pragma once
+// AnaFilterList: the ordered filters of one image or of one analysis object. Insertions without
+// an explicit index keep the class priorities non-increasing along the list (equal priorities in
+// the order added); SetFilters and Load keep the order they are given. The list listens to its
+// filters, forwards their changes to its own listeners and tells them of its own structural
+// changes. A filter may be held by several lists at once.
+//
+// Stored form (the value of the key "filters" of collections and object records): one block
+// holding, per filter in list order, the class key followed by the filter's own block, then
+// "use_parent" (bool; true when absent).
+// Threads: one list is used by one thread at a time; its event source is thread-safe.
+#include "filters/AnaFilter.h"
+#include "filters/AnaFilterEventSink.h"
+#include "filters/AnaFilterMetadata.h"
+#include "filters/FilterWorkspace.h"
+#include "platform/dravune/EventSource.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace tessaro {
+
+class AnaFilterObject;
+class CThermo;
+class FilterApplyContext;
+class FilterOutsideAccess;
+class IIStream;
+class IOStream;
+
+class AnaFilterList : public AnaFilterEventSink
+{
+public:
+    // Class ids the list itself looks for.
+    static constexpr int EmissivityClassId = 0;
+    static constexpr int MainTempOffsetClassId = 4;
+
+    // An empty list with use_parent true, bound to the workspace (not owned; it must outlive the
+    // list). Without one the list keeps a workspace of its own.
+    explicit AnaFilterList(FilterWorkspace* workspace = nullptr);
+    // An empty list bound to the other list's workspace; no filter is copied.
+    AnaFilterList(const AnaFilterList& other);
+    // Shares the other list's filter instances and takes its use_parent (SetFilters).
+    AnaFilterList& operator=(const AnaFilterList& other);
+    ~AnaFilterList();
+
+    // An independent copy of the other list's filters, through an in-memory stream. Never throws:
+    // a failed save still loads what was written; a failed load installs nothing.
+    void CloneFrom(const AnaFilterList& other, CThermo* image);
+
+    // Null filter: -1. An index below the count inserts there; any other index (-1 by
+    // convention) inserts before the first filter of lower priority, else at the end.
+    int Insert(AnaFilter* filter, int index);
+    int Add(AnaFilter* filter) { return Insert(filter, -1); }
+    bool RemoveAt(int index);
+    // Removes the first occurrence of the instance; its former index or -1.
+    int Remove(AnaFilter* filter);
+    void RemoveAll();
+    int IndexOf(const AnaFilter* filter) const;
+    AnaFilter* GetAt(int index) const;
+    int GetCount() const { return int(m_filters.size()); }
+    const std::vector<AnaFilterPtr>& GetFilters() const { return m_filters; }
+    AnaFilter* FindByClassId(int classId) const;
+    // The correction-parameter (emissivity) filter, class id 0, or null.
+    AnaFilter* GetEmissivityFilter() const { return FindByClassId(EmissivityClassId); }
+    void SetFilters(const std::vector<AnaFilterPtr>& filters, bool useParent);
+
+    bool GetUseParent() const { return m_useParent; }
+    void SetUseParent(bool useParent) { m_useParent = useParent; }
+    FilterWorkspace& GetWorkspace() const { return *m_workspace; }
+
+    int GetTotalBorder() const;
+    bool HasNonRadiometricFilter() const;
+    bool DependsOnMeasurement(int mode, const FilterMeasurementId* id) const;
+
+    void Save(IOStream& out) const;
+    // Reads the block that is the pending value. Throws CFormatException on malformed input;
+    // then the list is left as it was.
+    void Load(IIStream& in, CThermo* image);
+
+    AnaFilterMetadata* GetMetadata(int key) const;
+    void SetMetadata(int key, AnaFilterMetadata* record);
+    void ResetMetadata();
+
+    void AddSink(AnaFilterEventSink& sink) const { m_events.AddSink(sink); }
+    void RemoveSink(AnaFilterEventSink& sink) const { m_events.RemoveSink(sink); }
+
+    // Forwards a filter's change to the list's listeners.
+    void OnFilterChanged(AnaFilter& filter) override;
+
+    // Run steps over this list; each answers whether at least one filter ran.
+    bool ApplyAll(AnaFilterObject* object, double* working, CThermo& image, FilterApplyContext& context);
+    bool ApplyAllButEmissivity(AnaFilterObject* object, double* working, CThermo& image,
+                               FilterApplyContext& context);
+    static bool ApplyOne(AnaFilter* filter, AnaFilterObject* object, double* working, CThermo& image,
+                         FilterApplyContext& context);
+
+private:
+    void NotifyListChanged();
+
+    EventSourceT<AnaFilterEventSink> m_events{true};
+    std::unique_ptr<FilterWorkspace> m_ownWorkspace;
+    FilterWorkspace* m_workspace;
+    std::vector<AnaFilterPtr> m_filters;
+    bool m_useParent = true;
+    std::map<int, CRefcountPtr<AnaFilterMetadata>> m_metadata;
+};
+
+// True when the list holds a main temperature offset (class 4) whose script refers to a reference.
+bool HasReferenceMainOffset(const AnaFilterList& list);
+
+// The image run: every filter of the list, in order, over the image's working array (the arrays
+// are allocated first when missing).
+void ApplyImageFilters(AnaFilterList& list, CThermo& image, FilterOutsideAccess& access);
+// Evaluates one object through its own list and the image's list in the workspace's object pixel
+// buffer and gives its pixels to the image's result array; calculates the object when asked.
+void EvaluateObjectThroughFilters(AnaFilterList& objectList, AnaFilterObject& object,
+                                  AnaFilterList& imageList, CThermo& image, FilterOutsideAccess& access,
+                                  bool calculate);
+// The same on the image's own working array (the caller passes a private picture).
+void EvaluateObjectThroughFiltersInPlace(AnaFilterList& objectList, AnaFilterObject& object,
+                                         AnaFilterList& imageList, bool ownOnly, CThermo& image,
+                                         FilterOutsideAccess& access);
+
+} // namespace tessaro

@@ -1,0 +1,49 @@
+#pragma once
+// AnaFilterObject: an analysis object as the filter runs see it. The filter framework sits below
+// the analysis objects, so it reaches them only through this interface, which the analysis-object
+// base implements. Families: 1 spot, 3 line, 8 area; objects of any other family (rulers, labels,
+// drawings) are never filtered.
+#include <QRect>
+
+namespace tessaro {
+
+class AnaFilterList;
+class CThermo;
+
+class AnaFilterObject
+{
+public:
+    enum Family : int
+    {
+        FamilySpot = 1,
+        FamilyLine = 3,
+        FamilyArea = 8,
+    };
+    // Attribute asked by the object runs: the object's pixel selection depends on pixel values.
+    static constexpr int AttributeValueDependentMask = 12;
+
+    // The family of the object's kind.
+    virtual int GetAnaObjectFamily() const = 0;
+    // The object's index in its order group.
+    virtual int GetObjectIndex() const = 0;
+    // The object's own filter list.
+    virtual AnaFilterList& GetFilters() = 0;
+    // Brings the object's pixel geometry up to date for an image of that rectangle.
+    virtual void UpdateGeometry(const QRect& imageRect) = 0;
+    // A numbered attribute of the object.
+    virtual bool TestAttribute(int attribute) const = 0;
+    // Rebuilds a value-dependent pixel selection from the image.
+    virtual void UpdateMask(CThermo& image) = 0;
+    // The rectangle the object covers, in image pixels.
+    virtual QRect GetRect() const = 0;
+    // Copies the object's pixels from `source` into `target` (both W x H, stride W), clipped to
+    // the image rectangle.
+    virtual void CopyPixels(const double* source, double* target, int width, int height) const = 0;
+    // Computes the object's measurements from the image.
+    virtual void Calculate(CThermo& image) = 0;
+
+protected:
+    ~AnaFilterObject() = default;
+};
+
+} // namespace tessaro

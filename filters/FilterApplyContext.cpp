@@ -1,0 +1,28 @@
+#include "filters/FilterApplyContext.h"
+
+namespace tessaro {
+
+FilterApplyContext::FilterApplyContext(AnaFilterList& ownList, AnaFilterList* parentList, CThermo& image,
+                                       int border, FilterWorkspace& workspace, FilterOutsideAccess& access)
+    : m_ownList(ownList), m_parentList(parentList), m_image(image), m_border(border), m_workspace(workspace),
+      m_access(access)
+{}
+
+static double* Sized(std::vector<double>& buffer, std::size_t n)
+{
+    // resize keeps the capacity when shrinking, so the storage is never given back.
+    buffer.resize(n, 0.0);
+    return n == 0 ? nullptr : buffer.data();
+}
+
+double* FilterApplyContext::GetWorkBuffer(std::size_t n)
+{
+    return Sized(m_workspace.workBuffer1, n);
+}
+
+double* FilterApplyContext::GetWorkBuffer2(std::size_t n)
+{
+    return Sized(m_workspace.workBuffer2, n);
+}
+
+} // namespace tessaro

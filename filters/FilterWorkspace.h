@@ -1,0 +1,17 @@
+#pragma once
+// FilterWorkspace: the work buffers of the filter runs of one owner (a document, a probed
+// snapshot). Every filter list of that owner is bound to it; the buffers keep their storage
+// between runs, so steady-state runs do not allocate.
+// Threads: not locked; two runs must never use one workspace at the same time.
+#include <vector>
+
+namespace tessaro {
+
+struct FilterWorkspace
+{
+    std::vector<double> workBuffer2;       // used by the memory filter only
+    std::vector<double> objectPixelBuffer; // W x H: the pixels of the object being evaluated
+    std::vector<double> workBuffer1;       // scratch of most filters
+};
+
+} // namespace tessaro
