@@ -19,8 +19,17 @@ QString HeadlessStartUp::GetStdOutLogPath() const
 
 bool HeadlessStartUp::Run(const QStringList& arguments)
 {
-    ParseCommandLine(m_commandLine, arguments);
+    ParseArguments(arguments);
+    return StartLogging();
+}
 
+void HeadlessStartUp::ParseArguments(const QStringList& arguments)
+{
+    ParseCommandLine(m_commandLine, arguments);
+}
+
+bool HeadlessStartUp::StartLogging()
+{
     // The language tables: until a language is chosen and stored, the texts are the English
     // defaults, which need no table.
 

@@ -31,6 +31,12 @@ public:
     // this process is not instance 0 (or no instance index was free).
     bool Run(const QStringList& arguments);
 
+    // The same steps in two halves, for a start-up that does more in between: the command line
+    // first, then the language, the event log, the redirection, the instance check and the build
+    // entry (false when start-up ends at the instance check).
+    void ParseArguments(const QStringList& arguments);
+    bool StartLogging();
+
     const CCalvetroCommandLineInfo& GetCommandLine() const { return m_commandLine; }
     const ProgramMultiInstance& GetMultiInstance() const { return *m_multiInstance; }
     // Where standard output goes: the logs folder and the instance's standard-output log name.

@@ -1,0 +1,481 @@
+#include "app/CalvetroApp.h"
+
+#include "app/AppMessageTypes.h"
+#include "app/CommandIds.h"
+#include "app/CrashCollector.h"
+#include "app/DesktopIntegration.h"
+#include "app/HeadlessStartUp.h"
+#include "app/ProductInfo.h"
+#include "app/SharedHelpers.h"
+#include "app/ShellCommandText.h"
+#include "app/ShellOpenChannel.h"
+#include "app/SystemLog.h"
+#include "platform/dravune/AppConfig.h"
+#include "platform/dravune/CDateTime.h"
+#include "platform/dravune/DravunePaths.h"
+#include "platform/dravune/PEMessageBox.h"
+#include "platform/dravune/RunLater.h"
+#include "platform/dravune/WinAppRegistry.h"
+#include "platform/framework/DocTemplate.h"
+#include "platform/framework/FrameWindow.h"
+#include "platform/norvaly/CNorvaly.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSplashScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace tessaro {
+
+namespace {
+
+constexpr int kSplashMs = 3000;
+constexpr int kHandOverTimeoutMs = 5000;
+constexpr int kScreenshotDelayMs = 500;
+
+CalvetroApp::MainFrameSeam& FrameSeam()
+{
+    static CalvetroApp::MainFrameSeam seam;
+    return seam;
+}
+
+std::multimap<int, std::function<std::unique_ptr<DocTemplate>()>>& TemplateRegistrars()
+{
+    static std::multimap<int, std::function<std::unique_ptr<DocTemplate>()>> registrars;
+    return registrars;
+}
+
+bool IsEnabled(const std::function<bool()>& hook)
+{
+    return hook && hook();
+}
+
+void Call(const std::function<void()>& hook)
+{
+    if (hook)
+        hook();
+}
+
+CString ProgramText()
+{
+    const ProductInfo& product = GetProductInfo();
+    return FormatString("%s build %s", product.displayName.GetString(), FormatProgramVersion().GetString());
+}
+
+} // namespace
+
+CalvetroApp::Services& CalvetroApp::GetServices()
+{
+    static Services services;
+    return services;
+}
+
+void CalvetroApp::AddDocTemplateRegistrar(int order, std::function<std::unique_ptr<DocTemplate>()> make)
+{
+    if (make)
+        TemplateRegistrars().emplace(order, std::move(make));
+}
+
+void CalvetroApp::SetMainFrameSeam(MainFrameSeam seam)
+{
+    FrameSeam() = std::move(seam);
+}
+
+CalvetroApp::CalvetroApp(QStringList arguments)
+    : m_arguments(std::move(arguments)), m_startUp(std::make_unique<HeadlessStartUp>())
+{}
+
+CalvetroApp::~CalvetroApp()
+{
+    m_shellChannel.reset();
+    // A main window still standing (start-up ended after the frame was made) goes with the application.
+    delete GetMainWnd();
+}
+
+CalvetroApp* CalvetroApp::Get()
+{
+    return qobject_cast<CalvetroApp*>(WinApp::Current());
+}
+
+const CCalvetroCommandLineInfo& CalvetroApp::GetCommandLine() const
+{
+    return m_startUp->GetCommandLine();
+}
+
+int CalvetroApp::GetInstanceIndex() const
+{
+    return m_startUp->GetMultiInstance().GetInstanceIndex();
+}
+
+QString CalvetroApp::GetCrashFolder()
+{
+    return SystemLog::GetProgramLogsFolder();
+}
+
+void CalvetroApp::OnStep(Step) {}
+
+void CalvetroApp::ShowMessage(const CString& text, unsigned type)
+{
+    PEMessageBox(text, type);
+}
+
+bool CalvetroApp::InitInstance()
+{
+    OnStep(Step::BaseInitialisation);
+    WinApp::InitInstance();
+
+    OnStep(Step::CrashCollector);
+    CrashCollector::Activate(GetCrashFolder(), ProgramText().toQString());
+
+    OnStep(Step::DeferredCalls);
+    RunLater::Instance(false);
+
+    OnStep(Step::CommandLine);
+    m_startUp->ParseArguments(m_arguments);
+    const CCalvetroCommandLineInfo& commandLine = GetCommandLine();
+
+    // Installation state. No administrator is needed to register for the current user, so a
+    // needed registration is done here and start-up goes on; an unregistration ends start-up.
+    OnStep(Step::InstallationState);
+    m_installationFinished = DesktopIntegration::IsInstallationFinished();
+    const bool unregister = commandLine.m_nShellCommand == CCommandLineInfo::AppUnregister;
+    const bool registerAsked = commandLine.m_nShellCommand == CCommandLineInfo::AppRegister;
+    const bool registrationNeeded =
+        commandLine.IsInstall() || registerAsked || (!m_installationFinished && commandLine.m_bUserCtrl);
+    if (unregister) {
+        OnStep(Step::Unregister);
+        QString error;
+        if (!DesktopIntegration::Uninstall(&error))
+            std::fprintf(stderr, "Unregistration failed: %s\n", qPrintable(error));
+        return false;
+    }
+    if (registrationNeeded) {
+        OnStep(Step::Register);
+        QString error;
+        if (!DesktopIntegration::Install(QCoreApplication::applicationFilePath(),
+                                         GetProductInfo().displayName.toQString(), &error))
+            std::fprintf(stderr, "Registration failed: %s\n", qPrintable(error));
+    }
+
+    OnStep(Step::EventLog);
+    if (!m_startUp->StartLogging()) {
+        // A further instance: an open or print request goes to the running instance.
+        const CString request = commandLine.GetShellCommandText();
+        if (!request.IsEmpty() && GetInstanceIndex() != 0) {
+            OnStep(Step::HandOverToRunningInstance);
+            QString error;
+            if (!ShellOpenChannel::SendRequest(0, request, kHandOverTimeoutMs, &error))
+                std::fprintf(stderr, "The running instance did not take the request: %s\n",
+                             qPrintable(error));
+        }
+        return false;
+    }
+
+    OnStep(Step::ProfileAndNames);
+    const ProductInfo& product = GetProductInfo();
+    const ProgramMultiInstance& multiInstance = m_startUp->GetMultiInstance();
+    WinAppRegistry::SetProfileName(multiInstance.ModifyProfileName(product.profileName));
+    AppConfig::SetAppInstanceIndex(GetInstanceIndex());
+    m_appName = multiInstance.ModifyAppName(product.displayName);
+    QGuiApplication::setApplicationDisplayName(m_appName.toQString());
+
+    OnStep(Step::StartUpPosition);
+    m_startUpPosition = FrameSeam().mainWindowCenter ? FrameSeam().mainWindowCenter() : QPoint(0, 0);
+
+    OnStep(Step::FirstStartFolder);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty())
+        m_firstStartFolder = CString(documents + QLatin1Char('/') + product.documentsFolderName.toQString());
+
+    OnStep(Step::ImageLibrarySwitches);
+    // The sequence manager is always enabled here; nothing to switch.
+
+    OnStep(Step::HelpFilePath);
+    m_helpFilePath =
+        CString(GetProgramShareFolder() + QStringLiteral("/Help/") + product.keyName.toQString() +
+                QLatin1Char('/') + product.helpFileName.toQString() + QStringLiteral(".chm"));
+
+    OnStep(Step::DocTemplates);
+    RegisterDocTemplates();
+
+    if (commandLine.m_bUserCtrl) {
+        OnStep(Step::ProjectStartUpProblem);
+        const auto& report = GetServices().reportProjectStartupProblem;
+        if (report && !report())
+            return false;
+        if (commandLine.m_bShowSplash && !IsEnabled(GetServices().isAutoStartProcessControlMode)) {
+            OnStep(Step::ProblemReport);
+            ShowProblemReport(true, m_startUpPosition);
+        }
+    }
+
+    OnStep(Step::CreateMainFrame);
+    std::unique_ptr<FrameWindow> frame = FrameSeam().create ? FrameSeam().create() : nullptr;
+
+    OnStep(Step::InitialiseImageLibrary);
+    CNorvaly::Initialize();
+
+    if (commandLine.m_bShowSplash) {
+        OnStep(Step::Splash);
+        ShowSplash();
+    }
+
+    OnStep(Step::LoadMainFrame);
+    if (!frame || (FrameSeam().load && !FrameSeam().load(*frame)))
+        return false;
+    frame->SetTitle(m_appName);
+    frame->setWindowTitle(m_appName.toQString());
+    // From here the frame lives as a top-level window: it deletes itself when it is destroyed.
+    SetMainWnd(frame.release());
+    WatchMainWindowDpi();
+
+    OnStep(Step::ReportLibrary);
+    Call(GetServices().initReportLibrary);
+
+    OnStep(Step::GpsTracker);
+    Call(GetServices().createGpsTracker);
+
+    OnStep(Step::ShellOpen);
+    m_shellChannel = std::make_unique<ShellOpenChannel>();
+    m_shellChannel->SetInterpreter([this](const CString& command) { OnDDECommand(command); });
+    m_shellChannel->SetGate([this] { return GetMainWnd() && GetMainWnd()->isEnabled(); });
+    if (!m_shellChannel->Listen(GetInstanceIndex()))
+        SystemLog::Instance().Warning("Open requests of further program starts cannot be received.",
+                                      CDateTime::GetUTCSystemTime());
+    bool interactive = commandLine.m_bUserCtrl;
+    bool userControl = commandLine.m_bUserCtrl;
+    if (commandLine.m_nShellCommand == CCommandLineInfo::FileDDE) {
+        interactive = false;
+        userControl = true;
+    }
+    if (userControl) {
+        OnStep(Step::ActivateMainFrame);
+        if (auto* mainFrame = dynamic_cast<FrameBase*>(GetMainWnd()))
+            mainFrame->ActivateFrame(-1);
+        if (GetMainWnd())
+            GetMainWnd()->setFocus();
+    }
+
+    if (commandLine.m_nShellCommand != CCommandLineInfo::FileNew) {
+        OnStep(Step::ProcessShellCommand);
+        ProcessShellCommand(commandLine);
+    } else if (interactive) {
+        OnStep(Step::AutoStart);
+        Call(GetServices().createAutoStart);
+    }
+
+    OnStep(Step::Initialised);
+    m_initialised = 1;
+    if (!m_installationFinished)
+        DesktopIntegration::SetInstallationFinished(true);
+    QuitWhenMainWindowGone();
+
+    const QString screenshot = qEnvironmentVariable("CALVETRO_SCREENSHOT");
+    if (!screenshot.isEmpty())
+        ScheduleScreenshot(screenshot);
+    return true;
+}
+
+int CalvetroApp::ExitInstance()
+{
+    if (m_initialised) {
+        OnStep(Step::NormalExitEntry);
+        SystemLog::Instance().Info("Application normal exit.", CDateTime::GetUTCSystemTime());
+        OnStep(Step::DestroyProcessControlMode);
+        Call(GetServices().destroyProcessControlMode);
+        OnStep(Step::FreeRealtimeResources);
+        Call(GetServices().freeRealtimeResources);
+    }
+    OnStep(Step::QuitWordAutomation);
+    Call(GetServices().quitWordAutomation);
+
+    OnStep(Step::CloseShellChannel);
+    m_shellChannel.reset();
+
+    OnStep(Step::DisposeDeferredCalls);
+    RunLater::Dispose();
+    OnStep(Step::TerminateImageLibrary);
+    if (CNorvaly::IsInitialized())
+        CNorvaly::Terminate();
+
+    OnStep(Step::BaseExit);
+    return WinApp::ExitInstance();
+}
+
+bool CalvetroApp::OnIdle(long count)
+{
+    QuitWhenMainWindowGone();
+    Send(AppMsg::IdleTick, static_cast<int>(std::min<long>(count, INT32_MAX)), nullptr, this);
+    return WinApp::OnIdle(count);
+}
+
+void CalvetroApp::OnMainWindowDestroyed()
+{
+    if (m_initialised)
+        WinApp::OnMainWindowDestroyed();
+}
+
+void CalvetroApp::QuitWhenMainWindowGone()
+{
+    if (m_initialised && !GetMainWnd())
+        QMetaObject::invokeMethod(
+            this, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+Document* CalvetroApp::OpenDocumentFile(const CString& path)
+{
+    if (m_applicationMode.GetMode() != CApplicationMode::Analysis)
+        return nullptr;
+    return WinApp::OpenDocumentFile(path);
+}
+
+bool CalvetroApp::OnDDECommand(const CString& command)
+{
+    CString verb;
+    std::vector<CString> arguments;
+    if (!ParseShellCommandText(command, verb, arguments) || arguments.empty() || arguments.front().IsEmpty())
+        return false;
+    if (verb.CompareNoCase("open") == 0 && arguments.size() == 1) {
+        OpenDocumentFile(arguments.front());
+        return true;
+    }
+    if ((verb.CompareNoCase("print") == 0 && arguments.size() == 1) ||
+        (verb.CompareNoCase("printto") == 0 && arguments.size() == 4)) {
+        if (!OpenDocumentFile(arguments.front()))
+            return true;
+        if (auto* frame = dynamic_cast<FrameBase*>(GetMainWnd()))
+            frame->OnCmdMsg(ID_FILE_PRINT, CN_COMMAND, nullptr);
+        return true;
+    }
+    return false;
+}
+
+bool CalvetroApp::ProcessShellCommand(const CCalvetroCommandLineInfo& commandLine)
+{
+    switch (commandLine.m_nShellCommand) {
+    case CCommandLineInfo::FileOpen:
+        return OpenDocumentFile(commandLine.m_strFileName) != nullptr;
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo:
+        return OnDDECommand(commandLine.GetShellCommandText());
+    default:
+        // Registration was done earlier; a shell DDE start waits for its requests on the channel.
+        return false;
+    }
+}
+
+void CalvetroApp::ShowProblemReport(bool atStartUp, QPoint)
+{
+    if (!GetCommandLine().m_bUserCtrl)
+        return;
+    const QString folder = GetCrashFolder();
+    const QStringList files = CrashCollector::FindNewCrashFiles(folder);
+    if (atStartUp && files.isEmpty())
+        return;
+    const CString text =
+        files.isEmpty()
+            ? CString("No crash of the program was recorded.")
+            : FormatString(
+                  "The program ended unexpectedly %d time(s) since it was last started. The crash reports "
+                  "are in the folder:\n%s",
+                  static_cast<int>(files.size()), QDir::toNativeSeparators(folder).toUtf8().constData());
+    ShowMessage(text, PE_MB_OK | PE_MB_ICONWARNING);
+    CrashCollector::MarkReported(files);
+}
+
+void CalvetroApp::RegisterDocTemplates()
+{
+    for (const auto& [order, make] : TemplateRegistrars())
+        if (auto docTemplate = make())
+            AddDocTemplate(std::move(docTemplate));
+}
+
+void CalvetroApp::WatchMainWindowDpi()
+{
+    QWidget* window = GetMainWnd();
+    if (!window)
+        return;
+    window->winId(); // makes the native window, whose screen changes are followed
+    if (QWindow* handle = window->windowHandle())
+        connect(handle, &QWindow::screenChanged, this, &CalvetroApp::OnScreenOfMainWindowChanged);
+    m_lastDpi = 0;
+    OnScreenOfMainWindowChanged(window->screen());
+    m_lastDpi = static_cast<int>(std::lround(96.0 * window->devicePixelRatioF()));
+}
+
+void CalvetroApp::OnScreenOfMainWindowChanged(QScreen* screen)
+{
+    if (m_watchedScreen)
+        disconnect(m_watchedScreen, nullptr, this, nullptr);
+    m_watchedScreen = screen;
+    if (screen) {
+        connect(screen, &QScreen::logicalDotsPerInchChanged, this, &CalvetroApp::CheckMainWindowDpi);
+        connect(screen, &QScreen::physicalDotsPerInchChanged, this, &CalvetroApp::CheckMainWindowDpi);
+    }
+    CheckMainWindowDpi();
+}
+
+void CalvetroApp::CheckMainWindowDpi()
+{
+    QWidget* window = GetMainWnd();
+    if (!window)
+        return;
+    // The window's dots per inch as the frames scale their 96-dpi sizes by.
+    const int dpi = static_cast<int>(std::lround(96.0 * window->devicePixelRatioF()));
+    if (m_lastDpi != 0 && dpi != m_lastDpi)
+        Send(AppMsg::DpiChanged, dpi, nullptr, this);
+    m_lastDpi = dpi;
+}
+
+void CalvetroApp::ShowSplash()
+{
+    const QPoint center = m_startUpPosition;
+    QPixmap picture(420, 180);
+    picture.fill(QColor(32, 36, 48));
+    {
+        QPainter painter(&picture);
+        painter.setPen(Qt::white);
+        QFont font = painter.font();
+        font.setPointSize(18);
+        painter.setFont(font);
+        painter.drawText(picture.rect().adjusted(0, 0, 0, -40), Qt::AlignCenter,
+                         GetProductInfo().displayName.toQString());
+        font.setPointSize(10);
+        painter.setFont(font);
+        painter.drawText(picture.rect().adjusted(0, 80, 0, 0), Qt::AlignCenter,
+                         QStringLiteral("Version %1").arg(FormatProgramVersion().toQString()));
+    }
+    auto* splash = new QSplashScreen(picture);
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    if (!center.isNull())
+        splash->move(center - splash->rect().center());
+    splash->show();
+    QTimer::singleShot(kSplashMs, splash, &QWidget::close);
+}
+
+void CalvetroApp::ScheduleScreenshot(const QString& path)
+{
+    QTimer::singleShot(kScreenshotDelayMs, this, [this, path] {
+        QWidget* window = GetMainWnd();
+        if (window) {
+            const QImage image = window->grab().toImage();
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+                std::fprintf(stderr, "Cannot save the screenshot to %s\n", qPrintable(path));
+            window->close();
+        }
+        QCoreApplication::exit(0);
+    });
+}
+
+} // namespace tessaro

@@ -1,0 +1,181 @@
+#pragma once
+// CalvetroApp: the one application object. InitInstance brings the program up in its fixed order
+// and decides whether the process goes on at all (desktop unregistration, further instances, a
+// project start-up error, a main frame that cannot be loaded); ExitInstance takes it down in its
+// fixed order. Every idle pass becomes bus message 21 (param: the idle count) and a DPI change of
+// the main window bus message 22; the event loop ends once the main window is gone after a
+// completed start-up. Open requests of later starts arrive over the shell channel and run through
+// OnDDECommand.
+//
+// Subsystems above this one take part in start-up and shut-down through the hooks of Services
+// (filled by their static registrations) and the document templates through
+// AddDocTemplateRegistrar; the main frame is made through the MainFrameSeam.
+#include "app/AppMessageSender.h"
+#include "app/CApplicationMode.h"
+#include "app/CCalvetroCommandLineInfo.h"
+#include "platform/framework/WinApp.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QScreen;
+
+namespace tessaro {
+
+class FrameWindow;
+class HeadlessStartUp;
+class ShellOpenChannel;
+
+class CalvetroApp : public WinApp, public AppMessageSender
+{
+    Q_OBJECT
+public:
+    // The steps of start-up and shut-down as they run (OnStep tells each one).
+    enum class Step
+    {
+        BaseInitialisation,
+        CrashCollector,
+        DeferredCalls,
+        CommandLine,
+        InstallationState,
+        Unregister,
+        Register,
+        EventLog, // language, event log, standard output, instance check and build entry
+        HandOverToRunningInstance,
+        ProfileAndNames,
+        StartUpPosition,
+        FirstStartFolder,
+        ImageLibrarySwitches,
+        HelpFilePath,
+        DocTemplates,
+        ProjectStartUpProblem,
+        ProblemReport,
+        CreateMainFrame,
+        InitialiseImageLibrary,
+        Splash,
+        LoadMainFrame,
+        ReportLibrary,
+        GpsTracker,
+        ShellOpen,
+        ActivateMainFrame,
+        ProcessShellCommand,
+        AutoStart,
+        Initialised,
+        // shut-down
+        NormalExitEntry,
+        DestroyProcessControlMode,
+        FreeRealtimeResources,
+        QuitWordAutomation,
+        CloseShellChannel,
+        DisposeDeferredCalls,
+        TerminateImageLibrary,
+        BaseExit,
+    };
+
+    // What start-up and shut-down call in subsystems above this one. An empty hook means the
+    // subsystem is not part of this program: nothing to create, nothing running, no problem.
+    struct Services
+    {
+        // The project's start-up message; false when the program may not continue.
+        std::function<bool()> reportProjectStartupProblem;
+        // The automatic-start settings ask to start automation mode.
+        std::function<bool()> isAutoStartProcessControlMode;
+        // Creates the automatic-start settings object.
+        std::function<void()> createAutoStart;
+        // Initialises the report library (templates and notations installed once).
+        std::function<void()> initReportLibrary;
+        // Creates the GPS tracker.
+        std::function<void()> createGpsTracker;
+        // Shut-down: the process-control mode, the real-time library, the office bridge.
+        std::function<void()> destroyProcessControlMode;
+        std::function<void()> freeRealtimeResources;
+        std::function<void()> quitWordAutomation;
+    };
+    static Services& GetServices();
+
+    // Adds a document template maker; RegisterDocTemplates adds the templates by rising order.
+    static void AddDocTemplateRegistrar(int order, std::function<std::unique_ptr<DocTemplate>()> make);
+
+    // How start-up makes and loads the main frame, and where it was (before the frame exists).
+    struct MainFrameSeam
+    {
+        std::function<std::unique_ptr<FrameWindow>()> create;
+        std::function<bool(FrameWindow&)> load;
+        std::function<QPoint()> mainWindowCenter;
+    };
+    static void SetMainFrameSeam(MainFrameSeam seam);
+
+    // arguments: the command line without the program name.
+    explicit CalvetroApp(QStringList arguments);
+    ~CalvetroApp() override;
+
+    // The application object, or null.
+    static CalvetroApp* Get();
+
+    bool InitInstance() override;
+    int ExitInstance() override;
+    // Sends bus message 21 with the count, then the framework's idle work.
+    bool OnIdle(long count) override;
+    // Ends the loop only after a completed start-up.
+    void OnMainWindowDestroyed() override;
+
+    // The shell's open entry: nothing outside the Analysis mode; else the first template opens it.
+    Document* OpenDocumentFile(const CString& path) override;
+    // Interprets one shell request ("[open("path")]", "[print(...)]"); false when not understood.
+    virtual bool OnDDECommand(const CString& command);
+    // Runs the command line's shell command (open, print); false when it did nothing.
+    bool ProcessShellCommand(const CCalvetroCommandLineInfo& commandLine);
+
+    // Tells the user of new crash files (only under user control; at start-up only when there are
+    // new ones) and marks them reported.
+    void ShowProblemReport(bool atStartUp, QPoint position);
+
+    void RegisterDocTemplates();
+
+    bool IsInitialised() const { return m_initialised != 0; }
+    const CCalvetroCommandLineInfo& GetCommandLine() const;
+    int GetInstanceIndex() const;
+    CApplicationMode& GetApplicationMode() { return m_applicationMode; }
+    const CString& GetAppName() const { return m_appName; }
+    const CString& GetHelpFilePath() const { return m_helpFilePath; }
+    const CString& GetFirstStartFolder() const { return m_firstStartFolder; }
+    QPoint GetStartUpPosition() const { return m_startUpPosition; }
+    ShellOpenChannel* GetShellOpenChannel() const { return m_shellChannel.get(); }
+
+    // The crash files' folder: the logs folder.
+    static QString GetCrashFolder();
+
+protected:
+    // Told of every step as it begins; nothing by default.
+    virtual void OnStep(Step step);
+    // Shows a message to the user (the problem report); the default is a message box.
+    virtual void ShowMessage(const CString& text, unsigned type);
+
+private:
+    void WatchMainWindowDpi();
+    void OnScreenOfMainWindowChanged(QScreen* screen);
+    void CheckMainWindowDpi();
+    void ShowSplash();
+    void ScheduleScreenshot(const QString& path);
+    void QuitWhenMainWindowGone();
+
+    QStringList m_arguments;
+    CApplicationMode m_applicationMode;
+    std::unique_ptr<HeadlessStartUp> m_startUp; // multi-instance object, command line, redirection
+    std::unique_ptr<ShellOpenChannel> m_shellChannel;
+    std::int32_t m_initialised = 0;
+    bool m_installationFinished = true;
+    CString m_appName;
+    CString m_helpFilePath;
+    CString m_firstStartFolder;
+    QPoint m_startUpPosition;
+    int m_lastDpi = 0;
+    QPointer<QScreen> m_watchedScreen;
+};
+
+} // namespace tessaro

@@ -1,0 +1,387 @@
+// The application object's start-up and shut-down orders, their early ends, the end of the event
+// loop, the idle tick on the bus, and the report of crash files at the next start.
+#include "app/CalvetroApp.h"
+#include "app/AppMessageRouter.h"
+#include "app/AppMessageSubscriber.h"
+#include "app/AppMessageTypes.h"
+#include "app/CrashCollector.h"
+#include "app/DesktopIntegration.h"
+#include "app/ShellOpenChannel.h"
+#include "app/SystemLog.h"
+#include "platform/dravune/AtomicFile.h"
+#include "platform/dravune/ProgramMultiInstance.h"
+#include "platform/framework/FrameWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace tessaro;
+using Step = CalvetroApp::Step;
+
+namespace {
+
+class RecordingApp : public CalvetroApp
+{
+public:
+    using CalvetroApp::CalvetroApp;
+
+    std::vector<Step> steps;
+    std::vector<CString> messages;
+    std::vector<CString> shellCommands;
+
+    bool OnDDECommand(const CString& command) override
+    {
+        shellCommands.push_back(command);
+        return CalvetroApp::OnDDECommand(command);
+    }
+
+protected:
+    void OnStep(Step step) override { steps.push_back(step); }
+    void ShowMessage(const CString& text, unsigned) override { messages.push_back(text); }
+};
+
+class IdleRecorder : public AppMessageSubscriber
+{
+public:
+    IdleRecorder() : AppMessageSubscriber(AppMessageList::Normal) { SetEnabled(1); }
+    void OnAppMessage(const AppMessage& message) override
+    {
+        if (message.type == AppMsg::IdleTick) {
+            counts.push_back(message.param);
+            senders.push_back(message.sender);
+        }
+    }
+    std::vector<int> counts;
+    std::vector<const AppMessageSender*> senders;
+};
+
+QString ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+const std::vector<Step> kFullStartUp = {
+    Step::BaseInitialisation,
+    Step::CrashCollector,
+    Step::DeferredCalls,
+    Step::CommandLine,
+    Step::InstallationState,
+    Step::EventLog,
+    Step::ProfileAndNames,
+    Step::StartUpPosition,
+    Step::FirstStartFolder,
+    Step::ImageLibrarySwitches,
+    Step::HelpFilePath,
+    Step::DocTemplates,
+    Step::ProjectStartUpProblem,
+    Step::ProblemReport,
+    Step::CreateMainFrame,
+    Step::InitialiseImageLibrary,
+    Step::Splash,
+    Step::LoadMainFrame,
+    Step::ReportLibrary,
+    Step::GpsTracker,
+    Step::ShellOpen,
+    Step::ActivateMainFrame,
+    Step::AutoStart,
+    Step::Initialised,
+};
+
+const std::vector<Step> kFullShutDown = {
+    Step::NormalExitEntry,       Step::DestroyProcessControlMode,
+    Step::FreeRealtimeResources, Step::QuitWordAutomation,
+    Step::CloseShellChannel,     Step::DisposeDeferredCalls,
+    Step::TerminateImageLibrary, Step::BaseExit,
+};
+
+std::vector<Step> Prefix(const std::vector<Step>& steps, Step last)
+{
+    std::vector<Step> prefix;
+    for (Step step : steps) {
+        prefix.push_back(step);
+        if (step == last)
+            break;
+    }
+    return prefix;
+}
+
+int CountNormalExitEntries()
+{
+    return static_cast<int>(
+        ReadAll(SystemLog::Instance().GetCurrentFileName()).count("Application normal exit."));
+}
+
+class CalvetroAppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The first-start registration is covered by its own test; here the program counts as
+        // registered.
+        ASSERT_TRUE(DesktopIntegration::SetInstallationFinished(true));
+        CalvetroApp::GetServices() = CalvetroApp::Services();
+        CalvetroApp::MainFrameSeam seam;
+        seam.create = [this] {
+            ++framesCreated;
+            return std::make_unique<FrameWindow>();
+        };
+        seam.load = [this](FrameWindow&) { return loadSucceeds; };
+        seam.mainWindowCenter = [] { return QPoint(300, 200); };
+        CalvetroApp::SetMainFrameSeam(seam);
+    }
+    void TearDown() override
+    {
+        CalvetroApp::GetServices() = CalvetroApp::Services();
+        CrashCollector::Deactivate();
+        for (const QString& file : QDir(CalvetroApp::GetCrashFolder()).entryList({"crash-*"}, QDir::Files))
+            QFile::remove(QDir(CalvetroApp::GetCrashFolder()).filePath(file));
+    }
+
+public:
+    int framesCreated = 0;
+    bool loadSucceeds = true;
+};
+
+} // namespace
+
+TEST_F(CalvetroAppTest, StartsUpAndShutsDownInTheirOrders)
+{
+    std::vector<std::string> hooks;
+    auto& services = CalvetroApp::GetServices();
+    services.reportProjectStartupProblem = [&] {
+        hooks.push_back("project");
+        return true;
+    };
+    services.initReportLibrary = [&] { hooks.push_back("reports"); };
+    services.createGpsTracker = [&] { hooks.push_back("gps"); };
+    services.createAutoStart = [&] { hooks.push_back("autostart"); };
+    services.destroyProcessControlMode = [&] { hooks.push_back("pcm"); };
+    services.freeRealtimeResources = [&] { hooks.push_back("realtime"); };
+    services.quitWordAutomation = [&] { hooks.push_back("word"); };
+
+    const int exitsBefore = CountNormalExitEntries();
+    RecordingApp app(QStringList{});
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.steps, kFullStartUp);
+    EXPECT_TRUE(app.IsInitialised());
+    EXPECT_EQ(framesCreated, 1);
+    ASSERT_NE(app.GetMainWnd(), nullptr);
+    EXPECT_EQ(app.GetMainWnd()->windowTitle(), app.GetAppName().toQString());
+    EXPECT_EQ(app.GetStartUpPosition(), QPoint(300, 200));
+    EXPECT_TRUE(app.GetShellOpenChannel() && app.GetShellOpenChannel()->IsListening());
+    EXPECT_EQ(CountNormalExitEntries(), exitsBefore);
+
+    app.steps.clear();
+    app.ExitInstance();
+    EXPECT_EQ(app.steps, kFullShutDown);
+    EXPECT_EQ(hooks, (std::vector<std::string>{"project", "reports", "gps", "autostart", "pcm", "realtime",
+                                               "word"}));
+    EXPECT_EQ(CountNormalExitEntries(), exitsBefore + 1);
+}
+
+TEST_F(CalvetroAppTest, AFurtherInstanceWritesItsStandardOutputLogAndEndsBeforeAnyWindow)
+{
+    ProgramMultiInstance first(10);
+    ASSERT_EQ(first.GetInstanceIndex(), 0);
+    const int exitsBefore = CountNormalExitEntries();
+    RecordingApp app(QStringList{});
+    ASSERT_EQ(app.GetInstanceIndex(), 1);
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.steps, Prefix(kFullStartUp, Step::EventLog));
+    EXPECT_EQ(framesCreated, 0);
+    EXPECT_EQ(app.GetMainWnd(), nullptr);
+    EXPECT_TRUE(QFileInfo(SystemLog::GetProgramLogsFolder() + "/stdout_i2.txt").isFile());
+
+    app.steps.clear();
+    app.ExitInstance();
+    EXPECT_EQ(app.steps, (std::vector<Step>(kFullShutDown.begin() + 3, kFullShutDown.end())));
+    EXPECT_EQ(CountNormalExitEntries(), exitsBefore);
+}
+
+TEST_F(CalvetroAppTest, EarlyEndsSkipTheRestAndTheNormalExitEntry)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CalvetroAppTest&)> arrange;
+        Step last;
+        int frames;
+    };
+    const std::vector<Case> cases = {
+        {"project start-up error",
+         [](CalvetroAppTest&) {
+             CalvetroApp::GetServices().reportProjectStartupProblem = [] { return false; };
+         },
+         Step::ProjectStartUpProblem, 0},
+        {"main frame not loaded", [](CalvetroAppTest& test) { test.loadSucceeds = false; },
+         Step::LoadMainFrame, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.arrange(*this);
+        const int exitsBefore = CountNormalExitEntries();
+        {
+            RecordingApp app(QStringList{});
+            EXPECT_FALSE(app.InitInstance());
+            EXPECT_EQ(app.steps, Prefix(kFullStartUp, c.last));
+            EXPECT_EQ(framesCreated, c.frames);
+            EXPECT_EQ(app.GetMainWnd(), nullptr);
+            app.ExitInstance();
+        }
+        EXPECT_EQ(CountNormalExitEntries(), exitsBefore);
+    }
+}
+
+TEST_F(CalvetroAppTest, AStartWithoutUserControlSkipsTheProjectCheckAndTheAutoStart)
+{
+    bool projectAsked = false;
+    CalvetroApp::GetServices().reportProjectStartupProblem = [&] {
+        projectAsked = true;
+        return false;
+    };
+    RecordingApp app(QStringList{"-Automation"});
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_FALSE(projectAsked);
+    for (Step skipped : {Step::ProjectStartUpProblem, Step::ProblemReport, Step::Splash,
+                         Step::ActivateMainFrame, Step::AutoStart, Step::ProcessShellCommand})
+        EXPECT_EQ(std::count(app.steps.begin(), app.steps.end(), skipped), 0) << static_cast<int>(skipped);
+    app.ExitInstance();
+}
+
+TEST_F(CalvetroAppTest, AFileOnTheCommandLineRunsTheShellCommandInsteadOfTheAutoStart)
+{
+    bool autoStarted = false;
+    CalvetroApp::GetServices().createAutoStart = [&] { autoStarted = true; };
+    RecordingApp app(QStringList{"/no/such/picture.irt"});
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(std::count(app.steps.begin(), app.steps.end(), Step::ProcessShellCommand), 1);
+    EXPECT_FALSE(autoStarted);
+    app.ExitInstance();
+}
+
+TEST_F(CalvetroAppTest, ClosingTheMainWindowEndsTheLoopOnlyAfterACompletedStartUp)
+{
+    {
+        RecordingApp app(QStringList{});
+        auto window = std::make_unique<QWidget>();
+        app.SetMainWnd(window.get());
+        window.reset();
+        QTimer::singleShot(300, [] { QCoreApplication::exit(42); });
+        EXPECT_EQ(QCoreApplication::exec(), 42) << "the loop must go on before start-up completed";
+    }
+    {
+        RecordingApp app(QStringList{});
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_NE(app.GetMainWnd(), nullptr);
+        QTimer::singleShot(0, [&app] { delete app.GetMainWnd(); });
+        QTimer::singleShot(5000, [] { QCoreApplication::exit(42); });
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        app.ExitInstance();
+    }
+}
+
+TEST_F(CalvetroAppTest, EveryIdlePassSendsTheIdleTickWithItsCount)
+{
+    RecordingApp app(QStringList{});
+    IdleRecorder recorder;
+    QTimer::singleShot(100, [] {}); // a second idle period
+    QTimer::singleShot(300, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+
+    ASSERT_GE(recorder.counts.size(), 4u);
+    EXPECT_EQ(recorder.counts.front(), 0);
+    int periods = 0;
+    for (std::size_t i = 0; i < recorder.counts.size(); ++i) {
+        EXPECT_EQ(recorder.senders[i], static_cast<const AppMessageSender*>(&app));
+        if (recorder.counts[i] == 0)
+            ++periods;
+        else
+            EXPECT_EQ(recorder.counts[i], recorder.counts[i - 1] + 1) << "at " << i;
+    }
+    EXPECT_GE(periods, 2);
+}
+
+TEST_F(CalvetroAppTest, ACrashFileIsReportedOnceAtTheNextInteractiveStart)
+{
+    const QString crashFile = CalvetroApp::GetCrashFolder() + "/crash-1700000000-4242.txt";
+    ASSERT_TRUE(AtomicFile::TryWriteAll(crashFile, "call stack:\n"));
+    for (int start = 0; start < 2; ++start) {
+        RecordingApp app(QStringList{});
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_EQ(app.messages.size(), start == 0 ? 1u : 0u) << "start " << start;
+        if (start == 0)
+            EXPECT_TRUE(app.messages.front().toQString().contains(
+                QDir::toNativeSeparators(CalvetroApp::GetCrashFolder())));
+        app.ExitInstance();
+    }
+    EXPECT_TRUE(CrashCollector::FindNewCrashFiles(CalvetroApp::GetCrashFolder()).isEmpty());
+}
+
+TEST_F(CalvetroAppTest, TheShellChannelHandsRequestsToTheInterpreter)
+{
+    RecordingApp app(QStringList{});
+    ASSERT_TRUE(app.InitInstance());
+    const QString longName(600, QLatin1Char('x'));
+    std::atomic<bool> shortTaken = false;
+    std::atomic<bool> longTaken = true;
+    std::atomic<bool> done = false;
+    std::thread client([&] {
+        shortTaken =
+            ShellOpenChannel::SendRequest(app.GetInstanceIndex(), "[open(\"/no/such/file.irt\")]", 5000);
+        longTaken = ShellOpenChannel::SendRequest(app.GetInstanceIndex(),
+                                                  CString("[open(\"" + longName + "\")]"), 2000);
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    client.join();
+    EXPECT_TRUE(shortTaken);
+    EXPECT_FALSE(longTaken);
+    ASSERT_EQ(app.shellCommands.size(), 1u);
+    EXPECT_EQ(app.shellCommands.front(), "[open(\"/no/such/file.irt\")]");
+    app.ExitInstance();
+}
+
+TEST_F(CalvetroAppTest, TheUnregisterSwitchRemovesTheDesktopFilesAndEnds)
+{
+    ASSERT_TRUE(DesktopIntegration::Install("/opt/calvetro/bin/calvetro", "Calvetro"));
+    RecordingApp app(QStringList{"-Unregister"});
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.steps.back(), Step::Unregister);
+    EXPECT_FALSE(QFileInfo::exists(DesktopIntegration::GetDesktopFilePath()));
+    EXPECT_FALSE(QFileInfo::exists(DesktopIntegration::GetMimePackagePath()));
+    EXPECT_EQ(framesCreated, 0);
+    app.ExitInstance();
+}
+
+TEST_F(CalvetroAppTest, TheFirstInteractiveStartRegistersAndMarksTheInstallationFinished)
+{
+    ASSERT_TRUE(DesktopIntegration::Uninstall());
+    ASSERT_TRUE(DesktopIntegration::SetInstallationFinished(false));
+    {
+        RecordingApp app(QStringList{});
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(std::count(app.steps.begin(), app.steps.end(), Step::Register), 1);
+        EXPECT_TRUE(DesktopIntegration::IsInstalled());
+        EXPECT_TRUE(DesktopIntegration::IsInstallationFinished());
+        app.ExitInstance();
+    }
+    ASSERT_TRUE(DesktopIntegration::Uninstall());
+    RecordingApp app(QStringList{});
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(std::count(app.steps.begin(), app.steps.end(), Step::Register), 0);
+    EXPECT_FALSE(DesktopIntegration::IsInstalled());
+    app.ExitInstance();
+}
