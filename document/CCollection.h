@@ -1,0 +1,60 @@
+#pragma once
+// The analysis collection of a thermal image document: its layout (objects, image filters,
+// image size and resolution) as the record "ostrine_collection", read from and written to
+// collection files and streams, and the reset that empties the layout before another content
+// takes its place. It sends bus messages 11 (saving), 12/13 (read begins/ends) and 14/15 (reset
+// begins/ends) in its own name. Errors of the last operation are kept as text (GetLastError).
+// User-interface thread only.
+#include "app/AppMessageSender.h"
+#include "platform/framework/CString.h"
+
+namespace tessaro {
+
+class IIStream;
+class IOStream;
+class ThermoDoc;
+
+class CCollection : public AppMessageSender
+{
+public:
+    static constexpr const char* RootKey = "ostrine_collection";
+    static constexpr int Version = 4;
+
+    explicit CCollection(ThermoDoc& document);
+
+    // Writes the record to a text stream file (through a temporary file); with `remember` the
+    // path is kept. False with the last error set when it cannot be written.
+    bool SaveFile(const CString& path, bool remember);
+    // Writes the record (root key and block) into the stream. False with the last error set.
+    bool SaveStream(IOStream& out);
+    // Clears the undo records, reads the record from a text stream file (root key checked) and
+    // keeps the path on success. False with the last error set; the layout stays as it was.
+    bool LoadFile(const CString& path);
+    // Reads the block that is the pending value (the caller read the root key).
+    bool LoadStream(IIStream& in);
+    // Empties the document's layout: undo records, path, objects, image filters (messages 14, 28, 15).
+    void Reset();
+
+    bool IsLoading() const { return m_loading; }
+    const CString& GetPath() const { return m_path; }
+    int GetDpi() const { return m_dpi; }
+    // The current output during a write (handlers of bus message 11 add records to it), else null.
+    IOStream* GetCurrentOutput() const { return m_currentOutput; }
+
+    const CString& GetLastError() const { return m_lastError; }
+    void SetLastError(const CString& text) { m_lastError = text; }
+    void ResetLastError() { m_lastError.Empty(); }
+
+private:
+    void Write(IOStream& out);
+    void Read(IIStream& in);
+
+    ThermoDoc& m_document;
+    CString m_path;
+    int m_dpi = 96;
+    bool m_loading = false;
+    IOStream* m_currentOutput = nullptr;
+    CString m_lastError;
+};
+
+} // namespace tessaro

@@ -1,0 +1,208 @@
+#pragma once
+// The thermal image document: an ordered list of infrared frames (its ImageSequence, which is
+// the implementation object), exactly one of which is shown at a time as the current
+// ThermoPicture, and everything the analysis of that picture needs (objects, image filters,
+// undo record, analysis collection, reference temperature, visual-layer information).
+//
+// Every change of the shown picture goes through the busy-guarded selection operations and ends
+// with bus messages 17, 16 (full recompute only) and 6, then UpdateAllViews with hint 3 (full)
+// or 4. A nested selection while one runs fails. There is at most one document at a time
+// (GetThermoDocInstance). User-interface thread only.
+#include "app/AppMessageSender.h"
+#include "app/AppMessageSubscriber.h"
+#include "document/ImageWorkflow.h"
+#include "platform/dravune/CDateTime.h"
+#include "platform/dravune/CTickCounter.h"
+#include "platform/framework/Document.h"
+#include "platform/norvaly/CNorvalyVisualLayerInfo.h"
+#include "platform/norvaly/CPreloadImage.h"
+#include "platform/norvaly/CReferenceTemperature.h"
+#include "platform/norvaly/NorvalyLoadContext.h"
+
+#include <QRect>
+
+#include <memory>
+#include <vector>
+
+namespace tessaro {
+
+class AnaFilterList;
+class AnaObject;
+class AnalysisExtrema;
+class AnalysisObjects;
+class CCollection;
+class ImageSequence;
+class ThermoCommandTargetDiagrams;
+class ThermoDocImpl;
+class ThermoDocWatch;
+class ThermoPicture;
+class UndoManager;
+
+// The area to recompute after objects changed: a full-update flag and an image rectangle.
+struct ObjectsUpdateArea
+{
+    bool full = false;
+    QRect rect;
+    void Clear()
+    {
+        full = false;
+        rect = QRect();
+    }
+    void Union(const ObjectsUpdateArea& other)
+    {
+        full = full || other.full;
+        rect = rect.united(other.rect);
+    }
+};
+
+// Clears the area; a null entry sets the full flag and ends the scan; every spot, line or area
+// object adds its bounding rectangle.
+void CollectObjectsUpdateArea(ObjectsUpdateArea& area, const std::vector<AnaObject*>& objects);
+void CollectObjectUpdateArea(ObjectsUpdateArea& area, AnaObject* object);
+
+// View update hints the document sends.
+inline constexpr long HintPictureFull = 3;
+inline constexpr long HintPictureNotFull = 4;
+inline constexpr long HintVisualLayer = 5;
+
+class ThermoDoc : public Document, public AppMessageSender, public AppMessageSubscriber
+{
+    Q_OBJECT
+public:
+    // The argument record of SelectFrameEx. full: 1 recompute now, 0 later (measurement timer),
+    // -1 (live only) decide by the time since the last recompute.
+    struct SelectArgs
+    {
+        int index = 0;
+        bool noLeave = false;
+        bool live = false;
+        int full = 1;
+    };
+    struct LoadArgs
+    {
+        CPreloadImagePtr image;
+        bool ask = false;
+        int workflowKind = WorkflowKindSingleFrame;
+    };
+
+    ThermoDoc();
+    ~ThermoDoc() override;
+
+    // The program-wide measurement update rate in milliseconds (500 unless configured).
+    static int GetMeasurementUpdateRateMs();
+    static void SetMeasurementUpdateRateMs(int rate);
+
+    // Accessors.
+    ImageSequence& GetImageSequence();
+    const ImageSequence& GetImageSequence() const;
+    AnaFilterList& GetFilters();
+    ImageWorkflow* GetWorkflow() const;
+    UndoManager& GetUndoManager();
+    AnalysisObjects& GetAnalysisObjects();
+    // The automatic hot- and cold-spot search, or null when none is registered.
+    AnalysisExtrema* GetExtrema();
+    ThermoDocWatch& GetWatch();
+    CCollection& GetCollection();
+    const CReferenceTemperature& GetReferenceTemperature() const;
+    // The current picture, or the placeholder picture when there is none.
+    ThermoPicture* GetPicture() const;
+    // The current image when it is a frame of the sequence or `evenOutside`; else null.
+    CPreloadImage* GetPreloadImage(bool evenOutside = false) const;
+    int GetCurrentFrame() const { return m_currentFrame; }
+    // The thermogram of the shown picture (display bitmap brought up to date with `prepare`).
+    CThermo* GetThermo(bool prepare = false) const;
+    std::uint32_t GetSuperFrameMask() const;
+    bool IsSequenceWorkflow() const;
+    bool IsPlaceholderImage() const;
+    bool HasNonRadiometricFilter() const;
+    CString GetImageFileName() const;
+    CString GetImageSourceName() const;
+    CString GetImageDisplayName(CPreloadImage* image = nullptr) const;
+    bool GetVisualLayerInfo(CNorvalyVisualLayerInfo& info) const;
+    bool IsMeasurementUpToDate() const { return m_measurementsUpToDate != 0; }
+    bool IsBusy() const { return m_busy != 0; }
+    bool IsContentNew() const { return m_contentIsNew != 0; }
+    bool IsLiveDisplay() const { return m_liveDisplay != 0; }
+    const CString& GetConnexionText() const { return m_connexionText; }
+    void SetConnexionText(const CString& text) { m_connexionText = text; }
+    // Milliseconds since filters and measurements were last recomputed.
+    std::int64_t GetMeasurementAge() const { return m_measurementTicks.GetElapsed(); }
+    const QRect& GetLastRecomputedArea() const { return m_lastRecomputedArea; }
+
+    // Frame selection and picture loading.
+    bool SelectFrame(int index) { return SelectFrameEx({index, false, false, 1}); }
+    bool SelectFrameNoLeave(int index) { return SelectFrameEx({index, true, false, 1}); }
+    bool SelectFrameLive(int index, int full);
+    bool SelectFrameEx(SelectArgs args);
+    bool SelectFrameAt(const CDateTime& time);
+    bool ShowLiveImage(const CPreloadImagePtr& image, int full);
+    bool ShowImageFile(const CString& path);
+    void RefreshPicture();
+    bool LoadPreloadImage(const LoadArgs& args);
+    CRefcountPtr<ThermoPicture> CreatePicture(CPreloadImage* image, const NorvalyLoadContext& context);
+    CRefcountPtr<ThermoPicture> CreateFramePicture(int index, const NorvalyLoadContext& context);
+    void UpdatePictureFilters(bool full);
+    void EnsurePixelsInfo();
+    bool ClampFrameIndex(int& index) const;
+    void CheckMeasurementDue(int& full) const;
+    void NotifyFrameLeaving();
+    void NotifyContentLoaded(bool noLeave);
+    void ResetContent();
+    void OnFramesInserted();
+    void OnFramesRemoving();
+    void OnSequenceCleared(int flag);
+    // The measurement timer's tick: recomputes a picture shown without recompute once
+    // 2 x the update rate has passed since the last recompute.
+    void OnMeasurementTimer();
+
+    // Changes of the document.
+    void UpdateObjects(ObjectsUpdateArea area, const std::vector<AnaObject*>& objects);
+    void UpdateObject(ObjectsUpdateArea area, AnaObject* object);
+    void SetReferenceTemperature(const CReferenceTemperature& value);
+    void SetSuperFrameMask(std::uint32_t mask);
+    void SetVisualLayerInfo(const CNorvalyVisualLayerInfo& info, bool byUser);
+    void ResetVisualLayerInfo();
+    void SetTitleText(const CString& name);
+    void UpdateTitle(CPreloadImage* image = nullptr);
+    void UpdateTitleForFrame(int index);
+
+    // Framework.
+    bool OnCmdMsg(CommandId id, int code, CmdUI* ui) override;
+    bool OnOpenDocument(const CString& path) override;
+    void OnCloseDocument() override;
+    bool SaveModified() override;
+    // When set, the next close request only clears the flag (the main frame sets it).
+    void SetSkipNextClose(bool skip) { m_skipNextClose = skip ? 1 : 0; }
+
+    // Bus.
+    void OnAppMessage(const AppMessage& message) override;
+    void OnAppMessageSent(const AppMessage& message) override;
+
+private:
+    bool LoadFrame(int& index, CPreloadImagePtr& image, CRefcountPtr<ThermoPicture>& picture);
+    void OnPictureChanged(bool noLeave, bool live, bool full);
+    void SetDocumentPath(const CString& path);
+    void RunFullRecompute();
+
+    int m_currentFrame = -1;
+    int m_indexAfterRemoval = -1;
+    CRefcountPtr<ThermoPicture> m_placeholderPicture;
+    CPreloadImagePtr m_currentImage;
+    CRefcountPtr<ThermoPicture> m_currentPicture;
+    CString m_connexionText;
+    int m_busy = 0;
+    int m_measurementsUpToDate = 1;
+    CTickCounter m_measurementTicks;
+    QRect m_lastRecomputedArea;
+    int m_contentIsNew = 1;
+    int m_openedFromPath = 0;
+    int m_skipNextClose = 0;
+    int m_liveDisplay = 0;
+    std::uint32_t m_superFrameMask = 0;
+    std::unique_ptr<ThermoDocImpl> m_impl;
+};
+
+// The one document, or null.
+ThermoDoc* GetThermoDocInstance();
+
+} // namespace tessaro
