@@ -543,6 +543,34 @@ TEST_F(CMainFrameTest, StatusIndicatorFollowsApplicationMode)
               CApplicationMode::GetModeName(CApplicationMode::Realtime));
 }
 
+TEST_F(CMainFrameTest, OtherCodeAttachesWindowsToPanesById)
+{
+    CMainFrame* frame = MakeFrame();
+    MainFrameDocking& docking = frame->GetDocking();
+    QDockWidget* trend = docking.GetPaneManager().FindPane(9);
+    ASSERT_NE(trend, nullptr);
+    EXPECT_TRUE(trend->isHidden()); // trend panes are closed on every start
+
+    auto* window = new QLabel(QStringLiteral("trend"));
+    EXPECT_EQ(docking.AttachPaneWindow(9, window), trend);
+    EXPECT_EQ(trend->widget(), window);
+    EXPECT_FALSE(trend->isHidden());
+
+    QLabel stranger;
+    docking.DetachPaneWindow(9, &stranger); // not the pane's window: nothing happens
+    EXPECT_EQ(trend->widget(), window);
+    docking.DetachPaneWindow(9, window);
+    EXPECT_EQ(trend->widget(), nullptr);
+    EXPECT_EQ(window->parent(), nullptr);
+    delete window;
+
+    // A pane whose window class is not part of the program has no pane to attach to.
+    QLabel orphan;
+    EXPECT_EQ(docking.AttachPaneWindow(MainFrameDocking::paneToolsPanel, &orphan), nullptr);
+    // Locking the automation pane does nothing without it.
+    frame->LockAutomationPane(true);
+}
+
 TEST(CMainFrameHelpersTest, BlendColorMixesChannels)
 {
     EXPECT_EQ(CMainFrame::BlendColor(QColor(0, 100, 255), QColor(255, 200, 0), 0.5), QColor(127, 150, 127));
