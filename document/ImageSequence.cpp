@@ -26,6 +26,10 @@ constexpr int FrameRateSamplePoints = 16;
 // The spacing assumed for a run of equal time stamps at the end of a sequence that starts with it.
 constexpr CDateTimeSpan DefaultFrameSpacing = CDateTimeSpan::Seconds(0.04);
 
+// Frame times have millisecond resolution; day counts differing by less than this are equal
+// (their doubles carry rounding errors of about a microsecond).
+constexpr CDateTimeSpan TimeTolerance = CDateTimeSpan::Seconds(1e-6);
+
 std::uint64_t NextSerial()
 {
     static std::atomic<std::uint64_t> serial{0};
@@ -325,7 +329,7 @@ CPreloadImage* ImageSequence::FindNearestByTime(const CDateTime& time, int* inde
     } else if (result > 0) {
         const double laterDistance = (TimeOf(*found) - time).GetInDays();
         const double earlierDistance = (time - TimeOf(*(found - 1))).GetInDays();
-        if (laterDistance > earlierDistance)
+        if (laterDistance - earlierDistance > TimeTolerance.GetInDays())
             --result;
     }
     if (index)
