@@ -24,10 +24,9 @@ public:
 
     // The family of the object's kind.
     virtual int GetAnaObjectFamily() const = 0;
-    // The object's index in its order group.
-    virtual int GetObjectIndex() const = 0;
-    // The object's own filter list.
-    virtual AnaFilterList& GetFilters() = 0;
+    // The object's own filter list (the same operation as the analysis-object base's, so one
+    // override serves both); null for an object without one.
+    virtual AnaFilterList* GetFilters() = 0;
     // Brings the object's pixel geometry up to date for an image of that rectangle.
     virtual void UpdateGeometry(const QRect& imageRect) = 0;
     // A numbered attribute of the object.

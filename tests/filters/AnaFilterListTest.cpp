@@ -58,8 +58,7 @@ class TestObject : public AnaFilterObject
 public:
     TestObject(QRect rect, int family = FamilySpot) : m_rect(rect), m_family(family) {}
     int GetAnaObjectFamily() const override { return m_family; }
-    int GetObjectIndex() const override { return 0; }
-    AnaFilterList& GetFilters() override { return filters; }
+    AnaFilterList* GetFilters() override { return &filters; }
     void UpdateGeometry(const QRect&) override { ++geometryUpdates; }
     bool TestAttribute(int) const override { return false; }
     void UpdateMask(CThermo&) override {}
