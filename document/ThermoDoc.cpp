@@ -1,0 +1,828 @@
+#include "document/ThermoDoc.h"
+
+#include "analysis/AnaObject.h"
+#include "analysis/AnalysisObjects.h"
+#include "app/AppMessageTypes.h"
+#include "app/SharedHelpers.h"
+#include "app/SystemLog.h"
+#include "document/ImageConnexions.h"
+#include "document/PreloadImageInfo.h"
+#include "document/ThermoCommandTargetDiagrams.h"
+#include "document/ThermoDocImpl.h"
+#include "document/ThermoPicture.h"
+#include "filters/AnaFilter.h"
+#include "filters/AnaFilterList.h"
+#include "filters/FilterOutsideAccess.h"
+#include "platform/dravune/AppConfig.h"
+#include "platform/dravune/PEMessageBox.h"
+#include "platform/norvaly/CCorrectParameterSet.h"
+#include "platform/norvaly/CNorvaly.h"
+#include "platform/norvaly/CPreMemoryImage.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <atomic>
+
+namespace tessaro {
+
+namespace {
+
+ThermoDoc* TheThermoDoc = nullptr;
+std::atomic<int> MeasurementUpdateRateMs{500};
+
+// The load context of the document's pictures: loaded for display, whole image.
+NorvalyLoadContext PictureLoadContext()
+{
+    NorvalyLoadContext context;
+    context.flags = NorvalyLoadContext::FlagForDisplay;
+    return context;
+}
+
+// Same width, height, value mode and image kind: the document's filters and
+// measurements stay valid.
+bool IsSameImageLayout(ThermoPicture* a, ThermoPicture* b)
+{
+    if (!a || !b)
+        return false;
+    const CThermo* ta = a->GetThermo();
+    const CThermo* tb = b->GetThermo();
+    if (!ta || !tb)
+        return false;
+    return ta->GetWidth() == tb->GetWidth() && ta->GetHeight() == tb->GetHeight() &&
+           ta->GetImageType() == tb->GetImageType() && ta->GetFlags() == tb->GetFlags() &&
+           ta->IsTemperatureSelected() == tb->IsTemperatureSelected() &&
+           ta->GetCalibration() == tb->GetCalibration();
+}
+
+// The outside access of the document's recomputes: filters read the
+// thermogram being filtered. Measurement values of the analysis objects are
+// read through the probes of the diagram subsystem; until those exist, no
+// measurement value is available and filters that need one see none.
+class DocumentOutsideAccess final : public FilterOutsideAccess
+{
+public:
+    explicit DocumentOutsideAccess(CThermo* thermo) : m_thermo(thermo) {}
+    CThermo* GetThermo() override { return m_thermo; }
+    bool GetMeasurementValue(const FilterMeasurementId&, double*) override { return false; }
+    bool TemperaturesToImageValues(const FilterMeasurementId&, const double*, int, double*) override
+    {
+        return false;
+    }
+
+private:
+    CThermo* m_thermo;
+};
+
+CString FileNamePart(const CString& path)
+{
+    return CString(QFileInfo(path.toQString()).fileName());
+}
+
+} // namespace
+
+void CollectObjectsUpdateArea(ObjectsUpdateArea& area, const std::vector<AnaObject*>& objects)
+{
+    area.Clear();
+    for (AnaObject* object : objects) {
+        if (!object) {
+            area.full = true;
+            return;
+        }
+        const int family = GetAnaObjectFamily(object);
+        if (family == AnaFamilySpot || family == AnaFamilyLine || family == AnaFamilyArea)
+            area.rect = area.rect.united(GetAnaObjectBoundingRect(*object));
+    }
+}
+
+void CollectObjectUpdateArea(ObjectsUpdateArea& area, AnaObject* object)
+{
+    CollectObjectsUpdateArea(area, std::vector<AnaObject*>{object});
+}
+
+ThermoDoc* GetThermoDocInstance()
+{
+    return TheThermoDoc;
+}
+
+int ThermoDoc::GetMeasurementUpdateRateMs()
+{
+    return MeasurementUpdateRateMs.load();
+}
+
+void ThermoDoc::SetMeasurementUpdateRateMs(int rate)
+{
+    MeasurementUpdateRateMs.store(rate > 0 ? rate : 1);
+}
+
+ThermoDoc::ThermoDoc() : AppMessageSubscriber(AppMessageList::Normal)
+{
+    m_impl = std::make_unique<ThermoDocImpl>(*this);
+    // The placeholder shown while no image is loaded: an empty in-memory image.
+    CThermoPtr placeholder = CThermo::Create(160, 120);
+    if (placeholder)
+        m_placeholderPicture = ThermoPicture::CreateFromThermo(placeholder);
+    m_impl->SetSortOrder(ImageSequence::ReadDefaultSortOrder());
+    const int rate =
+        AppConfig::GetInt("RealtimeSupply", "MeasurementUpdateRateMs", GetMeasurementUpdateRateMs());
+    SetMeasurementUpdateRateMs(rate);
+    // The first due check finds the measurements due.
+    m_measurementTicks.AdjustStart(-GetMeasurementUpdateRateMs());
+    TheThermoDoc = this;
+}
+
+ThermoDoc::~ThermoDoc()
+{
+    if (TheThermoDoc == this)
+        TheThermoDoc = nullptr;
+    // The document's own bus messages stop before its members go.
+    SetMuted(1);
+    SetEnabled(0);
+    m_impl.reset();
+}
+
+ImageSequence& ThermoDoc::GetImageSequence()
+{
+    return *m_impl;
+}
+
+const ImageSequence& ThermoDoc::GetImageSequence() const
+{
+    return *m_impl;
+}
+
+AnaFilterList& ThermoDoc::GetFilters()
+{
+    return m_impl->m_filters;
+}
+
+ImageWorkflow* ThermoDoc::GetWorkflow() const
+{
+    return m_impl->GetWorkflow().Get();
+}
+
+UndoManager& ThermoDoc::GetUndoManager()
+{
+    return m_impl->m_undoManager;
+}
+
+AnalysisObjects& ThermoDoc::GetAnalysisObjects()
+{
+    return m_impl->m_objects;
+}
+
+AnalysisExtrema* ThermoDoc::GetExtrema()
+{
+    return m_impl->m_extrema.get();
+}
+
+ThermoDocWatch& ThermoDoc::GetWatch()
+{
+    return m_impl->m_watch;
+}
+
+CCollection& ThermoDoc::GetCollection()
+{
+    return m_impl->m_collection;
+}
+
+const CReferenceTemperature& ThermoDoc::GetReferenceTemperature() const
+{
+    return m_impl->m_referenceTemperature;
+}
+
+ThermoPicture* ThermoDoc::GetPicture() const
+{
+    return m_currentPicture ? m_currentPicture.Get() : m_placeholderPicture.Get();
+}
+
+CPreloadImage* ThermoDoc::GetPreloadImage(bool evenOutside) const
+{
+    return (m_currentFrame != -1 || evenOutside) ? m_currentImage.Get() : nullptr;
+}
+
+CThermo* ThermoDoc::GetThermo(bool prepare) const
+{
+    ThermoPicture* picture = GetPicture();
+    if (!picture)
+        return nullptr;
+    return prepare ? picture->GetDisplayThermo(true) : picture->GetThermo();
+}
+
+std::uint32_t ThermoDoc::GetSuperFrameMask() const
+{
+    // One sub-frame per image in this image library: all sub-frames is mask 1.
+    return m_superFrameMask != 0 ? m_superFrameMask : 1u;
+}
+
+bool ThermoDoc::IsSequenceWorkflow() const
+{
+    const ImageWorkflow* workflow = GetWorkflow();
+    return workflow && workflow->IsSequence();
+}
+
+bool ThermoDoc::IsPlaceholderImage() const
+{
+    if (m_currentFrame == -1 || !m_currentPicture)
+        return true;
+    return GetImageSourceName().Left(1) == "*";
+}
+
+bool ThermoDoc::HasNonRadiometricFilter() const
+{
+    if (m_impl->m_filters.HasNonRadiometricFilter())
+        return true;
+    for (AnaObject* object : m_impl->m_objects.GetObjects())
+        if (const AnaFilterList* list = object->GetFilters(); list && list->HasNonRadiometricFilter())
+            return true;
+    return false;
+}
+
+CString ThermoDoc::GetImageSourceName() const
+{
+    if (m_currentImage)
+        return m_currentImage->GetPath();
+    return CString();
+}
+
+CString ThermoDoc::GetImageFileName() const
+{
+    return FileNamePart(GetImageSourceName());
+}
+
+CString ThermoDoc::GetImageDisplayName(CPreloadImage* image) const
+{
+    CPreloadImage* shown = image ? image : m_currentImage.Get();
+    if (!shown)
+        return TranslateText("TA001796", "Empty");
+    const CString path = shown->GetPath();
+    if (shown->PreImageClassId() == CPreloadImage::ClassSequence) {
+        CString name;
+        name.Format("%s #%d", FileNamePart(path).GetString(), shown->GetFrameIndex() + 1);
+        return name;
+    }
+    const CString file = FileNamePart(path);
+    return file.IsEmpty() ? path : file;
+}
+
+bool ThermoDoc::GetVisualLayerInfo(CNorvalyVisualLayerInfo& info) const
+{
+    info = m_impl->m_visualLayerInfo;
+    return m_impl->m_visualLayerSet;
+}
+
+// ---- Frame selection
+// ----------------------------------------------------------------------
+
+bool ThermoDoc::ClampFrameIndex(int& index) const
+{
+    const int count = m_impl->GetCount();
+    if (count <= 0)
+        return false;
+    index = std::clamp(index, 0, count - 1);
+    return true;
+}
+
+void ThermoDoc::CheckMeasurementDue(int& full) const
+{
+    if (full == -1)
+        full = m_measurementTicks.IsElapsed(GetMeasurementUpdateRateMs()) ? 1 : 0;
+}
+
+bool ThermoDoc::SelectFrameLive(int index, int full)
+{
+    CheckMeasurementDue(full);
+    return SelectFrameEx({index, false, true, full});
+}
+
+CRefcountPtr<ThermoPicture> ThermoDoc::CreatePicture(CPreloadImage* image, const NorvalyLoadContext& context)
+{
+    if (!image)
+        return nullptr;
+    CRefcountPtr<ThermoPicture> picture = ThermoPicture::CreateFromPreloadImage(context, image);
+    if (!picture)
+        return nullptr;
+    // The document's correction parameters become the new thermogram's.
+    if (const AnaFilter* emissivity = m_impl->m_filters.GetEmissivityFilter())
+        if (const CCorrectParameterSet* set = emissivity->GetCorrectParameterSet())
+            if (CThermo* thermo = picture->GetThermo())
+                set->UpdateTPO(*thermo, nullptr);
+    return picture;
+}
+
+CRefcountPtr<ThermoPicture> ThermoDoc::CreateFramePicture(int index, const NorvalyLoadContext& context)
+{
+    return CreatePicture(m_impl->GetImage(index), context);
+}
+
+bool ThermoDoc::LoadFrame(int& index, CPreloadImagePtr& image, CRefcountPtr<ThermoPicture>& picture)
+{
+    for (;;) {
+        CPreloadImage* frame = m_impl->GetImage(index);
+        CRefcountPtr<ThermoPicture> created = frame ? CreatePicture(frame, PictureLoadContext()) : nullptr;
+        if (created) {
+            image = frame;
+            picture = created;
+            return true;
+        }
+        if (m_impl->GetCount() < 2)
+            return false;
+        // An unreadable frame leaves the sequence (bus messages 2 and 3); the next
+        // one is tried.
+        CString text;
+        text.Format("The frame %s cannot be read and was removed from the sequence.",
+                    m_impl->GetImageName(index).GetString());
+        SystemLog::Instance().Warning(text, CDateTime::GetUTCSystemTime());
+        m_impl->RemoveImages(index, index);
+        if (!ClampFrameIndex(index))
+            return false;
+    }
+}
+
+bool ThermoDoc::SelectFrameEx(SelectArgs args)
+{
+    if (m_busy)
+        return false;
+    m_busy = 1;
+    struct BusyReset
+    {
+        int& flag;
+        ~BusyReset() { flag = 0; }
+    } busyReset{m_busy};
+
+    int index = args.index;
+    if (!ClampFrameIndex(index))
+        return false;
+    CPreloadImagePtr image;
+    CRefcountPtr<ThermoPicture> picture;
+    if (!LoadFrame(index, image, picture))
+        return false;
+    if (!args.noLeave)
+        NotifyFrameLeaving();
+    int full = args.full;
+    CheckMeasurementDue(full);
+    const bool recompute = full == 1 || !IsSameImageLayout(picture.Get(), m_currentPicture.Get());
+    m_currentImage = image;
+    m_currentPicture = picture;
+    m_currentFrame = index;
+    UpdatePictureFilters(recompute);
+    SetDocumentPath(image->GetPath());
+    OnPictureChanged(args.noLeave, args.live, recompute);
+    if (recompute)
+        UpdateTitle(nullptr);
+    return true;
+}
+
+bool ThermoDoc::SelectFrameAt(const CDateTime& time)
+{
+    int index = -1;
+    if (!m_impl->FindNearestByTime(time, &index) || index < 0)
+        return false;
+    return SelectFrame(index);
+}
+
+bool ThermoDoc::ShowLiveImage(const CPreloadImagePtr& image, int full)
+{
+    if (m_busy || !image)
+        return false;
+    m_busy = 1;
+    struct BusyReset
+    {
+        int& flag;
+        ~BusyReset() { flag = 0; }
+    } busyReset{m_busy};
+    CRefcountPtr<ThermoPicture> picture = CreatePicture(image.Get(), PictureLoadContext());
+    if (!picture)
+        return false;
+    NotifyFrameLeaving();
+    m_currentImage = image;
+    m_currentPicture = picture;
+    m_currentFrame = -1;
+    CheckMeasurementDue(full);
+    UpdatePictureFilters(full == 1);
+    OnPictureChanged(false, true, full == 1);
+    if (full == 1)
+        UpdateTitle(image.Get());
+    return true;
+}
+
+bool ThermoDoc::ShowImageFile(const CString& path)
+{
+    if (m_busy || !CNorvaly::IsThermoPicture(path))
+        return false;
+    m_busy = 1;
+    struct BusyReset
+    {
+        int& flag;
+        ~BusyReset() { flag = 0; }
+    } busyReset{m_busy};
+    CPreloadImagePtr image = CPreloadImage::CreateSingleImage(path);
+    CRefcountPtr<ThermoPicture> picture = image ? CreatePicture(image.Get(), PictureLoadContext()) : nullptr;
+    if (!picture)
+        return false;
+    NotifyFrameLeaving();
+    m_currentImage = image;
+    m_currentPicture = picture;
+    m_currentFrame = -1;
+    UpdatePictureFilters(true);
+    SetDocumentPath(path);
+    OnPictureChanged(true, false, true);
+    UpdateTitle(nullptr);
+    return true;
+}
+
+void ThermoDoc::RefreshPicture()
+{
+    if (!m_currentPicture)
+        return;
+    UpdatePictureFilters(true);
+    OnPictureChanged(true, false, true);
+    UpdateTitle(nullptr);
+}
+
+void ThermoDoc::SetDocumentPath(const CString& path)
+{
+    // The path follows the shown frame; the title is the document's own
+    // (SetTitleText).
+    const CString title = GetTitle();
+    Document::SetPathName(path, false);
+    Document::SetTitle(title);
+}
+
+void ThermoDoc::RunFullRecompute()
+{
+    EnsurePixelsInfo();
+    if (m_currentPicture) {
+        DocumentOutsideAccess access(m_currentPicture->GetThermo());
+        m_currentPicture->UpdateFilters(m_impl->m_objects.GetObjects(), m_impl->m_filters, access, true, 1);
+    }
+    m_measurementsUpToDate = 1;
+    m_measurementTicks.Start();
+}
+
+void ThermoDoc::UpdatePictureFilters(bool full)
+{
+    // Nothing done here reaches the bus.
+    const std::int32_t muted = IsMuted();
+    SetMuted(1);
+    AnaFilter* emissivity = m_impl->m_filters.GetEmissivityFilter();
+    if (emissivity && !full)
+        m_measurementsUpToDate = 0;
+    else
+        RunFullRecompute();
+    SetMuted(muted);
+}
+
+void ThermoDoc::EnsurePixelsInfo()
+{
+    // Per-pixel emissivity and ambient are needed only by an emissivity filter
+    // with per-pixel sources; no such filter reports it yet, so the thermogram
+    // keeps what it has.
+}
+
+void ThermoDoc::OnPictureChanged(bool noLeave, bool live, bool full)
+{
+    m_liveDisplay = live ? 1 : 0;
+    NotifyContentLoaded(noLeave);
+    if (!noLeave) {
+        if (ImageWorkflowPtr workflow = m_impl->GetWorkflow())
+            workflow->OnFrameChanged(*this, m_currentImage.Get(), !full);
+    }
+    Send(AppMsg::CurrentPictureChanged, 0, nullptr);
+    if (full)
+        Send(AppMsg::NewCurrentPicture, live ? 1 : 0, nullptr);
+    Send(AppMsg::CurrentFrameIndexChanged, m_currentFrame, nullptr);
+    UpdateAllViews(nullptr, full ? HintPictureFull : HintPictureNotFull);
+}
+
+void ThermoDoc::NotifyFrameLeaving()
+{
+    if (!m_currentImage)
+        return;
+    const int left = m_currentFrame;
+    CPreloadImagePtr image = m_currentImage;
+    Send(AppMsg::FrameLeaving, 0, nullptr);
+    Send(AppMsg::FrameLeft, 0, nullptr);
+    if (left != -1) {
+        if (ImageWorkflowPtr workflow = m_impl->GetWorkflow())
+            workflow->OnFrameLeaving(*this, image.Get());
+    }
+}
+
+void ThermoDoc::NotifyContentLoaded(bool noLeave)
+{
+    if (!m_contentIsNew)
+        return;
+    Send(AppMsg::ContentLoading, 0, nullptr);
+    if (!noLeave) {
+        m_contentIsNew = 0;
+        if (ImageWorkflowPtr workflow = m_impl->GetWorkflow())
+            workflow->OnContentLoaded(*this);
+    }
+    Send(AppMsg::ContentLoaded, 0, nullptr);
+}
+
+void ThermoDoc::ResetContent()
+{
+    m_contentIsNew = 1;
+    if (m_impl->GetCount() > 0) {
+        if (ImageWorkflowPtr workflow = m_impl->GetWorkflow())
+            workflow->OnContentReset(*this);
+        Send(AppMsg::ContentReset, 0, nullptr);
+        m_currentFrame = -1;
+    }
+}
+
+void ThermoDoc::OnFramesInserted()
+{
+    int index = m_currentFrame;
+    if (index < 0)
+        return;
+    for (const int inserted : m_impl->GetChangedIndices()) {
+        if (index < inserted)
+            break;
+        ++index;
+    }
+    if (index != m_currentFrame) {
+        m_currentFrame = index;
+        Send(AppMsg::CurrentFrameIndexChanged, m_currentFrame, nullptr);
+    }
+}
+
+void ThermoDoc::OnFramesRemoving()
+{
+    int below = 0;
+    for (const int removed : m_impl->GetChangedIndices())
+        if (removed < m_currentFrame)
+            ++below;
+    m_indexAfterRemoval = m_currentFrame - below;
+}
+
+void ThermoDoc::OnSequenceCleared(int flag)
+{
+    if (!flag)
+        return;
+    ImageSequence::WriteDefaultSortOrder(m_impl->GetSortOrder());
+    NotifyFrameLeaving();
+    ResetContent();
+    m_impl->m_objects.Clear();
+}
+
+void ThermoDoc::OnMeasurementTimer()
+{
+    if (m_measurementsUpToDate || m_busy)
+        return;
+    if (m_measurementTicks.IsElapsed(2 * std::int64_t(GetMeasurementUpdateRateMs())))
+        RefreshPicture();
+}
+
+// ---- Loading
+// ------------------------------------------------------------------------------
+
+bool ThermoDoc::LoadPreloadImage(const LoadArgs& args)
+{
+    if (!args.image)
+        return false;
+    CPreloadImageList list{args.image};
+    m_impl->RemoveKnownImages(list);
+    const CString keptName = PreloadImageInfo::GetName(*args.image);
+    bool replaced = false;
+    if (!list.empty()) {
+        if (!m_impl->AppendImages(list, args.workflowKind)) {
+            if (args.ask && !PESilent(0, 0)) {
+                if (PEMessageBox(TranslateText("S0222", "Currently open images will close. Continue?"),
+                                 PE_MB_YESNO | PE_MB_ICONQUESTION) != PE_IDYES)
+                    return false;
+            }
+            // The open content goes; unsaved analysis must not go with it unnoticed.
+            ImageWorkflowPtr workflow = m_impl->GetWorkflow();
+            if (workflow && workflow->IsModified(*this) && !workflow->SaveModified(*this, 0, args.ask)) {
+                SystemLog::Instance().Error("The open images were not replaced: their "
+                                            "analysis changes could not be saved.",
+                                            CDateTime::GetUTCSystemTime());
+                return false;
+            }
+            SetModifiedFlag(false);
+            m_impl->Clear();
+            if (!m_impl->AppendImages(list, args.workflowKind))
+                return false;
+            replaced = true;
+        }
+    }
+    int index = -1;
+    if (!m_impl->FindImageByName(keptName, &index))
+        return true;
+    if (index >= 0 && (replaced || index != m_currentFrame))
+        return SelectFrame(index);
+    return true;
+}
+
+// ---- Changes
+// --------------------------------------------------------------------------------
+
+void ThermoDoc::UpdateObjects(ObjectsUpdateArea area, const std::vector<AnaObject*>& objects)
+{
+    if (!m_currentPicture)
+        return;
+    ObjectsUpdateArea collected;
+    CollectObjectsUpdateArea(collected, objects);
+    area.Union(collected);
+    CThermo* thermo = m_currentPicture->GetThermo();
+    const QRect imageRect = thermo ? thermo->GetImageRect() : QRect();
+    m_lastRecomputedArea = QRect();
+    if (area.full || !m_measurementsUpToDate) {
+        RunFullRecompute();
+        m_lastRecomputedArea = imageRect;
+    } else if (!area.rect.isEmpty() || !objects.empty()) {
+        std::vector<AnaObject*> affected;
+        for (AnaObject* object : m_impl->m_objects.GetObjects()) {
+            const int family = GetAnaObjectFamily(object);
+            if (family != AnaFamilySpot && family != AnaFamilyLine && family != AnaFamilyArea)
+                continue;
+            if (GetAnaObjectBoundingRect(*object).intersects(area.rect) ||
+                std::find(objects.begin(), objects.end(), object) != objects.end())
+                affected.push_back(object);
+        }
+        DocumentOutsideAccess access(m_currentPicture->GetThermo());
+        m_currentPicture->UpdateFiltersInRect(area.rect, affected, m_impl->m_filters, access);
+        m_lastRecomputedArea = area.rect.isEmpty() ? imageRect : area.rect;
+    }
+    if (!m_lastRecomputedArea.isEmpty())
+        Send(AppMsg::ObjectValuesRecomputed, area.full ? 1 : 0, nullptr);
+}
+
+void ThermoDoc::UpdateObject(ObjectsUpdateArea area, AnaObject* object)
+{
+    UpdateObjects(area, std::vector<AnaObject*>{object});
+}
+
+void ThermoDoc::SetReferenceTemperature(const CReferenceTemperature& value)
+{
+    // The reference-temperature object follows the enabled state; its class comes
+    // with the analysis-object classes, so only the removal side has an object to
+    // act on yet.
+    m_impl->m_referenceTemperature = value;
+    if (!value.IsEnabled()) {
+        AnaObject* object =
+            m_impl->m_objects.FindFirst([](const AnaObject* o) { return IsReferenceObject(o); });
+        if (object) {
+            ObjectsUpdateArea area;
+            CollectObjectUpdateArea(area, object);
+            m_impl->m_objects.SetCurrentObject(nullptr, true, true);
+            m_impl->m_objects.Remove(object, true, true);
+            UpdateObject(area, nullptr);
+        }
+    }
+    Send(AppMsg::ReferenceTemperatureSet, 0, nullptr);
+}
+
+void ThermoDoc::SetSuperFrameMask(std::uint32_t mask)
+{
+    if (mask == m_superFrameMask)
+        return;
+    m_superFrameMask = mask;
+    UpdateObject(ObjectsUpdateArea(), nullptr);
+    Send(AppMsg::SubFrameMaskChanged, 0, nullptr);
+}
+
+void ThermoDoc::SetVisualLayerInfo(const CNorvalyVisualLayerInfo& info, bool byUser)
+{
+    if (!byUser && m_impl->m_visualLayerSet && info == m_impl->m_visualLayerInfo)
+        return;
+    m_impl->m_visualLayerInfo = info;
+    m_impl->m_visualLayerSet = true;
+    if (byUser)
+        SetModifiedFlag(true);
+    Send(AppMsg::VisualLayerChanged, 0, nullptr);
+    UpdateAllViews(nullptr, HintVisualLayer);
+}
+
+void ThermoDoc::ResetVisualLayerInfo()
+{
+    m_impl->m_visualLayerSet = false;
+    m_impl->m_visualLayerInfo = CNorvalyVisualLayerInfo();
+}
+
+void ThermoDoc::SetTitleText(const CString& name)
+{
+    CString caption = TranslateText("TA001797", "Image");
+    CString title;
+    title.Format("%s - [%s]", name.GetString(), caption.GetString());
+    SetTitle(title);
+}
+
+void ThermoDoc::UpdateTitle(CPreloadImage* image)
+{
+    SetTitleText(GetImageDisplayName(image));
+}
+
+void ThermoDoc::UpdateTitleForFrame(int index)
+{
+    UpdateTitle(m_impl->GetImage(index));
+}
+
+// ---- Framework
+// ------------------------------------------------------------------------------
+
+bool ThermoDoc::OnCmdMsg(CommandId id, int code, CmdUI* ui)
+{
+    if (m_impl->m_commandTargetDiagrams.OnCmdMsg(id, code, ui))
+        return true;
+    return Document::OnCmdMsg(id, code, ui);
+}
+
+bool ThermoDoc::OnOpenDocument(const CString& path)
+{
+    m_openedFromPath = path.IsEmpty() ? 0 : 1;
+    if (path.IsEmpty())
+        return false;
+    CPreloadImagePtr image = CPreloadImage::CreateSingleImage(path);
+    if (!image)
+        return false;
+    return LoadPreloadImage({image, false, WorkflowKindSingleFrame});
+}
+
+void ThermoDoc::OnCloseDocument()
+{
+    if (m_skipNextClose) {
+        m_skipNextClose = 0;
+        return;
+    }
+    m_impl->Clear();
+    Document::OnCloseDocument();
+}
+
+bool ThermoDoc::SaveModified()
+{
+    ImageWorkflowPtr workflow = m_impl->GetWorkflow();
+    if (!workflow)
+        return true;
+    return workflow->SaveModified(*this, 0, !PESilent(0, 0));
+}
+
+// ---- Bus
+// ------------------------------------------------------------------------------------
+
+void ThermoDoc::OnAppMessage(const AppMessage& message)
+{
+    const bool fromSequence = message.sender == static_cast<AppMessageSender*>(m_impl.get());
+    switch (message.type) {
+    case AppMsg::FramesInserted:
+        if (fromSequence)
+            OnFramesInserted();
+        break;
+    case AppMsg::FramesRemoving:
+        if (fromSequence)
+            OnFramesRemoving();
+        break;
+    case AppMsg::FramesRemoved:
+        if (fromSequence && m_currentFrame >= 0 && m_currentFrame != m_indexAfterRemoval) {
+            m_currentFrame = m_indexAfterRemoval;
+            Send(AppMsg::CurrentFrameIndexChanged, m_currentFrame, nullptr);
+        }
+        break;
+    case AppMsg::SequenceSorted:
+        if (fromSequence)
+            SelectFrame(m_currentFrame);
+        break;
+    case AppMsg::SequenceClearing:
+        if (fromSequence)
+            OnSequenceCleared(1);
+        break;
+    case AppMsg::ApplicationModeChanged:
+    case AppMsg::CurrentObjectChanged:
+        UpdateTitle(nullptr);
+        break;
+    case AppMsg::ObjectAdded:
+        if (IsReferenceObject(static_cast<const AnaObject*>(message.data)) &&
+            !GetReferenceTemperature().IsEnabled()) {
+            CReferenceTemperature value = GetReferenceTemperature();
+            value.enabled = true;
+            SetReferenceTemperature(value);
+        }
+        break;
+    case AppMsg::ObjectRemoved:
+        if (IsReferenceObject(static_cast<const AnaObject*>(message.data)) &&
+            GetReferenceTemperature().IsEnabled()) {
+            CReferenceTemperature value = GetReferenceTemperature();
+            value.enabled = false;
+            m_impl->m_referenceTemperature = value;
+            Send(AppMsg::ReferenceTemperatureSet, 0, nullptr);
+        }
+        break;
+    case AppMsg::PreviewPictureChanged:
+        Send(AppMsg::VisualLayerChanged, 0, nullptr);
+        UpdateAllViews(nullptr, HintVisualLayer);
+        break;
+    default:
+        break;
+    }
+}
+
+void ThermoDoc::OnAppMessageSent(const AppMessage& message)
+{
+    if (message.type == AppMsg::FrameLeft)
+        m_currentFrame = -1;
+}
+
+} // namespace tessaro
