@@ -192,7 +192,7 @@ TEST_F(ChildFrameTest, UserMoveEndsOnceAfterTheEventsSettleAndIsSnapped)
         child->move(50 + 7 * step, 50 + 5 * step);
     EXPECT_TRUE(child->IsInSizeMove());
     QTest::mouseRelease(child, Qt::LeftButton, Qt::NoModifier, QPoint(child->width() / 2, 4));
-    ASSERT_TRUE(finished.wait(2000));
+    ASSERT_TRUE(QTest::qWaitFor([&finished] { return finished.count() > 0; }, 2000));
     QTest::qWait(MdiChildFrame::kSizeMoveSettleMs + 100);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(child->enterCount, 1);
@@ -243,7 +243,7 @@ TEST(WindowWithPlaceTest, EndOfAUserMoveRecollectsTheTypesPlaces)
     QTest::mousePress(first, Qt::LeftButton, Qt::NoModifier, QPoint(10, 4));
     first->move(0, 200);
     QTest::mouseRelease(first, Qt::LeftButton, Qt::NoModifier, QPoint(10, 4));
-    ASSERT_TRUE(finished.wait(2000));
+    ASSERT_TRUE(QTest::qWaitFor([&finished] { return finished.count() > 0; }, 2000));
 
     const WindowPlaceMemory& memory = WindowPlaceMemory::Instance();
     const WindowPlaceMemory::PlaceList* two = memory.FindEntry(WindowWithPlace::kTypeSequenceStatistics, 2);

@@ -186,6 +186,44 @@ TEST_F(SubclassedWorkspace, ClickOnTheEmptyWorkspaceFocusesTheView)
     EXPECT_EQ(area.focusWidget(), view);
 }
 
+// Counts the paint events of a widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+class BusSender : public AppMessageSender
+{};
+
+TEST_F(SubclassedWorkspace, StateChangesOnTheBusRepaintTheWorkspace)
+{
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    area.viewport()->installEventFilter(&counter);
+    BusSender sender;
+    for (const int message :
+         {int(AppMsg::SequenceCleared), int(AppMsg::ApplicationModeChanged), int(AppMsg::ContentLoaded)}) {
+        counter.paints = 0;
+        sender.Send(message, 0, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_GE(counter.paints, 1) << message;
+    }
+    counter.paints = 0;
+    sender.Send(AppMsg::ZoomChanged, 0, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+    area.viewport()->removeEventFilter(&counter);
+}
+
 TEST_F(SubclassedWorkspace, ActiveMaximisedChild)
 {
     EXPECT_FALSE(workspace->IsActiveChildMaximized());
