@@ -11,6 +11,7 @@
 #include "app/OutputWindow.h"
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
+#include "app/WindowPlaceMemory.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/framework/CmdUI.h"
@@ -66,6 +67,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks |
                    QMainWindow::AllowNestedDocks);
     setMaximumSize(kMaxFrameExtent, kMaxFrameExtent);
+    m_workspace.SubclassWindow(GetMdiArea());
     SetEnabled(1);
 }
 
@@ -77,6 +79,7 @@ CMainFrame::~CMainFrame()
     // activation signals must not reach this frame's title update any more.
     if (QMdiArea* area = GetMdiArea())
         QObject::disconnect(area, nullptr, this, nullptr);
+    m_workspace.UnsubclassWindow();
 }
 
 bool CMainFrame::LoadFrame()
@@ -476,8 +479,7 @@ void CMainFrame::OnDestroyWindow()
     if (m_destroyedNotified)
         return;
     m_destroyedNotified = true;
-    // The window places are written here (WindowPlaceMemory::Save) once the window-place memory
-    // is part of the program.
+    WindowPlaceMemory::Instance().Save();
     NotifySinks(&MainFrameEventSink::OnFrameDestroyed, *this);
     SystemLog::Instance().SetOutput(nullptr);
 }

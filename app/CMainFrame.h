@@ -23,6 +23,7 @@
 #include "app/AppMessageSubscriber.h"
 #include "app/MainFrameDocking.h"
 #include "app/MainFrameEventSink.h"
+#include "app/WorkspaceWindow.h"
 #include "platform/dravune/EventSource.h"
 #include "platform/framework/MdiFrame.h"
 #include "platform/ostrel/CommandBars.h"
@@ -107,6 +108,7 @@ public:
     MainFrameDocking& GetDocking() { return *m_docking; }
     AppCommandTarget& GetAppCommandTarget() { return m_appCommandTarget; }
     MainMenuBuilder* GetMenuBuilder() const { return m_menuBuilder.get(); }
+    WorkspaceWindow& GetWorkspace() { return m_workspace; }
 
     // Saves command bars, pane layout and placement to the profile; false when a write failed.
     bool SaveFrameState();
@@ -156,7 +158,7 @@ private:
     std::unique_ptr<MainFrameDocking> m_docking;
     AppCommandTarget m_appCommandTarget;
     std::optional<std::set<CommandId>> m_disabledCommands;
-    // The workspace (the MDI client's background) joins here as a member once it exists.
+    WorkspaceWindow m_workspace; // draws the MDI workspace's background and logo
     std::int32_t m_applicationMode = 0;
     bool m_closing = false;
     bool m_printPreview = false;

@@ -8,6 +8,7 @@
 #include "app/MainFrameAutomation.h"
 #include "app/OutputWindow.h"
 #include "app/SystemLog.h"
+#include "app/WindowPlaceMemory.h"
 
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/framework/CmdUI.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -432,6 +434,7 @@ TEST_F(CMainFrameTest, CloseRunsItsStepsInOrder)
     EXPECT_TRUE(WinAppRegistry(CMainFrame::kPlacementSection).HasValue(CMainFrame::kPlacementKey));
     EXPECT_TRUE(WinAppRegistry(MainFrameDocking::kLayoutSection).HasValue(MainFrameDocking::kLayoutKey));
     EXPECT_TRUE(WinAppRegistry(CMainFrame::kCommandBarsSection).HasValue(CMainFrame::kCommandBarsKey));
+    EXPECT_TRUE(QFileInfo::exists(WindowPlaceMemory::GetPlacesFilePath())); // written at destruction
 }
 
 TEST_F(CMainFrameTest, LayoutAndPlacementComeBackAtNextStart)
