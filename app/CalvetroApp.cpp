@@ -1,6 +1,7 @@
 #include "app/CalvetroApp.h"
 
 #include "app/AppMessageTypes.h"
+#include "app/CMainFrame.h"
 #include "app/CommandIds.h"
 #include "app/CrashCollector.h"
 #include "app/DesktopIntegration.h"
@@ -43,9 +44,22 @@ constexpr int kSplashMs = 3000;
 constexpr int kHandOverTimeoutMs = 5000;
 constexpr int kScreenshotDelayMs = 500;
 
+// The program's main frame; tests put their own in its place.
+CalvetroApp::MainFrameSeam MakeMainFrameSeam()
+{
+    CalvetroApp::MainFrameSeam seam;
+    seam.create = [] { return std::make_unique<CMainFrame>(); };
+    seam.load = [](FrameWindow& frame) {
+        auto* mainFrame = dynamic_cast<CMainFrame*>(&frame);
+        return mainFrame && mainFrame->LoadFrame();
+    };
+    seam.mainWindowCenter = [] { return CMainFrame::GetMainWindowCenter(); };
+    return seam;
+}
+
 CalvetroApp::MainFrameSeam& FrameSeam()
 {
-    static CalvetroApp::MainFrameSeam seam;
+    static CalvetroApp::MainFrameSeam seam = MakeMainFrameSeam();
     return seam;
 }
 

@@ -18,6 +18,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 #include <cstdint>
 #include <functional>
@@ -102,6 +103,7 @@ public:
     static void AddDocTemplateRegistrar(int order, std::function<std::unique_ptr<DocTemplate>()> make);
 
     // How start-up makes and loads the main frame, and where it was (before the frame exists).
+    // The program's CMainFrame unless replaced (tests put a plain frame in its place).
     struct MainFrameSeam
     {
         std::function<std::unique_ptr<FrameWindow>()> create;
