@@ -6,6 +6,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QVariant>
 
@@ -18,6 +19,7 @@ namespace tessaro {
 
 namespace {
 
+constexpr int kConnectRetryMs = 100;
 const char* const kActiveConnections = "calvetroShellConnections";
 
 int ActiveConnections(const QObject& server)
@@ -167,9 +169,18 @@ bool ShellOpenChannel::SendRequest(int instanceIndex, const CString& command, in
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     QLocalSocket socket;
-    socket.connectToServer(GetServerName(instanceIndex));
-    if (!socket.waitForConnected(RemainingMs(deadline)))
-        return fail(socket.errorString());
+    // The running instance may still be starting: it listens only late in its start-up.
+    for (;;) {
+        socket.connectToServer(GetServerName(instanceIndex));
+        if (socket.waitForConnected(RemainingMs(deadline)))
+            break;
+        const bool notYetThere = socket.error() == QLocalSocket::ServerNotFoundError ||
+                                 socket.error() == QLocalSocket::ConnectionRefusedError;
+        if (!notYetThere || RemainingMs(deadline) < kConnectRetryMs)
+            return fail(socket.errorString());
+        socket.abort();
+        QThread::msleep(kConnectRetryMs);
+    }
 
     QByteArray request = command.toQString().toUtf8();
     request.append('\0');

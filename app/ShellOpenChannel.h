@@ -55,8 +55,9 @@ public:
     void SetGate(Gate gate) { m_gate = std::move(gate); }
 
     // Client side: sends one request to the instance's channel and waits for the answer. True when
-    // the request was acknowledged; false (reason in error) when no instance listens, the time ran
-    // out or the request was dropped. Blocks for at most about timeoutMs.
+    // the request was acknowledged; false (reason in error) when no instance listened within the
+    // time (an instance still starting is waited for), the time ran out or the request was
+    // dropped. Blocks for at most about timeoutMs.
     static bool SendRequest(int instanceIndex, const CString& command, int timeoutMs = 5000,
                             QString* error = nullptr);
 

@@ -178,3 +178,24 @@ TEST(ShellOpenHandOver, ASecondStartWithAFileHandsItsRequestToTheFirstInstance)
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received.front(), "[open(\"/data/some \"\"quoted\"\" image.irt\")]");
 }
+
+TEST(ShellOpenChannelStart, ARequestWaitsForAnInstanceThatIsStillStarting)
+{
+    ShellOpenChannel channel;
+    std::vector<CString> received;
+    channel.SetInterpreter([&](const CString& command) { received.push_back(command); });
+    std::atomic<bool> taken = false;
+    std::atomic<bool> done = false;
+    std::thread client([&] {
+        taken = ShellOpenChannel::SendRequest(kTestIndex + 2, "[open(\"/late.irt\")]", 5000);
+        done = true;
+    });
+    QThread::msleep(300);
+    EXPECT_TRUE(channel.Listen(kTestIndex + 2));
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    client.join();
+    EXPECT_TRUE(taken);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received.front(), "[open(\"/late.irt\")]");
+}
