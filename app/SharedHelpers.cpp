@@ -1,6 +1,7 @@
 #include "app/SharedHelpers.h"
 
 #include "platform/dravune/CTranslatorCSV.h"
+#include "platform/dravune/PEMessageBox.h"
 
 #include <QList>
 #include <QString>
@@ -85,6 +86,11 @@ bool IsNearlyZero(double value)
 int CountBits(std::uint32_t value)
 {
     return std::popcount(value);
+}
+
+PESilentOff::~PESilentOff()
+{
+    PESilent(1, 0);
 }
 
 } // namespace tessaro

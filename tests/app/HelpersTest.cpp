@@ -3,6 +3,7 @@
 #include "app/ProductInfo.h"
 #include "app/ScopedRestore.h"
 #include "app/SharedHelpers.h"
+#include "platform/dravune/PEMessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -174,4 +175,22 @@ TEST(ScopeGuards, RestoredEarlyDoesNotWriteAgainAtScopeExit)
         second = 20;
     }
     EXPECT_EQ(second, 2);
+}
+
+TEST(SharedHelpers, PESilentOffEndsSilentModeAlsoWhenLeftByAnException)
+{
+    tessaro::PESilent(1, 1);
+    {
+        tessaro::PESilentOff off;
+        EXPECT_EQ(tessaro::PESilent(0, 1), 1);
+    }
+    EXPECT_EQ(tessaro::PESilent(0, 1), 0);
+
+    tessaro::PESilent(1, 1);
+    try {
+        tessaro::PESilentOff off;
+        throw std::runtime_error("unattended work failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(tessaro::PESilent(0, 1), 0);
 }
