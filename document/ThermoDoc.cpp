@@ -129,6 +129,7 @@ ThermoDoc::ThermoDoc() : AppMessageSubscriber(AppMessageList::Normal)
     // The first due check finds the measurements due.
     m_measurementTicks.AdjustStart(-GetMeasurementUpdateRateMs());
     TheThermoDoc = this;
+    SetEnabled(1);
 }
 
 ThermoDoc::~ThermoDoc()
@@ -465,8 +466,13 @@ void ThermoDoc::UpdatePictureFilters(bool full)
     // Nothing done here reaches the bus.
     const std::int32_t muted = IsMuted();
     SetMuted(1);
-    AnaFilter* emissivity = m_impl->m_filters.GetEmissivityFilter();
-    if (emissivity && !full)
+    // Without a full request the picture is shown with the values it was created with (the
+    // document's correction parameters, applied by CreatePicture, or else the image's own) and
+    // the filters and measurements are recomputed later by the measurement timer. An emissivity
+    // filter without a parameter set cannot have corrected the picture: recompute at once.
+    const AnaFilter* emissivity = m_impl->m_filters.GetEmissivityFilter();
+    const bool corrected = !emissivity || emissivity->GetCorrectParameterSet();
+    if (!full && corrected)
         m_measurementsUpToDate = 0;
     else
         RunFullRecompute();

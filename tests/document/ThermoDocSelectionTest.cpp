@@ -1,0 +1,339 @@
+// The document's frame selection: the fixed order of bus messages when a frame is entered and
+// left, index clamping, the re-entrance guard, frames that cannot be read, the full recompute of
+// a changed layout, live and outside images, and loading images into the sequence.
+#include "ThermoDocTestSupport.h"
+
+#include "common/QtPrinters.h"
+#include "document/ImageSequence.h"
+#include "document/ThermoDoc.h"
+#include "document/ThermoPicture.h"
+#include "platform/norvaly/CNorvalySqManager.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace tessaro {
+namespace {
+
+using test::DocMessageLog;
+using test::MemoryFrame;
+using test::MemoryFrames;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Frames "a", "b", "c" in the sequence workflow.
+void AppendThreeFrames(ThermoDoc& document)
+{
+    ASSERT_TRUE(
+        document.GetImageSequence().AppendImages(MemoryFrames({"a", "b", "c"}), WorkflowKindSequence));
+}
+
+TEST(ThermoDocTest, WithoutImageShowsThePlaceholderAndIsTheOneDocument)
+{
+    {
+        ThermoDoc document;
+        EXPECT_EQ(GetThermoDocInstance(), &document);
+        ASSERT_NE(document.GetPicture(), nullptr);
+        EXPECT_EQ(document.GetCurrentFrame(), -1);
+        EXPECT_TRUE(document.IsPlaceholderImage());
+        EXPECT_EQ(document.GetPreloadImage(true), nullptr);
+
+        document.UpdateTitle(nullptr);
+        EXPECT_EQ(document.GetTitle(), CString("Empty - [Image]"));
+
+        DocMessageLog log(document);
+        EXPECT_FALSE(document.SelectFrame(0));
+        EXPECT_THAT(log.entries, IsEmpty());
+    }
+    EXPECT_EQ(GetThermoDocInstance(), nullptr);
+}
+
+TEST(ThermoDocTest, EnteringAndLeavingFramesSendsTheFixedMessageOrder)
+{
+    ThermoDoc document;
+    AppendThreeFrames(document);
+    DocMessageLog log(document);
+
+    // Setting up a new content: no leave notice, the content stays new.
+    ASSERT_TRUE(document.SelectFrameNoLeave(0));
+    EXPECT_THAT(log.Types(),
+                ElementsAre(AppMsg::ContentLoading, AppMsg::ContentLoaded, AppMsg::CurrentPictureChanged,
+                            AppMsg::NewCurrentPicture, AppMsg::CurrentFrameIndexChanged));
+    EXPECT_TRUE(document.IsContentNew());
+    EXPECT_EQ(log.entries.back().param, 0);
+
+    // The first real selection leaves the frame and loads the content's stored data.
+    log.Clear();
+    ASSERT_TRUE(document.SelectFrame(1));
+    EXPECT_THAT(log.Types(), ElementsAre(AppMsg::FrameLeaving, AppMsg::FrameLeft, AppMsg::ContentLoading,
+                                         AppMsg::ContentLoaded, AppMsg::CurrentPictureChanged,
+                                         AppMsg::NewCurrentPicture, AppMsg::CurrentFrameIndexChanged));
+    EXPECT_FALSE(document.IsContentNew());
+    EXPECT_EQ(log.entries.back().param, 1);
+
+    // Later selections: leave, then the picture messages.
+    log.Clear();
+    ASSERT_TRUE(document.SelectFrame(2));
+    EXPECT_THAT(log.Types(),
+                ElementsAre(AppMsg::FrameLeaving, AppMsg::FrameLeft, AppMsg::CurrentPictureChanged,
+                            AppMsg::NewCurrentPicture, AppMsg::CurrentFrameIndexChanged));
+    EXPECT_EQ(log.entries[3].param, 0); // not live
+    EXPECT_EQ(log.entries.back().param, 2);
+    EXPECT_EQ(document.GetCurrentFrame(), 2);
+    EXPECT_EQ(document.GetPreloadImage(), document.GetImageSequence().GetImage(2));
+    EXPECT_EQ(document.GetTitle(), CString("c - [Image]"));
+    EXPECT_FALSE(document.IsPlaceholderImage());
+
+    // No leave notice on SelectFrameNoLeave, even with a current frame.
+    log.Clear();
+    ASSERT_TRUE(document.SelectFrameNoLeave(0));
+    EXPECT_EQ(log.Count(AppMsg::FrameLeaving), 0);
+    EXPECT_EQ(log.Count(AppMsg::FrameLeft), 0);
+}
+
+TEST(ThermoDocTest, TheCurrentIndexIsMinusOneOnceTheFrameIsLeft)
+{
+    ThermoDoc document;
+    AppendThreeFrames(document);
+    ASSERT_TRUE(document.SelectFrame(1));
+
+    // A subscriber sees the index of the frame left until message 19 has been delivered.
+    struct Probe : AppMessageSubscriber
+    {
+        explicit Probe(ThermoDoc& d) : AppMessageSubscriber(AppMessageList::Normal), document(d)
+        {
+            SetEnabled(1);
+        }
+        void OnAppMessage(const AppMessage& message) override
+        {
+            if (message.type == AppMsg::FrameLeaving)
+                atLeaving = document.GetCurrentFrame();
+            if (message.type == AppMsg::ContentLoading || message.type == AppMsg::CurrentPictureChanged)
+                afterLeft.push_back(document.GetCurrentFrame());
+        }
+        ThermoDoc& document;
+        int atLeaving = -2;
+        std::vector<int> afterLeft;
+    } probe(document);
+
+    ASSERT_TRUE(document.SelectFrame(2));
+    EXPECT_EQ(probe.atLeaving, 1);
+    // By the picture messages the new index is set.
+    EXPECT_THAT(probe.afterLeft, ElementsAre(2));
+}
+
+struct ClampCase
+{
+    int requested;
+    int selected;
+};
+
+class ThermoDocClampTest : public ::testing::TestWithParam<ClampCase>
+{};
+
+TEST_P(ThermoDocClampTest, IndicesOutsideTheSequenceAreClamped)
+{
+    ThermoDoc document;
+    AppendThreeFrames(document);
+    ASSERT_TRUE(document.SelectFrame(GetParam().requested));
+    EXPECT_EQ(document.GetCurrentFrame(), GetParam().selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Indices, ThermoDocClampTest,
+                         ::testing::Values(ClampCase{1000, 2}, ClampCase{-5, 0}, ClampCase{1, 1}));
+
+TEST(ThermoDocTest, ASelectionFromAHandlerOfTheRunningSelectionIsRefused)
+{
+    ThermoDoc document;
+    AppendThreeFrames(document);
+
+    struct Reentrant : AppMessageSubscriber
+    {
+        explicit Reentrant(ThermoDoc& d) : AppMessageSubscriber(AppMessageList::Normal), document(d)
+        {
+            SetEnabled(1);
+        }
+        void OnAppMessage(const AppMessage& message) override
+        {
+            if (message.type == AppMsg::CurrentFrameIndexChanged && results.empty()) {
+                results.push_back(document.SelectFrame(0));
+                results.push_back(document.ShowLiveImage(MemoryFrame("live"), 1));
+            }
+        }
+        ThermoDoc& document;
+        std::vector<bool> results;
+    } reentrant(document);
+
+    ASSERT_TRUE(document.SelectFrame(2));
+    EXPECT_THAT(reentrant.results, ElementsAre(false, false));
+    EXPECT_EQ(document.GetCurrentFrame(), 2);
+    EXPECT_FALSE(document.IsBusy());
+}
+
+TEST(ThermoDocTest, AFrameThatCannotBeReadLeavesTheSequenceWithAWarning)
+{
+    test::LogRecorder recorder;
+    ThermoDoc document;
+    CPreloadImageList frames{MemoryFrame("a"), CPreloadImagePtr(new test::UnreadableFrame("b")),
+                             MemoryFrame("c")};
+    ASSERT_TRUE(document.GetImageSequence().AppendImages(frames, WorkflowKindSequence));
+    DocMessageLog log(document);
+
+    ASSERT_TRUE(document.SelectFrame(1));
+
+    EXPECT_EQ(document.GetImageSequence().GetCount(), 2);
+    EXPECT_EQ(document.GetCurrentFrame(), 1);
+    EXPECT_EQ(document.GetImageSourceName(), CString("c"));
+    // The removal is announced by the sequence before the picture messages.
+    ASSERT_GE(log.entries.size(), 2u);
+    EXPECT_EQ(log.entries[0].type, AppMsg::FramesRemoving);
+    EXPECT_EQ(log.entries[1].type, AppMsg::FramesRemoved);
+    EXPECT_TRUE(log.entries[0].fromSequence);
+    ASSERT_EQ(recorder.warnings.size(), 1u);
+    EXPECT_TRUE(recorder.warnings[0].toQString().contains("b"));
+}
+
+TEST(ThermoDocTest, ASingleFrameThatCannotBeReadStaysAndTheSelectionFails)
+{
+    ThermoDoc document;
+    ASSERT_TRUE(document.GetImageSequence().AppendImages(
+        {CPreloadImagePtr(new test::UnreadableFrame("only"))}, WorkflowKindSequence));
+    DocMessageLog log(document);
+
+    EXPECT_FALSE(document.SelectFrame(0));
+    EXPECT_EQ(document.GetImageSequence().GetCount(), 1);
+    EXPECT_EQ(document.GetCurrentFrame(), -1);
+    EXPECT_THAT(log.entries, IsEmpty());
+}
+
+TEST(ThermoDocTest, AFrameOfAnotherLayoutIsRecomputedEvenWhenALiveSelectionAsksForLess)
+{
+    ThermoDoc document;
+    CPreloadImageList frames{test::SizedFrame("a-small", 4, 3), test::SizedFrame("b-same", 4, 3),
+                             test::SizedFrame("c-large", 8, 6)};
+    ASSERT_TRUE(document.GetImageSequence().AppendImages(frames, WorkflowKindSequence));
+    ASSERT_TRUE(document.SelectFrame(0));
+    DocMessageLog log(document);
+
+    // Same layout, no recompute asked: shown as it is, no message 16.
+    ASSERT_TRUE(document.SelectFrameLive(1, 0));
+    EXPECT_EQ(log.Count(AppMsg::NewCurrentPicture), 0);
+    EXPECT_FALSE(document.IsMeasurementUpToDate());
+    EXPECT_TRUE(document.IsLiveDisplay());
+
+    log.Clear();
+    ASSERT_TRUE(document.SelectFrameLive(2, 0));
+    ASSERT_EQ(log.Count(AppMsg::NewCurrentPicture), 1);
+    EXPECT_TRUE(document.IsMeasurementUpToDate());
+    for (const DocMessageLog::Entry& entry : log.entries)
+        if (entry.type == AppMsg::NewCurrentPicture)
+            EXPECT_EQ(entry.param, 1); // live
+}
+
+TEST(ThermoDocTest, ALiveImageIsShownOutsideTheSequence)
+{
+    ThermoDoc document;
+    AppendThreeFrames(document);
+    ASSERT_TRUE(document.SelectFrame(1));
+    DocMessageLog log(document);
+
+    CPreloadImagePtr live = MemoryFrame("camera");
+    ASSERT_TRUE(document.ShowLiveImage(live, 1));
+
+    EXPECT_EQ(document.GetCurrentFrame(), -1);
+    EXPECT_EQ(document.GetPreloadImage(false), nullptr);
+    EXPECT_EQ(document.GetPreloadImage(true), live.Get());
+    EXPECT_TRUE(document.IsPlaceholderImage());
+    EXPECT_EQ(document.GetImageSequence().GetCount(), 3);
+    EXPECT_THAT(log.Types(),
+                ElementsAre(AppMsg::FrameLeaving, AppMsg::FrameLeft, AppMsg::CurrentPictureChanged,
+                            AppMsg::NewCurrentPicture, AppMsg::CurrentFrameIndexChanged));
+    EXPECT_EQ(log.entries.back().param, -1);
+
+    // An image that cannot be read changes nothing.
+    log.Clear();
+    EXPECT_FALSE(document.ShowLiveImage(CPreloadImagePtr(new test::UnreadableFrame("bad")), 1));
+    EXPECT_EQ(document.GetPreloadImage(true), live.Get());
+    EXPECT_THAT(log.entries, IsEmpty());
+}
+
+TEST(ThermoDocTest, AnImageFileIsShownOutsideTheSequenceAndOtherFilesAreRefused)
+{
+    test::ImageFolder folder;
+    const CString wall = folder.Copy("house-wall.irt", "wall.irt");
+    ThermoDoc document;
+    AppendThreeFrames(document);
+    ASSERT_TRUE(document.SelectFrame(0));
+
+    EXPECT_FALSE(document.ShowImageFile(CString(folder.Path("missing.irt"))));
+    EXPECT_EQ(document.GetCurrentFrame(), 0);
+
+    ASSERT_TRUE(document.ShowImageFile(wall));
+    EXPECT_EQ(document.GetCurrentFrame(), -1);
+    EXPECT_EQ(document.GetImageSourceName(), wall);
+    EXPECT_EQ(document.GetPathName(), wall);
+    EXPECT_EQ(document.GetTitle(), CString("wall.irt - [Image]"));
+    EXPECT_GT(document.GetPicture()->GetWidth(), 4);
+}
+
+TEST(ThermoDocTest, InsertingFramesBeforeTheCurrentOneMovesItsIndex)
+{
+    ThermoDoc document;
+    ASSERT_TRUE(document.GetImageSequence().AppendImages(MemoryFrames({"b", "d"}), WorkflowKindSequence));
+    ASSERT_TRUE(document.SelectFrame(1));
+    DocMessageLog log(document);
+
+    ASSERT_TRUE(
+        document.GetImageSequence().AppendImages(MemoryFrames({"a", "c", "e"}), WorkflowKindSequence));
+    EXPECT_EQ(document.GetCurrentFrame(), 3);
+    EXPECT_EQ(document.GetImageSequence().GetImageName(3), CString("d"));
+    ASSERT_EQ(log.Count(AppMsg::CurrentFrameIndexChanged), 1);
+    for (const DocMessageLog::Entry& entry : log.entries)
+        if (entry.type == AppMsg::CurrentFrameIndexChanged)
+            EXPECT_EQ(entry.param, 3);
+
+    log.Clear();
+    document.GetImageSequence().RemoveImages(0, 1);
+    EXPECT_EQ(document.GetCurrentFrame(), 1);
+    EXPECT_EQ(document.GetImageSequence().GetImageName(1), CString("d"));
+}
+
+TEST(ThermoDocTest, LoadingAnImageAlreadyInTheSequenceOnlySelectsIt)
+{
+    ThermoDoc document;
+    CPreloadImageList frames = MemoryFrames({"a", "b"});
+    ASSERT_TRUE(document.GetImageSequence().AppendImages(frames, WorkflowKindSequence));
+    ASSERT_TRUE(document.SelectFrame(0));
+    DocMessageLog log(document);
+
+    ASSERT_TRUE(document.LoadPreloadImage({MemoryFrame("b"), false, WorkflowKindSequence}));
+    EXPECT_EQ(document.GetImageSequence().GetCount(), 2);
+    EXPECT_EQ(document.GetCurrentFrame(), 1);
+    EXPECT_EQ(log.Count(AppMsg::FramesInserted), 0);
+
+    // A new image is appended and selected.
+    ASSERT_TRUE(document.LoadPreloadImage({MemoryFrame("c"), false, WorkflowKindSequence}));
+    EXPECT_EQ(document.GetImageSequence().GetCount(), 3);
+    EXPECT_EQ(document.GetCurrentFrame(), 2);
+}
+
+TEST(ThermoDocTest, ASequenceFileOpensAndShowsItsFrames)
+{
+    ThermoDoc document;
+    CPreloadImageList frames;
+    for (const auto& frame : CNorvalySqManager::OpenFrames(CString(test::SamplePath("heating-process.irs"))))
+        frames.push_back(CPreloadImagePtr(frame));
+    ASSERT_FALSE(frames.empty());
+    ASSERT_TRUE(document.GetImageSequence().AppendImages(frames, WorkflowKindSingleFrame));
+    EXPECT_TRUE(document.IsSequenceWorkflow());
+
+    ASSERT_TRUE(document.SelectFrameNoLeave(0));
+    ASSERT_TRUE(document.SelectFrame(0));
+    ASSERT_TRUE(document.SelectFrame(int(frames.size()) - 1));
+    EXPECT_EQ(document.GetCurrentFrame(), int(frames.size()) - 1);
+    EXPECT_GT(document.GetPicture()->GetWidth(), 0);
+    EXPECT_TRUE(document.GetTitle().toQString().contains(QString("#%1").arg(frames.size())));
+}
+
+} // namespace
+} // namespace tessaro
