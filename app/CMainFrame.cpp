@@ -75,10 +75,6 @@ CMainFrame::~CMainFrame()
 {
     if (!m_destroyedNotified)
         OnDestroyWindow();
-    // The window base class hides the MDI children after the frame classes are gone; their
-    // activation signals must not reach this frame's title update any more.
-    if (QMdiArea* area = GetMdiArea())
-        QObject::disconnect(area, nullptr, this, nullptr);
     m_workspace.UnsubclassWindow();
 }
 

@@ -15,7 +15,17 @@ MdiFrame::MdiFrame(QWidget* parent) : FrameWindow(parent), m_mdiArea(new QMdiAre
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { OnUpdateFrameTitle(); });
 }
 
-MdiFrame::~MdiFrame() = default;
+MdiFrame::~MdiFrame()
+{
+    // The widget teardown below the frame classes closes the MDI children and changes the active
+    // sub-window; by then the frame parts are gone, so no signal of the area may reach this frame
+    // (its title update would call into destroyed bases). Child frames are closed here, while the
+    // frame is still whole, so that their own teardown finds a complete frame.
+    QObject::disconnect(m_mdiArea, nullptr, this, nullptr);
+    const auto windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* window : windows)
+        delete window;
+}
 
 MdiChildFrameBase* MdiFrame::MDIGetActive() const
 {
