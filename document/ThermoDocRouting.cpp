@@ -1,0 +1,90 @@
+#include "document/ThermoDocRouting.h"
+
+#include "document/ImageSequence.h"
+#include "document/ImageWorkflowRegistry.h"
+#include "document/ThermoDoc.h"
+#include "document/ThermoDocTemplate.h"
+#include "platform/framework/FrameBase.h"
+#include "platform/framework/View.h"
+
+namespace tessaro {
+
+namespace {
+
+View* FirstView(ThermoDoc* document)
+{
+    if (!document)
+        return nullptr;
+    const QList<View*> views = document->GetViews();
+    return views.isEmpty() ? nullptr : views.front();
+}
+
+FrameBase* DocumentFrame(ThermoDoc* document)
+{
+    return document ? ThermoDocTemplate::FindDocumentFrame(*document) : nullptr;
+}
+
+// The provider the program's main frame asks, registered while the program runs.
+struct Registration
+{
+    ThermoDocRouting routing;
+    Registration() { CurrentDocumentRouting::Register(&routing); }
+    ~Registration() { CurrentDocumentRouting::Unregister(&routing); }
+};
+const Registration registration;
+
+} // namespace
+
+bool ThermoDocRouting::HasCurrentDocument() const
+{
+    return GetThermoDocInstance() != nullptr;
+}
+
+CommandTarget* ThermoDocRouting::GetDocumentView()
+{
+    return FirstView(GetThermoDocInstance());
+}
+
+CommandTarget* ThermoDocRouting::GetDocumentFrame()
+{
+    return DocumentFrame(GetThermoDocInstance());
+}
+
+QWidget* ThermoDocRouting::GetDocumentFrameWindow()
+{
+    FrameBase* frame = DocumentFrame(GetThermoDocInstance());
+    return frame ? frame->GetFrameWidget() : nullptr;
+}
+
+bool ThermoDocRouting::CloseDocumentFrame()
+{
+    ThermoDoc* document = GetThermoDocInstance();
+    if (!document)
+        return true;
+    if (FrameBase* frame = DocumentFrame(document))
+        return frame->OnClose();
+    if (!document->SaveModified())
+        return false;
+    document->OnCloseDocument();
+    return true;
+}
+
+int ThermoDocRouting::GetFrameCount() const
+{
+    const ThermoDoc* document = GetThermoDocInstance();
+    return document ? document->GetImageSequence().GetCount() : 0;
+}
+
+bool ThermoDocRouting::IsRealtimeSequenceActive() const
+{
+    return false;
+}
+
+CString ThermoDocRouting::GetWorkflowKindName() const
+{
+    const ThermoDoc* document = GetThermoDocInstance();
+    const ImageWorkflow* workflow = document ? document->GetWorkflow() : nullptr;
+    return workflow ? tessaro::GetWorkflowKindName(workflow->GetKind()) : CString();
+}
+
+} // namespace tessaro
