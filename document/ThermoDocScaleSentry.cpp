@@ -1,0 +1,70 @@
+#include "document/ThermoDocScaleSentry.h"
+
+#include "analysis/AnaObject.h"
+#include "app/AppMessageTypes.h"
+#include "document/SequencePalScaleFrontEnd.h"
+#include "document/ThermoDoc.h"
+
+namespace tessaro {
+
+namespace {
+
+bool IsMeasurementObject(const void* data)
+{
+    const int family = GetAnaObjectFamily(static_cast<const AnaObject*>(data));
+    return family == AnaFamilySpot || family == AnaFamilyLine || family == AnaFamilyArea;
+}
+
+} // namespace
+
+ThermoDocScaleSentry::ThermoDocScaleSentry(ThermoDoc& document)
+    : AppMessageSubscriber(AppMessageList::Normal), m_document(document)
+{
+    SetEnabled(1);
+}
+
+void ThermoDocScaleSentry::ObjectsChanged(bool reconvert)
+{
+    SequencePalScaleFrontEnd::ForDocument(m_document).ObjectsChanged(reconvert);
+}
+
+void ThermoDocScaleSentry::OnAppMessage(const AppMessage& message)
+{
+    if (m_document.IsBusy() || GetThermoDocInstance() != &m_document)
+        return;
+    const bool fromDocument = message.sender == static_cast<AppMessageSender*>(&m_document);
+    switch (message.type) {
+    case AppMsg::ObjectAdded:
+        if (fromDocument && IsMeasurementObject(message.data))
+            ObjectsChanged(false);
+        break;
+    case AppMsg::ObjectChanged: {
+        const int aspect = message.param;
+        const bool aspectCounts =
+            aspect == ObjectChangeAspect::General || aspect == ObjectChangeAspect::Shape ||
+            aspect == ObjectChangeAspect::FiltersOrCorrection || aspect == ObjectChangeAspect::Dependency ||
+            aspect == ObjectChangeAspect::UndoRestored;
+        if (fromDocument && aspectCounts && (!message.data || IsMeasurementObject(message.data)))
+            ObjectsChanged(message.data == nullptr);
+        break;
+    }
+    case AppMsg::ObjectRemoved:
+        if (fromDocument && IsMeasurementObject(message.data))
+            m_removalPending = true;
+        break;
+    case AppMsg::ObjectValuesRecomputed:
+        if (m_removalPending) {
+            m_removalPending = false;
+            ObjectsChanged(false);
+        }
+        break;
+    case AppMsg::SubFrameMaskChanged:
+        if (fromDocument)
+            ObjectsChanged(true);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace tessaro
