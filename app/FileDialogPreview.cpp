@@ -1,0 +1,201 @@
+#include "app/FileDialogPreview.h"
+
+#include "app/FileFilterString.h"
+#include "app/SharedHelpers.h"
+#include "platform/norvaly/CDIBCreator.h"
+#include "platform/norvaly/CNorvaly.h"
+#include "platform/norvaly/CNorvalySqManager.h"
+#include "platform/norvaly/CPreloadImage.h"
+#include "platform/norvaly/CVisualImage.h"
+#include "platform/norvaly/PalScale.h"
+#include "platform/norvaly/PalScaleHostSingleThermo.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace tessaro {
+
+namespace {
+
+bool IsPreviewableFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() <= FileDialogPreview::MaxPreviewFileBytes;
+}
+
+QImage LoadVisualPreview(const QString& path)
+{
+    try {
+        if (const auto visual = CVisualImage::Load(CString(path)))
+            return visual->GetImage();
+    } catch (const std::exception&) {
+        // An unreadable file previews as empty.
+    }
+    return {};
+}
+
+} // namespace
+
+FileDialogPreview::FileDialogPreview(bool open, const CString& filter, int defaultIndex, bool multiple,
+                                     QWidget* parent)
+    : QFileDialog(parent)
+{
+    setObjectName(QStringLiteral("FileDialogPreview"));
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    setFileMode(open ? (multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile)
+                     : QFileDialog::AnyFile);
+    const QStringList filters = ToQtNameFilters(filter);
+    if (!filters.isEmpty()) {
+        setNameFilters(filters);
+        if (defaultIndex >= 0 && defaultIndex < filters.size())
+            selectNameFilter(filters[defaultIndex]);
+    }
+
+    m_previewArea = new QLabel(this);
+    m_previewArea->setObjectName(QStringLiteral("PreviewArea"));
+    m_previewArea->setFixedSize(PreviewSize, PreviewSize);
+    m_previewArea->setAlignment(Qt::AlignCenter);
+    m_previewArea->setFrameShape(QFrame::StyledPanel);
+    m_openInPreview = new QCheckBox(TranslateText("D0247", "Open in Preview").toQString(), this);
+    m_openInPreview->setObjectName(QStringLiteral("OpenInPreview"));
+    m_visualImage = new QCheckBox(TranslateText("S0205", "Visual Image").toQString(), this);
+    m_visualImage->setObjectName(QStringLiteral("VisualImage"));
+    m_visualImage->setVisible(false);
+
+    auto* side = new QWidget(this);
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->addWidget(m_previewArea);
+    sideLayout->addWidget(m_openInPreview);
+    sideLayout->addWidget(m_visualImage);
+    sideLayout->addStretch(1);
+    // The non-native dialog lays its parts out in a grid; the preview takes a column of its own.
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+        grid->addWidget(side, 0, grid->columnCount(), grid->rowCount(), 1);
+    else if (layout())
+        layout()->addWidget(side);
+
+    connect(this, &QFileDialog::currentChanged, this, &FileDialogPreview::OnSelChanged);
+    connect(m_visualImage, &QCheckBox::clicked, this, &FileDialogPreview::OnVisualImageClicked);
+}
+
+FileDialogPreview::~FileDialogPreview() = default;
+
+void FileDialogPreview::SetOpenInPreviewState(bool show, bool checked)
+{
+    m_openInPreview->setVisible(show);
+    m_openInPreview->setChecked(checked);
+    m_openInPreview->setEnabled(!checked);
+}
+
+bool FileDialogPreview::IsOpenInPreviewChecked() const
+{
+    return m_openInPreview->isChecked();
+}
+
+bool FileDialogPreview::IsOpenInPreviewForced() const
+{
+    return m_openInPreview->isChecked() && !m_openInPreview->isEnabled();
+}
+
+void FileDialogPreview::EnableVisualImageOption()
+{
+    m_visualOptionEnabled = true;
+}
+
+bool FileDialogPreview::IsVisualImageChecked() const
+{
+    return m_visualOptionEnabled && m_visualImage->isChecked();
+}
+
+QStringList FileDialogPreview::GetSelectedPaths() const
+{
+    return selectedFiles();
+}
+
+int FileDialogPreview::GetFileCount() const
+{
+    return int(selectedFiles().size());
+}
+
+void FileDialogPreview::OnSelChanged(const QString& path)
+{
+    m_currentPath = path;
+    if (m_visualOptionEnabled) {
+        const bool withVisual = IsPreviewableFile(path) && CPreloadImage::IsSingleImage(CString(path)) &&
+                                CVisualImage::IsVisualImage(CString(path), 1);
+        m_visualImage->setVisible(withVisual);
+    }
+    LoadPreview(path);
+}
+
+void FileDialogPreview::OnVisualImageClicked()
+{
+    LoadPreview(m_currentPath);
+}
+
+QImage FileDialogPreview::LoadThermalPreview(const QString& path, bool* isSequence)
+{
+    if (isSequence)
+        *isSequence = false;
+    if (!IsPreviewableFile(path))
+        return {};
+    const CString file(path);
+    const bool sequence = CNorvalySqManager::IsSequence(file);
+    if (!sequence && !CPreloadImage::IsSingleImage(file))
+        return {};
+    try {
+        NorvalyLoadContext context;
+        context.flags = NorvalyLoadContext::FlagNoVisual;
+        context.frameIndex = 0;
+        CThermoPtr thermo = CNorvaly::LoadImage(file, context);
+        if (!thermo || thermo->GetWidth() <= 0 || thermo->GetHeight() <= 0)
+            return {};
+        PalScale scale(CRefcountPtr<PalScaleHost>(new PalScaleHostSingleThermo(thermo.Get())));
+        scale.GetPaletteDefinition().DefaultInit();
+        CDIBCreator creator;
+        QImage picture = creator.CreateDisplayImage(*thermo, scale);
+        if (!picture.isNull() && isSequence)
+            *isSequence = sequence;
+        return picture;
+    } catch (const std::exception&) {
+        // An unreadable or damaged file previews as empty.
+    }
+    return {};
+}
+
+bool FileDialogPreview::LoadPreview(const QString& path)
+{
+    m_preview = QImage();
+    m_sequenceShown = false;
+    if (!path.isEmpty() && IsPreviewableFile(path)) {
+        const bool visualFirst = IsVisualImageChecked();
+        if (visualFirst)
+            m_preview = LoadVisualPreview(path);
+        if (m_preview.isNull())
+            m_preview = LoadThermalPreview(path, &m_sequenceShown);
+        if (m_preview.isNull() && !visualFirst)
+            m_preview = LoadVisualPreview(path);
+    }
+    ShowPreview();
+    return !m_preview.isNull();
+}
+
+void FileDialogPreview::ShowPreview()
+{
+    if (m_preview.isNull()) {
+        m_previewArea->clear();
+        return;
+    }
+    const QSize area = m_previewArea->contentsRect().size();
+    m_previewArea->setPixmap(
+        QPixmap::fromImage(m_preview.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+} // namespace tessaro
