@@ -1,5 +1,7 @@
 #include "analysis/AnaObject.h"
 
+#include <algorithm>
+
 namespace tessaro {
 
 AnaObject::~AnaObject() = default;
@@ -27,7 +29,13 @@ bool IsReferenceObject(const AnaObject* object)
 
 QRect GetAnaObjectBoundingRect(const AnaObject& object)
 {
-    return object.GetImageRect().normalized();
+    // The stored corners may come in any order; both stay inside the result. (QRect::normalized
+    // would move reversed corners inwards by one pixel.)
+    const QRect rect = object.GetImageRect();
+    if (rect.isNull())
+        return QRect();
+    return QRect(QPoint(std::min(rect.left(), rect.right()), std::min(rect.top(), rect.bottom())),
+                 QPoint(std::max(rect.left(), rect.right()), std::max(rect.top(), rect.bottom())));
 }
 
 } // namespace tessaro

@@ -117,5 +117,15 @@ TEST(AnalysisObjectsTest, FamiliesFollowTheOrderGroups)
     EXPECT_EQ(GetAnaObjectFamily(&label), 22);
 }
 
+TEST(AnalysisObjectsTest, TheBoundingRectangleKeepsBothCornersInWhateverOrderTheyAreStored)
+{
+    const QRect ordered(QPoint(2, 1), QPoint(5, 4));
+    for (const QRect& stored : {ordered, QRect(QPoint(5, 4), QPoint(2, 1)), QRect(QPoint(2, 4), QPoint(5, 1)),
+                                QRect(QPoint(5, 1), QPoint(2, 4))})
+        EXPECT_EQ(GetAnaObjectBoundingRect(TestObject(8, 0, stored)), ordered);
+    const QRect pixel(QPoint(3, 3), QPoint(3, 3));
+    EXPECT_EQ(GetAnaObjectBoundingRect(TestObject(1, 0, pixel)), pixel);
+}
+
 } // namespace
 } // namespace tessaro
