@@ -1,11 +1,16 @@
 #include "app/AppCommandTarget.h"
 
+#include "app/CalvetroApp.h"
 #include "app/CommandIds.h"
+#include "app/ImageOpening.h"
 #include "app/ProductInfo.h"
+#include "app/RecentFileList.h"
 #include "app/SharedHelpers.h"
 #include "platform/framework/CmdUI.h"
+#include "platform/framework/CommandDispatcher.h"
 #include "platform/framework/CommandMap.h"
 
+#include <QAction>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -18,8 +23,8 @@ namespace {
 // Commands whose real handlers sit earlier in the routing, or that this program does not offer.
 // The first group are the fallbacks of the application target itself; the second are the
 // application target's own commands whose dialogs and panes do not exist in this program yet
-// (open dialog, language dialog, temperature-scale dialog, camera link, settings sheet, problem
-// report): they stay in the menus, disabled, until their windows join.
+// (language dialog, temperature-scale dialog, camera link, settings sheet): they stay in the
+// menus, disabled, until their windows join.
 constexpr std::array kDisabledFallbacks{
     ID_FILE_SEARCH,
     ID_FILE_EXPLORE,
@@ -55,7 +60,6 @@ constexpr std::array kDisabledFallbacks{
     ID_WINDOW_CHANGE_PASSWORD,
     ID_HELP_CHECK_FOR_UPDATES,
     // Not yet available here:
-    ID_FILE_OPEN,
     ID_FILE_LANGUAGE,
     ID_VIEW_PALETTE,
     ID_VIEW_ISOTHERMS,
@@ -66,8 +70,10 @@ constexpr std::array kDisabledFallbacks{
     ID_CAMERA_CONTROLS,
     ID_CAMERA_CHANGE,
     ID_FILE_SETTINGS,
-    ID_HELP_PROBLEM_REPORT,
 };
+
+// The recent-file commands: one per entry of the list.
+constexpr CommandId kLastRecentFile = ID_FILE_MRU_FILE1 + 15;
 
 } // namespace
 
@@ -85,6 +91,12 @@ bool AppCommandTarget::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
     static const auto map = [] {
         CommandMap<AppCommandTarget> built;
         built.On(ID_APP_ABOUT, &AppCommandTarget::OnAppAbout);
+        built.On(ID_FILE_OPEN, &AppCommandTarget::OnFileOpen);
+        built.OnUpdate(ID_FILE_OPEN, &AppCommandTarget::OnUpdateFileOpen);
+        built.OnRange(ID_FILE_MRU_FILE1, kLastRecentFile, &AppCommandTarget::OnOpenRecentFile);
+        built.OnUpdateRange(ID_FILE_MRU_FILE1, kLastRecentFile, &AppCommandTarget::OnUpdateRecentFile);
+        built.On(ID_HELP_PROBLEM_REPORT, &AppCommandTarget::OnProblemReport);
+        built.OnUpdate(ID_HELP_PROBLEM_REPORT, &AppCommandTarget::OnUpdateProblemReport);
         for (const CommandId disabled : kDisabledFallbacks) {
             built.OnRange(disabled, disabled, &AppCommandTarget::OnDisabledCommand);
             built.OnUpdate(disabled, &AppCommandTarget::OnUpdateDisabled);
@@ -114,6 +126,59 @@ void AppCommandTarget::OnAppAbout()
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+}
+
+void AppCommandTarget::OnFileOpen()
+{
+    if (ImageOpening* opening = ImageOpening::Current(); opening && opening->IsOpenCommandEnabled())
+        opening->OnFileOpen();
+}
+
+void AppCommandTarget::OnUpdateFileOpen(CmdUI* ui)
+{
+    const ImageOpening* opening = ImageOpening::Current();
+    ui->Enable(opening && opening->IsOpenCommandEnabled());
+}
+
+void AppCommandTarget::OnOpenRecentFile(CommandId id)
+{
+    if (ImageOpening* opening = ImageOpening::Current())
+        opening->OpenRecentFile(int(id - ID_FILE_MRU_FILE1));
+}
+
+void AppCommandTarget::OnUpdateRecentFile(CmdUI* ui)
+{
+    const ImageOpening* opening = ImageOpening::Current();
+    RecentFileList* list = opening ? opening->GetRecentFileList() : nullptr;
+    const int index = int(ui->GetID() - ID_FILE_MRU_FILE1);
+    if (list && index == 0)
+        if (QAction* first = FindRecentFileAction())
+            list->UpdateMenu(*first);
+    ui->Enable(list && opening->CanOpenImages() && index < list->GetCount());
+}
+
+QAction* AppCommandTarget::FindRecentFileAction()
+{
+    if (!m_recentFileAction) {
+        const auto actions = m_mainWindow.findChildren<QAction*>();
+        for (QAction* action : actions)
+            if (CommandDispatcher::GetCommandId(action) == ID_FILE_MRU_FILE1) {
+                m_recentFileAction = action;
+                break;
+            }
+    }
+    return m_recentFileAction;
+}
+
+void AppCommandTarget::OnProblemReport()
+{
+    if (CalvetroApp* app = CalvetroApp::Get())
+        app->ShowProblemReport(false, QPoint());
+}
+
+void AppCommandTarget::OnUpdateProblemReport(CmdUI* ui)
+{
+    ui->Enable(CalvetroApp::Get() != nullptr);
 }
 
 } // namespace tessaro

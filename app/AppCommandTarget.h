@@ -1,13 +1,18 @@
 #pragma once
 // AppCommandTarget: the application-wide command target the main frame holds and asks last in its
-// command routing. It carries the commands that need no document or window of their own, and is the
+// command routing. It carries the commands that need no document or window of their own (open,
+// the recent files, problem report, about; opening goes through the application's ImageOpening),
+// and is the
 // fallback that answers as disabled the commands whose real handlers sit earlier in the routing
 // (document, image frame, main frame) or that this program does not offer: an empty handler and an
 // update that disables the command.
 #include "platform/framework/CommandTarget.h"
 
+#include <QPointer>
+
 #include <span>
 
+class QAction;
 class QWidget;
 
 namespace tessaro {
@@ -24,6 +29,13 @@ public:
 
     // Help, About: the about window with the product's name and version, owned by the main window.
     void OnAppAbout();
+    // File, Open: the open dialog with preview; enabled when opening is allowed or a document with
+    // images is open.
+    void OnFileOpen();
+    // The recent files: reopen entry `id` - ID_FILE_MRU_FILE1; enabled when opening is allowed.
+    void OnOpenRecentFile(CommandId id);
+    // Help, Problem Report: the crash files found since the last report.
+    void OnProblemReport();
 
 protected:
     bool DispatchCmdMsg(CommandId id, int code, CmdUI* ui) override;
@@ -31,8 +43,14 @@ protected:
 private:
     void OnDisabledCommand(CommandId id);
     void OnUpdateDisabled(CmdUI* ui);
+    void OnUpdateFileOpen(CmdUI* ui);
+    void OnUpdateRecentFile(CmdUI* ui);
+    void OnUpdateProblemReport(CmdUI* ui);
+    // The menu action of the first recent file, once the menus are built.
+    QAction* FindRecentFileAction();
 
     QWidget& m_mainWindow;
+    QPointer<QAction> m_recentFileAction;
 };
 
 } // namespace tessaro

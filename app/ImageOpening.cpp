@@ -1,0 +1,417 @@
+#include "app/ImageOpening.h"
+
+#include "app/CApplicationMode.h"
+#include "app/FileDialogPreview.h"
+#include "app/FileFilterString.h"
+#include "app/ImageDocumentService.h"
+#include "app/ImageOpeningWaitBox.h"
+#include "app/RecentFileList.h"
+#include "app/SharedHelpers.h"
+#include "platform/dravune/PEMessageBox.h"
+#include "platform/framework/Exceptions.h"
+#include "platform/norvaly/CNorvalySqManager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <exception>
+
+namespace tessaro {
+
+namespace {
+
+ImageOpening* g_current = nullptr;
+
+// The wait cursor for the scope of a long step.
+class WaitCursor
+{
+public:
+    WaitCursor()
+    {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QApplication::setOverrideCursor(Qt::WaitCursor), m_set = true;
+    }
+    ~WaitCursor()
+    {
+        if (m_set)
+            QApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_set = false;
+};
+
+QString AbsolutePath(const QString& path)
+{
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool IsSequence(const QString& path)
+{
+    return CNorvalySqManager::IsSequence(CString(path));
+}
+
+// A preloaded single image of an existing file (the image library knows a missing file by its
+// extension alone), or null.
+CPreloadImagePtr MakeSingleImage(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return nullptr;
+    return CPreloadImage::CreateSingleImage(CString(path));
+}
+
+} // namespace
+
+ImageOpening::ImageOpening(CApplicationMode& mode, RecentFileList* recentFiles)
+    : m_mode(mode), m_recentFiles(recentFiles)
+{}
+
+ImageOpening::~ImageOpening()
+{
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+ImageOpening* ImageOpening::Current()
+{
+    return g_current;
+}
+
+void ImageOpening::SetCurrent(ImageOpening* opening)
+{
+    g_current = opening;
+}
+
+void ImageOpening::SetWaitBox(std::unique_ptr<ImageOpeningWaitBox> waitBox)
+{
+    m_waitBox = std::move(waitBox);
+}
+
+ImageOpeningWaitBox& ImageOpening::WaitBox()
+{
+    if (!m_waitBox)
+        m_waitBox = std::make_unique<ProgressDialogWaitBox>(m_parentWindow);
+    return *m_waitBox;
+}
+
+ImageDocumentService* ImageOpening::Service() const
+{
+    return ImageDocumentService::Get();
+}
+
+int ImageOpening::ShowMessage(const CString& text, unsigned type) const
+{
+    return m_message ? m_message(text, type) : PEMessageBox(text, type);
+}
+
+void ImageOpening::ShowOpenMessage(int code) const
+{
+    if (ImageDocumentService* service = Service())
+        service->ShowOpenMessage(code);
+    else
+        ShowMessage(CString("Images cannot be opened: no image document is available."), PE_MB_ICONERROR);
+}
+
+void ImageOpening::ShowTrendFileMessage(const CString& path) const
+{
+    ShowMessage(
+        FormatString("Trend files cannot be opened in this version of the program:\n%s", path.GetString()),
+        PE_MB_ICONINFORMATION);
+}
+
+void ImageOpening::ShowFileNotFound(const CString& text) const
+{
+    ShowMessage(FormatString("The file was not found:\n%s", text.GetString()), PE_MB_ICONERROR);
+}
+
+bool ImageOpening::CanOpenImages() const
+{
+    return m_mode.GetMode() == CApplicationMode::Analysis;
+}
+
+bool ImageOpening::IsDocumentReplaceable() const
+{
+    const ImageDocumentService* service = Service();
+    return !service || !service->HasDocument() || service->IsPlaceholder();
+}
+
+bool ImageOpening::IsOpenCommandEnabled() const
+{
+    // Outside the Analysis mode only the preview windows can take files.
+    return CanOpenImages() || (m_previewOpener && !IsDocumentReplaceable());
+}
+
+void ImageOpening::GetOpenInPreviewState(bool& show, bool& checked) const
+{
+    show = m_previewOpener && !IsDocumentReplaceable();
+    checked = !CanOpenImages();
+}
+
+void ImageOpening::OnFileOpen()
+{
+    int defaultIndex = 0;
+    const CString filter = GetOpenFilter(OpenFilterAllGroups, &defaultIndex);
+    FileDialogPreview dialog(true, filter, defaultIndex, true, m_parentWindow);
+    dialog.setWindowTitle(TranslateText("M0002", "Open").toQString());
+    bool show = false;
+    bool checked = false;
+    GetOpenInPreviewState(show, checked);
+    dialog.SetOpenInPreviewState(show, checked);
+    dialog.EnableVisualImageOption();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    OpenChoice choice;
+    choice.paths = dialog.GetSelectedPaths();
+    choice.openInPreview = dialog.IsOpenInPreviewChecked();
+    choice.previewForced = dialog.IsOpenInPreviewForced();
+    choice.visualImage = dialog.IsVisualImageChecked();
+    OpenChosenFiles(choice);
+}
+
+void ImageOpening::OpenChosenFiles(const OpenChoice& choice)
+{
+    if (choice.paths.isEmpty())
+        return;
+    if (choice.openInPreview)
+        OpenInPreview(choice);
+    else if (IsDocumentReplaceable())
+        OpenIntoDocument(choice.paths);
+    else if ((m_previewOpener && choice.visualImage) || !HasImageFiles(choice.paths))
+        OpenInPreview(choice);
+    else
+        OpenIntoDocument(choice.paths);
+}
+
+bool ImageOpening::HasImageFiles(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        if (CPreloadImage::IsSingleImage(CString(path)) || IsSequence(path))
+            return true;
+    return false;
+}
+
+bool ImageOpening::OpenIntoDocument(const QStringList& paths)
+{
+    ImageOpeningWaitBox& waitBox = WaitBox();
+    waitBox.BeginWait(TranslateText("S0072", "Buffering"));
+    std::vector<CPreloadImagePtr> images;
+    bool trendAnswered = false;
+    const int count = int(paths.size());
+    for (int i = 0; i < count; ++i) {
+        const QString path = AbsolutePath(paths[i]);
+        if (images.empty() && IsSequence(path)) {
+            // A leading sequence is opened alone.
+            const bool opened = OpenSequenceFile(CString(path));
+            waitBox.UpdateWait(100);
+            return opened;
+        }
+        if (CPreloadImagePtr image = MakeSingleImage(path)) {
+            images.push_back(image);
+        } else if (IsTrendFile(CString(path))) {
+            ShowTrendFileMessage(CString(path));
+            trendAnswered = true;
+        }
+        if (!waitBox.UpdateWait(100 * i / count))
+            break; // cancelled: what was collected is opened
+    }
+    waitBox.UpdateWait(100);
+    if (!images.empty())
+        return OpenImageList(images);
+    if (!trendAnswered)
+        ShowOpenMessage(0);
+    return false;
+}
+
+bool ImageOpening::OpenInPreview(const OpenChoice& choice)
+{
+    OpenChoice forWindows = choice;
+    forWindows.paths.clear();
+    bool trendAnswered = false;
+    bool sequenceSeen = false;
+    for (const QString& path : choice.paths) {
+        if (IsTrendFile(CString(path))) {
+            ShowTrendFileMessage(CString(path));
+            trendAnswered = true;
+            continue;
+        }
+        forWindows.paths.append(path);
+        sequenceSeen = sequenceSeen || IsSequence(path);
+    }
+    if (!forWindows.paths.isEmpty() && m_previewOpener && m_previewOpener(forWindows))
+        return true;
+    if (trendAnswered)
+        return false;
+    if (sequenceSeen)
+        ShowMessage(
+            choice.previewForced
+                ? TranslateText("TA002167", "Image sequence cannot be opened because acquisition is running.")
+                : TranslateText("TA002168", "Image sequence cannot be opened in preview."),
+            PE_MB_ICONERROR);
+    else
+        ShowOpenMessage(0);
+    return false;
+}
+
+bool ImageOpening::OpenSequenceFile(const CString& path)
+{
+    if (!CanOpenImages())
+        return false;
+    const WaitCursor waitCursor;
+    const QString fullPath = AbsolutePath(path.toQString());
+    ImageDocumentService* service = Service();
+    if (service && service->HasDocument() &&
+        AbsolutePath(service->GetFirstFrameSourcePath().toQString()) == fullPath)
+        return false; // already open
+    if (!IsSequence(fullPath))
+        return false;
+
+    std::vector<CRefcountPtr<CPreSequenceImage>> frames;
+    try {
+        frames = CNorvalySqManager::OpenFrames(CString(fullPath));
+    } catch (const CException& e) {
+        ShowMessage(e.GetErrorMessage(), PE_MB_ICONERROR);
+        return false;
+    } catch (const std::exception& e) {
+        ShowMessage(FormatString("%s: %s", fullPath.toUtf8().constData(), e.what()), PE_MB_ICONERROR);
+        return false;
+    }
+    ImageOpeningWaitBox& waitBox = WaitBox();
+    waitBox.BeginWait(TranslateText("S0072", "Buffering"));
+    std::vector<CPreloadImagePtr> images;
+    images.reserve(frames.size());
+    const int count = int(frames.size());
+    for (int i = 0; i < count; ++i) {
+        if (!waitBox.UpdateWait(int(qint64(i) * 100 / count))) {
+            // A cancelled sequence is not opened in part: the document keeps what it showed.
+            waitBox.UpdateWait(100);
+            return false;
+        }
+        images.push_back(CPreloadImagePtr(frames[std::size_t(i)]));
+    }
+    waitBox.UpdateWait(100);
+    if (!LoadImagesIntoDocument(images))
+        return false;
+    if (m_recentFiles)
+        m_recentFiles->Add(CString(fullPath));
+    return true;
+}
+
+bool ImageOpening::OpenImageList(const std::vector<CPreloadImagePtr>& images)
+{
+    if (m_mode.GetMode() != CApplicationMode::Analysis)
+        return false;
+    std::vector<CPreloadImagePtr> list;
+    QStringList paths;
+    for (const CPreloadImagePtr& image : images) {
+        if (!image)
+            continue;
+        list.push_back(image);
+        paths.append(image->GetPath().toQString());
+    }
+    if (!LoadImagesIntoDocument(list))
+        return false;
+    if (m_recentFiles) {
+        if (paths.size() == 1)
+            m_recentFiles->Add(CString(paths.front()));
+        else
+            m_recentFiles->AddImageSet(paths);
+    }
+    return true;
+}
+
+bool ImageOpening::LoadImagesIntoDocument(const std::vector<CPreloadImagePtr>& images)
+{
+    const WaitCursor waitCursor;
+    std::vector<CPreloadImagePtr> list;
+    for (const CPreloadImagePtr& image : images)
+        if (image)
+            list.push_back(image);
+    ImageDocumentService* service = Service();
+    if (!service || list.empty()) {
+        // Checked before the open document is closed, so that it is not closed for nothing.
+        ShowOpenMessage(0);
+        return false;
+    }
+    if (service->HasDocument() && !service->CloseDocument())
+        return false; // the user keeps the open document
+    switch (service->LoadImages(list)) {
+    case ImageDocumentService::LoadResult::Loaded:
+        return true;
+    case ImageDocumentService::LoadResult::Incompatible:
+        ShowOpenMessage(1);
+        return false;
+    case ImageDocumentService::LoadResult::Failed:
+        break;
+    }
+    ShowOpenMessage(0);
+    return false;
+}
+
+bool ImageOpening::OpenDocumentFile(const CString& path)
+{
+    if (m_mode.GetMode() != CApplicationMode::Analysis)
+        return false;
+    const QString fullPath = AbsolutePath(path.toQString());
+    ImageDocumentService* service = Service();
+    if (IsSequence(fullPath)) {
+        OpenSequenceFile(CString(fullPath));
+        return service && service->HasDocument();
+    }
+    if (service && service->HasDocument() && !service->IsPlaceholder() &&
+        service->SelectFrameByFileName(CString(QFileInfo(fullPath).fileName())))
+        return true;
+    if (CPreloadImagePtr image = MakeSingleImage(fullPath)) {
+        if (service && service->HasDocument() && !service->IsPlaceholder())
+            service->AddImage(image);
+        else
+            OpenImageList({image});
+    } else if (IsTrendFile(CString(fullPath))) {
+        ShowTrendFileMessage(CString(fullPath));
+    } else if (!QFileInfo::exists(fullPath)) {
+        ShowFileNotFound(CString(fullPath));
+    } else {
+        ShowOpenMessage(0);
+    }
+    return service && service->HasDocument();
+}
+
+bool ImageOpening::OpenRecentFile(int index)
+{
+    if (!m_recentFiles || index < 0 || index >= m_recentFiles->GetCount())
+        return false;
+    if (!CanOpenImages())
+        return true;
+    if (m_recentFiles->IsImageSetEntry(index)) {
+        std::vector<CPreloadImagePtr> images;
+        for (const QString& path : m_recentFiles->GetImageSetPaths(index))
+            if (CPreloadImagePtr image = MakeSingleImage(path))
+                images.push_back(image);
+        if (images.empty()) {
+            ShowFileNotFound(m_recentFiles->GetEntryText(index));
+            m_recentFiles->Remove(index);
+            return true;
+        }
+        OpenImageList(images);
+        return true;
+    }
+    const CString path = m_recentFiles->GetPath(index);
+    if (IsSequence(path.toQString())) {
+        OpenSequenceFile(path);
+        return true;
+    }
+    if (CPreloadImagePtr image = MakeSingleImage(path.toQString())) {
+        OpenImageList({image});
+        return true;
+    }
+    if (QFileInfo::exists(path.toQString()))
+        ShowOpenMessage(0);
+    else
+        ShowFileNotFound(path);
+    m_recentFiles->Remove(index);
+    return true;
+}
+
+} // namespace tessaro

@@ -1,0 +1,40 @@
+#include "app/ImageOpeningWaitBox.h"
+
+#include <QProgressDialog>
+
+#include <algorithm>
+
+namespace tessaro {
+
+ProgressDialogWaitBox::ProgressDialogWaitBox(QWidget* parent) : m_parent(parent) {}
+
+ProgressDialogWaitBox::~ProgressDialogWaitBox() = default;
+
+void ProgressDialogWaitBox::BeginWait(const CString& text)
+{
+    if (!m_dialog) {
+        m_dialog = std::make_unique<QProgressDialog>(m_parent);
+        m_dialog->setObjectName(QStringLiteral("BufferingWaitBox"));
+        m_dialog->setWindowModality(Qt::WindowModal);
+        m_dialog->setAutoClose(true);
+        m_dialog->setAutoReset(false);
+        m_dialog->setMinimumDuration(300);
+        m_dialog->setRange(0, 100);
+    }
+    m_dialog->reset();
+    m_dialog->setLabelText(text.toQString() + QStringLiteral("..."));
+    m_dialog->setValue(0);
+}
+
+bool ProgressDialogWaitBox::UpdateWait(int percent)
+{
+    if (!m_dialog)
+        return true;
+    if (m_dialog->wasCanceled())
+        return false;
+    // A window-modal progress dialog handles its events (the cancel button) while it is set.
+    m_dialog->setValue(std::clamp(percent, 0, 100));
+    return !m_dialog->wasCanceled();
+}
+
+} // namespace tessaro
