@@ -3,10 +3,12 @@
 #include "analysis/AnaObject.h"
 #include "analysis/AnalysisObjects.h"
 #include "app/AppMessageTypes.h"
+#include "app/CalvetroApp.h"
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
 #include "document/ImageConnexions.h"
 #include "document/PreloadImageInfo.h"
+#include "document/ShowSequenceOpenMessage.h"
 #include "document/ThermoCommandTargetDiagrams.h"
 #include "document/ThermoDocImpl.h"
 #include "document/ThermoPicture.h"
@@ -74,6 +76,12 @@ private:
     CThermo* m_thermo;
 };
 
+// The image shown while no real image is: an empty thermogram of the usual camera size.
+CThermoPtr CreatePlaceholderThermo()
+{
+    return CThermo::Create(160, 120);
+}
+
 CString FileNamePart(const CString& path)
 {
     return CString(QFileInfo(path.toQString()).fileName());
@@ -118,9 +126,8 @@ void ThermoDoc::SetMeasurementUpdateRateMs(int rate)
 ThermoDoc::ThermoDoc() : AppMessageSubscriber(AppMessageList::Normal)
 {
     m_impl = std::make_unique<ThermoDocImpl>(*this);
-    // The placeholder shown while no image is loaded: an empty in-memory image.
-    CThermoPtr placeholder = CThermo::Create(160, 120);
-    if (placeholder)
+    // The placeholder shown while no image is loaded.
+    if (CThermoPtr placeholder = CreatePlaceholderThermo())
         m_placeholderPicture = ThermoPicture::CreateFromThermo(placeholder);
     m_impl->SetSortOrder(ImageSequence::ReadDefaultSortOrder());
     const int rate =
@@ -243,7 +250,7 @@ CString ThermoDoc::GetImageSourceName() const
 {
     if (m_currentImage)
         return m_currentImage->GetPath();
-    return CString();
+    return m_currentPicture ? m_currentPicture->GetPath() : CString();
 }
 
 CString ThermoDoc::GetImageFileName() const
@@ -595,11 +602,8 @@ bool ThermoDoc::LoadPreloadImage(const LoadArgs& args)
     bool replaced = false;
     if (!list.empty()) {
         if (!m_impl->AppendImages(list, args.workflowKind)) {
-            if (args.ask && !PESilent(0, 0)) {
-                if (PEMessageBox(TranslateText("S0222", "Currently open images will close. Continue?"),
-                                 PE_MB_YESNO | PE_MB_ICONQUESTION) != PE_IDYES)
-                    return false;
-            }
+            if (args.ask && !PESilent(0, 0) && ShowSequenceOpenMessage(SequenceOpenCloseCurrent) != PE_IDYES)
+                return false;
             // The open content goes; unsaved analysis must not go with it unnoticed.
             ImageWorkflowPtr workflow = m_impl->GetWorkflow();
             if (workflow && workflow->IsModified(*this) && !workflow->SaveModified(*this, 0, args.ask)) {
@@ -739,13 +743,34 @@ bool ThermoDoc::OnCmdMsg(CommandId id, int code, CmdUI* ui)
 
 bool ThermoDoc::OnOpenDocument(const CString& path)
 {
+    if (CalvetroApp* app = CalvetroApp::Get();
+        app && app->GetApplicationMode().GetMode() != CApplicationMode::Analysis)
+        return false;
     m_openedFromPath = path.IsEmpty() ? 0 : 1;
-    if (path.IsEmpty())
+    bool loaded = true;
+    if (!path.IsEmpty()) {
+        if (FileNamePart(path).toQString().compare(PlaceholderFileName, Qt::CaseInsensitive) == 0) {
+            loaded = LoadPlaceholder(WorkflowKindSingleFrame);
+        } else {
+            CPreloadImagePtr image = CPreloadImage::CreateSingleImage(path);
+            loaded = image && LoadPreloadImage({image, false, WorkflowKindSingleFrame});
+        }
+    }
+    if (!loaded)
         return false;
-    CPreloadImagePtr image = CPreloadImage::CreateSingleImage(path);
-    if (!image)
+    if (!m_currentPicture)
+        return LoadPlaceholder(WorkflowKindSingleFrame);
+    return true;
+}
+
+bool ThermoDoc::LoadPlaceholder(int workflowKind)
+{
+    CThermoPtr thermo = CreatePlaceholderThermo();
+    if (!thermo)
         return false;
-    return LoadPreloadImage({image, false, WorkflowKindSingleFrame});
+    CRefcountPtr<CPreMemoryImage> image = CPreMemoryImage::Create(thermo);
+    image->SetSingleImagePath("*\\Placeholder");
+    return LoadPreloadImage({CPreloadImagePtr(image), false, workflowKind});
 }
 
 void ThermoDoc::OnCloseDocument()

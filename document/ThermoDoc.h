@@ -139,6 +139,11 @@ public:
     bool ShowImageFile(const CString& path);
     void RefreshPicture();
     bool LoadPreloadImage(const LoadArgs& args);
+    // Puts the built-in placeholder image (source name "*\\Placeholder") into the sequence and
+    // selects it.
+    bool LoadPlaceholder(int workflowKind);
+    // The file name that, opened as a document, shows the placeholder (letter case ignored).
+    static constexpr const char* PlaceholderFileName = "empty_placeholder.wvximage";
     CRefcountPtr<ThermoPicture> CreatePicture(CPreloadImage* image, const NorvalyLoadContext& context);
     CRefcountPtr<ThermoPicture> CreateFramePicture(int index, const NorvalyLoadContext& context);
     void UpdatePictureFilters(bool full);
@@ -168,6 +173,9 @@ public:
 
     // Framework.
     bool OnCmdMsg(CommandId id, int code, CmdUI* ui) override;
+    // Refused outside the analysis mode. The placeholder file name shows the placeholder; any
+    // other path is loaded as a single image. A document left without a picture shows the
+    // placeholder.
     bool OnOpenDocument(const CString& path) override;
     void OnCloseDocument() override;
     bool SaveModified() override;

@@ -35,6 +35,19 @@ const Registration registration;
 
 } // namespace
 
+bool CloseCurrentThermoDoc()
+{
+    ThermoDoc* document = GetThermoDocInstance();
+    if (!document)
+        return true;
+    if (FrameBase* frame = DocumentFrame(document))
+        return frame->OnClose();
+    if (!document->SaveModified())
+        return false;
+    document->OnCloseDocument();
+    return true;
+}
+
 bool ThermoDocRouting::HasCurrentDocument() const
 {
     return GetThermoDocInstance() != nullptr;
@@ -58,15 +71,7 @@ QWidget* ThermoDocRouting::GetDocumentFrameWindow()
 
 bool ThermoDocRouting::CloseDocumentFrame()
 {
-    ThermoDoc* document = GetThermoDocInstance();
-    if (!document)
-        return true;
-    if (FrameBase* frame = DocumentFrame(document))
-        return frame->OnClose();
-    if (!document->SaveModified())
-        return false;
-    document->OnCloseDocument();
-    return true;
+    return CloseCurrentThermoDoc();
 }
 
 int ThermoDocRouting::GetFrameCount() const

@@ -23,4 +23,9 @@ public:
     CString GetWorkflowKindName() const override;
 };
 
+// Closes the current thermal image document: with an image frame through the frame's closing
+// protocol; a document without windows is asked to save its changes and is closed. False when
+// the document stays; true at once without a document.
+bool CloseCurrentThermoDoc();
+
 } // namespace tessaro

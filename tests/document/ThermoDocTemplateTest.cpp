@@ -5,7 +5,9 @@
 #include "app/CurrentDocumentRouting.h"
 #include "common/QtPrinters.h"
 #include "document/ThermoDoc.h"
+#include "document/ThermoDocService.h"
 #include "document/ThermoDocTemplate.h"
+#include "document/WorkflowTypeDialog.h"
 #include "platform/framework/MdiChildFrameBase.h"
 #include "platform/framework/MdiFrame.h"
 #include "platform/framework/View.h"
@@ -106,6 +108,119 @@ TEST(ThermoDocRoutingTest, TheMainFrameLearnsTheDocumentsFacts)
     // A document without windows and without changes closes: its frames go.
     EXPECT_TRUE(routing->CloseDocumentFrame());
     EXPECT_EQ(document.GetImageSequence().GetCount(), 0);
+}
+
+// Deletes the documents and frames that were let go.
+void DeleteReleased()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(ThermoDocServiceTest, LoadedImagesShowTheFirstFrameInTheirWorkflow)
+{
+    test::ImageFolder folder;
+    const CString wall = folder.Copy("house-wall.irt", "a-wall.irt");
+    const CString board = folder.Copy("circuit-board.irt", "b-board.irt");
+    WindowFactoriesScope factories;
+    ThermoDocTemplate docTemplate;
+    MdiFrame mainFrame;
+    docTemplate.SetMdiFrame(&mainFrame);
+    ThermoDocService service(&docTemplate);
+    EXPECT_FALSE(service.HasDocument());
+    EXPECT_TRUE(service.IsPlaceholder());
+
+    ASSERT_EQ(service.LoadImages(
+                  {CPreloadImage::CreateSingleImage(wall), nullptr, CPreloadImage::CreateSingleImage(board)}),
+              ImageDocumentService::LoadResult::Loaded);
+    ThermoDoc* document = GetThermoDocInstance();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(mainFrame.GetChildFrames().size(), 1);
+    EXPECT_EQ(document->GetImageSequence().GetCount(), 2);
+    EXPECT_EQ(document->GetWorkflow()->GetKind(), WorkflowKindSingleFrame);
+    EXPECT_EQ(document->GetCurrentFrame(), 0);
+    // The workflow was settled with a full selection: the content's stored data are loaded.
+    EXPECT_FALSE(document->IsContentNew());
+    EXPECT_FALSE(service.IsPlaceholder());
+    EXPECT_EQ(service.GetFirstFrameSourcePath(), wall);
+
+    EXPECT_TRUE(service.SelectFrameByFileName(CString("b-board.irt")));
+    EXPECT_EQ(document->GetCurrentFrame(), 1);
+    EXPECT_FALSE(service.SelectFrameByFileName(CString("B-BOARD.irt")));
+    EXPECT_FALSE(service.SelectFrameByFileName(CString("missing.irt")));
+
+    // Closing through the frame takes the document with it.
+    EXPECT_TRUE(service.CloseDocument());
+    DeleteReleased();
+    EXPECT_FALSE(service.HasDocument());
+}
+
+TEST(ThermoDocServiceTest, MixedImagesLetTheUserChooseTheWorkflow)
+{
+    test::ImageFolder folder;
+    const CString wall = folder.Copy("house-wall.irt", "wall.irt");
+    WindowFactoriesScope factories;
+    ThermoDocTemplate docTemplate;
+    MdiFrame mainFrame;
+    docTemplate.SetMdiFrame(&mainFrame);
+    ThermoDocService service(&docTemplate);
+    std::vector<int> presets;
+    SetWorkflowKindPrompt([&](int preset, int& chosen) {
+        presets.push_back(preset);
+        chosen = WorkflowKindSequence;
+        return true;
+    });
+
+    EXPECT_EQ(service.LoadImages({CPreloadImage::CreateSingleImage(wall), test::MemoryFrame("memory")}),
+              ImageDocumentService::LoadResult::Loaded);
+    SetWorkflowKindPrompt(nullptr);
+    EXPECT_THAT(presets, ::testing::ElementsAre(WorkflowKindSingleFrame));
+    ASSERT_NE(GetThermoDocInstance(), nullptr);
+    EXPECT_TRUE(GetThermoDocInstance()->IsSequenceWorkflow());
+    EXPECT_TRUE(service.CloseDocument());
+    DeleteReleased();
+}
+
+TEST(ThermoDocServiceTest, ALoadWithoutAFrameLeavesNoDocument)
+{
+    test::ImageFolder folder;
+    const CString wall = folder.Copy("house-wall.irt", "wall.irt");
+    ThermoDocTemplate docTemplate;
+    ThermoDocService service(&docTemplate);
+
+    EXPECT_EQ(service.LoadImages({}), ImageDocumentService::LoadResult::Failed);
+    EXPECT_EQ(service.LoadImages({CPreloadImage::CreateSingleImage(wall)}),
+              ImageDocumentService::LoadResult::Failed);
+    DeleteReleased();
+    EXPECT_EQ(GetThermoDocInstance(), nullptr);
+    EXPECT_TRUE(docTemplate.GetDocuments().isEmpty());
+}
+
+TEST(ThermoDocServiceTest, TheProgramsServiceAndRoutingAreRegistered)
+{
+    EXPECT_NE(dynamic_cast<ThermoDocService*>(ImageDocumentService::Get()), nullptr);
+    EXPECT_NE(CurrentDocumentRouting::Get(), nullptr);
+}
+
+TEST(ThermoDocOpenTest, ThePlaceholderFileNameInAnyLetterCaseShowsThePlaceholder)
+{
+    test::ImageFolder folder;
+    ThermoDoc document;
+    ASSERT_TRUE(document.OnOpenDocument(CString(folder.Path("EMPTY_Placeholder.WvxImage"))));
+    EXPECT_EQ(document.GetImageSequence().GetCount(), 1);
+    EXPECT_EQ(document.GetCurrentFrame(), 0);
+    EXPECT_TRUE(document.IsPlaceholderImage());
+    EXPECT_EQ(document.GetImageSourceName(), CString("*\\Placeholder"));
+
+    // A real image replaces the placeholder (which has no analysis to keep).
+    const CString wall = folder.Copy("house-wall.irt", "wall.irt");
+    ASSERT_TRUE(document.OnOpenDocument(wall));
+    EXPECT_EQ(document.GetImageSequence().GetCount(), 1);
+    EXPECT_EQ(document.GetImageSourceName(), wall);
+    EXPECT_FALSE(document.IsPlaceholderImage());
+
+    // A file that is no image: refused, the document keeps what it shows.
+    EXPECT_FALSE(document.OnOpenDocument(CString(folder.Path("notes.txt"))));
+    EXPECT_EQ(document.GetImageSourceName(), wall);
 }
 
 } // namespace
