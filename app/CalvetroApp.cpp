@@ -6,7 +6,9 @@
 #include "app/CrashCollector.h"
 #include "app/DesktopIntegration.h"
 #include "app/HeadlessStartUp.h"
+#include "app/ImageOpening.h"
 #include "app/ProductInfo.h"
+#include "app/RecentFileList.h"
 #include "app/SharedHelpers.h"
 #include "app/ShellCommandText.h"
 #include "app/ShellOpenChannel.h"
@@ -112,6 +114,7 @@ CalvetroApp::CalvetroApp(QStringList arguments)
 CalvetroApp::~CalvetroApp()
 {
     m_shellChannel.reset();
+    m_imageOpening.reset();
     // A main window still standing (start-up ended after the frame was made) goes with the application.
     delete GetMainWnd();
 }
@@ -221,6 +224,10 @@ bool CalvetroApp::InitInstance()
 
     OnStep(Step::DocTemplates);
     RegisterDocTemplates();
+    // The program's recent-file list and its road of opening images replace the framework's.
+    m_recentFiles = std::make_unique<RecentFileList>();
+    m_imageOpening = std::make_unique<ImageOpening>(m_applicationMode, m_recentFiles.get());
+    ImageOpening::SetCurrent(m_imageOpening.get());
 
     if (commandLine.m_bUserCtrl) {
         OnStep(Step::ProjectStartUpProblem);
@@ -252,6 +259,7 @@ bool CalvetroApp::InitInstance()
     // From here the frame lives as a top-level window: it deletes itself when it is destroyed.
     SetMainWnd(frame.release());
     WatchMainWindowDpi();
+    m_imageOpening->SetParentWindow(GetMainWnd());
 
     OnStep(Step::ReportLibrary);
     Call(GetServices().initReportLibrary);
@@ -350,7 +358,22 @@ Document* CalvetroApp::OpenDocumentFile(const CString& path)
 {
     if (m_applicationMode.GetMode() != CApplicationMode::Analysis)
         return nullptr;
-    return WinApp::OpenDocumentFile(path);
+    if (!m_imageOpening)
+        return WinApp::OpenDocumentFile(path);
+    // Images and sequences take the program's opening road; the document it leaves open is the
+    // result.
+    if (!m_imageOpening->OpenDocumentFile(path))
+        return nullptr;
+    for (DocTemplate* docTemplate : GetDocTemplates())
+        if (const QList<Document*> documents = docTemplate->GetDocuments(); !documents.isEmpty())
+            return documents.front();
+    return nullptr;
+}
+
+void CalvetroApp::AddToRecentFileList(const CString& path)
+{
+    if (m_recentFiles)
+        m_recentFiles->Add(path);
 }
 
 bool CalvetroApp::OnDDECommand(const CString& command)

@@ -30,6 +30,8 @@ namespace tessaro {
 
 class FrameWindow;
 class HeadlessStartUp;
+class ImageOpening;
+class RecentFileList;
 class ShellOpenChannel;
 
 class CalvetroApp : public WinApp, public AppMessageSender
@@ -126,8 +128,11 @@ public:
     // Ends the loop only after a completed start-up.
     void OnMainWindowDestroyed() override;
 
-    // The shell's open entry: nothing outside the Analysis mode; else the first template opens it.
+    // The shell's open entry: nothing outside the Analysis mode; else the image or sequence takes
+    // the road of opening images (ImageOpening), and the document open afterwards is returned.
     Document* OpenDocumentFile(const CString& path) override;
+    // Remembers a file in the program's recent-file list.
+    void AddToRecentFileList(const CString& path) override;
     // Interprets one shell request ("[open("path")]", "[print(...)]"); false when not understood.
     virtual bool OnDDECommand(const CString& command);
     // Runs the command line's shell command (open, print); false when it did nothing.
@@ -148,6 +153,9 @@ public:
     const CString& GetFirstStartFolder() const { return m_firstStartFolder; }
     QPoint GetStartUpPosition() const { return m_startUpPosition; }
     ShellOpenChannel* GetShellOpenChannel() const { return m_shellChannel.get(); }
+    // The road of opening images and the recent-file list (from the document templates' step on).
+    ImageOpening* GetImageOpening() const { return m_imageOpening.get(); }
+    RecentFileList* GetRecentFileList() const { return m_recentFiles.get(); }
 
     // The crash files' folder: the logs folder.
     static QString GetCrashFolder();
@@ -170,6 +178,8 @@ private:
     CApplicationMode m_applicationMode;
     std::unique_ptr<HeadlessStartUp> m_startUp; // multi-instance object, command line, redirection
     std::unique_ptr<ShellOpenChannel> m_shellChannel;
+    std::unique_ptr<RecentFileList> m_recentFiles;
+    std::unique_ptr<ImageOpening> m_imageOpening; // uses m_applicationMode and m_recentFiles
     std::int32_t m_initialised = 0;
     bool m_installationFinished = true;
     CString m_appName;

@@ -4,13 +4,17 @@
 #include "app/ImageOpening.h"
 #include "app/AppCommandTarget.h"
 #include "app/CApplicationMode.h"
+#include "app/CalvetroApp.h"
 #include "app/CommandIds.h"
+#include "app/CrashCollector.h"
+#include "app/DesktopIntegration.h"
 #include "app/ImageDocumentService.h"
 #include "app/ImageOpeningWaitBox.h"
 #include "app/RecentFileList.h"
 #include "common/TestData.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/framework/CmdUI.h"
+#include "platform/framework/FrameWindow.h"
 #include "platform/norvaly/CNorvaly.h"
 
 #include <QFile>
@@ -414,6 +418,36 @@ TEST_F(ImageOpeningTest, TheShellSelectsAKnownFrameOrAddsTheImage)
 
     EXPECT_TRUE(m_opening->OpenDocumentFile(CString(m_dir.filePath(QStringLiteral("missing.irt")))));
     EXPECT_EQ(m_boxes.size(), 1);
+}
+
+TEST(CalvetroAppOpenTest, AnImageNamedAtStartAndOneHandedOverLaterTakeTheOpeningRoad)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.irt"));
+    const QString second = dir.filePath(QStringLiteral("second.irt"));
+    ASSERT_TRUE(QFile::copy(SamplePath("circuit-board.irt"), first));
+    ASSERT_TRUE(QFile::copy(SamplePath("house-wall.irt"), second));
+    ASSERT_TRUE(DesktopIntegration::SetInstallationFinished(true));
+    CalvetroApp::GetServices() = CalvetroApp::Services();
+    CalvetroApp::MainFrameSeam seam;
+    seam.create = [] { return std::make_unique<FrameWindow>(); };
+    seam.load = [](FrameWindow&) { return true; };
+    seam.mainWindowCenter = [] { return QPoint(300, 200); };
+    CalvetroApp::SetMainFrameSeam(seam);
+
+    RecordingService service;
+    {
+        CalvetroApp app(QStringList{first});
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(service.loaded, QStringList{"first.irt"});
+        ASSERT_NE(app.GetRecentFileList(), nullptr);
+        EXPECT_EQ(app.GetRecentFileList()->GetPath(0).toQString(), first);
+        // A later start's request: with an image document open the image joins it.
+        EXPECT_TRUE(app.OnDDECommand(CString("[open(\"" + second + "\")]")));
+        EXPECT_EQ(service.added, QStringList{"second.irt"});
+        app.ExitInstance();
+    }
+    CrashCollector::Deactivate();
 }
 
 TEST(ProgressDialogWaitBoxTest, ACancelIsReportedAndTheBoxEndsAtHundred)
