@@ -15,10 +15,35 @@
 
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace tessaro::test {
+
+// Base of the parameter records of table tests: the case's name shows in failures and test names.
+struct NamedCase
+{
+    const char* name;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const NamedCase& value)
+{
+    return os << value.name;
+}
+
+// Test-name generator of the table tests.
+struct CaseName
+{
+    template <class Param>
+    std::string operator()(const ::testing::TestParamInfo<Param>& info) const
+    {
+        return info.param.name;
+    }
+};
 
 // An 8 x 6 raw frame whose temperatures (emissivity 1) run from lowC to highC.
 inline CPreloadImagePtr GradientFrame(const char* name, double lowC, double highC)

@@ -69,12 +69,20 @@ Range ShownRange(const PalScale& scale)
     return range;
 }
 
-TEST(SequencePalScaleFrontEndTest, OneScaleIsCopiedIntoEveryFramePicture)
+// A document of the three gradient frames in the sequence workflow, with its front end.
+class SequencePalScaleFrontEndTest : public ::testing::Test
 {
+protected:
+    void SetUp() override { AppendGradientFrames(document, WorkflowKindSequence); }
+    SequencePalScaleFrontEnd& FrontEnd() { return SequencePalScaleFrontEnd::ForDocument(document); }
+
     ScaleDefaultsGuard defaults;
     ThermoDoc document;
-    AppendGradientFrames(document, WorkflowKindSequence);
-    SequencePalScaleFrontEnd& frontEnd = SequencePalScaleFrontEnd::ForDocument(document);
+};
+
+TEST_F(SequencePalScaleFrontEndTest, OneScaleIsCopiedIntoEveryFramePicture)
+{
+    SequencePalScaleFrontEnd& frontEnd = FrontEnd();
     EXPECT_EQ(&SequencePalScaleFrontEnd::ForDocument(document), &frontEnd);
 
     ShowFrame(document, 0, false);
@@ -96,12 +104,9 @@ TEST(SequencePalScaleFrontEndTest, OneScaleIsCopiedIntoEveryFramePicture)
     }
 }
 
-TEST(SequencePalScaleFrontEndTest, ChangesOfItsOwnAreNotCopiedTwice)
+TEST_F(SequencePalScaleFrontEndTest, ChangesOfItsOwnAreNotCopiedTwice)
 {
-    ScaleDefaultsGuard defaults;
-    ThermoDoc document;
-    AppendGradientFrames(document, WorkflowKindSequence);
-    SequencePalScaleFrontEnd& frontEnd = SequencePalScaleFrontEnd::ForDocument(document);
+    SequencePalScaleFrontEnd& frontEnd = FrontEnd();
     ShowFrame(document, 0, false);
 
     test::ScaleEventLog pictureEvents(document.GetPicture()->GetPalScale());
@@ -112,19 +117,17 @@ TEST(SequencePalScaleFrontEndTest, ChangesOfItsOwnAreNotCopiedTwice)
     EXPECT_EQ(pictureEvents.entries[0].flags, unsigned(PalScaleEventSink::PaletteChanged));
 }
 
-TEST(SequencePalScaleFrontEndTest, StartsWithTheRememberedDefaults)
+TEST_F(SequencePalScaleFrontEndTest, StartsWithTheRememberedDefaults)
 {
-    ScaleDefaultsGuard guard;
-    ScaleDefaults defaults;
-    defaults.definition.DefaultInit();
-    defaults.definition.SetPaletteName("Rainbow");
-    defaults.rangeType = PalScaleHost::RangeCustom;
-    defaults.customMin = 10.0;
-    defaults.customMax = 50.0;
-    ScaleDefaults::SetGlobal(defaults, true, true);
+    ScaleDefaults remembered;
+    remembered.definition.DefaultInit();
+    remembered.definition.SetPaletteName("Rainbow");
+    remembered.rangeType = PalScaleHost::RangeCustom;
+    remembered.customMin = 10.0;
+    remembered.customMax = 50.0;
+    ScaleDefaults::SetGlobal(remembered, true, true);
 
-    ThermoDoc document;
-    SequencePalScaleFrontEnd& frontEnd = SequencePalScaleFrontEnd::ForDocument(document);
+    SequencePalScaleFrontEnd& frontEnd = FrontEnd();
     EXPECT_EQ(frontEnd.GetPalScale().GetPaletteDefinition().GetPaletteName(), CString("Rainbow"));
     EXPECT_EQ(frontEnd.GetPalScale().GetRangeType(), int(PalScaleHost::RangeCustom));
     double min = 0.0;
@@ -135,19 +138,13 @@ TEST(SequencePalScaleFrontEndTest, StartsWithTheRememberedDefaults)
 }
 
 // The smoothing state a picture change leaves, after the range of the previous picture was read.
-struct SmoothingCase
+struct SmoothingCase : test::NamedCase
 {
-    const char* name;
     int workflowKind;
     bool previousLive;
     bool live;
     int expectedState;
 };
-
-void PrintTo(const SmoothingCase& value, std::ostream* os)
-{
-    *os << value.name;
-}
 
 class SequencePalScaleSmoothingTest : public ::testing::TestWithParam<SmoothingCase>
 {};
@@ -173,25 +170,28 @@ TEST_P(SequencePalScaleSmoothingTest, PictureChangeChoosesBetweenSettingAndSmoot
     EXPECT_EQ(frontEnd.GetHost().GetSmoothingState(), param.expectedState);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SequencePalScaleSmoothingTest,
-                         ::testing::Values(SmoothingCase{"Playing", WorkflowKindSequence, true, true,
-                                                         SequencePalScaleHost::SmoothingSmoothNext},
-                                           SmoothingCase{"FirstFrameAfterPause", WorkflowKindSequence, false,
-                                                         true, SequencePalScaleHost::SmoothingSetNext},
-                                           SmoothingCase{"Stepping", WorkflowKindSequence, true, false,
-                                                         SequencePalScaleHost::SmoothingSetNext},
-                                           SmoothingCase{"LiveOutsideASequence", WorkflowKindSingleFrame,
-                                                         true, true, SequencePalScaleHost::SmoothingSetNext}),
-                         [](const ::testing::TestParamInfo<SmoothingCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SequencePalScaleSmoothingTest,
+    ::testing::Values(
+        SmoothingCase{
+            {"Playing"}, WorkflowKindSequence, true, true, SequencePalScaleHost::SmoothingSmoothNext},
+        SmoothingCase{{"FirstFrameAfterPause"},
+                      WorkflowKindSequence,
+                      false,
+                      true,
+                      SequencePalScaleHost::SmoothingSetNext},
+        SmoothingCase{
+            {"Stepping"}, WorkflowKindSequence, true, false, SequencePalScaleHost::SmoothingSetNext},
+        SmoothingCase{{"LiveOutsideASequence"},
+                      WorkflowKindSingleFrame,
+                      true,
+                      true,
+                      SequencePalScaleHost::SmoothingSetNext}),
+    [](const ::testing::TestParamInfo<SmoothingCase>& info) { return std::string(info.param.name); });
 
-TEST(SequencePalScaleFrontEndTest, PlayingSmoothsTheAutomaticRangeAndAPauseSetsIt)
+TEST_F(SequencePalScaleFrontEndTest, PlayingSmoothsTheAutomaticRangeAndAPauseSetsIt)
 {
-    ScaleDefaultsGuard defaults;
-    ThermoDoc document;
-    AppendGradientFrames(document, WorkflowKindSequence);
-    SequencePalScaleFrontEnd& frontEnd = SequencePalScaleFrontEnd::ForDocument(document);
+    SequencePalScaleFrontEnd& frontEnd = FrontEnd();
     ASSERT_EQ(frontEnd.GetPalScale().GetRangeType(), int(PalScaleHost::RangeAutomatic));
 
     ShowFrame(document, 0, true);
@@ -221,12 +221,9 @@ TEST(SequencePalScaleFrontEndTest, PlayingSmoothsTheAutomaticRangeAndAPauseSetsI
     EXPECT_DOUBLE_EQ(shown.max, hot.max);
 }
 
-TEST(SequencePalScaleFrontEndTest, SettingTheRangeByHandStopsSmoothing)
+TEST_F(SequencePalScaleFrontEndTest, SettingTheRangeByHandStopsSmoothing)
 {
-    ScaleDefaultsGuard defaults;
-    ThermoDoc document;
-    AppendGradientFrames(document, WorkflowKindSequence);
-    SequencePalScaleFrontEnd& frontEnd = SequencePalScaleFrontEnd::ForDocument(document);
+    SequencePalScaleFrontEnd& frontEnd = FrontEnd();
     ShowFrame(document, 0, true);
     ASSERT_TRUE(document.SelectFrame(1));
     frontEnd.GetHost().OnPictureChanged(true, &frontEnd);
@@ -238,12 +235,9 @@ TEST(SequencePalScaleFrontEndTest, SettingTheRangeByHandStopsSmoothing)
     EXPECT_EQ(frontEnd.GetHost().GetSmoothingState(), SequencePalScaleHost::SmoothingSetNext);
 }
 
-TEST(SequencePalScaleFrontEndTest, ObjectChangesWaitWhileFrozen)
+TEST_F(SequencePalScaleFrontEndTest, ObjectChangesWaitWhileFrozen)
 {
-    ScaleDefaultsGuard defaults;
-    ThermoDoc document;
-    AppendGradientFrames(document, WorkflowKindSequence);
-    SequencePalScaleFrontEnd& frontEnd = SequencePalScaleFrontEnd::ForDocument(document);
+    SequencePalScaleFrontEnd& frontEnd = FrontEnd();
     ShowFrame(document, 0, false);
     test::ScaleEventLog events(frontEnd.GetPalScale());
 
@@ -260,12 +254,9 @@ TEST(SequencePalScaleFrontEndTest, ObjectChangesWaitWhileFrozen)
 
 // A range type the image cannot give falls back to the smoothed range: narrowed by 10 % per side
 // for the preset type, unchanged for others.
-TEST(SequencePalScaleFrontEndTest, RangeTypesTheImageCannotGiveFallBackToTheSmoothedRange)
+TEST_F(SequencePalScaleFrontEndTest, RangeTypesTheImageCannotGiveFallBackToTheSmoothedRange)
 {
-    ScaleDefaultsGuard defaults;
-    ThermoDoc document;
-    AppendGradientFrames(document, WorkflowKindSequence);
-    SequencePalScaleFrontEnd& frontEnd = SequencePalScaleFrontEnd::ForDocument(document);
+    SequencePalScaleFrontEnd& frontEnd = FrontEnd();
     ShowFrame(document, 0, false);
     SequencePalScaleHost& host = frontEnd.GetHost();
 
@@ -292,14 +283,11 @@ TEST(SequencePalScaleFrontEndTest, RangeTypesTheImageCannotGiveFallBackToTheSmoo
     EXPECT_DOUBLE_EQ(custom.max, automatic.max);
 }
 
-TEST(SequencePalScaleFrontEndTest, CustomRangeKeepsItsRawValuesWhenTheEmissivityChanges)
+TEST_F(SequencePalScaleFrontEndTest, CustomRangeKeepsItsRawValuesWhenTheEmissivityChanges)
 {
-    ScaleDefaultsGuard defaults;
-    ThermoDoc document;
     CRefcountPtr<test::TestEmissivityFilter> emissivity = test::MakeEmissivityFilter(0.95);
     document.GetFilters().Add(emissivity.Get());
-    AppendGradientFrames(document, WorkflowKindSequence);
-    SequencePalScaleFrontEnd& frontEnd = SequencePalScaleFrontEnd::ForDocument(document);
+    SequencePalScaleFrontEnd& frontEnd = FrontEnd();
     ShowFrame(document, 0, false);
     ASSERT_DOUBLE_EQ(document.GetThermo()->GetEmissivity(), 0.95);
 
@@ -337,11 +325,9 @@ TEST(SequencePalScaleFrontEndTest, CustomRangeKeepsItsRawValuesWhenTheEmissivity
     EXPECT_DOUBLE_EQ(shown.min, min);
 }
 
-TEST(SequencePalScaleFrontEndTest, CustomRangeCountsOnlyWhileMinimumIsBelowMaximum)
+TEST_F(SequencePalScaleFrontEndTest, CustomRangeCountsOnlyWhileMinimumIsBelowMaximum)
 {
-    ScaleDefaultsGuard defaults;
-    ThermoDoc document;
-    SequencePalScaleHost& host = SequencePalScaleFrontEnd::ForDocument(document).GetHost();
+    SequencePalScaleHost& host = FrontEnd().GetHost();
     double min = 0.0;
     double max = 0.0;
     EXPECT_FALSE(host.GetCustomRange(min, max));
@@ -353,11 +339,9 @@ TEST(SequencePalScaleFrontEndTest, CustomRangeCountsOnlyWhileMinimumIsBelowMaxim
     EXPECT_TRUE(host.GetCustomRange(min, max));
 }
 
-TEST(SequencePalScaleFrontEndTest, FinishedUserChangeMarksModifiedAndIsRemembered)
+TEST_F(SequencePalScaleFrontEndTest, FinishedUserChangeMarksModifiedAndIsRemembered)
 {
-    ScaleDefaultsGuard guard;
-    ThermoDoc document;
-    SequencePalScaleFrontEnd& frontEnd = SequencePalScaleFrontEnd::ForDocument(document);
+    SequencePalScaleFrontEnd& frontEnd = FrontEnd();
     frontEnd.GetPalScale().GetPaletteDefinition().SetPaletteName("Rainbow", nullptr);
     frontEnd.GetPalScale().SetRangeType(PalScaleHost::RangePreset, nullptr);
 
@@ -372,7 +356,7 @@ TEST(SequencePalScaleFrontEndTest, FinishedUserChangeMarksModifiedAndIsRemembere
     EXPECT_EQ(ScaleDefaults::Global().rangeType, int(PalScaleHost::RangeAutomatic));
 }
 
-TEST(SequencePalScaleFrontEndTest, OutlivesItsDocumentHarmlessly)
+TEST(SequencePalScaleFrontEndLifetimeTest, OutlivesItsDocumentHarmlessly)
 {
     ScaleDefaultsGuard defaults;
     CRefcountPtr<SequencePalScaleFrontEnd> kept;

@@ -76,19 +76,13 @@ enum class Binding
     Unchanged
 };
 
-struct BindingCase
+struct BindingCase : test::NamedCase
 {
-    const char* name;
     bool boundBefore;
     int type;
     bool fromDocument;
     Binding expected;
 };
-
-void PrintTo(const BindingCase& value, std::ostream* os)
-{
-    *os << value.name;
-}
 
 class TemperatureScaleSentryBindingTest : public ::testing::TestWithParam<BindingCase>
 {};
@@ -130,13 +124,14 @@ TEST_P(TemperatureScaleSentryBindingTest, MessagesBindAndUnbindTheWindow)
 INSTANTIATE_TEST_SUITE_P(
     Messages, TemperatureScaleSentryBindingTest,
     ::testing::Values(
-        BindingCase{"ContentLoadedBinds", false, AppMsg::ContentLoaded, true, Binding::Document},
-        BindingCase{"ContentLoadedByOthersIsIgnored", false, AppMsg::ContentLoaded, false,
-                    Binding::Unchanged},
-        BindingCase{"ContentResetUnbinds", true, AppMsg::ContentReset, true, Binding::StandAlone},
-        BindingCase{"ContentResetByOthersIsIgnored", true, AppMsg::ContentReset, false, Binding::Unchanged},
-        BindingCase{"NewPictureKeepsTheBinding", true, AppMsg::NewCurrentPicture, true, Binding::Unchanged}),
-    [](const ::testing::TestParamInfo<BindingCase>& info) { return std::string(info.param.name); });
+        BindingCase{{"ContentLoadedBinds"}, false, AppMsg::ContentLoaded, true, Binding::Document},
+        BindingCase{
+            {"ContentLoadedByOthersIsIgnored"}, false, AppMsg::ContentLoaded, false, Binding::Unchanged},
+        BindingCase{{"ContentResetUnbinds"}, true, AppMsg::ContentReset, true, Binding::StandAlone},
+        BindingCase{{"ContentResetByOthersIsIgnored"}, true, AppMsg::ContentReset, false, Binding::Unchanged},
+        BindingCase{
+            {"NewPictureKeepsTheBinding"}, true, AppMsg::NewCurrentPicture, true, Binding::Unchanged}),
+    test::CaseName());
 
 TEST(TemperatureScaleSentryTest, LeavingPrintPreviewBindsToTheCurrentDocument)
 {

@@ -31,17 +31,11 @@ struct SentMessage
     bool fromDocument;
 };
 
-struct SentryCase
+struct SentryCase : test::NamedCase
 {
-    const char* name;
     std::vector<SentMessage> messages;
     unsigned expectedFlags; // the flags of the front end's scale events, or-ed; 0: none
 };
-
-void PrintTo(const SentryCase& value, std::ostream* os)
-{
-    *os << value.name;
-}
 
 constexpr int Spot = 1;
 constexpr int Line = 2;
@@ -86,45 +80,45 @@ TEST_P(ThermoDocScaleSentryTest, ReactsToTheMessagesOfItsDocument)
 INSTANTIATE_TEST_SUITE_P(
     Messages, ThermoDocScaleSentryTest,
     ::testing::Values(
-        SentryCase{"SpotAdded", {{AppMsg::ObjectAdded, 0, Spot, true}}, Range},
-        SentryCase{"LabelAdded", {{AppMsg::ObjectAdded, 0, Label, true}}, 0},
-        SentryCase{"SpotAddedElsewhere", {{AppMsg::ObjectAdded, 0, Spot, false}}, 0},
-        SentryCase{"SpotMoved", {{AppMsg::ObjectChanged, ObjectChangeAspect::General, Spot, true}}, Range},
-        SentryCase{"LineReshaped", {{AppMsg::ObjectChanged, ObjectChangeAspect::Shape, Line, true}}, Range},
-        SentryCase{"AreaFiltersChanged",
+        SentryCase{{"SpotAdded"}, {{AppMsg::ObjectAdded, 0, Spot, true}}, Range},
+        SentryCase{{"LabelAdded"}, {{AppMsg::ObjectAdded, 0, Label, true}}, 0},
+        SentryCase{{"SpotAddedElsewhere"}, {{AppMsg::ObjectAdded, 0, Spot, false}}, 0},
+        SentryCase{{"SpotMoved"}, {{AppMsg::ObjectChanged, ObjectChangeAspect::General, Spot, true}}, Range},
+        SentryCase{{"LineReshaped"}, {{AppMsg::ObjectChanged, ObjectChangeAspect::Shape, Line, true}}, Range},
+        SentryCase{{"AreaFiltersChanged"},
                    {{AppMsg::ObjectChanged, ObjectChangeAspect::FiltersOrCorrection, Area, true}},
                    Range},
-        SentryCase{"AreaRecomputedForDependency",
+        SentryCase{{"AreaRecomputedForDependency"},
                    {{AppMsg::ObjectChanged, ObjectChangeAspect::Dependency, Area, true}},
                    Range},
-        SentryCase{"SpotRestoredByUndo",
+        SentryCase{{"SpotRestoredByUndo"},
                    {{AppMsg::ObjectChanged, ObjectChangeAspect::UndoRestored, Spot, true}},
                    Range},
         SentryCase{
             "LineGeometryRecomputed", {{AppMsg::ObjectChanged, ObjectChangeAspect::Geometry, Line, true}}, 0},
-        SentryCase{"ProfileDisplayChanged",
+        SentryCase{{"ProfileDisplayChanged"},
                    {{AppMsg::ObjectChanged, ObjectChangeAspect::ProfileDisplay, Line, true}},
                    0},
-        SentryCase{"LabelChanged", {{AppMsg::ObjectChanged, ObjectChangeAspect::General, Label, true}}, 0},
-        SentryCase{"ImageCorrectionChanged",
+        SentryCase{{"LabelChanged"}, {{AppMsg::ObjectChanged, ObjectChangeAspect::General, Label, true}}, 0},
+        SentryCase{{"ImageCorrectionChanged"},
                    {{AppMsg::ObjectChanged, ObjectChangeAspect::FiltersOrCorrection, 0, true}},
                    All},
         SentryCase{
             "ImageGeometryRecomputed", {{AppMsg::ObjectChanged, ObjectChangeAspect::Geometry, 0, true}}, 0},
         SentryCase{
             "ImageChangedElsewhere", {{AppMsg::ObjectChanged, ObjectChangeAspect::General, 0, false}}, 0},
-        SentryCase{"SpotRemovedWaitsForTheRecompute", {{AppMsg::ObjectRemoved, 0, Spot, true}}, 0},
-        SentryCase{"SpotRemovedThenRecomputed",
+        SentryCase{{"SpotRemovedWaitsForTheRecompute"}, {{AppMsg::ObjectRemoved, 0, Spot, true}}, 0},
+        SentryCase{{"SpotRemovedThenRecomputed"},
                    {{AppMsg::ObjectRemoved, 0, Spot, true}, {AppMsg::ObjectValuesRecomputed, 1, 0, true}},
                    Range},
-        SentryCase{"LabelRemovedThenRecomputed",
+        SentryCase{{"LabelRemovedThenRecomputed"},
                    {{AppMsg::ObjectRemoved, 0, Label, true}, {AppMsg::ObjectValuesRecomputed, 1, 0, true}},
                    0},
-        SentryCase{"RecomputedWithoutRemoval", {{AppMsg::ObjectValuesRecomputed, 1, 0, true}}, 0},
-        SentryCase{"SuperFrameMaskChanged", {{AppMsg::SubFrameMaskChanged, 0, 0, true}}, All},
-        SentryCase{"SuperFrameMaskChangedElsewhere", {{AppMsg::SubFrameMaskChanged, 0, 0, false}}, 0},
-        SentryCase{"UnrelatedMessage", {{AppMsg::NewCurrentPicture, 0, 0, true}}, 0}),
-    [](const ::testing::TestParamInfo<SentryCase>& info) { return std::string(info.param.name); });
+        SentryCase{{"RecomputedWithoutRemoval"}, {{AppMsg::ObjectValuesRecomputed, 1, 0, true}}, 0},
+        SentryCase{{"SuperFrameMaskChanged"}, {{AppMsg::SubFrameMaskChanged, 0, 0, true}}, All},
+        SentryCase{{"SuperFrameMaskChangedElsewhere"}, {{AppMsg::SubFrameMaskChanged, 0, 0, false}}, 0},
+        SentryCase{{"UnrelatedMessage"}, {{AppMsg::NewCurrentPicture, 0, 0, true}}, 0}),
+    test::CaseName());
 
 TEST(ThermoDocScaleSentryStateTest, RemovalPendingIsClearedByTheRecompute)
 {
