@@ -8,7 +8,10 @@
 #include "app/RecentFileList.h"
 #include "app/SharedHelpers.h"
 #include "platform/dravune/PEMessageBox.h"
+#include "platform/framework/DocTemplate.h"
+#include "platform/framework/Document.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/framework/WinApp.h"
 #include "platform/norvaly/CNorvalySqManager.h"
 
 #include <QApplication>
@@ -61,6 +64,26 @@ CPreloadImagePtr MakeSingleImage(const QString& path)
     if (!QFileInfo(path).isFile())
         return nullptr;
     return CPreloadImage::CreateSingleImage(CString(path));
+}
+
+// The documents the application's templates hold.
+QList<QPointer<Document>> TemplateDocuments()
+{
+    QList<QPointer<Document>> documents;
+    if (const WinApp* app = WinApp::Current())
+        for (const DocTemplate* docTemplate : app->GetDocTemplates())
+            for (Document* document : docTemplate->GetDocuments())
+                documents.append(document);
+    return documents;
+}
+
+// A closed document is let go by its template and deleted from the event loop. It goes now, so
+// that the document made next is a new one and there is never more than one.
+void DeleteReleasedDocuments(const QList<QPointer<Document>>& documents)
+{
+    for (const QPointer<Document>& document : documents)
+        if (document && !document->GetDocTemplate())
+            QCoreApplication::sendPostedEvents(document, QEvent::DeferredDelete);
 }
 
 } // namespace
@@ -335,8 +358,12 @@ bool ImageOpening::LoadImagesIntoDocument(const std::vector<CPreloadImagePtr>& i
         ShowOpenMessage(0);
         return false;
     }
-    if (service->HasDocument() && !service->CloseDocument())
-        return false; // the user keeps the open document
+    if (service->HasDocument()) {
+        const QList<QPointer<Document>> before = TemplateDocuments();
+        if (!service->CloseDocument())
+            return false; // the user keeps the open document
+        DeleteReleasedDocuments(before);
+    }
     switch (service->LoadImages(list)) {
     case ImageDocumentService::LoadResult::Loaded:
         return true;

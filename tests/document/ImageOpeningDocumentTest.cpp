@@ -1,0 +1,211 @@
+// The whole road of opening images into the thermal image document: the open command's routine
+// with the program's document service, template, document and windows. One image, several images,
+// a sequence, unreadable files, a cancel in the wait box, and replacing the open document.
+#include "ThermoDocTestSupport.h"
+
+#include "app/CApplicationMode.h"
+#include "app/ImageDocumentService.h"
+#include "app/ImageOpening.h"
+#include "app/ImageOpeningWaitBox.h"
+#include "app/RecentFileList.h"
+#include "document/ImageSequence.h"
+#include "document/ThermoDoc.h"
+#include "document/ThermoDocService.h"
+#include "document/ThermoDocTemplate.h"
+#include "document/WorkflowTypeDialog.h"
+#include "platform/dravune/WinAppRegistry.h"
+#include "platform/framework/MdiChildFrameBase.h"
+#include "platform/framework/MdiFrame.h"
+#include "platform/framework/View.h"
+#include "platform/framework/WinApp.h"
+#include "platform/norvaly/CNorvaly.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace tessaro {
+namespace {
+
+// Answers every message box that opens while it lives, recording its text.
+class MessageBoxAnswerer
+{
+public:
+    MessageBoxAnswerer()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts.append(box->text());
+                box->done(QMessageBox::Ok);
+            }
+        });
+        m_timer.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+// Counts the wait box's positions; cancels from the given update on.
+class CancellingWaitBox : public ImageOpeningWaitBox
+{
+public:
+    explicit CancellingWaitBox(int cancelAt) : m_cancelAt(cancelAt) {}
+    void BeginWait(const CString&) override {}
+    bool UpdateWait(int) override { return m_cancelAt < 0 || ++m_updates < m_cancelAt; }
+
+private:
+    int m_cancelAt;
+    int m_updates = 0;
+};
+
+class ImageOpeningDocumentTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!CNorvaly::IsInitialized())
+            CNorvaly::Initialize();
+    }
+    void SetUp() override
+    {
+        WinAppRegistry::SetProfilePath(m_profile.filePath(QStringLiteral("profile.ini")));
+        ThermoDocTemplate::SetWindowFactories([] { return std::make_unique<MdiChildFrameBase>(); },
+                                              [] { return std::make_unique<View>(); });
+        auto docTemplate = std::make_unique<ThermoDocTemplate>();
+        docTemplate->SetMdiFrame(&m_mainFrame);
+        m_app.AddDocTemplate(std::move(docTemplate));
+        m_previousService = ImageDocumentService::Get();
+        ImageDocumentService::Register(&m_service);
+        SetWorkflowKindPrompt([](int preset, int& chosen) {
+            chosen = preset;
+            return true;
+        });
+        m_recent = std::make_unique<RecentFileList>();
+        m_opening = std::make_unique<ImageOpening>(m_mode, m_recent.get());
+        m_opening->SetWaitBox(std::make_unique<CancellingWaitBox>(-1));
+    }
+    void TearDown() override
+    {
+        if (ThermoDoc* document = GetThermoDocInstance()) {
+            document->SetModifiedFlag(false);
+            document->OnCloseDocument();
+        }
+        Settle();
+        m_opening.reset();
+        SetWorkflowKindPrompt(nullptr);
+        ImageDocumentService::Register(m_previousService);
+        ThermoDocTemplate::SetWindowFactories(nullptr, nullptr);
+        WinAppRegistry::SetProfilePath(QString());
+    }
+    // Lets the closed documents and frames go, as the event loop does.
+    static void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    int ChildFrames() const { return int(m_mainFrame.GetChildFrames().size()); }
+
+    QTemporaryDir m_profile;
+    test::ImageFolder m_folder;
+    WinApp m_app; // holds the image document template, as the program's application does
+    MdiFrame m_mainFrame;
+    ThermoDocService m_service; // finds the template among the application's
+    ImageDocumentService* m_previousService = nullptr;
+    CApplicationMode m_mode;
+    std::unique_ptr<RecentFileList> m_recent;
+    std::unique_ptr<ImageOpening> m_opening;
+};
+
+TEST_F(ImageOpeningDocumentTest, OneImageOpensIntoANewDocumentWithItsFrame)
+{
+    const CString wall = m_folder.Copy("house-wall.irt", "wall.irt");
+    ASSERT_TRUE(m_opening->OpenIntoDocument({wall.toQString()}));
+    ThermoDoc* document = GetThermoDocInstance();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetImageSequence().GetCount(), 1);
+    EXPECT_EQ(document->GetCurrentFrame(), 0);
+    EXPECT_FALSE(document->IsPlaceholderImage());
+    EXPECT_EQ(document->GetWorkflow()->GetKind(), WorkflowKindSingleFrame);
+    EXPECT_EQ(ChildFrames(), 1);
+    EXPECT_EQ(m_recent->GetPath(0), wall);
+}
+
+TEST_F(ImageOpeningDocumentTest, OpeningAgainReplacesTheDocument)
+{
+    const CString wall = m_folder.Copy("house-wall.irt", "wall.irt");
+    const CString board = m_folder.Copy("circuit-board.irt", "board.irt");
+    ASSERT_TRUE(m_opening->OpenIntoDocument({wall.toQString()}));
+    QPointer<ThermoDoc> first = GetThermoDocInstance();
+
+    // In the same pass of the event loop: the closed document must not be handed out again.
+    ASSERT_TRUE(m_opening->OpenIntoDocument({board.toQString()}));
+    ThermoDoc* second = GetThermoDocInstance();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetImageSequence().GetCount(), 1) << "the old frames are gone";
+    EXPECT_EQ(second->GetImageSourceName(), board);
+    Settle();
+    EXPECT_TRUE(first.isNull() || first == second);
+    EXPECT_EQ(GetThermoDocInstance(), second);
+    EXPECT_EQ(ChildFrames(), 1);
+}
+
+TEST_F(ImageOpeningDocumentTest, SeveralImagesAndASequence)
+{
+    const QStringList images = {m_folder.Copy("house-wall.irt", "a.irt").toQString(),
+                                m_folder.Copy("circuit-board.irt", "b.irt").toQString()};
+    ASSERT_TRUE(m_opening->OpenIntoDocument(images));
+    EXPECT_EQ(GetThermoDocInstance()->GetImageSequence().GetCount(), 2);
+    EXPECT_EQ(m_recent->GetImageSetPaths(0), images);
+    Settle();
+
+    const CString sequence = m_folder.Copy("heating-process.irs", "heat.irs");
+    ASSERT_TRUE(m_opening->OpenIntoDocument({sequence.toQString(), images.front()}));
+    Settle();
+    ThermoDoc* document = GetThermoDocInstance();
+    ASSERT_NE(document, nullptr);
+    EXPECT_GT(document->GetImageSequence().GetCount(), 2);
+    EXPECT_EQ(document->GetWorkflow()->GetKind(), WorkflowKindSequence);
+    EXPECT_EQ(m_recent->GetPath(0), sequence);
+    EXPECT_EQ(ChildFrames(), 1);
+}
+
+TEST_F(ImageOpeningDocumentTest, UnreadableImagesLeaveNothingOpenAndSayWhy)
+{
+    QFile good(test::SamplePath(QStringLiteral("circuit-board.irt")));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QString truncated = m_folder.Path("truncated.irt");
+    QFile file(truncated);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(good.readAll().left(200)); // the right header, a broken record
+    file.close();
+
+    MessageBoxAnswerer answerer;
+    EXPECT_FALSE(m_opening->OpenIntoDocument({truncated}));
+    Settle();
+    EXPECT_EQ(GetThermoDocInstance(), nullptr);
+    EXPECT_EQ(ChildFrames(), 0);
+    EXPECT_EQ(answerer.texts, QStringList{"The image type is not recognized."});
+    EXPECT_EQ(m_recent->GetCount(), 0);
+}
+
+TEST_F(ImageOpeningDocumentTest, ACancelledSequenceKeepsTheOpenDocument)
+{
+    const CString wall = m_folder.Copy("house-wall.irt", "wall.irt");
+    ASSERT_TRUE(m_opening->OpenIntoDocument({wall.toQString()}));
+    ThermoDoc* document = GetThermoDocInstance();
+
+    m_opening->SetWaitBox(std::make_unique<CancellingWaitBox>(2));
+    EXPECT_FALSE(m_opening->OpenIntoDocument({m_folder.Copy("heating-process.irs", "heat.irs").toQString()}));
+    Settle();
+    EXPECT_EQ(GetThermoDocInstance(), document);
+    EXPECT_EQ(document->GetImageSequence().GetCount(), 1);
+    EXPECT_EQ(document->GetImageSourceName(), wall);
+    EXPECT_EQ(ChildFrames(), 1);
+}
+
+} // namespace
+} // namespace tessaro
