@@ -14,11 +14,14 @@
 #include "common/TestData.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/framework/CmdUI.h"
+#include "platform/framework/CommandDispatcher.h"
 #include "platform/framework/FrameWindow.h"
 #include "platform/norvaly/CNorvaly.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -365,6 +368,32 @@ TEST_F(ImageOpeningTest, OpeningIsRefusedOutsideTheAnalysisMode)
     }
     m_mode.SetMode(CApplicationMode::Analysis, 1);
     EXPECT_TRUE(target.OnCmdMsg(ID_FILE_MRU_FILE1, CN_COMMAND, nullptr));
+    EXPECT_EQ(m_service.loaded, QStringList{"a.irt"});
+}
+
+TEST_F(ImageOpeningTest, TheRecentFileUpdateFillsTheMainWindowsMenu)
+{
+    QWidget window;
+    auto* menu = new QMenu(&window);
+    QAction* first = menu->addAction(QStringLiteral("Recent File"));
+    CommandDispatcher::SetCommandId(first, ID_FILE_MRU_FILE1);
+    AppCommandTarget target(window);
+    m_recent->Add(CString(Copy("circuit-board.irt", "a.irt")));
+    m_recent->Add(CString(Copy("house-wall.irt", "b.irt")));
+
+    for (CommandId id : {ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 1, ID_FILE_MRU_FILE1 + 2}) {
+        CmdUI ui(id);
+        ASSERT_TRUE(target.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui));
+        EXPECT_EQ(ui.GetEnabled(), std::optional<bool>(id < ID_FILE_MRU_FILE1 + 2)) << id;
+    }
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), RecentFileList::DefaultSize);
+    EXPECT_TRUE(first->text().endsWith(QStringLiteral("b.irt")));
+    EXPECT_TRUE(actions[1]->text().endsWith(QStringLiteral("a.irt")));
+    EXPECT_TRUE(actions[1]->isVisible());
+    EXPECT_FALSE(actions[2]->isVisible());
+    // The second entry's command opens it.
+    EXPECT_TRUE(target.OnCmdMsg(ID_FILE_MRU_FILE1 + 1, CN_COMMAND, nullptr));
     EXPECT_EQ(m_service.loaded, QStringList{"a.irt"});
 }
 
