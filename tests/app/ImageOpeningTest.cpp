@@ -8,6 +8,7 @@
 #include "app/CommandIds.h"
 #include "app/CrashCollector.h"
 #include "app/DesktopIntegration.h"
+#include "app/FileDialogPreview.h"
 #include "app/ImageDocumentService.h"
 #include "app/ImageOpeningWaitBox.h"
 #include "app/RecentFileList.h"
@@ -19,11 +20,14 @@
 #include "platform/norvaly/CNorvaly.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -236,8 +240,8 @@ TEST_F(ImageOpeningTest, UnreadableFilesShowTheTypeErrorAndLeaveTheDocumentAlone
     EXPECT_EQ(m_service.closes, 0);
     EXPECT_EQ(m_service.loads, 0);
     EXPECT_EQ(m_recent->GetCount(), 0);
-    if (m_boxes.isEmpty())
-        EXPECT_EQ(m_service.messages.size(), 1u) << "a header-only sequence has no frames to open";
+    // One message more: the read error, or the type error when the file holds no frame at all.
+    EXPECT_EQ(m_boxes.size() + qsizetype(m_service.messages.size()), 2);
 
     // Images the document cannot take: the failure's message, nothing remembered.
     m_service.result = ImageDocumentService::LoadResult::Incompatible;
@@ -369,6 +373,33 @@ TEST_F(ImageOpeningTest, OpeningIsRefusedOutsideTheAnalysisMode)
     m_mode.SetMode(CApplicationMode::Analysis, 1);
     EXPECT_TRUE(target.OnCmdMsg(ID_FILE_MRU_FILE1, CN_COMMAND, nullptr));
     EXPECT_EQ(m_service.loaded, QStringList{"a.irt"});
+}
+
+TEST_F(ImageOpeningTest, TheOpenDialogOffersAllSupportedFilesAndOpensTheChoice)
+{
+    const QString image = Copy("circuit-board.irt", "a.irt");
+    QString filter;
+    bool openInPreviewHidden = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<FileDialogPreview*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        filter = dialog->selectedNameFilter();
+        openInPreviewHidden = dialog->GetOpenInPreviewBox()->isHidden();
+        dialog->selectFile(image);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    m_opening->OnFileOpen();
+    EXPECT_TRUE(filter.startsWith(QStringLiteral("All supported files ("))) << filter.toStdString();
+    EXPECT_TRUE(openInPreviewHidden) << "no preview windows to open in";
+    EXPECT_EQ(m_service.loaded, QStringList{"a.irt"});
+
+    // Cancelled: nothing happens.
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    m_opening->OnFileOpen();
+    EXPECT_EQ(m_service.loads, 1);
 }
 
 TEST_F(ImageOpeningTest, TheRecentFileUpdateFillsTheMainWindowsMenu)
