@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QMessageBox>
 #include <QPointer>
@@ -150,6 +151,28 @@ TEST_F(ImageOpeningDocumentTest, OpeningAgainReplacesTheDocument)
     Settle();
     EXPECT_TRUE(first.isNull() || first == second);
     EXPECT_EQ(GetThermoDocInstance(), second);
+    EXPECT_EQ(ChildFrames(), 1);
+}
+
+TEST_F(ImageOpeningDocumentTest, OpeningAgainFromTheEventLoopReplacesTheDocument)
+{
+    const CString wall = m_folder.Copy("house-wall.irt", "wall.irt");
+    const CString board = m_folder.Copy("circuit-board.irt", "board.irt");
+    ASSERT_TRUE(m_opening->OpenIntoDocument({wall.toQString()}));
+    // As a menu command runs: inside an event handler of the running loop.
+    QEventLoop loop;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        opened = m_opening->OpenIntoDocument({board.toQString()});
+        loop.quit();
+    });
+    loop.exec();
+    ASSERT_TRUE(opened);
+    QCoreApplication::processEvents();
+    Settle();
+    ThermoDoc* document = GetThermoDocInstance();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetImageSourceName(), board);
     EXPECT_EQ(ChildFrames(), 1);
 }
 
