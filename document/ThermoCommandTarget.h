@@ -1,0 +1,66 @@
+#pragma once
+// ThermoCommandTarget: the command handler of the image view, asked after the current mouse tool
+// and before the view's own handlers and the document. It runs the zoom commands, steps to the
+// next or previous frame, and answers the image commands that this program does not offer
+// (yet) as present but disabled, so that they neither run from menus, toolbars or accelerators.
+// It also keeps the default entries of the object and image context menus, stored in the
+// registry profile as "LastObjectMenuCommand" and "LastImageMenuCommand".
+#include "platform/framework/CommandTarget.h"
+
+#include <vector>
+
+namespace tessaro {
+
+class ThermoView;
+
+class ThermoCommandTarget : public CommandTarget
+{
+public:
+    static constexpr CommandId kImageInformation = 110;
+    static constexpr CommandId kFusion = 33463;
+    static constexpr CommandId kZoomIn = 33276;
+    static constexpr CommandId kZoomOut = 33277;
+    static constexpr CommandId kFitToWindow = 33278;
+    static constexpr CommandId kStandardZoom = 33279;
+    static constexpr CommandId kNextFrame = 32857;
+    static constexpr CommandId kPreviousFrame = 32858;
+    static constexpr CommandId kExport = 32910;
+    static constexpr CommandId kPrint = 57607;
+    static constexpr CommandId kPrintPreview = 57609;
+    static constexpr int kDefaultMenuCommand = 33006;
+
+    // Reads the two default context-menu commands from the profile.
+    explicit ThermoCommandTarget(ThermoView& view);
+    // Writes them back.
+    ~ThermoCommandTarget() override;
+
+    int GetLastObjectMenuCommand() const { return m_lastObjectMenuCommand; }
+    int GetLastImageMenuCommand() const { return m_lastImageMenuCommand; }
+    void SetLastObjectMenuCommand(int id) { m_lastObjectMenuCommand = id; }
+    void SetLastImageMenuCommand(int id) { m_lastImageMenuCommand = id; }
+
+    // The commands answered as disabled here, in ascending order.
+    static const std::vector<CommandId>& GetDisabledCommands();
+
+protected:
+    bool DispatchCmdMsg(CommandId id, int code, CmdUI* ui) override;
+
+private:
+    void OnImageInformation();
+    void OnUpdateImageInformation(CmdUI* ui);
+    void OnFusion();
+    void OnUpdateFusion(CmdUI* ui);
+    void OnZoom(CommandId id);
+    void OnUpdateZoom(CmdUI* ui);
+    void OnStepFrame(CommandId id);
+    void OnUpdateStepFrame(CmdUI* ui);
+    void OnDisabled();
+    bool OnExport(CommandId id);
+    void OnUpdateDisabled(CmdUI* ui);
+
+    ThermoView& m_view;
+    int m_lastObjectMenuCommand = kDefaultMenuCommand;
+    int m_lastImageMenuCommand = kDefaultMenuCommand;
+};
+
+} // namespace tessaro

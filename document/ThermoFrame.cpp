@@ -1,0 +1,666 @@
+#include "document/ThermoFrame.h"
+
+#include "app/AppMessageTypes.h"
+#include "app/CalvetroApp.h"
+#include "app/SharedHelpers.h"
+#include "app/WindowPlaceMemory.h"
+#include "app/WindowWithPlace.h"
+#include "app/WindowWithPlaceFinder.h"
+#include "document/CZoomComboAdapter.h"
+#include "document/ImageSequence.h"
+#include "document/ImageWorkflow.h"
+#include "document/ThermoDoc.h"
+#include "document/ThermoDocTemplate.h"
+#include "document/ThermoDocZoom.h"
+#include "document/ThermoPicture.h"
+#include "document/ThermoView.h"
+#include "platform/dravune/CDecimalByLocale.h"
+#include "platform/framework/CmdUI.h"
+#include "platform/framework/CommandDispatcher.h"
+#include "platform/framework/CommandMap.h"
+#include "platform/norvaly/ImageStandardZoom.h"
+#include "platform/norvaly/NoValue.h"
+#include "platform/norvaly/ThermoPixelInfo.h"
+#include "platform/norvaly/ValueText.h"
+#include "platform/ostrel/CBetterXTPStatusBar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPointer>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+
+#include <cmath>
+#include <utility>
+
+namespace tessaro {
+
+namespace {
+
+ThermoFrame::ToolSetFactory& ToolSetFactoryStore()
+{
+    static ThermoFrame::ToolSetFactory factory;
+    return factory;
+}
+
+// The tool commands of the tool groups and the group commands themselves. While no tool set
+// answers them, they are present and disabled.
+constexpr CommandId kToolCommands[] = {42,  33515, 33516, 33517, 33518, 33468, 33532, 30,  31,
+                                       32,  33,    34,    38,    39,    40,    41,    43,  44,
+                                       45,  46,    47,    222,   223,   224,   225,   226, 227,
+                                       228, 33509, 33510, 33511, 33512, 33513, 33514};
+
+constexpr CommandId kMaximumLabel = 33096;
+constexpr CommandId kZoomCombo = 33508;
+
+// The drop-down menus of the six tool groups: command and text key with its default text; 0 is
+// a separator.
+struct ToolItem
+{
+    CommandId id;
+    const char* key;
+    const char* text;
+};
+struct ToolGroup
+{
+    CommandId command;
+    const char* title;
+    std::vector<ToolItem> items;
+};
+
+const std::vector<ToolGroup>& ToolGroups()
+{
+    static const std::vector<ToolGroup> groups{
+        {33509,
+         "Select",
+         {{42, "WD0069", "Selection Tool"},
+          {33515, "WD0070", "Connection Tool"},
+          {33516, "TA000646", "Zoom Tool"},
+          {33517, "M0030", "Clip Rect"},
+          {0, nullptr, nullptr},
+          {371, "TA000280", "Delete Selection"},
+          {373, "TA000676", "Delete All Objects"}}},
+        {33510,
+         "Spots",
+         {{33518, "WD0057", "Spot"},
+          {33531, "TA001135", "Hottest Spot"},
+          {33519, "WD0060", "Hot/Cold Spots"},
+          {0, nullptr, nullptr},
+          {374, "WD0059", "Delete Spots"}}},
+        {33511,
+         "Lines",
+         {{30, "WD0061", "Free Line"},
+          {31, "WD0062", "Horizontal Line"},
+          {32, "WD0063", "Vertical Line"},
+          {33, "WD0064", "Polyline"},
+          {34, "S0044", "Cross Line"},
+          {0, nullptr, nullptr},
+          {33532, "TA000112P", "On-Image Profiles"},
+          {0, nullptr, nullptr},
+          {375, "WD0066", "Delete Lines"}}},
+        {33512,
+         "Areas",
+         {{38, "WD0431", "Rectangle"},
+          {39, "WD0432", "Ellipse"},
+          {40, "S0036", "Circle"},
+          {41, "WD0433", "Polygon"},
+          {0, nullptr, nullptr},
+          {376, "WD0435", "Delete Areas"}}},
+        {33513,
+         "Rulers",
+         {{43, "S0045", "Ruler"},
+          {44, "S0045A", "Horizontal Ruler"},
+          {45, "S0045B", "Vertical Ruler"},
+          {46, "TA001999", "Measure Line"},
+          {47, "TA002000", "Measure Angle"},
+          {0, nullptr, nullptr},
+          {377, "TA002001", "Delete Rulers"},
+          {378, "TA002002", "Delete Measures"}}},
+        {33514,
+         "Drawings",
+         {{228, "WD0427", "Note"},
+          {222, "WD0428", "Arrow"},
+          {225, "WD0431", "Rectangle"},
+          {226, "WD0432", "Ellipse"},
+          {0, nullptr, nullptr},
+          {379, "TA002003", "Delete Draw Objects"}}},
+    };
+    return groups;
+}
+
+QAction* AddCommandAction(QWidget& owner, CommandId id, const QString& text)
+{
+    auto* action = new QAction(text, &owner);
+    CommandDispatcher::SetCommandId(action, id);
+    return action;
+}
+
+// At start-up, before the document templates are made, the image windows become the frame and
+// view of the thermal image document's template.
+const bool kWindowFactoriesRegistered = [] {
+    CalvetroApp::AddDocTemplateRegistrar(0, []() -> std::unique_ptr<DocTemplate> {
+        ThermoDocTemplate::SetWindowFactories(&ThermoFrame::Create, &ThermoView::Create);
+        return nullptr;
+    });
+    return true;
+}();
+
+} // namespace
+
+void ThermoFrame::SetToolSetFactory(ToolSetFactory factory)
+{
+    ToolSetFactoryStore() = std::move(factory);
+}
+
+ThermoFrame::ThermoFrame(QWidget* parent)
+    : MdiChildFrame(parent), AppMessageSubscriber(AppMessageList::Normal)
+{
+    setWindowFlags(AdjustChildStyle(windowFlags()));
+    m_container = new QWidget(this);
+    auto* layout = new QVBoxLayout(m_container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    CreateToolBar();
+    CreateStatusBar();
+    setWidget(m_container);
+    if (const ToolSetFactory& factory = ToolSetFactoryStore())
+        m_toolSet = factory(*this);
+    UpdateCloseButton();
+    SetEnabled(1);
+}
+
+std::unique_ptr<MdiChildFrameBase> ThermoFrame::Create()
+{
+    return std::make_unique<ThermoFrame>();
+}
+
+ThermoFrame::~ThermoFrame()
+{
+    SetEnabled(0);
+    if (m_toolSet)
+        m_toolSet->SetView(nullptr);
+    m_toolSet.reset();
+    m_zoomAdapter.reset();
+    // The view and the bars go before this object is only a QWidget: their handlers ask for it.
+    delete m_container;
+}
+
+void ThermoFrame::CreateToolBar()
+{
+    m_toolBar = new QToolBar(TranslateText("M0057", "Analysis").toQString(), m_container);
+    m_toolBar->setObjectName("Analysis");
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(QSize(16, 16));
+    m_zoomCombo = new QComboBox(m_toolBar);
+    m_zoomCombo->setObjectName("ZoomCombo");
+    m_zoomCombo->setEditable(true);
+    m_zoomCombo->setInsertPolicy(QComboBox::NoInsert);
+    m_zoomCombo->setProperty("commandId", kZoomCombo);
+    m_toolBar->addWidget(m_zoomCombo);
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(AddCommandAction(*m_toolBar, 32788, TranslateText("M0056", "Undo").toQString()));
+    m_toolBar->addAction(AddCommandAction(*m_toolBar, 33026, TranslateText("M0058", "Redo").toQString()));
+    m_toolBar->addSeparator();
+    for (const ToolGroup& group : ToolGroups()) {
+        QAction* groupAction = AddCommandAction(*m_toolBar, group.command, QString::fromLatin1(group.title));
+        auto* menu = new QMenu(m_toolBar);
+        for (const ToolItem& item : group.items) {
+            if (item.id == 0)
+                menu->addSeparator();
+            else
+                menu->addAction(
+                    AddCommandAction(*menu, item.id, TranslateText(item.key, item.text).toQString()));
+        }
+        groupAction->setMenu(menu);
+        m_toolBar->addAction(groupAction);
+        if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(groupAction)))
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        GetCommandDispatcher().WatchMenu(menu);
+    }
+    m_toolBar->addAction(
+        AddCommandAction(*m_toolBar, 371, TranslateText("TA000280", "Delete Selection").toQString()));
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(
+        AddCommandAction(*m_toolBar, 33006, TranslateText("S0023", "Compensate Temperature").toQString()));
+    m_toolBar->addAction(AddCommandAction(*m_toolBar, 33463, TranslateText("M0146", "Fusion").toQString()));
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(
+        AddCommandAction(*m_toolBar, 33095, TranslateText("M0147", "Play Sound").toQString()));
+    m_maximumLabel = new QLabel(m_toolBar);
+    m_maximumLabel->setObjectName("MaximumLabel");
+    m_maximumLabel->setProperty("commandId", kMaximumLabel);
+    m_toolBar->addWidget(m_maximumLabel);
+    GetCommandDispatcher().AddWidgetActions(m_toolBar);
+    m_container->layout()->addWidget(m_toolBar);
+}
+
+void ThermoFrame::CreateStatusBar()
+{
+    m_statusBar = new CBetterXTPStatusBar(m_container);
+    m_statusBar->setSizeGripEnabled(false);
+    m_statusBar->SetIndicators({kPaneSwatch, kPanePixel, kPaneCorrection, kPaneDate, kPaneTime});
+    m_statusBar->SetPaneWidthFromText(0, "HHH");
+    m_statusBar->SetPaneWidthFromText(1, "(999, 999) - 999.00 CC");
+    m_statusBar->SetPaneWidthFromText(2, "E=0.99 A=99.00");
+    m_statusBar->SetPaneWidthFromText(3, "0000/00/00");
+    m_statusBar->SetPaneWidthFromText(4, "00:00:00.000");
+    m_statusBar->SetPaneStretch(1, true);
+    m_statusBar->SetPaneText(0, CString());
+    m_statusBar->RememberWidths(96);
+    m_container->layout()->addWidget(m_statusBar);
+}
+
+void ThermoFrame::InsertView(std::unique_ptr<View> view)
+{
+    View* raw = view.release();
+    auto* layout = static_cast<QVBoxLayout*>(m_container->layout());
+    raw->setParent(m_container);
+    layout->insertWidget(1, raw, 1);
+    if (!GetActiveView())
+        SetActiveView(raw, false);
+}
+
+void ThermoFrame::OnViewInitialUpdate(ThermoView& view)
+{
+    ThermoDoc* document = view.GetThermoDoc();
+    if (!m_zoomAdapter && m_zoomCombo && document)
+        m_zoomAdapter = std::make_unique<CZoomComboAdapter>(this, m_zoomCombo, *document);
+    if (m_zoomAdapter)
+        m_zoomAdapter->SetView(&view);
+}
+
+ThermoView* ThermoFrame::GetThermoView() const
+{
+    return dynamic_cast<ThermoView*>(GetActiveView());
+}
+
+ThermoDoc* ThermoFrame::GetThermoDoc() const
+{
+    return qobject_cast<ThermoDoc*>(GetActiveDocument());
+}
+
+// ---- Closing --------------------------------------------------------------------------------------
+
+void ThermoFrame::Close()
+{
+    m_forcedClose = false;
+    close();
+}
+
+void ThermoFrame::ForceClose()
+{
+    m_forcedClose = true;
+    close();
+}
+
+void ThermoFrame::UpdateCloseButton()
+{
+    // Automation mode, which keeps the frame open while it acquires, is not part of this program
+    // yet: closing is always allowed.
+    EnableClose(true);
+}
+
+bool ThermoFrame::CanClose()
+{
+    if (!IsCloseEnabled())
+        return false;
+    ThermoDoc* document = GetThermoDoc();
+    if (!document || m_forcedClose)
+        return true;
+    // Unsaved analysis of the frames is offered for saving; Cancel keeps the frame open.
+    ImageWorkflowPtr workflow(document->GetWorkflow());
+    if (workflow && workflow->IsModified(*document) && !workflow->SaveModified(*document, 0, true))
+        return false;
+    return true;
+}
+
+bool ThermoFrame::OnClose()
+{
+    if (IsBeingDestroyed())
+        return true;
+    if (!CanClose())
+        return false;
+    ThermoDoc* document = GetThermoDoc();
+    if (!document) {
+        DestroyFrame();
+        return true;
+    }
+    // The prompts ran above (or a forced close wants none): the document closes without asking.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    document->SetModifiedFlag(false);
+    if (!document->HasViewsOutside(this)) {
+        document->OnCloseDocument();
+        if (!IsBeingDestroyed())
+            DestroyFrame();
+    } else {
+        document->PreCloseFrame(this);
+        DestroyFrame();
+    }
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+// ---- Commands -------------------------------------------------------------------------------------
+
+bool ThermoFrame::OnCmdMsg(CommandId id, int code, CmdUI* ui)
+{
+    return MdiChildFrame::OnCmdMsg(id, code, ui);
+}
+
+bool ThermoFrame::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
+{
+    static const auto map = [] {
+        CommandMap<ThermoFrame> built;
+        for (CommandId command : kToolCommands) {
+            built.On(command, &ThermoFrame::OnDisabledCommand);
+            built.OnUpdate(command, &ThermoFrame::OnUpdateDisabledCommand);
+        }
+        return built;
+    }();
+    return map.Dispatch(*this, id, code, ui) || MdiChildFrame::DispatchCmdMsg(id, code, ui);
+}
+
+void ThermoFrame::OnDisabledCommand() {}
+
+void ThermoFrame::OnUpdateDisabledCommand(CmdUI* ui)
+{
+    ui->Enable(false);
+}
+
+void ThermoFrame::SetCurrentTool(CommandId toolId)
+{
+    if (m_toolSet)
+        m_toolSet->SelectTool(toolId);
+}
+
+// ---- Status panes ---------------------------------------------------------------------------------
+
+CString ThermoFrame::FormatPixelText(const CThermo* thermo, double value, int x, int y, const CString& source)
+{
+    CString text;
+    text.Format("%s - (%d; %d)", T2SU(thermo, value, -1, true).GetString(), x, y);
+    if (!source.IsEmpty())
+        text += " - " + source;
+    return text;
+}
+
+CString ThermoFrame::FormatCorrectionText(const CThermo* thermo, double emissivity, double ambient)
+{
+    // Radiometric images can be corrected for emissivity and ambient temperature.
+    CString text;
+    if (!thermo || !thermo->IsTemperatureSupported())
+        return text;
+    text.Format("E=%.2f", emissivity);
+    text += " A=" + T2S(nullptr, ambient, -1);
+    return text;
+}
+
+void ThermoFrame::UpdatePixelPanes(ThermoDoc* document, bool inside, int x, int y)
+{
+    if (!document || !m_statusBar)
+        return;
+    const CDecimalByLocale localeScope(true);
+    double emissivity = 1.0;
+    double ambient = 20.0;
+    CString pixelText;
+    QColor swatch;
+    CThermo* shown = document->GetThermo(false);
+    ThermoPicture* picture = document->GetPicture();
+    if (inside && picture && !picture->IsEmpty()) {
+        CThermo* prepared = document->GetThermo(true);
+        const QPoint point(x, y);
+        const double value = picture->GetValueAt(point);
+        std::uint32_t info = 0;
+        picture->GetPixelInfo(point, info);
+        ThermoPixelInfo::Get(info, emissivity, ambient);
+        pixelText = FormatPixelText(prepared, IsNoValue(value) ? NoValue : value, x, y, CString());
+        const QImage& display = picture->GetDisplayImage();
+        if (display.rect().contains(point))
+            swatch = display.pixelColor(point);
+    } else if (shown) {
+        // Outside the image: the image-wide correction parameters.
+        emissivity = shown->GetEmissivity();
+        ambient = shown->GetAmbient();
+    }
+    const CString correction = FormatCorrectionText(shown, emissivity, ambient);
+    if (m_statusBar->GetPaneBackgroundColor(0) != swatch)
+        m_statusBar->SetPaneBackgroundColor(0, swatch);
+    if (m_statusBar->GetPaneText(1) != pixelText)
+        m_statusBar->SetPaneText(1, pixelText);
+    if (m_statusBar->GetPaneText(2) != correction)
+        m_statusBar->SetPaneText(2, correction);
+}
+
+void ThermoFrame::UpdateCursorPanes(ThermoDoc* document)
+{
+    ThermoView* view = GetThermoView();
+    if (!view || !document || view->GetThermoDoc() != document)
+        return;
+    const QPoint cursor = view->mapFromGlobal(QCursor::pos());
+    bool inside = false;
+    QPoint image;
+    if (view->GetViewportRect().contains(cursor)) {
+        image = view->ViewToImage(view->Client2View(cursor));
+        const CThermo* thermo = document->GetThermo(false);
+        inside = thermo && thermo->GetImageRect().contains(image);
+    }
+    UpdatePixelPanes(document, inside, image.x(), image.y());
+}
+
+void ThermoFrame::UpdateTimePanes(const CThermo* thermo)
+{
+    if (!m_statusBar)
+        return;
+    CString date;
+    CString time;
+    if (thermo && thermo->UTCDateTime().isValid()) {
+        const QDateTime local = thermo->LocalDateTime();
+        date = CString(local.toString("yyyy/MM/dd"));
+        time = CString(local.toString("HH:mm:ss.zzz"));
+    }
+    if (m_statusBar->GetPaneText(3) != date)
+        m_statusBar->SetPaneText(3, date);
+    if (m_statusBar->GetPaneText(4) != time)
+        m_statusBar->SetPaneText(4, time);
+}
+
+// ---- Places ----------------------------------------------------------------------------------------
+
+int ThermoFrame::StandardPercent() const
+{
+    ThermoDoc* document = GetThermoDoc();
+    const CThermo* thermo = document ? document->GetThermo(false) : nullptr;
+    if (!thermo)
+        return 100;
+    return int(std::lround(GetImageStandardZoom(thermo->GetImageRect().size(), 1.0) * 100.0));
+}
+
+double ThermoFrame::ToRelativeZoom(int percent) const
+{
+    const int standard = StandardPercent();
+    return standard > 0 ? double(percent) / standard : 1.0;
+}
+
+int ThermoFrame::FromRelativeZoom(double ratio) const
+{
+    const long percent = std::lround(StandardPercent() * ratio);
+    return int(std::clamp(percent, 0L, 5000L));
+}
+
+bool ThermoFrame::GetPlace(WindowPlaceInfo& place) const
+{
+    ThermoView* view = GetThermoView();
+    if (!GetActiveDocument() || !view)
+        return false;
+    place.position = WindowPlaceInfo::Rect::FromQRect(GetNormalGeometry());
+    place.FlagsParam = isMaximized() ? 1 : 0;
+    place.dParam1 = 0.0;
+    place.dParam2 = view->IsFitToWindow() ? 1.0 : 0.0;
+    place.dParam3 = ToRelativeZoom(view->GetZoomPercent());
+    const QPoint scroll = view->GetScrollPosition();
+    place.nParam1 = scroll.x();
+    place.nParam2 = scroll.y();
+    return true;
+}
+
+void ThermoFrame::ApplyPlace(const WindowPlaceInfo& place)
+{
+    if (!GetActiveDocument())
+        return;
+    m_placeApplied = true;
+    WindowPlacement placement;
+    placement.normalPosition = place.position.ToQRect();
+    SetSnappedWindowPlacement(&placement);
+    if (QWidget* area = parentWidget())
+        WindowWithPlace::EnsureWindowInRect(*this, area->rect());
+    if (ThermoView* view = GetThermoView()) {
+        const bool fit = (int(place.dParam2) & 1) != 0;
+        view->SetFitToWindow(fit);
+        if (!fit) {
+            if (ThermoDocZoom* zoom = view->GetZoom())
+                zoom->SetZoomPercent(FromRelativeZoom(place.dParam3));
+            view->ScrollToPosition({place.nParam1, place.nParam2});
+        }
+    }
+    // The maximized state follows once the placement has settled.
+    QPointer<ThermoFrame> self(this);
+    const bool maximize = place.FlagsParam != 0;
+    QTimer::singleShot(0, this, [self, maximize] {
+        if (!self)
+            return;
+        if (maximize)
+            self->showMaximized();
+        else if (self->isMaximized())
+            self->showNormal();
+    });
+}
+
+QSize ThermoFrame::FrameSizeForClient(const QSize& clientSize) const
+{
+    // The sub-window's border and title bar, then the bars above and below the view.
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    int barsHeight = 0;
+    if (m_toolBar)
+        barsHeight += m_toolBar->sizeHint().height();
+    if (m_statusBar)
+        barsHeight += m_statusBar->sizeHint().height();
+    return {clientSize.width() + 2 * border, clientSize.height() + 2 * border + title + barsHeight};
+}
+
+void ThermoFrame::ApplyInitialPlace()
+{
+    ThermoDoc* document = GetThermoDoc();
+    if (m_placeApplied || !document)
+        return;
+    WindowPlaceInfo place;
+    if (!WindowPlaceMemory::Instance().FindFreePlace(kWindowType, this, place)) {
+        const CThermo* thermo = document->GetThermo(false);
+        const QSize image = thermo ? thermo->GetImageRect().size() : QSize(320, 240);
+        const double zoom = GetImageStandardZoom(image, 1.0);
+        place.dParam3 = ToRelativeZoom(int(std::lround(zoom * 100.0)));
+        const QSize client(int(std::lround(image.width() * zoom)), int(std::lround(image.height() * zoom)));
+        QSize frame = FrameSizeForClient(client);
+        frame += QSize(frame.width() / 5, frame.height() / 5);
+        place.position = WindowPlaceInfo::Rect::FromQRect(QRect(QPoint(0, 0), frame));
+    }
+    ApplyPlace(place);
+}
+
+void ThermoFrame::MarkDocumentModified()
+{
+    if (Document* document = GetActiveDocument())
+        document->SetModifiedFlag(true);
+}
+
+void ThermoFrame::OnExitSizeMove()
+{
+    MdiChildFrame::OnExitSizeMove();
+    // The window-place memory re-collects the places; the new place is stored with the analysis.
+    if (WindowPlaceMemory::Instance().OnWindowMessage(kWindowType, this,
+                                                      WindowPlaceMemory::kMessageExitSizeMove))
+        MarkDocumentModified();
+}
+
+void ThermoFrame::changeEvent(QEvent* event)
+{
+    MdiChildFrame::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        const bool wasMaximized = change->oldState() & Qt::WindowMaximized;
+        if (wasMaximized != isMaximized())
+            MarkDocumentModified();
+    }
+}
+
+// ---- Bus --------------------------------------------------------------------------------------------
+
+void ThermoFrame::OnAppMessage(const AppMessage& message)
+{
+    ThermoDoc* document = GetThermoDoc();
+    switch (message.type) {
+    case AppMsg::DpiChanged:
+        if (m_toolBar)
+            m_toolBar->setIconSize(QSize(16, 16));
+        m_zoomCombo = new QComboBox(m_toolBar);
+        m_zoomCombo->setObjectName("ZoomCombo");
+        m_zoomCombo->setEditable(true);
+        m_zoomCombo->setInsertPolicy(QComboBox::NoInsert);
+        m_zoomCombo->setProperty("commandId", kZoomCombo);
+        m_toolBar->addWidget(m_zoomCombo);
+        m_toolBar->addSeparator();
+        if (m_statusBar)
+            m_statusBar->UpdateDpi(logicalDpiX());
+        if (m_zoomAdapter)
+            m_zoomAdapter->UpdateDropDownWidth();
+        break;
+    case AppMsg::ApplicationModeChanged:
+    case AppMsg::LiveSourceAttached:
+    case AppMsg::LiveSourceDetaching:
+        UpdateCloseButton();
+        break;
+    case AppMsg::ContentReset:
+        if (!isMinimized())
+            WindowPlaceMemory::Instance().CollectPlaces(kWindowType);
+        break;
+    case AppMsg::ObjectChanged:
+        if (!message.data && message.param == ObjectChangeAspect::FiltersOrCorrection && document)
+            UpdatePixelPanes(document, false, 0, 0);
+        break;
+    case AppMsg::DocumentWatchNotice:
+        if (document && message.sender == static_cast<AppMessageSender*>(document) && m_maximumLabel) {
+            const CThermo* thermo = document->GetThermo(false);
+            double minimum = 0.0;
+            double maximum = 0.0;
+            if (thermo && thermo->CalculateMinMax(minimum, maximum, false)) {
+                CString caption = TranslateText("S0196", "Maximum") + ": %s";
+                CString text;
+                text.Format(caption.GetString(), T2SU(thermo, maximum, -1, true).GetString());
+                m_maximumLabel->setText(text.toQString());
+            }
+        }
+        break;
+    case AppMsg::WindowFinderQuery:
+        if (message.param == kWindowType && !isMinimized())
+            if (auto* finder = dynamic_cast<WindowWithPlaceFinder*>(message.sender)) {
+                WindowPlaceInfo place;
+                if (GetPlace(place))
+                    finder->AddAnswer(this, place);
+            }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace tessaro

@@ -1,0 +1,156 @@
+#pragma once
+// ThermoFrame: the MDI child window of the thermal image document. It holds the document's
+// ThermoView between the "Analysis" toolbar and a five-pane status bar (colour swatch of the pixel
+// under the pointer, pixel value and position, emissivity and ambient, image date, image time),
+// and the frame's mouse tool set, which the analysis layer supplies through a registered factory
+// (without one the view's own handling runs for every event).
+//
+// Closing: a close request other than ForceClose runs the workflow's save prompts
+// (ImageWorkflow::SaveModified, asking) and is refused when the user cancels; then the document's
+// modified flag is cleared and the document closes with the frame, without a second prompt.
+// The frame's place (window type 2) is kept in the window-place memory.
+#include "app/AppMessageSubscriber.h"
+#include "app/MdiChildFrame.h"
+#include "app/WindowPlaceInfo.h"
+#include "platform/framework/CString.h"
+
+#include <QColor>
+
+#include <functional>
+#include <memory>
+
+class QEvent;
+class QComboBox;
+class QLabel;
+class QToolBar;
+
+namespace tessaro {
+
+class CBetterXTPStatusBar;
+class CThermo;
+class CZoomComboAdapter;
+class ThermoDoc;
+class ThermoFrame;
+class ThermoView;
+
+// A mouse tool of the image window. The view offers it every Qt event first (OnWndMsg) and, while
+// the view has the focus, every command (OnCmdMsg); a tool that sets its handled flag ends the
+// event's handling.
+class AnaTool
+{
+public:
+    virtual ~AnaTool() = default;
+    void ClearHandled() { m_handled = false; }
+    void SetHandled(bool handled = true) { m_handled = handled; }
+    bool IsHandled() const { return m_handled; }
+    virtual void OnWndMsg(QEvent* event) = 0;
+    virtual bool OnCmdMsg(CommandId id, int code, CmdUI* ui) = 0;
+
+private:
+    bool m_handled = false;
+};
+
+// The mouse tools and tool groups of one image frame.
+class AnaToolSet
+{
+public:
+    virtual ~AnaToolSet() = default;
+    // Always a tool while the set exists.
+    virtual AnaTool* GetCurrentTool() = 0;
+    virtual void SelectTool(CommandId toolId) = 0;
+    // The view the tools work on (null when the view goes away).
+    virtual void SetView(ThermoView* view) = 0;
+};
+
+class ThermoFrame : public MdiChildFrame, public AppMessageSubscriber
+{
+    Q_OBJECT
+public:
+    // Window type of image frames in the window-place memory.
+    static constexpr int kWindowType = 2;
+    // Status bar pane ids, in pane order.
+    static constexpr CommandId kPaneSwatch = 33447;
+    static constexpr CommandId kPanePixel = 33445;
+    static constexpr CommandId kPaneCorrection = 33446;
+    static constexpr CommandId kPaneDate = 33422;
+    static constexpr CommandId kPaneTime = 33423;
+
+    using ToolSetFactory = std::function<std::unique_ptr<AnaToolSet>(ThermoFrame& frame)>;
+    // The analysis layer registers how a frame's tool set is made.
+    static void SetToolSetFactory(ToolSetFactory factory);
+
+    explicit ThermoFrame(QWidget* parent = nullptr);
+    ~ThermoFrame() override;
+    // The frame factory of the document template.
+    static std::unique_ptr<MdiChildFrameBase> Create();
+
+    // The view goes between the toolbar and the status bar.
+    void InsertView(std::unique_ptr<View> view) override;
+    ThermoView* GetThermoView() const;
+    ThermoDoc* GetThermoDoc() const;
+    AnaToolSet* GetToolSet() const { return m_toolSet.get(); }
+    CBetterXTPStatusBar* GetStatusBar() const { return m_statusBar; }
+    QToolBar* GetToolBar() const { return m_toolBar; }
+    QComboBox* GetZoomCombo() const { return m_zoomCombo; }
+    CZoomComboAdapter* GetZoomComboAdapter() const { return m_zoomAdapter.get(); }
+    // The view's first update: the zoom combo is bound to the document and the view, its list
+    // made for the image shown now.
+    void OnViewInitialUpdate(ThermoView& view);
+
+    // Close request with the save prompts / without them.
+    void Close();
+    void ForceClose();
+    bool IsForcedClose() const { return m_forcedClose; }
+    void SetCurrentTool(CommandId toolId);
+
+    // Status panes.
+    void UpdatePixelPanes(ThermoDoc* document, bool inside, int x, int y);
+    void UpdateCursorPanes(ThermoDoc* document);
+    void UpdateTimePanes(const CThermo* thermo);
+    // Pane 1's text for a value at a pixel.
+    static CString FormatPixelText(const CThermo* thermo, double value, int x, int y, const CString& source);
+    // Pane 2's text for the correction parameters.
+    static CString FormatCorrectionText(const CThermo* thermo, double emissivity, double ambient);
+
+    // Places.
+    bool GetPlace(WindowPlaceInfo& place) const;
+    void ApplyPlace(const WindowPlaceInfo& place);
+    void ApplyInitialPlace();
+    bool IsPlaceApplied() const { return m_placeApplied; }
+    // Zoom relative to the standard zoom of the shown image.
+    double ToRelativeZoom(int percent) const;
+    int FromRelativeZoom(double ratio) const;
+    // The frame size that gives the view a client area of `clientSize`.
+    QSize FrameSizeForClient(const QSize& clientSize) const;
+
+    bool OnClose() override;
+    bool CanClose() override;
+    bool OnCmdMsg(CommandId id, int code, CmdUI* ui) override;
+    void OnAppMessage(const AppMessage& message) override;
+
+protected:
+    bool DispatchCmdMsg(CommandId id, int code, CmdUI* ui) override;
+    void OnExitSizeMove() override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void CreateToolBar();
+    void CreateStatusBar();
+    void UpdateCloseButton();
+    void OnDisabledCommand();
+    void OnUpdateDisabledCommand(CmdUI* ui);
+    int StandardPercent() const;
+    void MarkDocumentModified();
+
+    QWidget* m_container = nullptr; // the sub-window's widget, owned through the widget tree
+    QToolBar* m_toolBar = nullptr;
+    CBetterXTPStatusBar* m_statusBar = nullptr;
+    QLabel* m_maximumLabel = nullptr;
+    QComboBox* m_zoomCombo = nullptr;
+    std::unique_ptr<CZoomComboAdapter> m_zoomAdapter;
+    std::unique_ptr<AnaToolSet> m_toolSet;
+    bool m_placeApplied = false;
+    bool m_forcedClose = false;
+};
+
+} // namespace tessaro

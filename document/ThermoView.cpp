@@ -1,0 +1,437 @@
+#include "document/ThermoView.h"
+
+#include "app/AppMessageTypes.h"
+#include "app/IVisualTheme.h"
+#include "document/ImageSequence.h"
+#include "document/ThermoCommandTarget.h"
+#include "document/ThermoDoc.h"
+#include "document/ThermoDocDrawContext.h"
+#include "document/ThermoDocZoom.h"
+#include "document/ThermoFrame.h"
+#include "document/ThermoPicture.h"
+#include "document/ZoomAnchor.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessaro {
+
+namespace {
+
+// Whether the document shows one of its frames (its place and zoom follow that frame's size; the
+// placeholder picture shown before the first frame is selected does not count).
+bool ShowsFrame(const ThermoDoc* document)
+{
+    return document && document->GetImageSequence().GetCount() > 0 && document->GetCurrentFrame() >= 0 &&
+           !document->IsPlaceholderImage();
+}
+
+// Scroll step of the arrow keys and the wheel's scrolling, in pixels.
+constexpr int kLineStep = 16;
+
+} // namespace
+
+ThermoView::ThermoView(QWidget* parent)
+    : View(parent), m_commandTarget(std::make_unique<ThermoCommandTarget>(*this))
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_hBar = new QScrollBar(Qt::Horizontal, this);
+    m_vBar = new QScrollBar(Qt::Vertical, this);
+    m_hBar->hide();
+    m_vBar->hide();
+    for (QScrollBar* bar : {m_hBar, m_vBar}) {
+        bar->setSingleStep(kLineStep);
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            update();
+            if (!m_layingOut)
+                NotifyVisibleAreaChanged();
+        });
+    }
+    m_fitTimer.setSingleShot(true);
+    m_fitTimer.setInterval(kFitDelayMs);
+    connect(&m_fitTimer, &QTimer::timeout, this, &ThermoView::FitZoomToWindow);
+}
+
+ThermoView::~ThermoView() = default;
+
+std::unique_ptr<View> ThermoView::Create()
+{
+    return std::make_unique<ThermoView>();
+}
+
+ThermoDoc* ThermoView::GetThermoDoc() const
+{
+    return qobject_cast<ThermoDoc*>(GetDocument());
+}
+
+ThermoFrame* ThermoView::GetThermoFrame() const
+{
+    return dynamic_cast<ThermoFrame*>(GetParentFrame());
+}
+
+QSize ThermoView::GetImageSize() const
+{
+    ThermoDoc* document = GetThermoDoc();
+    ThermoPicture* picture = document ? document->GetPicture() : nullptr;
+    if (!picture || picture->IsEmpty())
+        return {};
+    return {picture->GetWidth(), picture->GetHeight()};
+}
+
+// ---- Zoom ----------------------------------------------------------------------------------
+
+ThermoDocZoom* ThermoView::GetZoom() const
+{
+    ThermoDoc* document = GetThermoDoc();
+    return document ? &ThermoDocZoom::Of(*document) : nullptr;
+}
+
+int ThermoView::GetZoomPercent() const
+{
+    ThermoDocZoom* zoom = GetZoom();
+    return zoom ? zoom->GetZoomPercent() : 100;
+}
+
+void ThermoView::ZoomAround(int percent, QPoint clientPoint)
+{
+    ThermoDoc* document = GetThermoDoc();
+    if (!document)
+        return;
+    ZoomAnchor anchor(*document, *this);
+    anchor.Capture(clientPoint.x(), clientPoint.y());
+    anchor.GetZoom().SetZoomPercent(percent);
+    anchor.Restore();
+}
+
+void ThermoView::SetFitToWindow(bool fit)
+{
+    m_fitToWindow = fit;
+    FitZoomToWindow();
+}
+
+void ThermoView::FitZoomToWindow()
+{
+    m_fitTimer.stop();
+    ThermoDocZoom* zoom = GetZoom();
+    if (!m_fitToWindow || !zoom)
+        return;
+    const QSize size = GetImageSize();
+    if (size.isEmpty())
+        return;
+    // The displayed size at 100 %: the image with its orientation only.
+    const QRect shown =
+        zoom->GetImageTransform().Image2View(QRect(QPoint(0, 0), size), ImageTransform::ModeOrientation);
+    if (shown.isEmpty())
+        return;
+    const int margin = GetDpi() * 20 / 96;
+    const double factor =
+        std::min(double(height() - margin) / shown.height(), double(width() - margin) / shown.width());
+    if (factor <= 0.0)
+        return;
+    zoom->SetZoomFactor(factor);
+}
+
+void ThermoView::StartFitTimer()
+{
+    if (m_fitToWindow)
+        m_fitTimer.start();
+}
+
+// ---- Scrolling and coordinates ----------------------------------------------------------------
+
+QPoint ThermoView::GetScrollPosition() const
+{
+    // An image smaller than the window is centred: the origin then lies inside the window.
+    const QRect viewport = GetViewportRect();
+    const int x = m_totalSize.width() < viewport.width() ? -(viewport.width() - m_totalSize.width()) / 2
+                                                         : m_hBar->value();
+    const int y = m_totalSize.height() < viewport.height() ? -(viewport.height() - m_totalSize.height()) / 2
+                                                           : m_vBar->value();
+    return {x, y};
+}
+
+void ThermoView::ScrollToPosition(const QPoint& position)
+{
+    m_hBar->setValue(position.x());
+    m_vBar->setValue(position.y());
+}
+
+QRect ThermoView::GetViewportRect() const
+{
+    return QRect(0, 0, width() - (m_vBar->isVisibleTo(this) ? m_vBar->width() : 0),
+                 height() - (m_hBar->isVisibleTo(this) ? m_hBar->height() : 0));
+}
+
+QPoint ThermoView::ViewToImage(QPoint point) const
+{
+    ThermoDocZoom* zoom = GetZoom();
+    return zoom ? zoom->ViewToImage(point) : point;
+}
+
+QPoint ThermoView::ImageToView(QPoint point) const
+{
+    ThermoDocZoom* zoom = GetZoom();
+    return zoom ? zoom->ImageToView(point) : point;
+}
+
+QRect ThermoView::ImageToViewRect(const QRect& rect) const
+{
+    ThermoDocZoom* zoom = GetZoom();
+    return zoom ? zoom->ImageToViewRect(rect.normalized()) : rect.normalized();
+}
+
+void ThermoView::UpdateScrollSizes()
+{
+    ThermoDocZoom* zoom = GetZoom();
+    const QSize total =
+        zoom && !GetImageSize().isEmpty() ? zoom->GetImageViewRect().normalized().size() : QSize();
+    if (total != m_totalSize) {
+        m_totalSize = total;
+        LayoutScrollBars();
+    }
+}
+
+void ThermoView::LayoutScrollBars()
+{
+    m_layingOut = true;
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    int w = width();
+    int h = height();
+    bool needH = m_totalSize.width() > w;
+    bool needV = m_totalSize.height() > h;
+    if (needH)
+        needV = m_totalSize.height() > h - extent;
+    if (needV)
+        needH = m_totalSize.width() > w - extent;
+    if (needH)
+        h -= extent;
+    if (needV)
+        w -= extent;
+    m_hBar->setGeometry(0, h, w, extent);
+    m_vBar->setGeometry(w, 0, extent, h);
+    m_hBar->setRange(0, std::max(0, m_totalSize.width() - w));
+    m_vBar->setRange(0, std::max(0, m_totalSize.height() - h));
+    m_hBar->setPageStep(std::max(1, w));
+    m_vBar->setPageStep(std::max(1, h));
+    m_hBar->setVisible(needH);
+    m_vBar->setVisible(needV);
+    m_layingOut = false;
+}
+
+void ThermoView::NotifyVisibleAreaChanged()
+{
+    if (ThermoDoc* document = GetThermoDoc())
+        document->Send(AppMsg::VisibleAreaChanged, 0, nullptr);
+}
+
+// ---- Framework -------------------------------------------------------------------------------
+
+void ThermoView::OnInitialUpdate()
+{
+    View::OnInitialUpdate();
+    m_lastImageSize = GetImageSize();
+    ThermoDoc* document = GetThermoDoc();
+    ThermoFrame* frame = GetThermoFrame();
+    if (frame)
+        frame->OnViewInitialUpdate(*this);
+    if (frame && ShowsFrame(document))
+        frame->ApplyInitialPlace();
+    else
+        FitZoomToWindow();
+    if (frame && frame->GetToolSet())
+        frame->GetToolSet()->SetView(this);
+}
+
+void ThermoView::OnUpdate(View*, long hint, void*)
+{
+    if (hint != 0 && hint != HintPictureFull && hint != HintPictureNotFull && hint != HintVisualLayer)
+        return;
+    UpdateScrollSizes();
+    ThermoFrame* frame = GetThermoFrame();
+    if (frame && hint != HintVisualLayer)
+        if (ThermoDoc* document = GetThermoDoc())
+            frame->UpdateTimePanes(document->GetThermo(false));
+    // A document whose first frame arrives after the view's first update gets its initial place
+    // now (it does nothing once a place was applied).
+    if (frame && hint == HintPictureFull && !frame->IsPlaceApplied() && ShowsFrame(GetThermoDoc()))
+        frame->ApplyInitialPlace();
+    if (hint == HintPictureFull || hint == HintVisualLayer) {
+        const QSize size = GetImageSize();
+        if (size != m_lastImageSize) {
+            m_lastImageSize = size;
+            StartFitTimer();
+        }
+        NotifyVisibleAreaChanged();
+        if (frame)
+            frame->UpdateCursorPanes(GetThermoDoc());
+    }
+    update();
+}
+
+void ThermoView::RefreshImage(bool redrawNow)
+{
+    if (redrawNow)
+        repaint();
+    else
+        update();
+}
+
+bool ThermoView::OnCmdMsg(CommandId id, int code, CmdUI* ui)
+{
+    if (hasFocus()) {
+        ThermoFrame* frame = GetThermoFrame();
+        AnaToolSet* tools = frame ? frame->GetToolSet() : nullptr;
+        if (AnaTool* tool = tools ? tools->GetCurrentTool() : nullptr; tool && tool->OnCmdMsg(id, code, ui))
+            return true;
+    }
+    if (m_commandTarget->OnCmdMsg(id, code, ui))
+        return true;
+    return View::OnCmdMsg(id, code, ui);
+}
+
+bool ThermoView::event(QEvent* event)
+{
+    ThermoFrame* frame = GetThermoFrame();
+    AnaToolSet* tools = frame ? frame->GetToolSet() : nullptr;
+    if (AnaTool* tool = tools ? tools->GetCurrentTool() : nullptr) {
+        tool->ClearHandled();
+        tool->OnWndMsg(event);
+        if (tool->IsHandled())
+            return true;
+    }
+    return View::event(event);
+}
+
+// ---- Painting ----------------------------------------------------------------------------------
+
+void ThermoView::OnDraw(QPainter& painter)
+{
+    if (ThermoDoc* document = GetThermoDoc())
+        ThermoDocDrawContext(*document, GetDpi(), 3).Draw(painter, QRect(QPoint(0, 0), m_totalSize));
+}
+
+void ThermoView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QRect area = event->rect() & GetViewportRect();
+    painter.setClipRect(area);
+    const bool maximized = parentWidget() && window() && window()->isMaximized();
+    painter.fillRect(area, GetVisualTheme().GetPanelColor(maximized));
+    ThermoDoc* document = GetThermoDoc();
+    if (!document || m_totalSize.isEmpty())
+        return;
+    const QPoint origin = GetScrollPosition();
+    painter.translate(-origin);
+    ThermoDocDrawContext(*document, GetDpi(), 7).Draw(painter, area.translated(origin));
+}
+
+// ---- Input -------------------------------------------------------------------------------------
+
+void ThermoView::resizeEvent(QResizeEvent* event)
+{
+    View::resizeEvent(event);
+    LayoutScrollBars();
+    NotifyVisibleAreaChanged();
+    StartFitTimer();
+}
+
+void ThermoView::UpdatePixelPanesAt(QPoint clientPoint)
+{
+    ThermoFrame* frame = GetThermoFrame();
+    ThermoDoc* document = GetThermoDoc();
+    if (!frame || !document)
+        return;
+    const QPoint image = ViewToImage(Client2View(clientPoint));
+    const bool inside =
+        GetViewportRect().contains(clientPoint) && QRect(QPoint(0, 0), GetImageSize()).contains(image);
+    frame->UpdatePixelPanes(document, inside, image.x(), image.y());
+}
+
+void ThermoView::mouseMoveEvent(QMouseEvent* event)
+{
+    UpdatePixelPanesAt(event->position().toPoint());
+    View::mouseMoveEvent(event);
+}
+
+void ThermoView::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    View::mousePressEvent(event);
+}
+
+void ThermoView::leaveEvent(QEvent* event)
+{
+    if (ThermoFrame* frame = GetThermoFrame())
+        frame->UpdatePixelPanes(GetThermoDoc(), false, 0, 0);
+    View::leaveEvent(event);
+}
+
+void ThermoView::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    if (delta.y() == 0 && delta.x() == 0) {
+        View::wheelEvent(event);
+        return;
+    }
+    if ((event->modifiers() & Qt::ShiftModifier) || delta.y() == 0) {
+        // Scrolling: Shift or a horizontal wheel moves sideways.
+        const int steps = (delta.y() != 0 ? delta.y() : delta.x()) / 120 * 3 * kLineStep;
+        m_hBar->setValue(m_hBar->value() - steps);
+        event->accept();
+        return;
+    }
+    ThermoDocZoom* zoom = GetZoom();
+    const int next = !zoom ? 0 : delta.y() > 0 ? zoom->GetNextZoomIn() : zoom->GetNextZoomOut();
+    if (next != 0) {
+        m_fitToWindow = false;
+        ZoomAround(next, event->position().toPoint());
+        if (ThermoDoc* document = GetThermoDoc())
+            document->SetModifiedFlag(true);
+    }
+    event->accept();
+}
+
+void ThermoView::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+        m_vBar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        break;
+    case Qt::Key_PageDown:
+        m_vBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        break;
+    case Qt::Key_Home:
+        ScrollToPosition({0, 0});
+        break;
+    case Qt::Key_End:
+        ScrollToPosition({m_hBar->maximum(), m_vBar->maximum()});
+        break;
+    case Qt::Key_Left:
+        m_hBar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case Qt::Key_Right:
+        m_hBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    case Qt::Key_Up:
+        m_vBar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case Qt::Key_Down:
+        m_vBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    default:
+        break;
+    }
+    View::keyPressEvent(event);
+}
+
+} // namespace tessaro

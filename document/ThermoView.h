@@ -1,0 +1,130 @@
+#pragma once
+// ThermoView: the one view of the thermal image document, a scrolling window inside the image
+// frame (ThermoFrame). It paints the current picture at the document's zoom, keeps the scroll
+// range equal to the zoomed image, fits the zoom to the window on request and reports the pixel
+// under the pointer to the frame's status bar.
+//
+// Every Qt event of the view is offered first to the current mouse tool of the frame's tool set
+// (AnaTool::OnWndMsg); when the tool marks it handled, the view's own handling does not run. While
+// the view has the keyboard focus, commands go to the current tool first, then to the view's
+// ThermoCommandTarget, then to the view's own handlers and the document.
+//
+// Coordinates: client coordinates are widget pixels; view coordinates are the zoomed image plane
+// with the origin at the image's top-left (view = client + scroll position; an image smaller than
+// the window is centred, so the scroll position is then negative); image coordinates are
+// thermogram pixels, converted through the document's zoom (ThermoDocZoom).
+#include "document/ZoomViewport.h"
+#include "platform/framework/View.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QTimer>
+
+#include <memory>
+
+class QScrollBar;
+
+namespace tessaro {
+
+class CThermo;
+class ThermoCommandTarget;
+class ThermoDoc;
+class ThermoDocZoom;
+class ThermoFrame;
+class ThermoPicture;
+
+class ThermoView : public View, public ZoomViewport
+{
+    Q_OBJECT
+public:
+    // Timer of the delayed fit after resizing (milliseconds after the last size change).
+    static constexpr int kFitDelayMs = 200;
+
+    explicit ThermoView(QWidget* parent = nullptr);
+    ~ThermoView() override;
+    // The view factory of the document template.
+    static std::unique_ptr<View> Create();
+
+    ThermoDoc* GetThermoDoc() const;
+    // The parent frame when it is a ThermoFrame, else null.
+    ThermoFrame* GetThermoFrame() const;
+    ThermoCommandTarget& GetCommandTarget() { return *m_commandTarget; }
+    // The document's zoom, or null without a document.
+    ThermoDocZoom* GetZoom() const;
+
+    // Zoom fitting to the window size.
+    void SetFitToWindow(bool fit) override;
+    bool IsFitToWindow() const { return m_fitToWindow; }
+    void FitZoomToWindow();
+    void SetAutoScroll(bool on) { m_autoScroll = on; }
+    bool IsAutoScroll() const { return m_autoScroll; }
+
+    // The document's zoom in whole percent (100 without a document).
+    int GetZoomPercent() const;
+    // Changes the zoom keeping the image point under `clientPoint` where it is on screen;
+    // (-1, -1) stands for the centre of the window.
+    void ZoomAround(int percent, QPoint clientPoint = QPoint(-1, -1));
+
+    // ZoomViewport: scrolling (view coordinates of the window's top-left corner) clamped to the
+    // scroll range, the size of the image area and the resolution.
+    QPoint GetScrollPosition() const override;
+    void ScrollToPosition(const QPoint& position) override;
+    QSize GetClientSize() const override { return GetViewportRect().size(); }
+    int GetDpi() const override { return logicalDpiX(); }
+    void LockWindowUpdate(bool lock) override { setUpdatesEnabled(!lock); }
+
+    // Size of the zoomed image (the scroll range).
+    QSize GetTotalSize() const { return m_totalSize; }
+    // The part of the widget that shows the image (the widget without its scroll bars).
+    QRect GetViewportRect() const;
+
+    // Conversions between client, view and image coordinates.
+    QPoint Client2View(QPoint point) const { return point + GetScrollPosition(); }
+    QPoint View2Client(QPoint point) const { return point - GetScrollPosition(); }
+    QRect Client2View(const QRect& rect) const { return rect.translated(GetScrollPosition()); }
+    QRect View2Client(const QRect& rect) const { return rect.translated(-GetScrollPosition()); }
+    QPoint ViewToImage(QPoint point) const;
+    QPoint ImageToView(QPoint point) const;
+    QRect ImageToViewRect(const QRect& rect) const;
+
+    // Redraws the whole image (the object marks join when analysis objects draw themselves).
+    void RefreshImage(bool redrawNow);
+
+    // Framework.
+    void OnInitialUpdate() override;
+    void OnUpdate(View* sender, long hint, void* hintObject) override;
+    void OnDraw(QPainter& painter) override;
+    bool OnCmdMsg(CommandId id, int code, CmdUI* ui) override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QSize GetImageSize() const;
+    // Sets the scroll range to the zoomed image and lays out the scroll bars.
+    void UpdateScrollSizes();
+    void LayoutScrollBars();
+    void NotifyVisibleAreaChanged();
+    void UpdatePixelPanesAt(QPoint clientPoint);
+    void StartFitTimer();
+
+    std::unique_ptr<ThermoCommandTarget> m_commandTarget;
+    QScrollBar* m_hBar = nullptr; // owned through the widget tree
+    QScrollBar* m_vBar = nullptr;
+    QTimer m_fitTimer;
+    QSize m_totalSize;
+    QSize m_lastImageSize;
+    bool m_fitToWindow = true;
+    bool m_autoScroll = true;
+    bool m_layingOut = false;
+};
+
+} // namespace tessaro

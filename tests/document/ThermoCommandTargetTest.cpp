@@ -1,0 +1,140 @@
+#include "ThermoViewTestSupport.h"
+
+#include "document/ThermoCommandTarget.h"
+#include "platform/dravune/WinAppRegistry.h"
+#include "platform/framework/CmdUI.h"
+
+#include <optional>
+
+namespace tessaro {
+namespace {
+
+using test::ImageWindowFixture;
+
+class ThermoCommandTargetTest : public ImageWindowFixture
+{
+protected:
+    // The state the image frame's routing gives a command: handled, enabled, checked.
+    struct State
+    {
+        bool handled = false;
+        std::optional<bool> enabled;
+        std::optional<int> check;
+    };
+    State Query(CommandId id)
+    {
+        CmdUI ui(id);
+        State state;
+        state.handled = m_frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui);
+        state.enabled = ui.GetEnabled();
+        state.check = ui.GetCheck();
+        return state;
+    }
+};
+
+TEST_F(ThermoCommandTargetTest, CommandStatesOfASingleImage)
+{
+    OpenImage();
+    m_view->SetFitToWindow(false);
+    Zoom().SetZoomPercent(100);
+    struct Row
+    {
+        CommandId id;
+        bool enabled;
+    };
+    const Row rows[] = {
+        {ThermoCommandTarget::kZoomIn, true},
+        {ThermoCommandTarget::kZoomOut, true},
+        {ThermoCommandTarget::kFitToWindow, true},
+        {ThermoCommandTarget::kStandardZoom, true},
+        {ThermoCommandTarget::kNextFrame, false},
+        {ThermoCommandTarget::kPreviousFrame, false},
+        {ThermoCommandTarget::kPrint, false},
+        {ThermoCommandTarget::kPrintPreview, false},
+        {ThermoCommandTarget::kImageInformation, false},
+        {ThermoCommandTarget::kFusion, false},
+        {32788, false}, // undo
+        {33026, false}, // redo
+        {42, false},    // selection tool (frame)
+        {33509, false}, // select group (frame)
+        {228, false},   // note tool (frame)
+    };
+    for (const Row& row : rows) {
+        const State state = Query(row.id);
+        EXPECT_TRUE(state.handled) << row.id;
+        EXPECT_EQ(state.enabled, std::optional<bool>(row.enabled)) << row.id;
+    }
+    EXPECT_EQ(Query(ThermoCommandTarget::kFitToWindow).check, std::optional<int>(0));
+
+    // At the largest zoom there is no step in.
+    Zoom().SetZoomPercent(ThermoDocZoom::MaxZoomPercent);
+    EXPECT_EQ(Query(ThermoCommandTarget::kZoomIn).enabled, std::optional<bool>(false));
+    EXPECT_EQ(Query(ThermoCommandTarget::kZoomOut).enabled, std::optional<bool>(true));
+}
+
+TEST_F(ThermoCommandTargetTest, CommandsNotOfferedAreDisabledAndDoNothing)
+{
+    OpenImage();
+    m_document->SetModifiedFlag(false);
+    const int zoom = Zoom().GetZoomPercent();
+    for (CommandId id : ThermoCommandTarget::GetDisabledCommands()) {
+        const State state = Query(id);
+        EXPECT_TRUE(state.handled) << id;
+        EXPECT_EQ(state.enabled, std::optional<bool>(false)) << id;
+        EXPECT_TRUE(m_frame->OnCmdMsg(id, CN_COMMAND, nullptr)) << id;
+    }
+    EXPECT_FALSE(m_document->IsModified());
+    EXPECT_EQ(Zoom().GetZoomPercent(), zoom);
+}
+
+TEST_F(ThermoCommandTargetTest, ZoomCommandsSwitchFitOffExceptFitItself)
+{
+    OpenImage();
+    struct Row
+    {
+        CommandId id;
+        bool fitAfter;
+    };
+    const Row rows[] = {
+        {ThermoCommandTarget::kFitToWindow, true}, {ThermoCommandTarget::kZoomIn, false},
+        {ThermoCommandTarget::kFitToWindow, true}, {ThermoCommandTarget::kFitToWindow, true},
+        {ThermoCommandTarget::kZoomOut, false},    {ThermoCommandTarget::kStandardZoom, false}};
+    for (const Row& row : rows) {
+        m_document->SetModifiedFlag(false);
+        EXPECT_TRUE(m_frame->OnCmdMsg(row.id, CN_COMMAND, nullptr));
+        EXPECT_EQ(m_view->IsFitToWindow(), row.fitAfter) << row.id;
+        EXPECT_EQ(Query(ThermoCommandTarget::kFitToWindow).check, std::optional<int>(row.fitAfter ? 1 : 0));
+        EXPECT_TRUE(m_document->IsModified()) << row.id;
+    }
+    EXPECT_EQ(Zoom().GetZoomPercent(), Zoom().GetStandardZoomPercent(m_view->GetDpi()));
+
+    // Zoom in and out step through the levels around the window centre.
+    Zoom().SetZoomPercent(87);
+    m_frame->OnCmdMsg(ThermoCommandTarget::kZoomIn, CN_COMMAND, nullptr);
+    EXPECT_EQ(Zoom().GetZoomPercent(), 100);
+    Zoom().SetZoomPercent(87);
+    m_frame->OnCmdMsg(ThermoCommandTarget::kZoomOut, CN_COMMAND, nullptr);
+    EXPECT_EQ(Zoom().GetZoomPercent(), 75);
+}
+
+TEST_F(ThermoCommandTargetTest, DefaultMenuCommandsPersistInTheProfile)
+{
+    OpenImage();
+    {
+        ThermoCommandTarget target(*m_view);
+        EXPECT_EQ(target.GetLastImageMenuCommand(), ThermoCommandTarget::kDefaultMenuCommand);
+        EXPECT_EQ(target.GetLastObjectMenuCommand(), ThermoCommandTarget::kDefaultMenuCommand);
+        target.SetLastImageMenuCommand(33463);
+        target.SetLastObjectMenuCommand(33011);
+    }
+    const WinAppRegistry registry{CString()};
+    EXPECT_EQ(registry.GetInt("LastImageMenuCommand", 0), 33463);
+    ThermoCommandTarget again(*m_view);
+    EXPECT_EQ(again.GetLastImageMenuCommand(), 33463);
+    EXPECT_EQ(again.GetLastObjectMenuCommand(), 33011);
+    again.SetLastImageMenuCommand(ThermoCommandTarget::kDefaultMenuCommand);
+    again.SetLastObjectMenuCommand(ThermoCommandTarget::kDefaultMenuCommand);
+}
+
+} // namespace
+} // namespace tessaro

@@ -1,0 +1,306 @@
+#include "ThermoViewTestSupport.h"
+
+#include "app/AppMessageTypes.h"
+#include "app/WindowWithPlaceFinder.h"
+#include "document/CZoomComboAdapter.h"
+#include "document/SingleFrameWorkflow.h"
+#include "document/ThermoCommandTarget.h"
+#include "document/ThermoDocTemplate.h"
+#include "platform/framework/CmdUI.h"
+#include "platform/framework/CommandDispatcher.h"
+#include "platform/framework/MdiFrame.h"
+#include "platform/norvaly/ValueText.h"
+#include "platform/ostrel/CBetterXTPStatusBar.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QToolBar>
+
+namespace tessaro {
+namespace {
+
+using test::ImageWindowFixture;
+
+class ThermoFrameTest : public ImageWindowFixture
+{
+protected:
+    void TearDown() override
+    {
+        SingleFrameWorkflow::SetFramePrompt({});
+        ImageWindowFixture::TearDown();
+    }
+
+    // Answers every save question with `answer` and counts the questions.
+    void AnswerPrompts(int answer)
+    {
+        m_questions = 0;
+        SingleFrameWorkflow::SetFramePrompt([this, answer](const CString&, bool) {
+            ++m_questions;
+            return answer;
+        });
+    }
+
+    bool IsFrameGone()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return m_frame.isNull();
+    }
+
+    int m_questions = 0;
+};
+
+TEST_F(ThermoFrameTest, CloseWithCancelKeepsTheFrameAndItsChanges)
+{
+    OpenImage();
+    m_document->SetModifiedFlag(true);
+    AnswerPrompts(SingleFrameWorkflow::AnswerCancel);
+    m_frame->Close();
+    EXPECT_EQ(m_questions, 1);
+    EXPECT_FALSE(IsFrameGone());
+    EXPECT_TRUE(m_frame->isVisible());
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_EQ(m_document->GetImageSequence().GetCount(), 1);
+}
+
+TEST_F(ThermoFrameTest, CloseWithNoClosesAfterOneQuestion)
+{
+    OpenImage();
+    m_document->SetModifiedFlag(true);
+    AnswerPrompts(SingleFrameWorkflow::AnswerNo);
+    m_frame->Close();
+    EXPECT_EQ(m_questions, 1);
+    EXPECT_TRUE(IsFrameGone());
+    EXPECT_EQ(m_document->GetImageSequence().GetCount(), 0);
+}
+
+TEST_F(ThermoFrameTest, ForcedCloseAndUnchangedAnalysisCloseWithoutAsking)
+{
+    OpenImage();
+    AnswerPrompts(SingleFrameWorkflow::AnswerCancel);
+    m_frame->Close();
+    EXPECT_EQ(m_questions, 0);
+    EXPECT_TRUE(IsFrameGone());
+
+    OpenImage();
+    m_document->SetModifiedFlag(true);
+    m_frame->ForceClose();
+    EXPECT_EQ(m_questions, 0);
+    EXPECT_TRUE(IsFrameGone());
+}
+
+TEST_F(ThermoFrameTest, NextAndPreviousFrameCommandsStepTheSequence)
+{
+    OpenSequence();
+    const int count = m_document->GetImageSequence().GetCount();
+    auto enabled = [this](CommandId id) {
+        CmdUI ui(id);
+        EXPECT_TRUE(m_frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui));
+        return ui.GetEnabled().value_or(false);
+    };
+    EXPECT_EQ(m_document->GetCurrentFrame(), 0);
+    EXPECT_TRUE(enabled(ThermoCommandTarget::kNextFrame));
+    EXPECT_FALSE(enabled(ThermoCommandTarget::kPreviousFrame));
+
+    // Page Down (next) and Page Up (previous) run through the frame's routing.
+    EXPECT_TRUE(m_frame->GetCommandDispatcher().Execute(ThermoCommandTarget::kNextFrame));
+    EXPECT_EQ(m_document->GetCurrentFrame(), 1);
+    EXPECT_TRUE(enabled(ThermoCommandTarget::kPreviousFrame));
+    EXPECT_TRUE(m_frame->GetCommandDispatcher().Execute(ThermoCommandTarget::kPreviousFrame));
+    EXPECT_EQ(m_document->GetCurrentFrame(), 0);
+
+    for (int i = 1; i < count; ++i)
+        m_frame->OnCmdMsg(ThermoCommandTarget::kNextFrame, CN_COMMAND, nullptr);
+    EXPECT_EQ(m_document->GetCurrentFrame(), count - 1);
+    EXPECT_FALSE(enabled(ThermoCommandTarget::kNextFrame));
+    EXPECT_TRUE(enabled(ThermoCommandTarget::kPreviousFrame));
+    // A step past the end changes nothing.
+    m_frame->OnCmdMsg(ThermoCommandTarget::kNextFrame, CN_COMMAND, nullptr);
+    EXPECT_EQ(m_document->GetCurrentFrame(), count - 1);
+}
+
+TEST_F(ThermoFrameTest, SingleImageHasNoFrameSteps)
+{
+    OpenImage();
+    for (CommandId id : {ThermoCommandTarget::kNextFrame, ThermoCommandTarget::kPreviousFrame}) {
+        CmdUI ui(id);
+        ASSERT_TRUE(m_frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui));
+        EXPECT_EQ(ui.GetEnabled(), std::optional<bool>(false)) << id;
+    }
+}
+
+TEST_F(ThermoFrameTest, StatusBarShowsTheImageTime)
+{
+    OpenSequence();
+    const CThermo* thermo = m_document->GetThermo(false);
+    ASSERT_NE(thermo, nullptr);
+    CBetterXTPStatusBar* bar = m_frame->GetStatusBar();
+    if (!thermo->UTCDateTime().isValid()) {
+        EXPECT_TRUE(bar->GetPaneText(3).IsEmpty());
+        return;
+    }
+    EXPECT_EQ(bar->GetPaneText(3).toQString(), thermo->LocalDateTime().toString("yyyy/MM/dd"));
+    EXPECT_EQ(bar->GetPaneText(4).toQString(), thermo->LocalDateTime().toString("HH:mm:ss.zzz"));
+}
+
+TEST_F(ThermoFrameTest, PlaceRoundTripsZoomFitAndScroll)
+{
+    OpenImage();
+    EXPECT_EQ(m_frame->ToRelativeZoom(Zoom().GetZoomPercent()), 1.0);
+    Zoom().SetZoomPercent(Zoom().GetStandardZoomPercent(96) * 4);
+    m_view->ScrollToPosition({40, 30});
+    WindowPlaceInfo place;
+    ASSERT_TRUE(m_frame->GetPlace(place));
+    EXPECT_DOUBLE_EQ(place.dParam3, 4.0);
+    EXPECT_DOUBLE_EQ(place.dParam2, 0.0);
+    EXPECT_EQ(place.nParam1, 40);
+    EXPECT_EQ(place.nParam2, 30);
+    EXPECT_EQ(place.FlagsParam, 0);
+
+    Zoom().SetZoomPercent(100);
+    m_view->ScrollToPosition({0, 0});
+    m_frame->ApplyPlace(place);
+    EXPECT_EQ(Zoom().GetZoomPercent(), Zoom().GetStandardZoomPercent(96) * 4);
+    EXPECT_EQ(m_view->GetScrollPosition(), QPoint(40, 30));
+
+    // Fit to window ignores the stored zoom and scroll position.
+    place.dParam2 = 1.0;
+    place.dParam3 = 8.0;
+    m_frame->ApplyPlace(place);
+    EXPECT_TRUE(m_view->IsFitToWindow());
+    EXPECT_NE(Zoom().GetZoomPercent(), Zoom().GetStandardZoomPercent(96) * 8);
+
+    // A second initial place changes nothing once a place was applied.
+    const QRect geometry = m_frame->geometry();
+    const int zoom = Zoom().GetZoomPercent();
+    m_frame->ApplyInitialPlace();
+    EXPECT_EQ(m_frame->geometry(), geometry);
+    EXPECT_EQ(Zoom().GetZoomPercent(), zoom);
+}
+
+TEST_F(ThermoFrameTest, MaximizedPlaceMaximizesOnlyAfterThePostedCall)
+{
+    OpenImage();
+    WindowPlaceInfo place;
+    ASSERT_TRUE(m_frame->GetPlace(place));
+    place.FlagsParam = 1;
+    m_frame->ApplyPlace(place);
+    EXPECT_FALSE(m_frame->isMaximized());
+    QApplication::processEvents();
+    EXPECT_TRUE(m_frame->isMaximized());
+    ASSERT_TRUE(m_frame->GetPlace(place));
+    EXPECT_EQ(place.FlagsParam, 1);
+}
+
+TEST_F(ThermoFrameTest, AnswersTheWindowFinderWithItsPlace)
+{
+    OpenImage();
+    WindowWithPlaceFinder finder;
+    EXPECT_EQ(finder.Query(ThermoFrame::kWindowType), 1u);
+    ASSERT_EQ(finder.GetAnswers().size(), 1u);
+    EXPECT_EQ(finder.GetAnswers()[0].window.data(), m_frame.data());
+    EXPECT_EQ(finder.Query(ThermoFrame::kWindowType + 1), 0u);
+}
+
+TEST_F(ThermoFrameTest, ZoomComboFollowsAndSetsTheViewsZoom)
+{
+    OpenImage();
+    QComboBox* combo = m_frame->GetZoomCombo();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_NE(m_frame->GetZoomComboAdapter(), nullptr);
+    ASSERT_GE(combo->count(), 3);
+    EXPECT_EQ(combo->itemData(0).toInt(), CZoomComboAdapter::AutoItemData);
+
+    Zoom().SetZoomPercent(300);
+    EXPECT_EQ(combo->currentText(), "300%");
+
+    // "Auto" fits the zoom to the window at once.
+    Q_EMIT combo->activated(0);
+    EXPECT_TRUE(m_view->IsFitToWindow());
+    EXPECT_EQ(combo->currentText(), QString("%1%").arg(Zoom().GetZoomPercent()));
+}
+
+TEST_F(ThermoFrameTest, MaximumLabelFollowsTheDocumentWatchNotice)
+{
+    OpenImage();
+    auto* label = m_frame->findChild<QLabel*>("MaximumLabel");
+    ASSERT_NE(label, nullptr);
+    const CThermo* thermo = m_document->GetThermo(false);
+    double minimum = 0.0;
+    double maximum = 0.0;
+    ASSERT_TRUE(thermo->CalculateMinMax(minimum, maximum, false));
+
+    // Another sender's notice is not the frame's document's.
+    AppMessageSender other;
+    other.Send(AppMsg::DocumentWatchNotice, 0, nullptr);
+    EXPECT_TRUE(label->text().isEmpty());
+
+    m_document->Send(AppMsg::DocumentWatchNotice, 0, nullptr);
+    EXPECT_EQ(label->text(), "Maximum: " + T2SU(thermo, maximum, -1, true).toQString());
+}
+
+TEST_F(ThermoFrameTest, CorrectionChangeOfTheImageRefreshesTheCorrectionPane)
+{
+    OpenImage();
+    CBetterXTPStatusBar* bar = m_frame->GetStatusBar();
+    bar->SetPaneText(2, "stale");
+    m_document->Send(AppMsg::ObjectChanged, ObjectChangeAspect::General, nullptr);
+    EXPECT_EQ(bar->GetPaneText(2), "stale");
+    m_document->Send(AppMsg::ObjectChanged, ObjectChangeAspect::FiltersOrCorrection, nullptr);
+    const CThermo* thermo = m_document->GetThermo(false);
+    EXPECT_EQ(bar->GetPaneText(2),
+              ThermoFrame::FormatCorrectionText(thermo, thermo->GetEmissivity(), thermo->GetAmbient()));
+}
+
+TEST_F(ThermoFrameTest, ToolbarCommandsTakeTheirStatesFromTheRouting)
+{
+    OpenImage();
+    m_frame->OnIdleUpdateCmdUI();
+    QToolBar* bar = m_frame->GetToolBar();
+    ASSERT_NE(bar, nullptr);
+    int checked = 0;
+    for (QAction* action : bar->actions()) {
+        const CommandId id = CommandDispatcher::GetCommandId(action);
+        if (id == 0)
+            continue;
+        // Every toolbar command of the image window is answered, and none is offered yet.
+        EXPECT_FALSE(action->isEnabled()) << id;
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
+}
+
+} // namespace
+} // namespace tessaro
+
+namespace tessaro {
+namespace {
+
+// The image windows as the frame and view of the document template.
+TEST(ThermoWindowTemplateTest, TheTemplateOpensAnImageIntoAnImageFrameAndView)
+{
+    ThermoDocTemplate::SetWindowFactories(&ThermoFrame::Create, &ThermoView::Create);
+    MdiFrame mainFrame;
+    mainFrame.resize(1400, 1000);
+    mainFrame.show();
+    {
+        ThermoDocTemplate docTemplate;
+        docTemplate.SetMdiFrame(&mainFrame);
+        Document* document = docTemplate.OpenDocumentFile(CString(test::SamplePath("house-wall.irt")));
+        ASSERT_NE(document, nullptr);
+        auto* frame = dynamic_cast<ThermoFrame*>(ThermoDocTemplate::FindDocumentFrame(*document));
+        ASSERT_NE(frame, nullptr);
+        ThermoView* view = frame->GetThermoView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->GetThermoDoc(), document);
+        EXPECT_TRUE(frame->IsPlaceApplied());
+        ThermoDocZoom& zoom = ThermoDocZoom::Of(*view->GetThermoDoc());
+        EXPECT_EQ(zoom.GetZoomPercent(), zoom.GetStandardZoomPercent(view->GetDpi()));
+        frame->ForceClose();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ThermoDocTemplate::SetWindowFactories(nullptr, nullptr);
+}
+
+} // namespace
+} // namespace tessaro
