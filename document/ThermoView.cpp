@@ -1,5 +1,6 @@
 #include "document/ThermoView.h"
 
+#include "analysis/AnaObject.h"
 #include "app/AppMessageTypes.h"
 #include "app/IVisualTheme.h"
 #include "document/ImageSequence.h"
@@ -34,6 +35,8 @@ bool ShowsFrame(const ThermoDoc* document)
            !document->IsPlaceholderImage();
 }
 
+// Room around an object's rectangle that its marks take, in pixels at 96 dots per inch.
+constexpr int kMarkMargin = 6;
 // Scroll step of the arrow keys and the wheel's scrolling, in pixels.
 constexpr int kLineStep = 16;
 
@@ -278,12 +281,43 @@ void ThermoView::OnUpdate(View*, long hint, void*)
     update();
 }
 
-void ThermoView::RefreshImage(bool redrawNow)
+QRect ThermoView::GetObjectViewRect(const AnaObject& object) const
 {
+    const int margin = GetDpi() * kMarkMargin / 96;
+    return ImageToViewRect(GetAnaObjectBoundingRect(object)).adjusted(-margin, -margin, margin, margin);
+}
+
+void ThermoView::RefreshObjects(const std::vector<AnaObject*>& objects, bool redrawNow)
+{
+    if (objects.empty())
+        return;
+    QRect area;
+    for (const AnaObject* object : objects)
+        area |= object ? GetObjectViewRect(*object) : QRect(QPoint(0, 0), m_totalSize);
+    const QRect client = View2Client(area) & rect();
+    if (client.isEmpty())
+        return;
     if (redrawNow)
-        repaint();
+        repaint(client);
     else
-        update();
+        update(client);
+}
+
+void ThermoView::RefreshObject(AnaObject* object, bool redrawNow)
+{
+    RefreshObjects({object}, redrawNow);
+}
+
+void ThermoView::EnsureObjectVisible(const AnaObject& object)
+{
+    const QRect visible = Client2View(GetViewportRect());
+    const QRect shown = GetObjectViewRect(object);
+    const QPoint centre((shown.left() + shown.right()) / 2, (shown.top() + shown.bottom()) / 2);
+    if (visible.contains(centre))
+        return;
+    const QPoint visibleCentre((visible.left() + visible.right()) / 2,
+                               (visible.top() + visible.bottom()) / 2);
+    ScrollToPosition(GetScrollPosition() + centre - visibleCentre);
 }
 
 bool ThermoView::OnCmdMsg(CommandId id, int code, CmdUI* ui)

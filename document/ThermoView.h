@@ -22,11 +22,13 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 class QScrollBar;
 
 namespace tessaro {
 
+class AnaObject;
 class CThermo;
 class ThermoCommandTarget;
 class ThermoDoc;
@@ -88,8 +90,16 @@ public:
     QPoint ImageToView(QPoint point) const;
     QRect ImageToViewRect(const QRect& rect) const;
 
-    // Redraws the whole image (the object marks join when analysis objects draw themselves).
-    void RefreshImage(bool redrawNow);
+    // Redraws the marks of analysis objects: for each entry its display rectangle (a null entry
+    // stands for the whole image); nothing for an empty list. With redrawNow the window is
+    // repainted at once.
+    void RefreshObjects(const std::vector<AnaObject*>& objects, bool redrawNow);
+    void RefreshObject(AnaObject* object, bool redrawNow);
+    // Scrolls so that the centre of the object's display rectangle lies in the window.
+    void EnsureObjectVisible(const AnaObject& object);
+    // An object's display rectangle in view coordinates: its image rectangle at the zoom, widened
+    // by the room its marks (handles, outline) take at the view's resolution.
+    QRect GetObjectViewRect(const AnaObject& object) const;
 
     // Framework.
     void OnInitialUpdate() override;

@@ -1,5 +1,6 @@
 #include "ThermoViewTestSupport.h"
 
+#include "analysis/AnaObject.h"
 #include "app/AppMessageSubscriber.h"
 #include "app/AppMessageTypes.h"
 #include "document/ThermoCommandTarget.h"
@@ -9,6 +10,7 @@
 
 #include <QEventLoop>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -304,6 +306,81 @@ TEST_F(ThermoViewTest, ScrollingSendsTheVisibleAreaNotice)
     EXPECT_GT(m_view->GetScrollPosition().x(), before.x());
     EXPECT_EQ(m_view->GetScrollPosition().x() + m_view->GetViewportRect().width(),
               m_view->GetTotalSize().width());
+}
+
+// A spot-like object at a fixed image rectangle.
+class RectObject : public AnaObject
+{
+public:
+    explicit RectObject(const QRect& rect) : AnaObject(1, 0), m_rect(rect) {}
+    QRect GetImageRect() const override { return m_rect; }
+
+private:
+    QRect m_rect;
+};
+
+// Counts the paint events of a widget and keeps the last painted rectangle.
+class PaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+            last = static_cast<QPaintEvent*>(event)->rect();
+        }
+        return false;
+    }
+    int count = 0;
+    QRect last;
+};
+
+TEST_F(ThermoViewTest, RefreshObjectsRepaintsTheMarksOfTheObjects)
+{
+    OpenImage();
+    QApplication::processEvents();
+    PaintCounter paints;
+    m_view->installEventFilter(&paints);
+
+    m_view->RefreshObjects({}, true);
+    QApplication::processEvents();
+    EXPECT_EQ(paints.count, 0);
+
+    RectObject spot(QRect(40, 30, 10, 8));
+    m_view->RefreshObject(&spot, true);
+    EXPECT_EQ(paints.count, 1);
+    const QRect expected = m_view->View2Client(m_view->GetObjectViewRect(spot)) & m_view->rect();
+    EXPECT_EQ(paints.last, expected);
+    EXPECT_TRUE(expected.contains(ClientPointOf(40, 30)));
+    EXPECT_TRUE(expected.contains(ClientPointOf(49, 37)));
+    EXPECT_FALSE(expected.contains(ClientPointOf(60, 30)));
+
+    // A null entry stands for the whole image.
+    m_view->RefreshObjects({nullptr}, true);
+    EXPECT_EQ(paints.count, 2);
+    EXPECT_TRUE(paints.last.contains(m_view->View2Client(QRect(QPoint(0, 0), m_view->GetTotalSize())) &
+                                     m_view->rect()));
+    m_view->removeEventFilter(&paints);
+}
+
+TEST_F(ThermoViewTest, EnsureObjectVisibleBringsTheObjectsCentreIntoTheWindow)
+{
+    OpenImage();
+    Zoom().SetZoomPercent(1000);
+    m_view->ScrollToPosition({0, 0});
+    const QRect viewport = m_view->GetViewportRect();
+    const RectObject near(QRect(2, 2, 4, 4));
+    m_view->EnsureObjectVisible(near);
+    EXPECT_EQ(m_view->GetScrollPosition(), QPoint(0, 0));
+
+    const RectObject far(QRect(Picture().GetWidth() / 2, Picture().GetHeight() / 2, 6, 6));
+    m_view->EnsureObjectVisible(far);
+    const QRect shown = m_view->View2Client(m_view->GetObjectViewRect(far));
+    EXPECT_TRUE(viewport.contains(shown.center()));
+    // Once in sight the object stays where it is.
+    const QPoint scroll = m_view->GetScrollPosition();
+    m_view->EnsureObjectVisible(far);
+    EXPECT_EQ(m_view->GetScrollPosition(), scroll);
 }
 
 } // namespace
