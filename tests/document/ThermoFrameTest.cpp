@@ -1,6 +1,8 @@
 #include "ThermoViewTestSupport.h"
 
 #include "app/AppMessageTypes.h"
+#include "app/CApplicationMode.h"
+#include "app/CalvetroApp.h"
 #include "app/WindowWithPlaceFinder.h"
 #include "document/CZoomComboAdapter.h"
 #include "document/SingleFrameWorkflow.h"
@@ -117,6 +119,37 @@ TEST_F(ThermoFrameTest, NextAndPreviousFrameCommandsStepTheSequence)
     // A step past the end changes nothing.
     m_frame->OnCmdMsg(ThermoCommandTarget::kNextFrame, CN_COMMAND, nullptr);
     EXPECT_EQ(m_document->GetCurrentFrame(), count - 1);
+}
+
+TEST_F(ThermoFrameTest, FrameStepsAreDisabledWhileTheLiveDisplayRuns)
+{
+    OpenSequence();
+    ASSERT_TRUE(m_document->SelectFrame(1));
+    CalvetroApp app(QStringList{});
+    ASSERT_EQ(CalvetroApp::Get(), &app);
+    struct Row
+    {
+        std::int32_t mode;
+        std::int32_t flag;
+        bool enabled;
+    };
+    const Row rows[] = {{CApplicationMode::Realtime, 1, false},
+                        {CApplicationMode::Realtime, 0, true},
+                        {CApplicationMode::Analysis, 1, true},
+                        {CApplicationMode::Subtraction, 1, true}};
+    for (const Row& row : rows) {
+        app.GetApplicationMode().SetMode(row.mode, row.flag);
+        for (CommandId id : {ThermoCommandTarget::kNextFrame, ThermoCommandTarget::kPreviousFrame}) {
+            CmdUI ui(id);
+            ASSERT_TRUE(m_frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui));
+            EXPECT_EQ(ui.GetEnabled(), std::optional<bool>(row.enabled))
+                << row.mode << " " << row.flag << " " << id;
+        }
+    }
+    app.GetApplicationMode().SetMode(CApplicationMode::Realtime, 1);
+    m_frame->OnCmdMsg(ThermoCommandTarget::kNextFrame, CN_COMMAND, nullptr);
+    EXPECT_EQ(m_document->GetCurrentFrame(), 1);
+    app.GetApplicationMode().SetMode(CApplicationMode::Analysis, 1);
 }
 
 TEST_F(ThermoFrameTest, SingleImageHasNoFrameSteps)
