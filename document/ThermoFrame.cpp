@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -175,6 +176,15 @@ ThermoFrame::ThermoFrame(QWidget* parent)
     if (const ToolSetFactory& factory = ToolSetFactoryStore())
         m_toolSet = factory(*this);
     UpdateCloseButton();
+    // Activation changes end a Ctrl state a tool may hold: the view gets the key's release.
+    connect(this, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates before, Qt::WindowStates after) {
+                if ((before ^ after) & Qt::WindowActive)
+                    if (ThermoView* view = GetThermoView()) {
+                        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+                        QCoreApplication::sendEvent(view, &release);
+                    }
+            });
     SetEnabled(1);
 }
 
@@ -185,6 +195,8 @@ std::unique_ptr<MdiChildFrameBase> ThermoFrame::Create()
 
 ThermoFrame::~ThermoFrame()
 {
+    // The sub-window's own destructor still reports state changes; this part is gone by then.
+    disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
     SetEnabled(0);
     if (m_toolSet)
         m_toolSet->SetView(nullptr);

@@ -9,6 +9,7 @@
 #include "platform/ostrel/CBetterXTPStatusBar.h"
 
 #include <QEventLoop>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QTimer>
@@ -290,6 +291,25 @@ TEST_F(ThermoViewTest, TheCurrentToolSeesEventsAndCommandsFirst)
         GTEST_SKIP() << "no keyboard focus on this platform";
     m_frame->OnCmdMsg(ThermoCommandTarget::kZoomIn, CN_COMMAND, nullptr);
     EXPECT_EQ(m_view->GetZoomPercent(), afterCommand);
+}
+
+TEST_F(ThermoViewTest, ActivationChangesReleaseTheToolsCtrlState)
+{
+    GreedyTool* tool = nullptr;
+    ThermoFrame::SetToolSetFactory([&tool](ThermoFrame&) { return std::make_unique<GreedyToolSet>(tool); });
+    OpenImage();
+    ASSERT_NE(tool, nullptr);
+    tool->takenEvent = QEvent::KeyRelease;
+    auto other = std::make_unique<QWidget>();
+    QMdiSubWindow* second = m_area->addSubWindow(other.release());
+    second->show();
+    m_area->setActiveSubWindow(m_frame);
+    const int before = tool->seen;
+    m_area->setActiveSubWindow(second);
+    EXPECT_GT(tool->seen, before);
+    const int afterLeaving = tool->seen;
+    m_area->setActiveSubWindow(m_frame);
+    EXPECT_GT(tool->seen, afterLeaving);
 }
 
 TEST_F(ThermoViewTest, ScrollingSendsTheVisibleAreaNotice)
