@@ -19,7 +19,6 @@
 #include "platform/framework/CommandDispatcher.h"
 #include "platform/framework/CommandMap.h"
 #include "platform/norvaly/ImageStandardZoom.h"
-#include "platform/norvaly/NoValue.h"
 #include "platform/norvaly/ThermoPixelInfo.h"
 #include "platform/norvaly/ValueText.h"
 #include "platform/ostrel/CBetterXTPStatusBar.h"
@@ -137,6 +136,15 @@ const std::vector<ToolGroup>& ToolGroups()
     };
     return groups;
 }
+
+// The wait cursor for the rest of a scope.
+struct WaitCursorScope
+{
+    WaitCursorScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursorScope() { QApplication::restoreOverrideCursor(); }
+    WaitCursorScope(const WaitCursorScope&) = delete;
+    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+};
 
 QAction* AddCommandAction(QWidget& owner, CommandId id, const QString& text)
 {
@@ -348,7 +356,7 @@ bool ThermoFrame::OnClose()
         return true;
     }
     // The prompts ran above (or a forced close wants none): the document closes without asking.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursorScope waitCursor;
     document->SetModifiedFlag(false);
     if (!document->HasViewsOutside(this)) {
         document->OnCloseDocument();
@@ -358,16 +366,10 @@ bool ThermoFrame::OnClose()
         document->PreCloseFrame(this);
         DestroyFrame();
     }
-    QApplication::restoreOverrideCursor();
     return true;
 }
 
 // ---- Commands -------------------------------------------------------------------------------------
-
-bool ThermoFrame::OnCmdMsg(CommandId id, int code, CmdUI* ui)
-{
-    return MdiChildFrame::OnCmdMsg(id, code, ui);
-}
 
 bool ThermoFrame::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
 {
@@ -435,7 +437,7 @@ void ThermoFrame::UpdatePixelPanes(ThermoDoc* document, bool inside, int x, int 
         std::uint32_t info = 0;
         picture->GetPixelInfo(point, info);
         ThermoPixelInfo::Get(info, emissivity, ambient);
-        pixelText = FormatPixelText(prepared, IsNoValue(value) ? NoValue : value, x, y, CString());
+        pixelText = FormatPixelText(prepared, value, x, y, CString());
         const QImage& display = picture->GetDisplayImage();
         if (display.rect().contains(point))
             swatch = display.pixelColor(point);

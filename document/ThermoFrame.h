@@ -125,7 +125,6 @@ public:
 
     bool OnClose() override;
     bool CanClose() override;
-    bool OnCmdMsg(CommandId id, int code, CmdUI* ui) override;
     void OnAppMessage(const AppMessage& message) override;
 
 protected:
