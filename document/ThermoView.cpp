@@ -437,34 +437,28 @@ void ThermoView::wheelEvent(QWheelEvent* event)
 
 void ThermoView::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_PageUp:
-        m_vBar->triggerAction(QAbstractSlider::SliderPageStepSub);
-        break;
-    case Qt::Key_PageDown:
-        m_vBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        break;
-    case Qt::Key_Home:
+    // Page keys scroll a page, arrow keys a line; Home and End go to the corners.
+    struct KeyScroll
+    {
+        int key;
+        bool vertical;
+        QAbstractSlider::SliderAction action;
+    };
+    static constexpr KeyScroll kKeyScrolls[] = {
+        {Qt::Key_PageUp, true, QAbstractSlider::SliderPageStepSub},
+        {Qt::Key_PageDown, true, QAbstractSlider::SliderPageStepAdd},
+        {Qt::Key_Left, false, QAbstractSlider::SliderSingleStepSub},
+        {Qt::Key_Right, false, QAbstractSlider::SliderSingleStepAdd},
+        {Qt::Key_Up, true, QAbstractSlider::SliderSingleStepSub},
+        {Qt::Key_Down, true, QAbstractSlider::SliderSingleStepAdd},
+    };
+    if (event->key() == Qt::Key_Home)
         ScrollToPosition({0, 0});
-        break;
-    case Qt::Key_End:
+    else if (event->key() == Qt::Key_End)
         ScrollToPosition({m_hBar->maximum(), m_vBar->maximum()});
-        break;
-    case Qt::Key_Left:
-        m_hBar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        break;
-    case Qt::Key_Right:
-        m_hBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        break;
-    case Qt::Key_Up:
-        m_vBar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        break;
-    case Qt::Key_Down:
-        m_vBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        break;
-    default:
-        break;
-    }
+    for (const KeyScroll& scroll : kKeyScrolls)
+        if (scroll.key == event->key())
+            (scroll.vertical ? m_vBar : m_hBar)->triggerAction(scroll.action);
     View::keyPressEvent(event);
 }
 

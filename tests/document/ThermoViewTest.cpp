@@ -326,6 +326,21 @@ TEST_F(ThermoViewTest, ScrollingSendsTheVisibleAreaNotice)
     EXPECT_GT(m_view->GetScrollPosition().x(), before.x());
     EXPECT_EQ(m_view->GetScrollPosition().x() + m_view->GetViewportRect().width(),
               m_view->GetTotalSize().width());
+
+    // Keys: Home to the top-left corner, a page or a line down, a line right.
+    const auto press = [this](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(m_view, &event);
+        return m_view->GetScrollPosition();
+    };
+    EXPECT_EQ(press(Qt::Key_Home), QPoint(0, 0));
+    EXPECT_EQ(press(Qt::Key_PageDown), QPoint(0, m_view->GetViewportRect().height()));
+    EXPECT_EQ(press(Qt::Key_PageUp), QPoint(0, 0));
+    const QPoint line = press(Qt::Key_Down);
+    EXPECT_GT(line.y(), 0);
+    EXPECT_EQ(press(Qt::Key_Right), QPoint(line.y(), line.y()));
+    EXPECT_EQ(press(Qt::Key_Up), QPoint(line.y(), 0));
+    EXPECT_EQ(press(Qt::Key_Left), QPoint(0, 0));
 }
 
 // A spot-like object at a fixed image rectangle.
