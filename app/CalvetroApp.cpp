@@ -141,9 +141,9 @@ QString CalvetroApp::GetCrashFolder()
 
 void CalvetroApp::OnStep(Step) {}
 
-void CalvetroApp::ShowMessage(const CString& text, unsigned type)
+int CalvetroApp::ShowMessage(const CString& text, unsigned type)
 {
-    PEMessageBox(text, type);
+    return PEMessageBox(text, type);
 }
 
 bool CalvetroApp::InitInstance()
@@ -228,6 +228,9 @@ bool CalvetroApp::InitInstance()
     m_recentFiles = std::make_unique<RecentFileList>();
     m_imageOpening = std::make_unique<ImageOpening>(m_applicationMode, m_recentFiles.get());
     ImageOpening::SetCurrent(m_imageOpening.get());
+    // Every message box of the application goes through one place.
+    m_imageOpening->SetMessageFunction(
+        [this](const CString& text, unsigned type) { return ShowMessage(text, type); });
 
     if (commandLine.m_bUserCtrl) {
         OnStep(Step::ProjectStartUpProblem);

@@ -163,8 +163,8 @@ public:
 protected:
     // Told of every step as it begins; nothing by default.
     virtual void OnStep(Step step);
-    // Shows a message to the user (the problem report); the default is a message box.
-    virtual void ShowMessage(const CString& text, unsigned type);
+    // Shows a message to the user and returns the answer (PE_ID...); the default is a message box.
+    virtual int ShowMessage(const CString& text, unsigned type);
 
 private:
     void WatchMainWindowDpi();

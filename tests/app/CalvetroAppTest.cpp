@@ -9,6 +9,7 @@
 #include "app/ShellOpenChannel.h"
 #include "app/SystemLog.h"
 #include "platform/dravune/AtomicFile.h"
+#include "platform/dravune/PEMessageBox.h"
 #include "platform/dravune/ProgramMultiInstance.h"
 #include "platform/framework/FrameWindow.h"
 
@@ -47,7 +48,11 @@ public:
 
 protected:
     void OnStep(Step step) override { steps.push_back(step); }
-    void ShowMessage(const CString& text, unsigned) override { messages.push_back(text); }
+    int ShowMessage(const CString& text, unsigned) override
+    {
+        messages.push_back(text);
+        return PE_IDCANCEL;
+    }
 };
 
 class IdleRecorder : public AppMessageSubscriber
