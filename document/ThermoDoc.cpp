@@ -4,10 +4,12 @@
 #include "analysis/AnalysisObjects.h"
 #include "app/AppMessageTypes.h"
 #include "app/CalvetroApp.h"
+#include "app/ScopedRestore.h"
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
 #include "document/ImageConnexions.h"
 #include "document/PreloadImageInfo.h"
+#include "document/SequencePalScaleFrontEnd.h"
 #include "document/ShowSequenceOpenMessage.h"
 #include "document/ThermoCommandTargetDiagrams.h"
 #include "document/ThermoDocImpl.h"
@@ -194,6 +196,11 @@ CCollection& ThermoDoc::GetCollection()
     return m_impl->m_collection;
 }
 
+SequencePalScaleFrontEnd& ThermoDoc::GetSequencePalScaleFrontEnd()
+{
+    return SequencePalScaleFrontEnd::ForDocument(*this);
+}
+
 const CReferenceTemperature& ThermoDoc::GetReferenceTemperature() const
 {
     return m_impl->m_referenceTemperature;
@@ -351,12 +358,7 @@ bool ThermoDoc::SelectFrameEx(SelectArgs args)
 {
     if (m_busy)
         return false;
-    m_busy = 1;
-    struct BusyReset
-    {
-        int& flag;
-        ~BusyReset() { flag = 0; }
-    } busyReset{m_busy};
+    const ScopedRestore<int> busy(m_busy, 1); // cleared on every way out
 
     int index = args.index;
     if (!ClampFrameIndex(index))
@@ -393,12 +395,7 @@ bool ThermoDoc::ShowLiveImage(const CPreloadImagePtr& image, int full)
 {
     if (m_busy || !image)
         return false;
-    m_busy = 1;
-    struct BusyReset
-    {
-        int& flag;
-        ~BusyReset() { flag = 0; }
-    } busyReset{m_busy};
+    const ScopedRestore<int> busy(m_busy, 1); // cleared on every way out
     CRefcountPtr<ThermoPicture> picture = CreatePicture(image.Get(), PictureLoadContext());
     if (!picture)
         return false;
@@ -418,12 +415,7 @@ bool ThermoDoc::ShowImageFile(const CString& path)
 {
     if (m_busy || !CNorvaly::IsThermoPicture(path))
         return false;
-    m_busy = 1;
-    struct BusyReset
-    {
-        int& flag;
-        ~BusyReset() { flag = 0; }
-    } busyReset{m_busy};
+    const ScopedRestore<int> busy(m_busy, 1); // cleared on every way out
     CPreloadImagePtr image = CPreloadImage::CreateSingleImage(path);
     CRefcountPtr<ThermoPicture> picture = image ? CreatePicture(image.Get(), PictureLoadContext()) : nullptr;
     if (!picture)

@@ -35,6 +35,7 @@ class ImageSequence;
 class ThermoCommandTargetDiagrams;
 class ThermoDocImpl;
 class ThermoDocWatch;
+class SequencePalScaleFrontEnd;
 class ThermoPicture;
 class UndoManager;
 
@@ -104,6 +105,8 @@ public:
     ThermoDocWatch& GetWatch();
     CCollection& GetCollection();
     const CReferenceTemperature& GetReferenceTemperature() const;
+    // The palette-scale front end the user edits, created for the document on the first call.
+    SequencePalScaleFrontEnd& GetSequencePalScaleFrontEnd();
     // The current picture, or the placeholder picture when there is none.
     ThermoPicture* GetPicture() const;
     // The current image when it is a frame of the sequence or `evenOutside`; else null.

@@ -22,19 +22,6 @@ namespace {
 using test::DocMessageLog;
 using test::MemoryFrames;
 
-// A measuring area with its own filter list.
-class AreaWithFilters : public AnaObject
-{
-public:
-    explicit AreaWithFilters(const QRect& rect) : AnaObject(AnaFamilyArea, 1), m_rect(rect) {}
-    QRect GetImageRect() const override { return m_rect; }
-    AnaFilterList* GetFilters() override { return &m_filters; }
-
-private:
-    QRect m_rect;
-    AnaFilterList m_filters;
-};
-
 CRefcountPtr<test::TestCorrectionFilter> CorrectionFilter(double emissivity)
 {
     CRefcountPtr<test::TestCorrectionFilter> filter(
@@ -83,7 +70,7 @@ TEST(ThermoDocCorrectionTest, RemovingAnObjectsFilterRecomputesItsAreaAndTellsTh
     ASSERT_TRUE(
         document.GetImageSequence().AppendImages({test::SizedFrame("a", 10, 8)}, WorkflowKindSequence));
     ASSERT_TRUE(document.SelectFrame(0));
-    AreaWithFilters area(QRect(QPoint(5, 4), QPoint(2, 1)));
+    test::FilteredObject area(AnaFamilyArea, 1, QRect(QPoint(5, 4), QPoint(2, 1)));
     area.GetFilters()->Add(CorrectionFilter(0.9).Get());
     DocMessageLog log(document);
 

@@ -34,15 +34,23 @@ public:
     ~WindowFactoriesScope() { ThermoDocTemplate::SetWindowFactories(nullptr, nullptr); }
 };
 
+// The image template over a main frame, with plain frames and views registered.
+struct WindowedTemplate
+{
+    WindowedTemplate() { docTemplate.SetMdiFrame(&mainFrame); }
+    WindowFactoriesScope factories;
+    ThermoDocTemplate docTemplate;
+    MdiFrame mainFrame;
+};
+
 TEST(ThermoDocTemplateTest, OpeningASecondImageReusesTheDocumentAndItsFrame)
 {
     test::ImageFolder folder;
     const CString wall = folder.Copy("house-wall.irt", "a-wall.irt");
     const CString board = folder.Copy("circuit-board.irt", "b-board.irt");
-    WindowFactoriesScope factories;
-    ThermoDocTemplate docTemplate;
-    MdiFrame mainFrame;
-    docTemplate.SetMdiFrame(&mainFrame);
+    WindowedTemplate windowed;
+    ThermoDocTemplate& docTemplate = windowed.docTemplate;
+    MdiFrame& mainFrame = windowed.mainFrame;
 
     Document* first = docTemplate.OpenDocumentFile(wall);
     ASSERT_NE(first, nullptr);
@@ -121,10 +129,9 @@ TEST(ThermoDocServiceTest, LoadedImagesShowTheFirstFrameInTheirWorkflow)
     test::ImageFolder folder;
     const CString wall = folder.Copy("house-wall.irt", "a-wall.irt");
     const CString board = folder.Copy("circuit-board.irt", "b-board.irt");
-    WindowFactoriesScope factories;
-    ThermoDocTemplate docTemplate;
-    MdiFrame mainFrame;
-    docTemplate.SetMdiFrame(&mainFrame);
+    WindowedTemplate windowed;
+    ThermoDocTemplate& docTemplate = windowed.docTemplate;
+    MdiFrame& mainFrame = windowed.mainFrame;
     ThermoDocService service(&docTemplate);
     EXPECT_FALSE(service.HasDocument());
     EXPECT_TRUE(service.IsPlaceholder());
@@ -158,11 +165,8 @@ TEST(ThermoDocServiceTest, MixedImagesLetTheUserChooseTheWorkflow)
 {
     test::ImageFolder folder;
     const CString wall = folder.Copy("house-wall.irt", "wall.irt");
-    WindowFactoriesScope factories;
-    ThermoDocTemplate docTemplate;
-    MdiFrame mainFrame;
-    docTemplate.SetMdiFrame(&mainFrame);
-    ThermoDocService service(&docTemplate);
+    WindowedTemplate windowed;
+    ThermoDocService service(&windowed.docTemplate);
     std::vector<int> presets;
     SetWorkflowKindPrompt([&](int preset, int& chosen) {
         presets.push_back(preset);

@@ -1,14 +1,17 @@
 #pragma once
 // Fixtures of the document tests: a recorder of the bus messages one document (and its frame
 // list) sends, frames of chosen sizes, a frame whose image cannot be read, image files copied
-// into a temporary folder, and a recorder of the event log's warnings and errors.
+// into a temporary folder, a recorder of the event log's warnings and errors, and analysis
+// objects with filter lists.
 #include "ImageSequenceTestSupport.h"
 
+#include "analysis/AnaObject.h"
 #include "app/AppMessageSender.h"
 #include "app/SystemLog.h"
 #include "app/SystemLogOutput.h"
 #include "common/TestData.h"
 #include "document/ThermoDoc.h"
+#include "filters/AnaFilterList.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 
@@ -126,6 +129,19 @@ public:
 
     std::vector<CString> warnings;
     std::vector<CString> errors;
+};
+
+// An analysis object of a chosen kind and index over an image rectangle, with its own filters.
+class FilteredObject : public AnaObject
+{
+public:
+    FilteredObject(int kind, int index, const QRect& rect) : AnaObject(kind, index), m_rect(rect) {}
+    QRect GetImageRect() const override { return m_rect; }
+    AnaFilterList* GetFilters() override { return &m_filters; }
+
+private:
+    QRect m_rect;
+    AnaFilterList m_filters;
 };
 
 // A sender for the messages other parts of the program send (idle ticks...).

@@ -19,18 +19,6 @@ namespace {
 
 using test::DocMessageLog;
 
-class MeasuringObject : public AnaObject
-{
-public:
-    MeasuringObject(int kind, int index, const QRect& rect) : AnaObject(kind, index), m_rect(rect) {}
-    QRect GetImageRect() const override { return m_rect; }
-    AnaFilterList* GetFilters() override { return &m_filters; }
-
-private:
-    QRect m_rect;
-    AnaFilterList m_filters;
-};
-
 // A filter that reads the measurement of the object with `index` (any object for mode 1).
 CRefcountPtr<test::TestShiftFilter> ReadingFilter(int index)
 {
@@ -84,8 +72,8 @@ protected:
 TEST_F(ThermoDocWatchTest, AnImageFilterThatReadsAnObjectIsRecomputedWhenThatObjectComesOrGoes)
 {
     m_document.GetFilters().Add(ReadingFilter(2).Get());
-    MeasuringObject read(AnaFamilySpot, 2, QRect(1, 1, 2, 2));
-    MeasuringObject other(AnaFamilySpot, 5, QRect(1, 1, 2, 2));
+    test::FilteredObject read(AnaFamilySpot, 2, QRect(1, 1, 2, 2));
+    test::FilteredObject other(AnaFamilySpot, 5, QRect(1, 1, 2, 2));
 
     m_sender.Send(AppMsg::ObjectAdded, 0, &other);
     EXPECT_EQ(Recomputes(), 0);
@@ -111,7 +99,7 @@ class ThermoDocWatchAspectTest : public ThermoDocWatchTest, public ::testing::Wi
 TEST_P(ThermoDocWatchAspectTest, OnlyChangesThatAlterTheMeasurementCauseARecompute)
 {
     m_document.GetFilters().Add(ReadingFilter(1).Get());
-    MeasuringObject line(3, 1, QRect(0, 0, 4, 1));
+    test::FilteredObject line(3, 1, QRect(0, 0, 4, 1));
 
     m_sender.Send(AppMsg::ObjectChanged, GetParam().aspect, &line);
     EXPECT_EQ(Recomputes(), GetParam().recomputes ? 1 : 0);
@@ -128,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Aspects, ThermoDocWatchAspectTest,
 TEST_F(ThermoDocWatchTest, NothingIsRecomputedWhileACollectionLoadsAndOnceWhenItEnds)
 {
     m_document.GetFilters().Add(ReadingFilter(1).Get());
-    MeasuringObject spot(AnaFamilySpot, 1, QRect(1, 1, 2, 2));
+    test::FilteredObject spot(AnaFamilySpot, 1, QRect(1, 1, 2, 2));
 
     m_sender.Send(AppMsg::CollectionReadBegin, 0, nullptr);
     m_sender.Send(AppMsg::ObjectAdded, 0, &spot);
@@ -141,11 +129,11 @@ TEST_F(ThermoDocWatchTest, NothingIsRecomputedWhileACollectionLoadsAndOnceWhenIt
 
 TEST_F(ThermoDocWatchTest, ObjectsWhoseOwnFiltersReadTheChangedObjectAreRecomputed)
 {
-    auto owned = std::make_unique<MeasuringObject>(AnaFamilyArea, 0, QRect(QPoint(2, 2), QPoint(6, 5)));
-    MeasuringObject* dependent = owned.get();
+    auto owned = std::make_unique<test::FilteredObject>(AnaFamilyArea, 0, QRect(QPoint(2, 2), QPoint(6, 5)));
+    test::FilteredObject* dependent = owned.get();
     dependent->GetFilters()->Add(ReadingFilter(3).Get());
     m_document.GetAnalysisObjects().Add(std::move(owned));
-    MeasuringObject read(AnaFamilySpot, 3, QRect(8, 7, 1, 1));
+    test::FilteredObject read(AnaFamilySpot, 3, QRect(8, 7, 1, 1));
     m_notices.entries.clear();
     m_log.Clear();
 
