@@ -399,16 +399,22 @@ bool ThermoDoc::ShowLiveImage(const CPreloadImagePtr& image, int full)
     CRefcountPtr<ThermoPicture> picture = CreatePicture(image.Get(), PictureLoadContext());
     if (!picture)
         return false;
-    NotifyFrameLeaving();
-    m_currentImage = image;
-    m_currentPicture = picture;
-    m_currentFrame = -1;
+    MakeOutsideImageCurrent(image, picture);
     CheckMeasurementDue(full);
     UpdatePictureFilters(full == 1);
     OnPictureChanged(false, true, full == 1);
     if (full == 1)
         UpdateTitle(image.Get());
     return true;
+}
+
+void ThermoDoc::MakeOutsideImageCurrent(const CPreloadImagePtr& image,
+                                        const CRefcountPtr<ThermoPicture>& picture)
+{
+    NotifyFrameLeaving();
+    m_currentImage = image;
+    m_currentPicture = picture;
+    m_currentFrame = -1;
 }
 
 bool ThermoDoc::ShowImageFile(const CString& path)
@@ -420,10 +426,7 @@ bool ThermoDoc::ShowImageFile(const CString& path)
     CRefcountPtr<ThermoPicture> picture = image ? CreatePicture(image.Get(), PictureLoadContext()) : nullptr;
     if (!picture)
         return false;
-    NotifyFrameLeaving();
-    m_currentImage = image;
-    m_currentPicture = picture;
-    m_currentFrame = -1;
+    MakeOutsideImageCurrent(image, picture);
     UpdatePictureFilters(true);
     SetDocumentPath(path);
     OnPictureChanged(true, false, true);

@@ -192,6 +192,8 @@ public:
 private:
     bool LoadFrame(int& index, CPreloadImagePtr& image, CRefcountPtr<ThermoPicture>& picture);
     void OnPictureChanged(bool noLeave, bool live, bool full);
+    // Leaves the current frame and shows an image that is not part of the sequence.
+    void MakeOutsideImageCurrent(const CPreloadImagePtr& image, const CRefcountPtr<ThermoPicture>& picture);
     void SetDocumentPath(const CString& path);
     void RunFullRecompute();
 
