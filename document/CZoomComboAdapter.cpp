@@ -97,19 +97,23 @@ void CZoomComboAdapter::OnZoomSelected(int index)
 {
     if (!m_view || !m_combo)
         return;
-    // The zoom is part of the stored frame place.
-    m_document.SetModifiedFlag(true);
+    // The zoom is part of the stored frame place, so a change marks the document modified. The
+    // combo also reports its unchanged text when its edit field loses the focus: that is no change.
     if (index >= 0 && m_combo->itemData(index).toInt() == AutoItemData) {
+        m_document.SetModifiedFlag(true);
         m_view->SetFitToWindow(true);
         return;
     }
-    m_view->SetFitToWindow(false);
     ZoomAnchor anchor(m_document, *m_view);
-    anchor.Capture(-1, -1);
-    const QString text = index >= 0 ? m_combo->itemText(index) : m_combo->currentText();
     ThermoDocZoom& zoom = anchor.GetZoom();
+    const QString text = index >= 0 ? m_combo->itemText(index) : m_combo->currentText();
     const int value = ParseZoomText(CString(text));
     const int percent = value != 0 ? zoom.Clamp(value) : zoom.GetStandardZoomPercent(m_view->GetDpi());
+    if (percent == zoom.GetZoomPercent())
+        return;
+    m_document.SetModifiedFlag(true);
+    m_view->SetFitToWindow(false);
+    anchor.Capture(-1, -1);
     zoom.SetZoomPercent(percent);
     anchor.Restore();
 }

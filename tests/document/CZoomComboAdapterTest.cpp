@@ -123,6 +123,21 @@ TEST(CZoomComboAdapterTest, AutoSwitchesFitToWindowOn)
     EXPECT_EQ(ThermoDocZoom::Of(fixture.document).GetZoomPercent(), 100);
 }
 
+TEST(CZoomComboAdapterTest, TheUnchangedZoomReportedAgainLeavesTheDocumentUnmodified)
+{
+    // The combo reports its text again when its edit field loses the focus (closing the window).
+    ComboFixture fixture(320, 240);
+    FakeZoomViewport view;
+    fixture.adapter->SetView(&view);
+    ThermoDocZoom::Of(fixture.document).SetZoomPercent(200);
+    fixture.document.SetModifiedFlag(false);
+    ASSERT_EQ(fixture.combo->currentText(), QString("200%"));
+    fixture.adapter->OnZoomSelected(-1);
+    EXPECT_FALSE(fixture.document.IsModified());
+    EXPECT_TRUE(view.fitCalls.empty());
+    EXPECT_EQ(ThermoDocZoom::Of(fixture.document).GetZoomPercent(), 200);
+}
+
 TEST(CZoomComboAdapterTest, ChoosingOrTypingSetsTheZoomAroundTheCentre)
 {
     struct Case
