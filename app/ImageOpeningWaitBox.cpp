@@ -8,12 +8,15 @@ namespace tessaro {
 
 ProgressDialogWaitBox::ProgressDialogWaitBox(QWidget* parent) : m_parent(parent) {}
 
-ProgressDialogWaitBox::~ProgressDialogWaitBox() = default;
+ProgressDialogWaitBox::~ProgressDialogWaitBox()
+{
+    delete m_dialog.data();
+}
 
 void ProgressDialogWaitBox::BeginWait(const CString& text)
 {
     if (!m_dialog) {
-        m_dialog = std::make_unique<QProgressDialog>(m_parent);
+        m_dialog = new QProgressDialog(m_parent);
         m_dialog->setObjectName(QStringLiteral("BufferingWaitBox"));
         m_dialog->setWindowModality(Qt::WindowModal);
         m_dialog->setAutoClose(true);

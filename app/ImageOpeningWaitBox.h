@@ -6,6 +6,7 @@
 #include "platform/framework/CString.h"
 
 #include <QPointer>
+#include <QProgressDialog>
 
 #include <memory>
 
@@ -35,11 +36,12 @@ public:
     bool UpdateWait(int percent) override;
 
     // The shown dialog, or null.
-    QProgressDialog* GetDialog() const { return m_dialog.get(); }
+    QProgressDialog* GetDialog() const { return m_dialog.data(); }
 
 private:
     QPointer<QWidget> m_parent;
-    std::unique_ptr<QProgressDialog> m_dialog;
+    // Owned by this object unless its parent window goes first and takes it along.
+    QPointer<QProgressDialog> m_dialog;
 };
 
 } // namespace tessaro

@@ -29,7 +29,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace tessaro {
 namespace {
@@ -525,6 +527,18 @@ TEST(ProgressDialogWaitBoxTest, ACancelIsReportedAndTheBoxEndsAtHundred)
     box.BeginWait(CString("Buffering"));
     EXPECT_TRUE(box.UpdateWait(250));
     EXPECT_FALSE(box.GetDialog()->isVisible());
+}
+
+TEST(ProgressDialogWaitBoxTest, TheBoxOutlivesItsParentWindowSafely)
+{
+    // The main window goes before the application's opening road at exit.
+    auto window = std::make_unique<QWidget>();
+    ProgressDialogWaitBox box(window.get());
+    box.BeginWait(CString("Buffering"));
+    ASSERT_NE(box.GetDialog(), nullptr);
+    window.reset();
+    EXPECT_EQ(box.GetDialog(), nullptr);
+    EXPECT_TRUE(box.UpdateWait(50));
 }
 
 } // namespace
