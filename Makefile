@@ -3,6 +3,8 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 SANITIZE ?=
 JOBS ?= $(shell nproc)
+# `make run` opens a bundled sample; `make run ARGS=` starts with no document.
+ARGS ?= data/samples/circuit-board.irt
 
 ifneq ($(SANITIZE),)
 BUILD_DIR := build-sanitize
