@@ -491,11 +491,16 @@ void ThermoDoc::EnsurePixelsInfo()
 void ThermoDoc::OnPictureChanged(bool noLeave, bool live, bool full)
 {
     m_liveDisplay = live ? 1 : 0;
+    // The palette-scale front end holds back its own updates until the change has ended, so a
+    // frame change recomputes the range once.
+    SequencePalScaleFrontEnd& frontEnd = GetSequencePalScaleFrontEnd();
+    frontEnd.Freeze();
     NotifyContentLoaded(noLeave);
     if (!noLeave) {
         if (ImageWorkflowPtr workflow = m_impl->GetWorkflow())
             workflow->OnFrameChanged(*this, m_currentImage.Get(), !full);
     }
+    frontEnd.OnPictureChanged(m_currentPicture.Get(), live, full);
     Send(AppMsg::CurrentPictureChanged, 0, nullptr);
     if (full)
         Send(AppMsg::NewCurrentPicture, live ? 1 : 0, nullptr);

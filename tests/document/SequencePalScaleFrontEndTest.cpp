@@ -41,12 +41,13 @@ void AppendSingleImages(ThermoDoc& document)
 }
 
 // Selects the frame and tells the front end as the document does when it changes pictures.
+// Shows a frame the way the document does it: its picture change tells the front end.
 void ShowFrame(ThermoDoc& document, int index, bool live)
 {
-    SequencePalScaleFrontEnd& frontEnd = SequencePalScaleFrontEnd::ForDocument(document);
-    frontEnd.Freeze();
-    ASSERT_TRUE(document.SelectFrame(index));
-    frontEnd.OnPictureChanged(document.GetPicture(), live, true);
+    if (live)
+        ASSERT_TRUE(document.SelectFrameLive(index, 1));
+    else
+        ASSERT_TRUE(document.SelectFrame(index));
 }
 
 struct Range
@@ -162,9 +163,8 @@ TEST_P(SequencePalScaleSmoothingTest, PictureChangeChoosesBetweenSettingAndSmoot
 
     ShowFrame(document, 0, param.previousLive);
     ASSERT_EQ(frontEnd.GetHost().GetSmoothingState(), SequencePalScaleHost::SmoothingCurrent);
-    // The host's part of the next picture change, without the copy into the picture (which reads
-    // the range at once).
-    ASSERT_TRUE(document.SelectFrame(1));
+    // The host's part of the next picture change, without the selection and the copy into the
+    // picture (which read the range at once).
     ASSERT_EQ(document.IsSequenceWorkflow(), param.workflowKind == WorkflowKindSequence);
     frontEnd.GetHost().OnPictureChanged(param.live, &frontEnd);
     EXPECT_EQ(frontEnd.GetHost().GetSmoothingState(), param.expectedState);
@@ -225,7 +225,6 @@ TEST_F(SequencePalScaleFrontEndTest, SettingTheRangeByHandStopsSmoothing)
 {
     SequencePalScaleFrontEnd& frontEnd = FrontEnd();
     ShowFrame(document, 0, true);
-    ASSERT_TRUE(document.SelectFrame(1));
     frontEnd.GetHost().OnPictureChanged(true, &frontEnd);
     ASSERT_EQ(frontEnd.GetHost().GetSmoothingState(), SequencePalScaleHost::SmoothingSmoothNext);
 
