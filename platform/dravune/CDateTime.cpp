@@ -52,10 +52,10 @@ CDateTime CDateTime::FromQDateTime(const QDateTime& dateTime)
     return FromWallClock(dateTime.date(), dateTime.time());
 }
 
-QDateTime CDateTime::ToQDateTime(Qt::TimeSpec spec) const
+QDateTime CDateTime::ToQDateTime(Qt::TimeSpec timeSpec) const
 {
     const QDateTime utc = Epoch().addMSecs(std::llround(m_days * double(msecsPerDay)));
-    if (spec == Qt::UTC)
+    if (timeSpec == Qt::UTC)
         return utc;
     return QDateTime(utc.date(), utc.time(), Qt::LocalTime);
 }

@@ -57,10 +57,10 @@ public:
     // From calendar fields (no validation beyond QDate's: an invalid date gives the zero time).
     static CDateTime FromFields(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                                 int millisecond = 0);
-    // The wall-clock fields of a QDateTime, whatever its time spec.
+    // The wall-clock fields of a QDateTime, whatever its time zone.
     static CDateTime FromQDateTime(const QDateTime& dateTime);
-    // The fields as a QDateTime with the given spec (UTC by default), to the nearest millisecond.
-    QDateTime ToQDateTime(Qt::TimeSpec spec = Qt::UTC) const;
+    // The fields as a QDateTime with the given time zone kind (UTC by default), to the nearest millisecond.
+    QDateTime ToQDateTime(Qt::TimeSpec timeSpec = Qt::UTC) const;
 
     static CDateTime GetUTCSystemTime();
     static CDateTime GetLocalSystemTime();
