@@ -16,6 +16,7 @@
 #include "platform/dravune/AppConfig.h"
 #include "platform/dravune/CDateTime.h"
 #include "platform/dravune/DravunePaths.h"
+#include "platform/dravune/KeyedRegistry.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/dravune/RunLater.h"
 #include "platform/dravune/WinAppRegistry.h"
@@ -36,7 +37,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 
 namespace tessaro {
 
@@ -65,10 +65,18 @@ CalvetroApp::MainFrameSeam& FrameSeam()
     return seam;
 }
 
-std::multimap<int, std::function<std::unique_ptr<DocTemplate>()>>& TemplateRegistrars()
+// A document template maker and its place among the others.
+struct TemplateRegistrar
 {
-    static std::multimap<int, std::function<std::unique_ptr<DocTemplate>()>> registrars;
-    return registrars;
+    int order = 0;
+    std::function<std::unique_ptr<DocTemplate>()> make;
+};
+
+// Built on first use: the makers are added by static initialisers of the libraries above.
+KeyedRegistry<TemplateRegistrar>& TemplateRegistrars()
+{
+    static KeyedRegistry<TemplateRegistrar> registry("Document template registrar");
+    return registry;
 }
 
 bool IsEnabled(const std::function<bool()>& hook)
@@ -96,10 +104,19 @@ CalvetroApp::Services& CalvetroApp::GetServices()
     return services;
 }
 
-void CalvetroApp::AddDocTemplateRegistrar(int order, std::function<std::unique_ptr<DocTemplate>()> make)
+bool CalvetroApp::AddDocTemplateRegistrar(const CString& id, int order,
+                                          std::function<std::unique_ptr<DocTemplate>()> make)
 {
-    if (make)
-        TemplateRegistrars().emplace(order, std::move(make));
+    if (!make) {
+        qCritical("Document template registrar '%s' has no maker; refused", id.GetString());
+        return false;
+    }
+    return TemplateRegistrars().Add(id, {order, std::move(make)});
+}
+
+std::vector<CString> CalvetroApp::GetDocTemplateRegistrarIds()
+{
+    return TemplateRegistrars().GetKeys();
 }
 
 void CalvetroApp::SetMainFrameSeam(MainFrameSeam seam)
@@ -435,8 +452,12 @@ void CalvetroApp::ShowProblemReport(bool atStartUp, QPoint)
 
 void CalvetroApp::RegisterDocTemplates()
 {
-    for (const auto& [order, make] : TemplateRegistrars())
-        if (auto docTemplate = make())
+    // The entries come in id order; a stable sort keeps it among equal orders.
+    std::vector<std::pair<CString, TemplateRegistrar>> registrars = TemplateRegistrars().GetEntries();
+    std::stable_sort(registrars.begin(), registrars.end(),
+                     [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
+    for (const auto& [id, registrar] : registrars)
+        if (auto docTemplate = registrar.make())
             AddDocTemplate(std::move(docTemplate));
 }
 

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QScreen;
 
@@ -101,8 +102,13 @@ public:
     };
     static Services& GetServices();
 
-    // Adds a document template maker; RegisterDocTemplates adds the templates by rising order.
-    static void AddDocTemplateRegistrar(int order, std::function<std::unique_ptr<DocTemplate>()> make);
+    // Adds a document template maker under its id; RegisterDocTemplates adds the templates by
+    // rising order (equal orders by id). An id is registered once: false (and a logged error) when
+    // id is taken or make is empty.
+    static bool AddDocTemplateRegistrar(const CString& id, int order,
+                                        std::function<std::unique_ptr<DocTemplate>()> make);
+    // The ids of every added template maker, in id order.
+    static std::vector<CString> GetDocTemplateRegistrarIds();
 
     // How start-up makes and loads the main frame, and where it was (before the frame exists).
     // The program's CMainFrame unless replaced (tests put a plain frame in its place).

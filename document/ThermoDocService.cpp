@@ -24,7 +24,7 @@ struct Registration
     ThermoDocService service;
     Registration()
     {
-        CalvetroApp::AddDocTemplateRegistrar(TemplateOrder,
+        CalvetroApp::AddDocTemplateRegistrar("thermo_doc", TemplateOrder,
                                              [] { return std::make_unique<ThermoDocTemplate>(); });
         ImageDocumentService::Register(&service);
     }

@@ -156,7 +156,7 @@ QAction* AddCommandAction(QWidget& owner, CommandId id, const QString& text)
 // At start-up, before the document templates are made, the image windows become the frame and
 // view of the thermal image document's template.
 const bool kWindowFactoriesRegistered = [] {
-    CalvetroApp::AddDocTemplateRegistrar(0, []() -> std::unique_ptr<DocTemplate> {
+    CalvetroApp::AddDocTemplateRegistrar("thermo_doc_windows", 0, []() -> std::unique_ptr<DocTemplate> {
         ThermoDocTemplate::SetWindowFactories(&ThermoFrame::Create, &ThermoView::Create);
         return nullptr;
     });

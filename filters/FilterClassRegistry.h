@@ -1,7 +1,8 @@
 #pragma once
 // The filter class registry: persistent class key (case-sensitive) -> the class's static
-// descriptor. Each filter class registers itself at program start through a FilterClassRegistrar
-// (a file-local static object); a later registration under the same key replaces the earlier one.
+// descriptor, on the program's KeyedRegistry. Each filter class registers itself at program start
+// through a FilterClassRegistrar (a file-local static object). A key is registered once: a second
+// descriptor under a taken key is refused and logged, and the first one stays.
 // Threads: written only during start-up and shut-down, read afterwards from any thread.
 #include "filters/AnaFilter.h"
 
@@ -9,8 +10,8 @@
 
 namespace tessaro {
 
-// Enters the descriptor under its GetKey.
-void RegisterFilterClass(const AnaFilter::ClassInfo& classInfo);
+// Enters the descriptor under its GetKey. False (and a logged error) when the key is taken.
+bool RegisterFilterClass(const AnaFilter::ClassInfo& classInfo);
 // Removes the descriptor's entry when it still names that descriptor.
 void UnregisterFilterClass(const AnaFilter::ClassInfo& classInfo);
 // The descriptor of a key, or null.
@@ -22,16 +23,19 @@ std::vector<CString> GetRegisteredFilterKeys();
 class FilterClassRegistrar
 {
 public:
-    explicit FilterClassRegistrar(const AnaFilter::ClassInfo& classInfo) : m_classInfo(classInfo)
-    {
-        RegisterFilterClass(classInfo);
-    }
+    explicit FilterClassRegistrar(const AnaFilter::ClassInfo& classInfo)
+        : m_classInfo(classInfo), m_registered(RegisterFilterClass(classInfo))
+    {}
     ~FilterClassRegistrar() { UnregisterFilterClass(m_classInfo); }
     FilterClassRegistrar(const FilterClassRegistrar&) = delete;
     FilterClassRegistrar& operator=(const FilterClassRegistrar&) = delete;
 
+    // False when the key was already taken and this descriptor was refused.
+    bool IsRegistered() const { return m_registered; }
+
 private:
     const AnaFilter::ClassInfo& m_classInfo;
+    const bool m_registered;
 };
 
 } // namespace tessaro

@@ -1,44 +1,21 @@
 #include "platform/dravune/IPersistentFactory.h"
 
 #include "platform/dravune/IIStream.h"
+#include "platform/dravune/KeyedRegistry.h"
 #include "platform/framework/Exceptions.h"
 
-#include <QtGlobal>
-
 #include <algorithm>
-#include <map>
-#include <mutex>
-#include <string>
 
 namespace tessaro {
 
 namespace {
 
-// The process-wide factory registry. Guarded by mutex.
-struct FactoryRegistry
-{
-    std::mutex mutex;
-    std::map<std::string, IPersistentFactory*> factories; // by key; not owned
-    std::map<std::string, std::string> aliases;           // old key -> current key
-};
-
-FactoryRegistry& Registry()
+// The process-wide factory registry; factories are not owned.
+KeyedRegistry<IPersistentFactory*>& Factories()
 {
     // Built on first use, also from static initialisers that run before main.
-    static FactoryRegistry registry;
+    static KeyedRegistry<IPersistentFactory*> registry("Persistence factory key");
     return registry;
-}
-
-IPersistentFactory* FindLocked(FactoryRegistry& registry, const std::string& key)
-{
-    auto found = registry.factories.find(key);
-    if (found != registry.factories.end())
-        return found->second;
-    const auto alias = registry.aliases.find(key);
-    if (alias == registry.aliases.end())
-        return nullptr;
-    found = registry.factories.find(alias->second);
-    return found == registry.factories.end() ? nullptr : found->second;
 }
 
 } // namespace
@@ -71,56 +48,27 @@ PersistentPtr<> IPersistentFactory::CreateAndLoad(IIStream& in, const Persistent
 
 bool IPersistentFactory::Registry(IPersistentFactory& factory)
 {
-    const std::string key = factory.GetKey().str();
-    FactoryRegistry& registry = tessaro::Registry();
-    std::scoped_lock lock(registry.mutex);
-    if (registry.factories.count(key) || registry.aliases.count(key)) {
-        qCritical("Persistence factory key '%s' is registered twice; the second registration is refused",
-                  key.c_str());
-        return false;
-    }
-    registry.factories.emplace(key, &factory);
-    return true;
+    return Factories().Add(factory.GetKey(), &factory);
 }
 
 void IPersistentFactory::Unregister(IPersistentFactory& factory)
 {
-    const std::string key = factory.GetKey().str();
-    FactoryRegistry& registry = tessaro::Registry();
-    std::scoped_lock lock(registry.mutex);
-    const auto found = registry.factories.find(key);
-    if (found != registry.factories.end() && found->second == &factory)
-        registry.factories.erase(found);
+    Factories().Remove(factory.GetKey(), &factory);
 }
 
 bool IPersistentFactory::RegisterAlias(const CString& alias, const CString& key)
 {
-    FactoryRegistry& registry = tessaro::Registry();
-    std::scoped_lock lock(registry.mutex);
-    if (alias == key || registry.factories.count(alias.str()) || registry.aliases.count(alias.str())) {
-        qCritical("Persistence factory alias '%s' is already taken; refused", alias.GetString());
-        return false;
-    }
-    registry.aliases.emplace(alias.str(), key.str());
-    return true;
+    return Factories().AddAlias(alias, key);
 }
 
 IPersistentFactory* IPersistentFactory::Find(const CString& key)
 {
-    FactoryRegistry& registry = tessaro::Registry();
-    std::scoped_lock lock(registry.mutex);
-    return FindLocked(registry, key.str());
+    return Factories().Find(key);
 }
 
 std::vector<CString> IPersistentFactory::GetKeys()
 {
-    FactoryRegistry& registry = tessaro::Registry();
-    std::scoped_lock lock(registry.mutex);
-    std::vector<CString> keys;
-    keys.reserve(registry.factories.size());
-    for (const auto& entry : registry.factories)
-        keys.emplace_back(entry.first);
-    return keys;
+    return Factories().GetKeys();
 }
 
 PersistentPtr<> IPersistentFactory::Create(IIStream& in, const CString& key,

@@ -9,9 +9,9 @@
 // is created, so a hostile file cannot make a reader create objects of an unrelated kind
 // (a window where a pixel mask is expected).
 //
-// The registry is a function-local static, built on first use (static initialisers register
-// before main) and guarded by its own mutex. Keys are unique: a second factory for a key is
-// refused and logged. Aliases map old keys to current ones so that old files still load.
+// The registry is a KeyedRegistry (KeyedRegistry.h): a function-local static, built on first use
+// (static initialisers register before main) and guarded by its own mutex. Keys are unique: a second factory
+// for a key is refused and logged. Aliases map old keys to current ones so that old files still load.
 #include "platform/dravune/IPersistent.h"
 
 #include <initializer_list>

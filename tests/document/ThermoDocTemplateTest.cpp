@@ -2,6 +2,7 @@
 // main frame's routing handle on the document.
 #include "ThermoDocTestSupport.h"
 
+#include "app/CalvetroApp.h"
 #include "app/CurrentDocumentRouting.h"
 #include "common/QtPrinters.h"
 #include "document/ThermoDoc.h"
@@ -225,6 +226,18 @@ TEST(ThermoDocOpenTest, ThePlaceholderFileNameInAnyLetterCaseShowsThePlaceholder
     // A file that is no image: refused, the document keeps what it shows.
     EXPECT_FALSE(document.OnOpenDocument(CString(folder.Path("notes.txt"))));
     EXPECT_EQ(document.GetImageSourceName(), wall);
+}
+
+// The document library adds the image template and the windows it makes; a dropped registrar
+// fails here, and a second maker under a taken id is refused.
+TEST(ThermoDocTemplateTest, TheDocumentLibraryAddsItsTemplateRegistrarsOnce)
+{
+    const std::vector<CString> ids = {"thermo_doc", "thermo_doc_windows"};
+    EXPECT_EQ(CalvetroApp::GetDocTemplateRegistrarIds(), ids);
+    EXPECT_FALSE(
+        CalvetroApp::AddDocTemplateRegistrar("thermo_doc", 1, [] { return std::unique_ptr<DocTemplate>(); }));
+    EXPECT_FALSE(CalvetroApp::AddDocTemplateRegistrar("test_no_maker", 1, {}));
+    EXPECT_EQ(CalvetroApp::GetDocTemplateRegistrarIds(), ids);
 }
 
 } // namespace

@@ -460,19 +460,37 @@ TEST(AnaFilterListPersistence, CloneFromMakesIndependentFilters)
     EXPECT_FALSE(clone.GetUseParent());
 }
 
-TEST(FilterClassRegistry, FindsRegisteredClassesAndALaterRegistrationReplaces)
+// The classes this test binary links; a filter class added to the library joins this list, and a
+// registrar that is dropped (or not linked whole) fails it.
+TEST(FilterClassRegistry, HoldsEveryLinkedClass)
 {
+    EXPECT_EQ(GetRegisteredFilterKeys(),
+              std::vector<CString>({"test_correction", "test_offset", "test_shift", "test_subtract"}));
+    EXPECT_TRUE(test::testShiftRegistrar.IsRegistered());
     EXPECT_EQ(FindFilterClass("test_shift"), &TestShiftClass());
     EXPECT_EQ(FindFilterClass("TEST_SHIFT"), nullptr); // keys are case-sensitive
     EXPECT_EQ(FindFilterClass("no_such_filter"), nullptr);
+}
+
+TEST(FilterClassRegistry, SecondRegistrationOfAKeyIsRefusedAndLeavesTheFirst)
+{
+    test::TestFilterClass impostor(1, 0, "test_shift");
     {
-        test::TestFilterClass replacement(1, 0, "test_shift");
-        FilterClassRegistrar registrar(replacement);
-        EXPECT_EQ(FindFilterClass("test_shift"), &replacement);
+        FilterClassRegistrar registrar(impostor);
+        EXPECT_FALSE(registrar.IsRegistered());
+        EXPECT_FALSE(RegisterFilterClass(impostor));
+        EXPECT_EQ(FindFilterClass("test_shift"), &TestShiftClass());
     }
-    EXPECT_EQ(FindFilterClass("test_shift"), nullptr); // the replacement's removal removes the key
-    RegisterFilterClass(TestShiftClass());
+    // The refused registrar's end removes nothing.
     EXPECT_EQ(FindFilterClass("test_shift"), &TestShiftClass());
+
+    test::TestFilterClass newcomer(1, 0, "test_newcomer");
+    {
+        FilterClassRegistrar registrar(newcomer);
+        EXPECT_TRUE(registrar.IsRegistered());
+        EXPECT_EQ(FindFilterClass("test_newcomer"), &newcomer);
+    }
+    EXPECT_EQ(FindFilterClass("test_newcomer"), nullptr);
 }
 
 TEST(CorrectParameterScope, AppliesTheSetForItsLifetimeAndLeavesEqualSetsAlone)
