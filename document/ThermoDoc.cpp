@@ -139,6 +139,8 @@ ThermoDoc::ThermoDoc() : AppMessageSubscriber(AppMessageList::Normal)
     m_measurementTicks.AdjustStart(-GetMeasurementUpdateRateMs());
     TheThermoDoc = this;
     SetEnabled(1);
+    // Last, so that every extension finds the whole document.
+    m_impl->m_extensions.CreateAll(*this);
 }
 
 ThermoDoc::~ThermoDoc()
@@ -181,9 +183,14 @@ AnalysisObjects& ThermoDoc::GetAnalysisObjects()
     return m_impl->m_objects;
 }
 
-AnalysisExtrema* ThermoDoc::GetExtrema()
+ThermoDocExtensions& ThermoDoc::GetExtensions()
 {
-    return m_impl->m_extrema.get();
+    return m_impl->m_extensions;
+}
+
+const ThermoDocExtensions& ThermoDoc::GetExtensions() const
+{
+    return m_impl->m_extensions;
 }
 
 ThermoDocWatch& ThermoDoc::GetWatch()

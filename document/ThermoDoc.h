@@ -11,6 +11,7 @@
 #include "app/AppMessageSender.h"
 #include "app/AppMessageSubscriber.h"
 #include "document/ImageWorkflow.h"
+#include "document/ThermoDocExtensions.h"
 #include "platform/dravune/CDateTime.h"
 #include "platform/dravune/CTickCounter.h"
 #include "platform/framework/Document.h"
@@ -28,7 +29,6 @@ namespace tessaro {
 
 class AnaFilterList;
 class AnaObject;
-class AnalysisExtrema;
 class AnalysisObjects;
 class CCollection;
 class ImageSequence;
@@ -100,8 +100,16 @@ public:
     ImageWorkflow* GetWorkflow() const;
     UndoManager& GetUndoManager();
     AnalysisObjects& GetAnalysisObjects();
-    // The automatic hot- and cold-spot search, or null when none is registered.
-    AnalysisExtrema* GetExtrema();
+    // The per-document services of higher subsystems (ThermoDocExtension.h): the list, the
+    // extension of class T, or the one its factory's id names; null when none is registered.
+    ThermoDocExtensions& GetExtensions();
+    const ThermoDocExtensions& GetExtensions() const;
+    template <class T>
+    T* GetExtension() const
+    {
+        return GetExtensions().Get<T>();
+    }
+    ThermoDocExtension* GetExtension(const CString& id) const { return GetExtensions().Find(id); }
     ThermoDocWatch& GetWatch();
     CCollection& GetCollection();
     const CReferenceTemperature& GetReferenceTemperature() const;

@@ -4,27 +4,10 @@
 
 namespace tessaro {
 
-namespace {
-ThermoDocImpl::ExtremaFactory& RegisteredExtremaFactory()
-{
-    static ThermoDocImpl::ExtremaFactory factory;
-    return factory;
-}
-} // namespace
-
-void ThermoDocImpl::RegisterExtremaFactory(ExtremaFactory factory)
-{
-    RegisteredExtremaFactory() = std::move(factory);
-}
-
 ThermoDocImpl::ThermoDocImpl(ThermoDoc& document)
     : m_commandTargetDiagrams(document), m_watch(document), m_objects(&document), m_undoManager(document),
       m_collection(document)
 {
-    const ExtremaFactory& factory = RegisteredExtremaFactory();
-    if (factory.create && factory.destroy)
-        m_extrema = std::unique_ptr<AnalysisExtrema, std::function<void(AnalysisExtrema*)>>(
-            factory.create(document), factory.destroy);
     m_watch.SetEnabled(1);
     // A frame shown without recompute gets one after 2 x the update rate.
     m_measurementTimer.setInterval(2 * ThermoDoc::GetMeasurementUpdateRateMs());
@@ -36,6 +19,8 @@ ThermoDocImpl::ThermoDocImpl(ThermoDoc& document)
 ThermoDocImpl::~ThermoDocImpl()
 {
     m_measurementTimer.stop();
+    // The extensions reach the document's members: they go before any of them.
+    m_extensions.DestroyAll();
     // The frames and the workflow go before the members they reach.
     SetMuted(1);
     Clear();

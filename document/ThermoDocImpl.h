@@ -2,13 +2,15 @@
 // The heavy state of the thermal image document. It is the document's image sequence (the frame
 // list and its workflow) and owns the members the analysis of the current picture needs, built in
 // this order: the image filter list, the diagram command target, the document watch, the analysis
-// objects, the automatic hot- and cold-spot search (through its registered factory), the undo
-// record, the analysis collection, the reference temperature, the visual-layer information and
-// the measurement timer. User-interface thread only.
+// objects, the list of the document's extensions (filled by ThermoDoc once it is built,
+// ThermoDocExtensions.h; the automatic hot- and cold-spot search is one), the undo record, the analysis
+// collection, the reference temperature, the visual-layer information and the measurement timer.
+// User-interface thread only.
 #include "analysis/AnalysisObjects.h"
 #include "document/CCollection.h"
 #include "document/ImageSequence.h"
 #include "document/ThermoCommandTargetDiagrams.h"
+#include "document/ThermoDocExtensions.h"
 #include "document/ThermoDocWatch.h"
 #include "document/UndoManager.h"
 #include "filters/AnaFilterList.h"
@@ -17,26 +19,13 @@
 
 #include <QTimer>
 
-#include <functional>
-#include <memory>
-
 namespace tessaro {
 
-class AnalysisExtrema;
 class ThermoDoc;
 
 class ThermoDocImpl : public ImageSequence
 {
 public:
-    // Creates the automatic hot- and cold-spot search of a document; the analysis layer above the
-    // document registers it at start-up. The deleter destroys what the factory made.
-    struct ExtremaFactory
-    {
-        std::function<AnalysisExtrema*(ThermoDoc&)> create;
-        std::function<void(AnalysisExtrema*)> destroy;
-    };
-    static void RegisterExtremaFactory(ExtremaFactory factory);
-
     explicit ThermoDocImpl(ThermoDoc& document);
     ~ThermoDocImpl() override;
 
@@ -44,7 +33,8 @@ public:
     ThermoCommandTargetDiagrams m_commandTargetDiagrams;
     ThermoDocWatch m_watch;
     AnalysisObjects m_objects;
-    std::unique_ptr<AnalysisExtrema, std::function<void(AnalysisExtrema*)>> m_extrema;
+    // Destroyed first of all, before the frames are cleared (see the destructor).
+    ThermoDocExtensions m_extensions;
     UndoManager m_undoManager;
     CCollection m_collection;
     CReferenceTemperature m_referenceTemperature;

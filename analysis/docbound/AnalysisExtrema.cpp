@@ -2,7 +2,8 @@
 
 #include "app/AppMessageTypes.h"
 #include "document/ThermoDoc.h"
-#include "document/ThermoDocImpl.h"
+
+#include <memory>
 
 namespace tessaro {
 
@@ -17,12 +18,11 @@ void AnalysisExtrema::OnAppMessage(const AppMessage&)
 }
 
 namespace {
-// Registers the search with every document created from now on.
-const bool registered = [] {
-    ThermoDocImpl::RegisterExtremaFactory({[](ThermoDoc& document) { return new AnalysisExtrema(document); },
-                                           [](AnalysisExtrema* extrema) { delete extrema; }});
-    return true;
-}();
+// Every document built from now on gets its search.
+const bool registered = ThermoDocExtensions::Register(
+    AnalysisExtrema::ExtensionId, [](ThermoDoc& document) -> std::unique_ptr<ThermoDocExtension> {
+        return std::make_unique<AnalysisExtrema>(document);
+    });
 } // namespace
 
 } // namespace tessaro
