@@ -3,9 +3,9 @@
 // list and its workflow) and owns the members the analysis of the current picture needs, built in
 // this order: the image filter list, the diagram command target, the document watch, the analysis
 // objects, the list of the document's extensions (filled by ThermoDoc once it is built,
-// ThermoDocExtensions.h; the automatic hot- and cold-spot search is one), the undo record, the analysis
-// collection, the reference temperature, the visual-layer information and the measurement timer.
-// User-interface thread only.
+// ThermoDocExtensions.h; the automatic hot- and cold-spot search is one), the undo record, the
+// analysis collection, the reference temperature, the visual-layer information and the
+// measurement timer. User-interface thread only.
 #include "analysis/AnalysisObjects.h"
 #include "document/CCollection.h"
 #include "document/ImageSequence.h"
