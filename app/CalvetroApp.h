@@ -5,7 +5,7 @@
 // fixed order. Every idle pass becomes bus message 21 (param: the idle count) and a DPI change of
 // the main window bus message 22; the event loop ends once the main window is gone after a
 // completed start-up. Open requests of later starts arrive over the shell channel and run through
-// OnDDECommand.
+// OnDDECommand once the program is not busy (IsReadyForShellRequests).
 //
 // Subsystems above this one take part in start-up and shut-down through the hooks of Services
 // (filled by their static registrations) and the document templates through
