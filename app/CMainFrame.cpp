@@ -2,6 +2,7 @@
 
 #include "app/AppMessageTypes.h"
 #include "app/CApplicationMode.h"
+#include "app/CalvetroApp.h"
 #include "app/CommandBarDefinitions.h"
 #include "app/CommandIds.h"
 #include "app/CompanionPrograms.h"
@@ -30,6 +31,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStringList>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -68,6 +70,18 @@ CMainFrame::CMainFrame(QWidget* parent)
                    QMainWindow::AllowNestedDocks);
     setMaximumSize(kMaxFrameExtent, kMaxFrameExtent);
     m_workspace.SubclassWindow(GetMdiArea());
+    // A click on the empty workspace focuses the current image document's view, whichever MDI
+    // window is active.
+    m_workspace.SetFocusTargetProvider([] {
+        CurrentDocumentRouting* document = CurrentDocumentRouting::Get();
+        return document && document->HasCurrentDocument()
+                   ? dynamic_cast<QWidget*>(document->GetDocumentView())
+                   : nullptr;
+    });
+    m_reportTimer = new QTimer(this);
+    m_reportTimer->setSingleShot(true);
+    m_reportTimer->setInterval(kDeferredReportMs);
+    connect(m_reportTimer, &QTimer::timeout, this, &CMainFrame::StartDeferredReport);
     SetEnabled(1);
 }
 
@@ -339,6 +353,7 @@ bool CMainFrame::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
     static const auto map = CommandMap<CMainFrame>()
                                 .On(ID_APP_EXIT, &CMainFrame::OnAppExit)
                                 .OnRange(ID_REPORT_APPLY, ID_REPORT_CLOSE, &CMainFrame::OnFrameCommand)
+                                .On(ID_FILE_PRINT_DIRECT, &CMainFrame::OnFilePrintDirect)
                                 .On(ID_VIEW_MESSAGES_WINDOW, &CMainFrame::OnViewMessagesWindow)
                                 .OnUpdate(ID_VIEW_MESSAGES_WINDOW, &CMainFrame::OnUpdateViewMessagesWindow)
                                 .OnRange(ID_NEXT_PANE, ID_PREV_PANE, &CMainFrame::OnNextPane);
@@ -355,9 +370,41 @@ void CMainFrame::OnFrameCommand(CommandId id)
     NotifySinks(&MainFrameEventSink::OnFrameCommand, *this, id);
 }
 
+void CMainFrame::OnFilePrintDirect()
+{
+    m_reportTimer->start(); // a pending wait starts again
+    if (CalvetroApp* app = CalvetroApp::Get())
+        app->SetUserControl(true);
+    if (CurrentDocumentRouting* document = CurrentDocumentRouting::Get();
+        document && document->HasCurrentDocument())
+        document->SkipNextClose();
+}
+
+bool CMainFrame::IsReportPending() const
+{
+    return m_reportTimer->isActive();
+}
+
+void CMainFrame::StartDeferredReport()
+{
+    m_reportTimer->stop();
+    if (const auto& startReport = CalvetroApp::GetServices().startReport) {
+        startReport();
+        return;
+    }
+    SystemLog::Instance().Warning(CString("Reports are not available in this program."),
+                                  CDateTime::GetUTCSystemTime());
+}
+
 void CMainFrame::OnViewMessagesWindow()
 {
-    m_docking->GetPaneManager().ShowPane(MainFrameDocking::paneMessages, true);
+    // Shows the pane when it is closed and closes it when it is shown, as its menu tick says.
+    DockingPaneManager& panes = m_docking->GetPaneManager();
+    if (!panes.IsPaneClosed(MainFrameDocking::paneMessages)) {
+        panes.ClosePane(MainFrameDocking::paneMessages);
+        return;
+    }
+    panes.ShowPane(MainFrameDocking::paneMessages, true);
     if (OutputWindow* messages = m_docking->GetMessagesWindow())
         messages->ScrollToEnd();
 }
@@ -409,6 +456,20 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     return MdiFrame::eventFilter(watched, event);
 }
 
+void CMainFrame::changeEvent(QEvent* event)
+{
+    MdiFrame::changeEvent(event);
+    if (event->type() != QEvent::WindowTitleChange)
+        return;
+    const QString name = QGuiApplication::applicationDisplayName();
+    if (name.isEmpty() || GetTitle().toQString() != name)
+        return;
+    const QString title = windowTitle();
+    const QString prefix = name + QStringLiteral(" - [");
+    if (title.startsWith(prefix) && title.endsWith(QLatin1Char(']')) && title.size() > prefix.size() + 1)
+        setWindowTitle(title.mid(prefix.size(), title.size() - prefix.size() - 1));
+}
+
 // ---- closing ----------------------------------------------------------------------------------
 
 bool CMainFrame::RefuseClose()
@@ -421,6 +482,8 @@ bool CMainFrame::OnClose()
 {
     if (IsBeingDestroyed())
         return true;
+    if (CalvetroApp* app = CalvetroApp::Get())
+        app->SetUserControl(true);
     if (m_printPreview) {
         // In print preview a close request only ends the preview.
         SetPreviewMode(false);

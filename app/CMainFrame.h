@@ -37,6 +37,7 @@
 #include <optional>
 #include <set>
 
+class QTimer;
 class QToolBar;
 
 namespace tessaro {
@@ -87,6 +88,14 @@ public:
 
     void OnAppMessage(const AppMessage& message) override;
 
+    // The shell's print request for the file it had opened: the user gets control, the current
+    // document ignores its next close request once, and a second later the report starts (through
+    // CalvetroApp::Services::startReport; without it the event log says that reports are not
+    // available). A second request within that second restarts the wait: one report.
+    void OnFilePrintDirect();
+    bool IsReportPending() const;
+    static constexpr int kDeferredReportMs = 1000;
+
     // Print preview: the pane layout is set aside (only the scale pane stays) and accelerators are
     // suspended; leaving restores the layout. A close request in preview only ends the preview.
     void SetPreviewMode(bool preview);
@@ -135,6 +144,11 @@ public:
 protected:
     bool DispatchCmdMsg(CommandId id, int code, CmdUI* ui) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A maximised MDI child makes Qt title the frame "<frame title> - [<child title>]". The window
+    // system appends the application's display name to every title that does not end with it, so
+    // when the frame's title is that name the caption becomes the child's title alone and the name
+    // is shown once: "<child title> — <name>".
+    void changeEvent(QEvent* event) override;
 
 private:
     void OnAppExit();
@@ -142,6 +156,7 @@ private:
     void OnViewMessagesWindow();
     void OnUpdateViewMessagesWindow(CmdUI* ui);
     void OnNextPane(CommandId id);
+    void StartDeferredReport();
 
     void CreateStatusBar(const CommandBarDefinitions& definitions);
     // Restores the placement; answers whether one was stored and applied.
@@ -158,7 +173,8 @@ private:
     std::unique_ptr<MainFrameDocking> m_docking;
     AppCommandTarget m_appCommandTarget;
     std::optional<std::set<CommandId>> m_disabledCommands;
-    WorkspaceWindow m_workspace; // draws the MDI workspace's background and logo
+    WorkspaceWindow m_workspace;     // draws the MDI workspace's background and logo
+    QTimer* m_reportTimer = nullptr; // owned through the QObject parent; one-shot
     std::int32_t m_applicationMode = 0;
     bool m_closing = false;
     bool m_printPreview = false;

@@ -9,6 +9,7 @@
 #include "app/ImageOpening.h"
 #include "app/ProductInfo.h"
 #include "app/RecentFileList.h"
+#include "app/ScopedRestore.h"
 #include "app/SharedHelpers.h"
 #include "app/ShellCommandText.h"
 #include "app/ShellOpenChannel.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QPainter>
 #include <QSaveFile>
 #include <QScreen>
@@ -45,6 +47,8 @@ namespace {
 constexpr int kSplashMs = 3000;
 constexpr int kHandOverTimeoutMs = 5000;
 constexpr int kScreenshotDelayMs = 500;
+// The program's own icon, for every window of the program.
+constexpr char kProgramIcon[] = ":/calvetro/program/calvetro.svg";
 
 // The program's main frame; tests put their own in its place.
 CalvetroApp::MainFrameSeam MakeMainFrameSeam()
@@ -130,10 +134,15 @@ CalvetroApp::CalvetroApp(QStringList arguments)
 
 CalvetroApp::~CalvetroApp()
 {
+    m_splash.reset();
     m_shellChannel.reset();
     m_imageOpening.reset();
-    // A main window still standing (start-up ended after the frame was made) goes with the application.
-    delete GetMainWnd();
+    // A main window still standing (start-up ended after the frame was made) goes with the
+    // application. It is let go first: its end here is no request to end an event loop, which
+    // would make every later loop of the process (a dialog's too) return at once.
+    QWidget* mainWindow = GetMainWnd();
+    SetMainWnd(nullptr);
+    delete mainWindow;
 }
 
 CalvetroApp* CalvetroApp::Get()
@@ -177,6 +186,7 @@ bool CalvetroApp::InitInstance()
     OnStep(Step::CommandLine);
     m_startUp->ParseArguments(m_arguments);
     const CCalvetroCommandLineInfo& commandLine = GetCommandLine();
+    m_userControl = commandLine.m_bUserCtrl;
 
     // Installation state. No administrator is needed to register for the current user, so a
     // needed registration is done here and start-up goes on; an unregistration ends start-up.
@@ -222,6 +232,7 @@ bool CalvetroApp::InitInstance()
     AppConfig::SetAppInstanceIndex(GetInstanceIndex());
     m_appName = multiInstance.ModifyAppName(product.displayName);
     QGuiApplication::setApplicationDisplayName(m_appName.toQString());
+    QApplication::setWindowIcon(QIcon(QString::fromLatin1(kProgramIcon)));
 
     OnStep(Step::StartUpPosition);
     m_startUpPosition = FrameSeam().mainWindowCenter ? FrameSeam().mainWindowCenter() : QPoint(0, 0);
@@ -290,17 +301,16 @@ bool CalvetroApp::InitInstance()
     OnStep(Step::ShellOpen);
     m_shellChannel = std::make_unique<ShellOpenChannel>();
     m_shellChannel->SetInterpreter([this](const CString& command) { OnDDECommand(command); });
-    m_shellChannel->SetGate([this] { return GetMainWnd() && GetMainWnd()->isEnabled(); });
+    m_shellChannel->SetGate([this] { return IsReadyForShellRequests(); });
     if (!m_shellChannel->Listen(GetInstanceIndex()))
         SystemLog::Instance().Warning("Open requests of further program starts cannot be received.",
                                       CDateTime::GetUTCSystemTime());
-    bool interactive = commandLine.m_bUserCtrl;
-    bool userControl = commandLine.m_bUserCtrl;
+    bool interactive = m_userControl;
     if (commandLine.m_nShellCommand == CCommandLineInfo::FileDDE) {
         interactive = false;
-        userControl = true;
+        m_userControl = true;
     }
-    if (userControl) {
+    if (m_userControl) {
         OnStep(Step::ActivateMainFrame);
         if (auto* mainFrame = dynamic_cast<FrameBase*>(GetMainWnd()))
             mainFrame->ActivateFrame(-1);
@@ -374,10 +384,21 @@ void CalvetroApp::QuitWhenMainWindowGone()
             this, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
+bool CalvetroApp::IsReadyForShellRequests() const
+{
+    // A Qt modal dialog leaves the main window enabled: the application's modal state tells.
+    const QWidget* mainWindow = GetMainWnd();
+    if (!mainWindow || !mainWindow->isEnabled() || QApplication::activeModalWidget() || m_openingDocument)
+        return false;
+    const auto* frame = qobject_cast<const CMainFrame*>(mainWindow);
+    return !frame || !frame->IsClosing();
+}
+
 Document* CalvetroApp::OpenDocumentFile(const CString& path)
 {
     if (m_applicationMode.GetMode() != CApplicationMode::Analysis)
         return nullptr;
+    const ScopedValueRestore opening(m_openingDocument, 1);
     if (!m_imageOpening)
         return WinApp::OpenDocumentFile(path);
     // Images and sequences take the program's opening road; the document it leaves open is the
@@ -411,7 +432,7 @@ bool CalvetroApp::OnDDECommand(const CString& command)
         if (!OpenDocumentFile(arguments.front()))
             return true;
         if (auto* frame = dynamic_cast<FrameBase*>(GetMainWnd()))
-            frame->OnCmdMsg(ID_FILE_PRINT, CN_COMMAND, nullptr);
+            frame->OnCmdMsg(ID_FILE_PRINT_DIRECT, CN_COMMAND, nullptr);
         return true;
     }
     return false;
@@ -433,7 +454,7 @@ bool CalvetroApp::ProcessShellCommand(const CCalvetroCommandLineInfo& commandLin
 
 void CalvetroApp::ShowProblemReport(bool atStartUp, QPoint)
 {
-    if (!GetCommandLine().m_bUserCtrl)
+    if (!m_userControl)
         return;
     const QString folder = GetCrashFolder();
     const QStringList files = CrashCollector::FindNewCrashFiles(folder);
@@ -516,12 +537,11 @@ void CalvetroApp::ShowSplash()
         painter.drawText(picture.rect().adjusted(0, 80, 0, 0), Qt::AlignCenter,
                          QStringLiteral("Version %1").arg(FormatProgramVersion().toQString()));
     }
-    auto* splash = new QSplashScreen(picture);
-    splash->setAttribute(Qt::WA_DeleteOnClose);
+    m_splash = std::make_unique<QSplashScreen>(picture);
     if (!center.isNull())
-        splash->move(center - splash->rect().center());
-    splash->show();
-    QTimer::singleShot(kSplashMs, splash, &QWidget::close);
+        m_splash->move(center - m_splash->rect().center());
+    m_splash->show();
+    QTimer::singleShot(kSplashMs, this, [this] { m_splash.reset(); });
 }
 
 void CalvetroApp::ScheduleScreenshot(const QString& path)

@@ -5,7 +5,7 @@
 // fixed order. Every idle pass becomes bus message 21 (param: the idle count) and a DPI change of
 // the main window bus message 22; the event loop ends once the main window is gone after a
 // completed start-up. Open requests of later starts arrive over the shell channel and run through
-// OnDDECommand.
+// OnDDECommand once the program is not busy (IsReadyForShellRequests).
 //
 // Subsystems above this one take part in start-up and shut-down through the hooks of Services
 // (filled by their static registrations) and the document templates through
@@ -26,6 +26,7 @@
 #include <vector>
 
 class QScreen;
+class QSplashScreen;
 
 namespace tessaro {
 
@@ -95,6 +96,9 @@ public:
         std::function<void()> initReportLibrary;
         // Creates the GPS tracker.
         std::function<void()> createGpsTracker;
+        // Chooses a report template and starts the report (the shell's print request, deferred by
+        // the main frame).
+        std::function<void()> startReport;
         // Shut-down: the process-control mode, the real-time library, the office bridge.
         std::function<void()> destroyProcessControlMode;
         std::function<void()> freeRealtimeResources;
@@ -141,6 +145,9 @@ public:
     void AddToRecentFileList(const CString& path) override;
     // Interprets one shell request ("[open("path")]", "[print(...)]"); false when not understood.
     virtual bool OnDDECommand(const CString& command);
+    // Whether open requests of later starts may run now: the main window stands and is enabled, no
+    // modal dialog is open, no document is being opened and the main frame is not closing.
+    bool IsReadyForShellRequests() const;
     // Runs the command line's shell command (open, print); false when it did nothing.
     bool ProcessShellCommand(const CCalvetroCommandLineInfo& commandLine);
 
@@ -151,6 +158,11 @@ public:
     void RegisterDocTemplates();
 
     bool IsInitialised() const { return m_initialised != 0; }
+    // Whether a user is at the controls: from the command line (not after "dde", "Embedding",
+    // "Automation"); given to the user by a "dde" start once the main frame is up, by the main
+    // frame's close and by the shell's print request.
+    bool GetUserControl() const { return m_userControl; }
+    void SetUserControl(bool userControl) { m_userControl = userControl; }
     const CCalvetroCommandLineInfo& GetCommandLine() const;
     int GetInstanceIndex() const;
     CApplicationMode& GetApplicationMode() { return m_applicationMode; }
@@ -158,6 +170,8 @@ public:
     const CString& GetHelpFilePath() const { return m_helpFilePath; }
     const CString& GetFirstStartFolder() const { return m_firstStartFolder; }
     QPoint GetStartUpPosition() const { return m_startUpPosition; }
+    // The splash window while it is shown, else null.
+    QSplashScreen* GetSplash() const { return m_splash.get(); }
     ShellOpenChannel* GetShellOpenChannel() const { return m_shellChannel.get(); }
     // The road of opening images and the recent-file list (from the document templates' step on).
     ImageOpening* GetImageOpening() const { return m_imageOpening.get(); }
@@ -187,11 +201,16 @@ private:
     std::unique_ptr<RecentFileList> m_recentFiles;
     std::unique_ptr<ImageOpening> m_imageOpening; // uses m_applicationMode and m_recentFiles
     std::int32_t m_initialised = 0;
+    std::int32_t m_openingDocument = 0; // 1 while OpenDocumentFile runs
+    bool m_userControl = true;
     bool m_installationFinished = true;
     CString m_appName;
     CString m_helpFilePath;
     CString m_firstStartFolder;
     QPoint m_startUpPosition;
+    // Shown for its first seconds; closed by its timer or, when the program ends sooner, with the
+    // application object.
+    std::unique_ptr<QSplashScreen> m_splash;
     int m_lastDpi = 0;
     QPointer<QScreen> m_watchedScreen;
 };

@@ -15,6 +15,8 @@ inline constexpr CommandId ID_FILE_SAVE_CHANGES = 33549;
 inline constexpr CommandId ID_FILE_SAVE_IMAGE_AS = 33548;
 inline constexpr CommandId ID_FILE_PRINT = 57609;
 inline constexpr CommandId ID_FILE_PRINT_SETUP = 57606;
+// The shell's print request for a file it had opened (no menu item): a deferred report.
+inline constexpr CommandId ID_FILE_PRINT_DIRECT = 57608;
 inline constexpr CommandId ID_FILE_LANGUAGE = 32991;
 inline constexpr CommandId ID_FILE_SETTINGS = 33231;
 // Placeholder item that the recent-file list replaces with the most recently used files.

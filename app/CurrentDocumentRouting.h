@@ -33,6 +33,9 @@ public:
     // Asks the document's frame to close (its save prompts run); true when no current document
     // remains afterwards. True at once without a current document.
     virtual bool CloseDocumentFrame() = 0;
+    // Makes the current document ignore its next close request once (the shell's print request
+    // keeps the document it opened for the report). Nothing without a current document.
+    virtual void SkipNextClose() = 0;
 
     // The number of frames in the current document's sequence (0 without a document).
     virtual int GetFrameCount() const = 0;

@@ -6,6 +6,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <QVariant>
@@ -41,7 +42,12 @@ int RemainingMs(std::chrono::steady_clock::time_point deadline)
 
 } // namespace
 
-ShellOpenChannel::ShellOpenChannel(QObject* parent) : QObject(parent) {}
+ShellOpenChannel::ShellOpenChannel(QObject* parent) : QObject(parent), m_gateRetry(new QTimer(this))
+{
+    m_gateRetry->setSingleShot(true);
+    m_gateRetry->setInterval(kGateRetryMs);
+    connect(m_gateRetry, &QTimer::timeout, this, &ShellOpenChannel::RunWaitingRequests);
+}
 
 ShellOpenChannel::~ShellOpenChannel()
 {
@@ -140,7 +146,8 @@ void ShellOpenChannel::OnReadyRead(QLocalSocket* socket)
     }
     socket->setProperty("calvetroDone", true);
     socket->setProperty("calvetroBuffer", QVariant());
-    if (end >= kMaxCommandLength) {
+    // Too long, or too many requests already waiting: dropped without an answer.
+    if (end >= kMaxCommandLength || static_cast<int>(m_waiting.size()) >= kMaxWaitingRequests) {
         socket->abort();
         socket->deleteLater();
         return;
@@ -151,10 +158,29 @@ void ShellOpenChannel::OnReadyRead(QLocalSocket* socket)
     socket->flush();
     socket->disconnectFromServer();
 
-    if (m_gate && !m_gate())
+    m_waiting.push_back(command);
+    RunWaitingRequests();
+}
+
+void ShellOpenChannel::RunWaitingRequests()
+{
+    // A request that opens a dialog lets the event loop run; requests arriving meanwhile wait for
+    // the outer run to take them.
+    if (m_running)
         return;
-    if (m_interpreter)
+    while (!m_waiting.empty()) {
+        if (m_gate && !m_gate()) {
+            m_gateRetry->start();
+            return;
+        }
+        const CString command = m_waiting.front();
+        m_waiting.pop_front();
+        if (!m_interpreter)
+            continue;
+        m_running = true;
+        const auto running = qScopeGuard([this] { m_running = false; });
         m_interpreter(command);
+    }
 }
 
 bool ShellOpenChannel::SendRequest(int instanceIndex, const CString& command, int timeoutMs, QString* error)

@@ -3,19 +3,23 @@
 // instance. The running instance listens on a local socket named per user and instance index; a
 // client writes one request text ("[open("/a/b.irt")]", see ShellCommandText.h) ended by a zero
 // byte. A request shorter than kMaxCommandLength bytes is acknowledged at once, before it runs,
-// and then handed to the interpreter while the gate allows it (the main window is enabled); a
-// longer one is dropped unanswered. Connections are few and short: a client that sends nothing
-// within the time limit is dropped, and extra connections beyond the limit are refused.
-// User-interface thread only (the server); the client call may run on any thread.
+// and then handed to the interpreter; a longer one is dropped unanswered. While the gate is closed
+// (the application is busy: a modal dialog is open, a document is being opened or closed) taken
+// requests wait, in their order, and run once the gate opens; while kMaxWaitingRequests wait, a
+// further request is dropped unanswered. A request never runs inside another one's run. Connections are few
+// and short: a client that sends nothing within the time limit is dropped, and extra connections beyond the
+// limit are refused. User-interface thread only (the server); the client call may run on any thread.
 #include "platform/framework/CString.h"
 
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <functional>
 
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
 namespace tessaro {
 
@@ -31,6 +35,9 @@ public:
     static constexpr int kMaxConnections = 8;
     // How long a connection may take to deliver its request.
     static constexpr int kRequestTimeoutMs = 5000;
+    // Taken requests that may wait for the gate to open, and how often the gate is asked again.
+    static constexpr int kMaxWaitingRequests = 16;
+    static constexpr int kGateRetryMs = 200;
 
     using Interpreter = std::function<void(const CString& command)>;
     using Gate = std::function<bool()>;
@@ -49,10 +56,13 @@ public:
     void Close();
     bool IsListening() const;
 
-    // Receives each taken request, unchanged. The gate, asked after the acknowledgement, decides
-    // whether it runs now (true) or is dropped (false); without a gate every request runs.
+    // Receives each taken request, unchanged. The gate, asked after the acknowledgement and again
+    // every kGateRetryMs while requests wait, decides whether they run now (true) or wait
+    // (false); without a gate every request runs at once.
     void SetInterpreter(Interpreter interpreter) { m_interpreter = std::move(interpreter); }
     void SetGate(Gate gate) { m_gate = std::move(gate); }
+    // The number of taken requests waiting for the gate.
+    int GetWaitingCount() const { return static_cast<int>(m_waiting.size()); }
 
     // Client side: sends one request to the instance's channel and waits for the answer. True when
     // the request was acknowledged; false (reason in error) when no instance listened within the
@@ -64,10 +74,15 @@ public:
 private:
     void OnNewConnection();
     void OnReadyRead(QLocalSocket* socket);
+    // Runs the waiting requests in order while the gate is open; asks again later when it closes.
+    void RunWaitingRequests();
 
     QLocalServer* m_server = nullptr; // owned through the QObject parent
+    QTimer* m_gateRetry = nullptr;    // owned through the QObject parent
     Interpreter m_interpreter;
     Gate m_gate;
+    std::deque<CString> m_waiting;
+    bool m_running = false; // a request is being interpreted
 };
 
 } // namespace tessaro

@@ -71,7 +71,8 @@ public:
     QRect GetLogoRect(const QRect& client) const;
 
     // The widget that gets the focus when the empty workspace is clicked. By default the first
-    // view of the main frame's active document.
+    // view of the main frame's active document; the main frame installs the current image
+    // document's view.
     void SetFocusTargetProvider(std::function<QWidget*()> provider) { m_focusTarget = std::move(provider); }
 
     void OnAppMessage(const AppMessage& message) override;

@@ -74,6 +74,12 @@ bool ThermoDocRouting::CloseDocumentFrame()
     return CloseCurrentThermoDoc();
 }
 
+void ThermoDocRouting::SkipNextClose()
+{
+    if (ThermoDoc* document = GetThermoDocInstance())
+        document->SetSkipNextClose(true);
+}
+
 int ThermoDocRouting::GetFrameCount() const
 {
     const ThermoDoc* document = GetThermoDocInstance();

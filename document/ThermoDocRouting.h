@@ -17,6 +17,7 @@ public:
     // With an image frame its closing protocol runs; a document without windows is asked to save
     // its changes and is closed.
     bool CloseDocumentFrame() override;
+    void SkipNextClose() override;
     int GetFrameCount() const override;
     // No live source is attached to the document yet: always false.
     bool IsRealtimeSequenceActive() const override;

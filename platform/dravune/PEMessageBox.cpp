@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <utility>
@@ -52,6 +54,17 @@ QMessageBox::Icon IconOf(unsigned type)
     }
 }
 
+// The window a box is shown over: the active window, unless it is a splash screen or a window that
+// deletes itself when it closes (it could go while the box is open and take the box with it). Such
+// a box is shown without a parent.
+QWidget* BoxParent()
+{
+    QWidget* active = QApplication::activeWindow();
+    if (!active || active->windowType() == Qt::SplashScreen || active->testAttribute(Qt::WA_DeleteOnClose))
+        return nullptr;
+    return active;
+}
+
 } // namespace
 
 int PESilent(int set, int value)
@@ -64,21 +77,27 @@ int PESilent(int set, int value)
 int PEMessageBox(const CString& text, unsigned type, const CString& caption)
 {
     const QString title = caption.IsEmpty() ? QApplication::applicationDisplayName() : caption.toQString();
-    QMessageBox box(IconOf(type), title, text.toQString(), QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    // The box lives on the heap and belongs to its parent window while it is open: should that
+    // window be deleted under it, the box goes with it and the call answers as a closed box. What
+    // is left afterwards is deleted here.
+    QPointer<QMessageBox> box =
+        new QMessageBox(IconOf(type), title, text.toQString(), QMessageBox::NoButton, BoxParent());
+    const auto deleteBox = qScopeGuard([&box] { delete box.data(); });
     const ButtonList buttons = ButtonsOf(type);
     QMessageBox::StandardButtons standard;
     for (const auto& [button, answer] : buttons)
         standard |= button;
-    box.setStandardButtons(standard);
+    box->setStandardButtons(standard);
     const std::size_t defaultIndex = std::min<std::size_t>((type & 0xF00) >> 8, buttons.size() - 1);
-    box.setDefaultButton(buttons[defaultIndex].first);
+    box->setDefaultButton(buttons[defaultIndex].first);
 
-    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
-    for (const auto& [button, answer] : buttons)
-        if (button == pressed)
-            return answer;
-    // Closed without a button (Escape without a Cancel button): the answer a closed box gives.
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box->exec());
+    if (box)
+        for (const auto& [button, answer] : buttons)
+            if (button == pressed)
+                return answer;
+    // Closed without a button (Escape without a Cancel button, or the box's window went): the
+    // answer a closed box gives.
     return buttons.size() == 1 ? buttons.front().second : PE_IDCANCEL;
 }
 

@@ -8,7 +8,9 @@
 //
 // PEMessageBox shows a modal message box over the active window with the message-box type
 // flags the callers pass (buttons in the low 4 bits, icon in 0xF0, default button in 0xF00)
-// and returns the answer as the matching id. User-interface thread only.
+// and returns the answer as the matching id. A splash screen or a window that deletes itself when
+// closed is never the box's parent (the box stands alone then), and a box whose parent window is
+// deleted while it is open answers as closed. User-interface thread only.
 #include "platform/framework/CString.h"
 
 namespace tessaro {

@@ -69,7 +69,9 @@ void DockingPaneManager::SetOptions(int paneId, int options)
         return;
     pane->setProperty(kPaneOptionsProperty, options);
     QDockWidget::DockWidgetFeatures features = QDockWidget::DockWidgetMovable;
-    if (!(options & (NoClose | NoHide)))
+    // "Cannot be hidden" forbids the toolkit's auto-hide, which these panes do not have; only
+    // "cannot be closed" takes the close button away.
+    if (!(options & NoClose))
         features |= QDockWidget::DockWidgetClosable;
     if (!(options & NoFloat))
         features |= QDockWidget::DockWidgetFloatable;

@@ -2,7 +2,8 @@
 // DockingPaneManager: the docking panes of a main window addressed by pane id. A pane is a
 // QDockWidget named after its id (the layout is saved under that name, see CommandBars); windows
 // made elsewhere are attached to a pane and detached again by id. Options follow the pane option
-// bits: 1 cannot be closed, 2 cannot be hidden, 4 cannot float.
+// bits: 1 cannot be closed (no close button), 2 cannot be hidden (the toolkit's auto-hide, which
+// Qt's panes do not have: kept, without effect), 4 cannot float.
 #include "platform/framework/CString.h"
 
 #include <QHash>

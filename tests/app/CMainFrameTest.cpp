@@ -3,6 +3,7 @@
 // state saved on close and brought back by the next frame.
 #include "app/CMainFrame.h"
 #include "app/CApplicationMode.h"
+#include "app/CalvetroApp.h"
 #include "app/CommandIds.h"
 #include "app/CurrentDocumentRouting.h"
 #include "app/MainFrameAutomation.h"
@@ -20,13 +21,17 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -73,7 +78,7 @@ public:
     explicit FakeDocument(std::vector<std::string>& log) : view("view", log), frame("frame", log) {}
 
     bool HasCurrentDocument() const override { return exists; }
-    CommandTarget* GetDocumentView() override { return &view; }
+    CommandTarget* GetDocumentView() override { return viewTarget ? viewTarget : &view; }
     CommandTarget* GetDocumentFrame() override { return &frame; }
     QWidget* GetDocumentFrameWindow() override { return frameWindow; }
     bool CloseDocumentFrame() override
@@ -83,13 +88,16 @@ public:
             exists = false;
         return !exists;
     }
+    void SkipNextClose() override { ++skipNextCloseRequests; }
     int GetFrameCount() const override { return frames; }
     bool IsRealtimeSequenceActive() const override { return live; }
     CString GetWorkflowKindName() const override { return CString("Sequence"); }
 
     RecordingTarget view;
     RecordingTarget frame;
+    CommandTarget* viewTarget = nullptr; // in place of `view` when set
     QWidget* frameWindow = nullptr;
+    int skipNextCloseRequests = 0;
     bool exists = true;
     bool closes = true;
     int closeRequests = 0;
@@ -138,6 +146,10 @@ public:
     std::vector<std::string> events;
 };
 
+// A document view that can take the keyboard focus.
+class FocusableView : public QLineEdit, public CommandTarget
+{};
+
 // Closes the next modal message box and keeps its text.
 void AnswerNextMessageBox(QString& text)
 {
@@ -173,6 +185,7 @@ protected:
     {
         CurrentDocumentRouting::Register(nullptr);
         MainFrameAutomation::Register(nullptr);
+        CalvetroApp::GetServices().startReport = nullptr;
         for (const QPointer<CMainFrame>& frame : m_frames)
             delete frame.data();
         FlushDeferredDeletes();
@@ -572,6 +585,114 @@ TEST_F(CMainFrameTest, OtherCodeAttachesWindowsToPanesById)
     EXPECT_EQ(docking.AttachPaneWindow(MainFrameDocking::paneToolsPanel, &orphan), nullptr);
     // Locking the automation pane does nothing without it.
     frame->LockAutomationPane(true);
+}
+
+TEST_F(CMainFrameTest, TheMessagesPaneClosesLikeTheOtherPanes)
+{
+    CMainFrame* frame = MakeFrame();
+    QDockWidget* pane = frame->GetDocking().GetPaneManager().FindPane(MainFrameDocking::paneMessages);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->features().testFlag(QDockWidget::DockWidgetClosable)) << "it has a close button";
+
+    CommandDispatcher& dispatcher = frame->GetCommandDispatcher();
+    for (const bool shown : {true, false, true, false}) {
+        ASSERT_TRUE(dispatcher.Execute(ID_VIEW_MESSAGES_WINDOW)); // the menu item and F4
+        EXPECT_EQ(!pane->isHidden(), shown);
+        EXPECT_EQ(Query(*frame, ID_VIEW_MESSAGES_WINDOW).GetCheck(), std::optional<int>(shown ? 1 : 0));
+    }
+    frame->ShowMessagesPane();
+    ASSERT_FALSE(pane->isHidden());
+    pane->close(); // its close button
+    EXPECT_TRUE(pane->isHidden());
+    EXPECT_EQ(Query(*frame, ID_VIEW_MESSAGES_WINDOW).GetCheck(), std::optional<int>(0));
+}
+
+TEST_F(CMainFrameTest, AClickOnTheEmptyWorkspaceFocusesTheCurrentDocumentsView)
+{
+    FakeDocument document(m_log);
+    auto* currentView = new FocusableView; // owned by its MDI window
+    document.viewTarget = currentView;
+    CurrentDocumentRouting::Register(&document);
+    CMainFrame* frame = MakeFrame();
+    QMdiArea* area = frame->GetMdiArea();
+    // The current document's view and another MDI window, which is the active one.
+    QMdiSubWindow* viewChild = area->addSubWindow(currentView);
+    viewChild->setGeometry(0, 0, 150, 60);
+    viewChild->show();
+    auto* other = new QLineEdit;
+    QMdiSubWindow* otherChild = area->addSubWindow(other);
+    otherChild->setGeometry(0, 70, 150, 60);
+    otherChild->show();
+    area->setActiveSubWindow(otherChild);
+    other->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_NE(frame->focusWidget(), currentView);
+
+    const QPoint empty(area->viewport()->width() - 10, area->viewport()->height() - 10);
+    ASSERT_EQ(area->viewport()->childAt(empty), nullptr);
+    QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, empty);
+    EXPECT_EQ(frame->focusWidget(), currentView);
+}
+
+TEST_F(CMainFrameTest, TheShellsPrintRequestStartsOneReportASecondLater)
+{
+    FakeDocument document(m_log);
+    CurrentDocumentRouting::Register(&document);
+    CMainFrame* frame = MakeFrame();
+    int reports = 0;
+    CalvetroApp::GetServices().startReport = [&reports] { ++reports; };
+
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(frame->OnCmdMsg(ID_FILE_PRINT_DIRECT, CN_COMMAND, nullptr));
+    QTest::qWait(300);
+    ASSERT_TRUE(frame->OnCmdMsg(ID_FILE_PRINT_DIRECT, CN_COMMAND, nullptr)); // within the second
+    EXPECT_TRUE(frame->IsReportPending());
+    EXPECT_EQ(reports, 0);
+    EXPECT_EQ(document.skipNextCloseRequests, 2) << "the document keeps itself for the report";
+    EXPECT_TRUE(QTest::qWaitFor([&reports] { return reports > 0; }, 5000));
+    EXPECT_GE(clock.elapsed(), 300 + CMainFrame::kDeferredReportMs - 50);
+    QTest::qWait(CMainFrame::kDeferredReportMs + 200);
+    EXPECT_EQ(reports, 1);
+    EXPECT_FALSE(frame->IsReportPending());
+
+    // Without the report library the event log says so.
+    CalvetroApp::GetServices().startReport = nullptr;
+    const int before = frame->GetDocking().GetMessagesWindow()->GetLineCount();
+    ASSERT_TRUE(frame->OnCmdMsg(ID_FILE_PRINT_DIRECT, CN_COMMAND, nullptr));
+    EXPECT_TRUE(QTest::qWaitFor([frame] { return !frame->IsReportPending(); }, 5000));
+    OutputWindow* messages = frame->GetDocking().GetMessagesWindow();
+    ASSERT_EQ(messages->GetLineCount(), before + 1);
+    EXPECT_TRUE(
+        messages->GetLineText(before).endsWith(QStringLiteral("Reports are not available in this program.")));
+}
+
+TEST_F(CMainFrameTest, AMaximisedChildsCaptionNamesTheProgramOnce)
+{
+    const QString name = QStringLiteral("Tessaro Calvetro");
+    const QString savedName = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(name);
+    CMainFrame* frame = MakeFrame();
+    frame->SetTitle(CString(name));
+    // What the window system shows: the title, and the display name appended unless it ends so.
+    const auto shown = [frame, &name] {
+        const QString title = frame->windowTitle();
+        return title.endsWith(name) ? title : title + QStringLiteral(" \u2014 ") + name;
+    };
+    EXPECT_EQ(shown(), name);
+
+    auto* picture = new QLabel(QStringLiteral("picture"));
+    picture->setWindowTitle(QStringLiteral("hall.irt"));
+    QMdiSubWindow* child = frame->GetMdiArea()->addSubWindow(picture);
+    child->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown().count(name), 1) << shown().toStdString();
+    EXPECT_TRUE(shown().contains(QStringLiteral("hall.irt"))) << shown().toStdString();
+
+    child->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), name);
+    QGuiApplication::setApplicationDisplayName(savedName);
 }
 
 TEST(CMainFrameHelpersTest, BlendColorMixesChannels)

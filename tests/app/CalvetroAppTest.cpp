@@ -15,14 +15,20 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QSplashScreen>
 #include <QTimer>
+
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -109,6 +115,24 @@ const std::vector<Step> kFullShutDown = {
     Step::CloseShellChannel,     Step::DisposeDeferredCalls,
     Step::TerminateImageLibrary, Step::BaseExit,
 };
+
+QList<QSplashScreen*> SplashWindows()
+{
+    QList<QSplashScreen*> splashes;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* splash = qobject_cast<QSplashScreen*>(window))
+            splashes.append(splash);
+    return splashes;
+}
+
+// Runs the event loop until `done` answers true or the time is up.
+void ServeUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
 
 std::vector<Step> Prefix(const std::vector<Step>& steps, Step last)
 {
@@ -388,5 +412,89 @@ TEST_F(CalvetroAppTest, TheFirstInteractiveStartRegistersAndMarksTheInstallation
     ASSERT_TRUE(app.InitInstance());
     EXPECT_EQ(std::count(app.steps.begin(), app.steps.end(), Step::Register), 0);
     EXPECT_FALSE(DesktopIntegration::IsInstalled());
+    app.ExitInstance();
+}
+
+TEST_F(CalvetroAppTest, TheSplashGoesWithTheProgramWhenStartUpEndsEarly)
+{
+    loadSucceeds = false;
+    ASSERT_TRUE(SplashWindows().isEmpty());
+    {
+        RecordingApp app(QStringList{});
+        EXPECT_FALSE(app.InitInstance());
+        ASSERT_EQ(SplashWindows().size(), 1) << "the splash is shown before the main frame loads";
+        app.ExitInstance();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(SplashWindows().isEmpty());
+}
+
+TEST_F(CalvetroAppTest, AnOpenRequestWaitsWhileAModalDialogIsOpen)
+{
+    RecordingApp app(QStringList{});
+    ASSERT_TRUE(app.InitInstance());
+    std::atomic<bool> taken = false;
+    std::atomic<bool> done = false;
+    std::size_t runWhileModal = 99;
+    QString error;
+    QDialog dialog(app.GetMainWnd());
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!done)
+            return;
+        poll.stop();
+        // The request was taken; give it a few more passes to run (it must not).
+        ServeUntil([] { return false; }, 300);
+        runWhileModal = app.shellCommands.size();
+        dialog.accept();
+    });
+    std::thread client([&] {
+        taken = ShellOpenChannel::SendRequest(app.GetInstanceIndex(), "[open(\"/no/such/file.irt\")]", 5000,
+                                              &error);
+        done = true;
+    });
+    poll.start();
+    dialog.exec();
+    poll.stop();
+    client.join();
+    EXPECT_TRUE(taken) << error.toStdString();
+    EXPECT_EQ(runWhileModal, 0u);
+    ServeUntil([&app] { return !app.shellCommands.empty(); }, 3000);
+    ASSERT_EQ(app.shellCommands.size(), 1u) << "the request runs once the dialog has ended";
+    EXPECT_EQ(app.shellCommands.front(), "[open(\"/no/such/file.irt\")]");
+    app.ExitInstance();
+}
+
+TEST_F(CalvetroAppTest, AStartForShellRequestsGivesTheUserControlOfTheProblemReport)
+{
+    const QString crashFile = CalvetroApp::GetCrashFolder() + "/crash-1700000001-4243.txt";
+    ASSERT_TRUE(AtomicFile::TryWriteAll(crashFile, "call stack:\n"));
+    {
+        RecordingApp app(QStringList{"-dde"});
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_TRUE(app.messages.empty()) << "no report at a start without a user";
+        EXPECT_TRUE(app.GetUserControl());
+        app.ShowProblemReport(false, QPoint());
+        ASSERT_EQ(app.messages.size(), 1u) << "Help, Problem Report shows the report";
+        EXPECT_TRUE(app.messages.front().toQString().contains(QStringLiteral("1 time")));
+        app.ExitInstance();
+    }
+    RecordingApp automated(QStringList{"-Automation"});
+    ASSERT_TRUE(automated.InitInstance());
+    automated.ShowProblemReport(false, QPoint());
+    EXPECT_TRUE(automated.messages.empty()) << "no user at the controls";
+    automated.ExitInstance();
+}
+
+TEST_F(CalvetroAppTest, TheProgramAndItsMainWindowCarryTheProgramIcon)
+{
+    RecordingApp app(QStringList{});
+    ASSERT_TRUE(app.InitInstance());
+    const QIcon icon = QApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_FALSE(icon.pixmap(32, 32).isNull());
+    ASSERT_NE(app.GetMainWnd(), nullptr);
+    EXPECT_EQ(app.GetMainWnd()->windowIcon().cacheKey(), icon.cacheKey());
     app.ExitInstance();
 }

@@ -10,8 +10,10 @@
 
 #include <QCoreApplication>
 #include <QLocalSocket>
+#include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -92,13 +94,61 @@ TEST_F(ShellOpenChannelTest, RequestsBelowTheLimitAreTakenAndLongerOnesDropped)
     }
 }
 
-TEST_F(ShellOpenChannelTest, ARequestWhileTheGateIsClosedIsAcknowledgedButNotRun)
+TEST_F(ShellOpenChannelTest, RequestsWhileTheGateIsClosedAreAcknowledgedAndWaitForItInOrder)
+{
+    bool open = false;
+    channel.SetGate([&open] { return open; });
+    bool taken[2] = {false, false};
+    RunClient([&] {
+        taken[0] = ShellOpenChannel::SendRequest(kTestIndex, "[open(\"/a.irt\")]", 3000);
+        taken[1] = ShellOpenChannel::SendRequest(kTestIndex, "[open(\"/b.irt\")]", 3000);
+    });
+    EXPECT_TRUE(taken[0]);
+    EXPECT_TRUE(taken[1]);
+    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(channel.GetWaitingCount(), 2);
+
+    open = true;
+    EXPECT_TRUE(QTest::qWaitFor([this] { return received.size() >= 2; }, 3000));
+    EXPECT_EQ(received, (std::vector<CString>{"[open(\"/a.irt\")]", "[open(\"/b.irt\")]"}));
+    EXPECT_EQ(channel.GetWaitingCount(), 0);
+}
+
+TEST_F(ShellOpenChannelTest, WhileTheWaitingRequestsAreFullAFurtherOneIsDroppedUnanswered)
 {
     channel.SetGate([] { return false; });
-    bool taken = false;
-    RunClient([&] { taken = ShellOpenChannel::SendRequest(kTestIndex, "[open(\"/a.irt\")]", 3000); });
-    EXPECT_TRUE(taken);
-    EXPECT_TRUE(received.empty());
+    int takenCount = 0;
+    bool lastTaken = true;
+    RunClient([&] {
+        for (int i = 0; i < ShellOpenChannel::kMaxWaitingRequests; ++i)
+            takenCount += ShellOpenChannel::SendRequest(kTestIndex, "[open(\"/a.irt\")]", 3000) ? 1 : 0;
+        lastTaken = ShellOpenChannel::SendRequest(kTestIndex, "[open(\"/c.irt\")]", 1000);
+    });
+    EXPECT_EQ(takenCount, ShellOpenChannel::kMaxWaitingRequests);
+    EXPECT_FALSE(lastTaken);
+    EXPECT_EQ(channel.GetWaitingCount(), ShellOpenChannel::kMaxWaitingRequests);
+}
+
+TEST_F(ShellOpenChannelTest, ARequestThatLetsTheLoopRunIsNotEnteredByTheNextOne)
+{
+    int depth = 0;
+    int deepest = 0;
+    channel.SetInterpreter([&](const CString& command) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        received.push_back(command);
+        // Like a message box: the event loop runs while the request is in hand.
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        --depth;
+    });
+    RunClient([&] {
+        ShellOpenChannel::SendRequest(kTestIndex, "[open(\"/a.irt\")]", 3000);
+        ShellOpenChannel::SendRequest(kTestIndex, "[open(\"/b.irt\")]", 3000);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([this] { return received.size() >= 2; }, 3000));
+    EXPECT_EQ(received.size(), 2u);
+    EXPECT_EQ(deepest, 1);
 }
 
 TEST_F(ShellOpenChannelTest, GarbageAndSilentClientsLeaveTheChannelWorking)

@@ -114,6 +114,11 @@ TEST(ThermoDocRoutingTest, TheMainFrameLearnsTheDocumentsFacts)
     EXPECT_EQ(routing->GetDocumentFrame(), nullptr);
     EXPECT_EQ(routing->GetDocumentFrameWindow(), nullptr);
 
+    // Kept for the shell's print request: the next close request is ignored once.
+    routing->SkipNextClose();
+    routing->CloseDocumentFrame();
+    EXPECT_EQ(document.GetImageSequence().GetCount(), 3);
+
     // A document without windows and without changes closes: its frames go.
     EXPECT_TRUE(routing->CloseDocumentFrame());
     EXPECT_EQ(document.GetImageSequence().GetCount(), 0);

@@ -1,10 +1,15 @@
 #include "platform/dravune/PEMessageBox.h"
 
-#include <QPushButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplashScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using namespace tessaro;
 
@@ -72,5 +77,60 @@ TEST(PEMessageBoxTest, ButtonsIconAndDefaultFollowTheTypeFlagsAndTheAnswerIsRetu
         EXPECT_EQ(shown.buttons, c.buttons) << c.type;
         EXPECT_EQ(shown.defaultButton, c.defaultButton) << c.type;
         EXPECT_EQ(shown.text, QString("Please, enter a correct temperature value."));
+    }
+}
+
+// A box shown while the active window is one that goes away under it: a splash screen that deletes
+// itself when its time is up, and a window deleted while the box is open. The box must outlive
+// the splash and answer normally, or go with its parent and answer as closed; never free twice.
+TEST(PEMessageBoxTest, AWindowThatGoesWhileTheBoxIsOpenTakesNothingWithItTwice)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<QWidget*()> makeWindow; // shown and made active; ends up deleted
+        std::function<void(QWidget*)> endWindow;
+        bool boxSurvives;
+        int answer;
+    };
+    const Case cases[] = {
+        {"self-deleting splash",
+         [] {
+             QPixmap picture(120, 60);
+             picture.fill(Qt::darkBlue);
+             auto* splash = new QSplashScreen(picture); // deletes itself when closed
+             splash->setAttribute(Qt::WA_DeleteOnClose);
+             return splash;
+         },
+         [](QWidget* window) { window->close(); }, true, PE_IDOK},
+        {"window deleted under the box", [] { return new QWidget; }, [](QWidget* window) { delete window; },
+         false, PE_IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> window = c.makeWindow();
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_EQ(QApplication::activeWindow(), window.data());
+
+        QTimer::singleShot(50, window, [&c, window] { c.endWindow(window); });
+        bool boxSeenAfterWindow = false;
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (window)
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxSeenAfterWindow = true;
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        answer.start();
+        EXPECT_EQ(PEMessageBox("The file is not a thermal image.", PE_MB_OKCANCEL | PE_MB_ICONERROR),
+                  c.answer);
+        answer.stop();
+        EXPECT_TRUE(window.isNull());
+        EXPECT_EQ(boxSeenAfterWindow, c.boxSurvives);
+        delete window.data();
     }
 }
