@@ -27,6 +27,7 @@ class QToolBar;
 namespace tessaro {
 
 class CBetterXTPStatusBar;
+struct MenuEntry;
 class CThermo;
 class CZoomComboAdapter;
 class ThermoDoc;
@@ -68,12 +69,6 @@ class ThermoFrame : public MdiChildFrame, public AppMessageSubscriber
 public:
     // Window type of image frames in the window-place memory.
     static constexpr int kWindowType = 2;
-    // Status bar pane ids, in pane order.
-    static constexpr CommandId kPaneSwatch = 33447;
-    static constexpr CommandId kPanePixel = 33445;
-    static constexpr CommandId kPaneCorrection = 33446;
-    static constexpr CommandId kPaneDate = 33422;
-    static constexpr CommandId kPaneTime = 33423;
 
     using ToolSetFactory = std::function<std::unique_ptr<AnaToolSet>(ThermoFrame& frame)>;
     // The analysis layer registers how a frame's tool set is made.
@@ -134,9 +129,11 @@ protected:
 
 private:
     void CreateToolBar();
+    // A split button of a tool group whose drop-down holds the entries of the menu.
+    void AddToolGroupButton(CommandId command, const MenuEntry& menuEntry);
     void CreateStatusBar();
     void UpdateCloseButton();
-    void OnDisabledCommand();
+    void OnDisabledCommand(CommandId id);
     void OnUpdateDisabledCommand(CmdUI* ui);
     int StandardPercent() const;
     void MarkDocumentModified();

@@ -1,5 +1,7 @@
 #include "ThermoViewTestSupport.h"
 
+#include "app/CommandIds.h"
+
 #include "app/AppMessageTypes.h"
 #include "app/CApplicationMode.h"
 #include "app/CalvetroApp.h"
@@ -17,6 +19,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QToolBar>
 
 namespace tessaro {
@@ -101,23 +104,23 @@ TEST_F(ThermoFrameTest, NextAndPreviousFrameCommandsStepTheSequence)
         return ui.GetEnabled().value_or(false);
     };
     EXPECT_EQ(m_document->GetCurrentFrame(), 0);
-    EXPECT_TRUE(enabled(ThermoCommandTarget::kNextFrame));
-    EXPECT_FALSE(enabled(ThermoCommandTarget::kPreviousFrame));
+    EXPECT_TRUE(enabled(ID_SEQUENCE_NEXT));
+    EXPECT_FALSE(enabled(ID_SEQUENCE_PREVIOUS));
 
     // Page Down (next) and Page Up (previous) run through the frame's routing.
-    EXPECT_TRUE(m_frame->GetCommandDispatcher().Execute(ThermoCommandTarget::kNextFrame));
+    EXPECT_TRUE(m_frame->GetCommandDispatcher().Execute(ID_SEQUENCE_NEXT));
     EXPECT_EQ(m_document->GetCurrentFrame(), 1);
-    EXPECT_TRUE(enabled(ThermoCommandTarget::kPreviousFrame));
-    EXPECT_TRUE(m_frame->GetCommandDispatcher().Execute(ThermoCommandTarget::kPreviousFrame));
+    EXPECT_TRUE(enabled(ID_SEQUENCE_PREVIOUS));
+    EXPECT_TRUE(m_frame->GetCommandDispatcher().Execute(ID_SEQUENCE_PREVIOUS));
     EXPECT_EQ(m_document->GetCurrentFrame(), 0);
 
     for (int i = 1; i < count; ++i)
-        m_frame->OnCmdMsg(ThermoCommandTarget::kNextFrame, CN_COMMAND, nullptr);
+        m_frame->OnCmdMsg(ID_SEQUENCE_NEXT, CN_COMMAND, nullptr);
     EXPECT_EQ(m_document->GetCurrentFrame(), count - 1);
-    EXPECT_FALSE(enabled(ThermoCommandTarget::kNextFrame));
-    EXPECT_TRUE(enabled(ThermoCommandTarget::kPreviousFrame));
+    EXPECT_FALSE(enabled(ID_SEQUENCE_NEXT));
+    EXPECT_TRUE(enabled(ID_SEQUENCE_PREVIOUS));
     // A step past the end changes nothing.
-    m_frame->OnCmdMsg(ThermoCommandTarget::kNextFrame, CN_COMMAND, nullptr);
+    m_frame->OnCmdMsg(ID_SEQUENCE_NEXT, CN_COMMAND, nullptr);
     EXPECT_EQ(m_document->GetCurrentFrame(), count - 1);
 }
 
@@ -139,7 +142,7 @@ TEST_F(ThermoFrameTest, FrameStepsAreDisabledWhileTheLiveDisplayRuns)
                         {CApplicationMode::Subtraction, 1, true}};
     for (const Row& row : rows) {
         app.GetApplicationMode().SetMode(row.mode, row.flag);
-        for (CommandId id : {ThermoCommandTarget::kNextFrame, ThermoCommandTarget::kPreviousFrame}) {
+        for (CommandId id : {ID_SEQUENCE_NEXT, ID_SEQUENCE_PREVIOUS}) {
             CmdUI ui(id);
             ASSERT_TRUE(m_frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui));
             EXPECT_EQ(ui.GetEnabled(), std::optional<bool>(row.enabled))
@@ -147,7 +150,7 @@ TEST_F(ThermoFrameTest, FrameStepsAreDisabledWhileTheLiveDisplayRuns)
         }
     }
     app.GetApplicationMode().SetMode(CApplicationMode::Realtime, 1);
-    m_frame->OnCmdMsg(ThermoCommandTarget::kNextFrame, CN_COMMAND, nullptr);
+    m_frame->OnCmdMsg(ID_SEQUENCE_NEXT, CN_COMMAND, nullptr);
     EXPECT_EQ(m_document->GetCurrentFrame(), 1);
     app.GetApplicationMode().SetMode(CApplicationMode::Analysis, 1);
 }
@@ -155,7 +158,7 @@ TEST_F(ThermoFrameTest, FrameStepsAreDisabledWhileTheLiveDisplayRuns)
 TEST_F(ThermoFrameTest, SingleImageHasNoFrameSteps)
 {
     OpenImage();
-    for (CommandId id : {ThermoCommandTarget::kNextFrame, ThermoCommandTarget::kPreviousFrame}) {
+    for (CommandId id : {ID_SEQUENCE_NEXT, ID_SEQUENCE_PREVIOUS}) {
         CmdUI ui(id);
         ASSERT_TRUE(m_frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui));
         EXPECT_EQ(ui.GetEnabled(), std::optional<bool>(false)) << id;
@@ -253,6 +256,27 @@ TEST_F(ThermoFrameTest, ZoomComboFollowsAndSetsTheViewsZoom)
     EXPECT_EQ(combo->currentText(), QString("%1%").arg(Zoom().GetZoomPercent()));
 }
 
+TEST_F(ThermoFrameTest, ResolutionChangeKeepsTheToolbarAndItsConnectedZoomCombo)
+{
+    OpenImage();
+    QToolBar* bar = m_frame->GetToolBar();
+    QComboBox* combo = m_frame->GetZoomCombo();
+    const qsizetype controls = bar->actions().size();
+    AppMessageSender application;
+    for (int change = 0; change < 2; ++change)
+        application.Send(AppMsg::DpiChanged, 0, nullptr);
+
+    EXPECT_EQ(bar->actions().size(), controls);
+    EXPECT_EQ(m_frame->GetZoomCombo(), combo);
+    EXPECT_EQ(bar->findChildren<QComboBox*>().size(), 1);
+    EXPECT_EQ(bar->iconSize(), QSize(16, 16));
+    // The one combo still drives the view's zoom.
+    Zoom().SetZoomPercent(300);
+    EXPECT_EQ(combo->currentText(), "300%");
+    Q_EMIT combo->activated(0);
+    EXPECT_TRUE(m_view->IsFitToWindow());
+}
+
 TEST_F(ThermoFrameTest, MaximumLabelFollowsTheDocumentWatchNotice)
 {
     OpenImage();
@@ -301,6 +325,42 @@ TEST_F(ThermoFrameTest, ToolbarCommandsTakeTheirStatesFromTheRouting)
         ++checked;
     }
     EXPECT_GE(checked, 10);
+}
+
+TEST_F(ThermoFrameTest, ToolGroupButtonsDropDownTheirMenusInGroupOrder)
+{
+    OpenImage();
+    // Group button, its caption, and the commands of its drop-down (0 a separator).
+    struct Group
+    {
+        CommandId command;
+        const char* caption;
+        std::vector<CommandId> items;
+    };
+    const Group groups[] = {
+        {ID_TOOL_GROUP_SELECT, "Select", {42, 33515, 33516, 33517, 0, 371, 373}},
+        {ID_TOOL_GROUP_SPOT, "Spots", {33518, 33531, 33519, 0, 374}},
+        {ID_TOOL_GROUP_LINE, "Lines", {30, 31, 32, 33, 34, 0, 33532, 0, 375}},
+        {ID_TOOL_GROUP_AREA, "Areas", {38, 39, 40, 41, 0, 376}},
+        {ID_TOOL_GROUP_MEASURE, "Rulers", {43, 44, 45, 46, 47, 0, 377, 378}},
+        {ID_TOOL_GROUP_DRAW, "Drawings", {228, 222, 225, 226, 0, 379}},
+    };
+    std::vector<QAction*> buttons;
+    for (QAction* action : m_frame->GetToolBar()->actions())
+        if (action->menu())
+            buttons.push_back(action);
+    ASSERT_EQ(buttons.size(), std::size(groups));
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(groups[i].caption);
+        EXPECT_EQ(CommandDispatcher::GetCommandId(buttons[i]), groups[i].command);
+        EXPECT_EQ(buttons[i]->text(), QString::fromLatin1(groups[i].caption));
+        std::vector<CommandId> items;
+        for (QAction* item : buttons[i]->menu()->actions())
+            items.push_back(item->isSeparator() ? 0 : CommandDispatcher::GetCommandId(item));
+        EXPECT_EQ(items, groups[i].items);
+    }
+    // Items show their translated texts.
+    EXPECT_EQ(buttons[1]->menu()->actions()[2]->text(), QString("Hot/Cold Spots ..."));
 }
 
 } // namespace
