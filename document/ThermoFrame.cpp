@@ -542,6 +542,13 @@ void ThermoFrame::ApplyInitialPlace()
     ApplyPlace(place);
 }
 
+bool ThermoFrame::HasShownPlace() const
+{
+    // A frame that was never shown (its image failed to load) has only the default geometry of a
+    // hidden widget: remembered, it would collapse the next image frame.
+    return isVisible() && !isMinimized();
+}
+
 void ThermoFrame::MarkDocumentModified()
 {
     if (Document* document = GetActiveDocument())
@@ -589,7 +596,7 @@ void ThermoFrame::OnAppMessage(const AppMessage& message)
         UpdateCloseButton();
         break;
     case AppMsg::ContentReset:
-        if (!isMinimized())
+        if (HasShownPlace())
             WindowPlaceMemory::Instance().CollectPlaces(kWindowType);
         break;
     case AppMsg::ObjectChanged:
@@ -610,7 +617,7 @@ void ThermoFrame::OnAppMessage(const AppMessage& message)
         }
         break;
     case AppMsg::WindowFinderQuery:
-        if (message.param == kWindowType && !isMinimized())
+        if (message.param == kWindowType && HasShownPlace())
             if (auto* finder = dynamic_cast<WindowWithPlaceFinder*>(message.sender)) {
                 WindowPlaceInfo place;
                 if (GetPlace(place))

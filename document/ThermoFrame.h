@@ -136,6 +136,8 @@ private:
     void OnDisabledCommand(CommandId id);
     void OnUpdateDisabledCommand(CmdUI* ui);
     int StandardPercent() const;
+    // Whether the frame is on screen in a place worth remembering (shown and not minimized).
+    bool HasShownPlace() const;
     void MarkDocumentModified();
 
     QWidget* m_container = nullptr; // the sub-window's widget, owned through the widget tree

@@ -5,10 +5,12 @@
 #include "app/AppMessageTypes.h"
 #include "app/CApplicationMode.h"
 #include "app/CalvetroApp.h"
+#include "app/WindowPlaceMemory.h"
 #include "app/WindowWithPlaceFinder.h"
 #include "document/CZoomComboAdapter.h"
 #include "document/SingleFrameWorkflow.h"
 #include "document/ThermoCommandTarget.h"
+#include "document/ThermoDocService.h"
 #include "document/ThermoDocTemplate.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/CommandDispatcher.h"
@@ -18,8 +20,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 namespace tessaro {
@@ -393,6 +397,58 @@ TEST(ThermoWindowTemplateTest, TheTemplateOpensAnImageIntoAnImageFrameAndView)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     ThermoDocTemplate::SetWindowFactories(nullptr, nullptr);
+}
+
+TEST(ThermoWindowTemplateTest, AFailedOpenLeavesNoPlaceForTheNextImageFrame)
+{
+    // A truncated image file fails to open after its frame was made; the next image opened must
+    // get a frame of its own size, not the collapsed size of the frame that never showed.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile sample(test::SamplePath("house-wall.irt"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QFile truncated(dir.filePath("truncated.irt"));
+    ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
+    truncated.write(sample.read(sample.size() / 2));
+    truncated.close();
+
+    WindowPlaceMemory::Instance().Clear();
+    ThermoDocTemplate::SetWindowFactories(&ThermoFrame::Create, &ThermoView::Create);
+    MdiFrame mainFrame;
+    mainFrame.resize(1400, 1000);
+    mainFrame.show();
+    {
+        ThermoDocTemplate docTemplate;
+        docTemplate.SetMdiFrame(&mainFrame);
+        ThermoDocService service(&docTemplate);
+        // Opened as the program opens images: the frame is made before the image is read.
+        EXPECT_EQ(service.LoadImages({CPreloadImage::CreateSingleImage(CString(truncated.fileName()))}),
+                  ImageDocumentService::LoadResult::Failed);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        ASSERT_EQ(service.LoadImages(
+                      {CPreloadImage::CreateSingleImage(CString(test::SamplePath("house-wall.irt")))}),
+                  ImageDocumentService::LoadResult::Loaded);
+        QApplication::processEvents();
+        ThermoDoc* document = GetThermoDocInstance();
+        ASSERT_NE(document, nullptr);
+        auto* frame = dynamic_cast<ThermoFrame*>(ThermoDocTemplate::FindDocumentFrame(*document));
+        ASSERT_NE(frame, nullptr);
+        ThermoView* view = frame->GetThermoView();
+        ASSERT_NE(view, nullptr);
+        const CThermo* thermo = view->GetThermoDoc()->GetThermo(false);
+        ASSERT_NE(thermo, nullptr);
+        // The view shows the whole image at the zoom of the new frame.
+        const QSize shown = view->ImageToViewRect(thermo->GetImageRect()).size();
+        EXPECT_GE(view->GetViewportRect().width(), shown.width()) << frame->geometry().width();
+        EXPECT_GE(view->GetViewportRect().height(), shown.height()) << frame->geometry().height();
+        EXPECT_GT(shown.height(), 32);
+        frame->ForceClose();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ThermoDocTemplate::SetWindowFactories(nullptr, nullptr);
+    WindowPlaceMemory::Instance().Clear();
 }
 
 } // namespace
