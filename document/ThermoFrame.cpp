@@ -523,6 +523,42 @@ QSize ThermoFrame::FrameSizeForClient(const QSize& clientSize) const
     return {clientSize.width() + 2 * border, clientSize.height() + 2 * border + title + barsHeight};
 }
 
+QSize ThermoFrame::InitialFrameSize(const QSize& image, int percent) const
+{
+    const QSize client(int(std::lround(image.width() * percent / 100.0)),
+                       int(std::lround(image.height() * percent / 100.0)));
+    QSize frame = FrameSizeForClient(client);
+    // Room around the image: a tenth of the frame on each side.
+    frame += QSize(frame.width() / 5, frame.height() / 5);
+    return frame;
+}
+
+WindowPlaceInfo ThermoFrame::DefaultPlace(const QSize& image) const
+{
+    // The standard zoom, lowered where the frame would not fit the workspace at it (its status
+    // bar would be cut off): the largest whole percent at which it fits, the frame then limited to
+    // the workspace when even the smallest zoom does not fit.
+    int percent = int(std::lround(GetImageStandardZoom(image, 1.0) * 100.0));
+    QSize frame = InitialFrameSize(image, percent);
+    const QWidget* workspace = parentWidget();
+    const QSize usable = workspace ? workspace->size() : QSize();
+    if (!usable.isEmpty() && !image.isEmpty() &&
+        (frame.width() > usable.width() || frame.height() > usable.height())) {
+        const QSize bars = FrameSizeForClient(QSize(0, 0));
+        const double fit = std::min((usable.width() * 5.0 / 6.0 - bars.width()) / image.width(),
+                                    (usable.height() * 5.0 / 6.0 - bars.height()) / image.height());
+        percent = std::max(1, std::min(int(std::floor(fit * 100.0)), percent));
+        frame = InitialFrameSize(image, percent);
+        while (percent > 1 && (frame.width() > usable.width() || frame.height() > usable.height()))
+            frame = InitialFrameSize(image, --percent);
+        frame = frame.boundedTo(usable);
+    }
+    WindowPlaceInfo place;
+    place.dParam3 = ToRelativeZoom(percent);
+    place.position = WindowPlaceInfo::Rect::FromQRect(QRect(QPoint(0, 0), frame));
+    return place;
+}
+
 void ThermoFrame::ApplyInitialPlace()
 {
     ThermoDoc* document = GetThermoDoc();
@@ -531,13 +567,7 @@ void ThermoFrame::ApplyInitialPlace()
     WindowPlaceInfo place;
     if (!WindowPlaceMemory::Instance().FindFreePlace(kWindowType, this, place)) {
         const CThermo* thermo = document->GetThermo(false);
-        const QSize image = thermo ? thermo->GetImageRect().size() : QSize(320, 240);
-        const double zoom = GetImageStandardZoom(image, 1.0);
-        place.dParam3 = ToRelativeZoom(int(std::lround(zoom * 100.0)));
-        const QSize client(int(std::lround(image.width() * zoom)), int(std::lround(image.height() * zoom)));
-        QSize frame = FrameSizeForClient(client);
-        frame += QSize(frame.width() / 5, frame.height() / 5);
-        place.position = WindowPlaceInfo::Rect::FromQRect(QRect(QPoint(0, 0), frame));
+        place = DefaultPlace(thermo ? thermo->GetImageRect().size() : QSize(320, 240));
     }
     ApplyPlace(place);
 }

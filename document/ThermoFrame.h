@@ -136,6 +136,11 @@ private:
     void OnDisabledCommand(CommandId id);
     void OnUpdateDisabledCommand(CmdUI* ui);
     int StandardPercent() const;
+    // The frame size of a new frame showing the image at the zoom, with room around the image.
+    QSize InitialFrameSize(const QSize& image, int percent) const;
+    // The place of a new frame when none is remembered: at the origin of the workspace, at the
+    // standard zoom or at the zoom at which the frame fits inside the workspace.
+    WindowPlaceInfo DefaultPlace(const QSize& image) const;
     // Whether the frame is on screen in a place worth remembering (shown and not minimized).
     bool HasShownPlace() const;
     void MarkDocumentModified();

@@ -451,5 +451,43 @@ TEST(ThermoWindowTemplateTest, AFailedOpenLeavesNoPlaceForTheNextImageFrame)
     WindowPlaceMemory::Instance().Clear();
 }
 
+TEST(ThermoWindowTemplateTest, ANewImageFrameFitsInsideASmallWorkspace)
+{
+    // The sample's standard zoom (200 %) would make the frame taller than this workspace.
+    WindowPlaceMemory::Instance().Clear();
+    ThermoDocTemplate::SetWindowFactories(&ThermoFrame::Create, &ThermoView::Create);
+    MdiFrame mainFrame;
+    mainFrame.resize(1000, 560);
+    mainFrame.show();
+    {
+        ThermoDocTemplate docTemplate;
+        docTemplate.SetMdiFrame(&mainFrame);
+        Document* document = docTemplate.OpenDocumentFile(CString(test::SamplePath("house-wall.irt")));
+        ASSERT_NE(document, nullptr);
+        QApplication::processEvents();
+        auto* frame = dynamic_cast<ThermoFrame*>(ThermoDocTemplate::FindDocumentFrame(*document));
+        ASSERT_NE(frame, nullptr);
+        ThermoView* view = frame->GetThermoView();
+        ASSERT_NE(view, nullptr);
+        const QRect workspace = frame->parentWidget()->rect();
+        ASSERT_LT(workspace.height(), 700);
+        EXPECT_TRUE(workspace.contains(frame->geometry())) << frame->geometry().height();
+        // The status bar lies inside the workspace, and the view shows the whole image.
+        const QRect statusBar(frame->GetStatusBar()->mapTo(frame->parentWidget(), QPoint(0, 0)),
+                              frame->GetStatusBar()->size());
+        EXPECT_TRUE(workspace.contains(statusBar));
+        ThermoDocZoom& zoom = ThermoDocZoom::Of(*view->GetThermoDoc());
+        EXPECT_LT(zoom.GetZoomPercent(), zoom.GetStandardZoomPercent(96));
+        const QSize shown =
+            view->ImageToViewRect(view->GetThermoDoc()->GetThermo(false)->GetImageRect()).size();
+        EXPECT_GE(view->GetViewportRect().height(), shown.height());
+        EXPECT_GE(view->GetViewportRect().width(), shown.width());
+        frame->ForceClose();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ThermoDocTemplate::SetWindowFactories(nullptr, nullptr);
+    WindowPlaceMemory::Instance().Clear();
+}
+
 } // namespace
 } // namespace tessaro
