@@ -126,14 +126,21 @@ ThermoFrame::ThermoFrame(QWidget* parent)
     if (const ToolSetFactory& factory = ToolSetFactoryStore())
         m_toolSet = factory(*this);
     UpdateCloseButton();
-    // Activation changes end a Ctrl state a tool may hold: the view gets the key's release.
+    // Activation changes end a Ctrl state a tool may hold: the view gets the key's release. An
+    // activated frame gives the keyboard focus to its view, not to the first control of its
+    // toolbar (the editable zoom combo would take the keys meant for the image), unless a click on
+    // a control of the frame activated it.
     connect(this, &QMdiSubWindow::windowStateChanged, this,
             [this](Qt::WindowStates before, Qt::WindowStates after) {
-                if ((before ^ after) & Qt::WindowActive)
-                    if (ThermoView* view = GetThermoView()) {
-                        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-                        QCoreApplication::sendEvent(view, &release);
-                    }
+                if (!((before ^ after) & Qt::WindowActive))
+                    return;
+                ThermoView* view = GetThermoView();
+                if (!view)
+                    return;
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+                QCoreApplication::sendEvent(view, &release);
+                if ((after & Qt::WindowActive) && QApplication::mouseButtons() == Qt::NoButton)
+                    view->setFocus(Qt::ActiveWindowFocusReason);
             });
     SetEnabled(1);
 }

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 
 namespace tessaro {
@@ -482,6 +483,38 @@ TEST(ThermoWindowTemplateTest, ANewImageFrameFitsInsideASmallWorkspace)
             view->ImageToViewRect(view->GetThermoDoc()->GetThermo(false)->GetImageRect()).size();
         EXPECT_GE(view->GetViewportRect().height(), shown.height());
         EXPECT_GE(view->GetViewportRect().width(), shown.width());
+        frame->ForceClose();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ThermoDocTemplate::SetWindowFactories(nullptr, nullptr);
+    WindowPlaceMemory::Instance().Clear();
+}
+
+TEST(ThermoWindowTemplateTest, TheViewTakesTheFocusWhenItsFrameIsActivated)
+{
+    // Not the editable zoom combo: keys meant for the image (numeric-pad Plus and Minus, Page Down)
+    // must reach the view and the frame's shortcuts instead of typing into the combo.
+    WindowPlaceMemory::Instance().Clear();
+    ThermoDocTemplate::SetWindowFactories(&ThermoFrame::Create, &ThermoView::Create);
+    MdiFrame mainFrame;
+    mainFrame.resize(1400, 1000);
+    mainFrame.show();
+    mainFrame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainFrame));
+    {
+        ThermoDocTemplate docTemplate;
+        docTemplate.SetMdiFrame(&mainFrame);
+        ThermoDocService service(&docTemplate);
+        ASSERT_EQ(service.LoadImages(
+                      {CPreloadImage::CreateSingleImage(CString(test::SamplePath("house-wall.irt")))}),
+                  ImageDocumentService::LoadResult::Loaded);
+        QApplication::processEvents();
+        auto* frame =
+            dynamic_cast<ThermoFrame*>(ThermoDocTemplate::FindDocumentFrame(*GetThermoDocInstance()));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), frame->GetThermoView())
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "none");
         frame->ForceClose();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
