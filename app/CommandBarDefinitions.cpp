@@ -144,18 +144,19 @@ private:
     qsizetype m_index = 0;
 };
 
-std::vector<MenuEntry> ParseMenu(const QString& text, QString& title)
+// Menus of a menu file; `title` receives the optional title statement (null: none allowed).
+std::vector<MenuEntry> ParseMenu(const QString& source, const QString& text, QString* title)
 {
-    LineReader reader(QStringLiteral("MainMenu.txt"), text);
+    LineReader reader(source, text);
     std::vector<MenuEntry> menus;
     std::vector<MenuEntry> open;      // the menus being read, innermost last
     std::vector<qsizetype> openLines; // the lines that opened them
     std::vector<Token> tokens;
     while (reader.Next(tokens)) {
         const QString& keyword = tokens[0].text;
-        if (keyword == "title" && open.empty() && menus.empty() && title.isEmpty()) {
+        if (keyword == "title" && title && open.empty() && menus.empty() && title->isEmpty()) {
             reader.ExpectCount(tokens, 2);
-            title = reader.Text(tokens[1]);
+            *title = reader.Text(tokens[1]);
         } else if (keyword == "menu") {
             reader.ExpectCount(tokens, 2);
             if (open.size() >= kMaxMenuDepth)
@@ -338,7 +339,9 @@ QString ReadResource(const QString& name)
 CommandBarDefinitions CommandBarDefinitions::Parse(const Sources& sources)
 {
     CommandBarDefinitions result;
-    result.m_menus = ParseMenu(sources.menu, result.m_menuBarTitle);
+    result.m_menus = ParseMenu(QStringLiteral("MainMenu.txt"), sources.menu, &result.m_menuBarTitle);
+    result.m_toolGroupMenus =
+        ParseMenu(QStringLiteral("ToolGroupMenus.txt"), sources.toolGroupMenus, nullptr);
     ParseToolbars(sources.toolbars, result.m_toolbars, result.m_commonCaptions, result.m_iconFiles,
                   result.m_dropDowns);
     for (const auto& [id, menuText] : result.m_dropDowns) {
@@ -356,7 +359,8 @@ CommandBarDefinitions::Sources CommandBarDefinitions::BuiltinSources()
     EnsureResourcesRegistered();
     return Sources{ReadResource(QStringLiteral("MainMenu.txt")), ReadResource(QStringLiteral("Toolbars.txt")),
                    ReadResource(QStringLiteral("Accelerators.txt")),
-                   ReadResource(QStringLiteral("StringTable.txt"))};
+                   ReadResource(QStringLiteral("StringTable.txt")),
+                   ReadResource(QStringLiteral("ToolGroupMenus.txt"))};
 }
 
 const CommandBarDefinitions& CommandBarDefinitions::Builtin()

@@ -1,7 +1,8 @@
 #pragma once
-// The main frame's command-bar resources as data: the menu bar (menus, items, separators and
-// sub-menus with their command ids and resource texts), the toolbars, the accelerator table,
-// the toolbar icons and the string-table texts. They are kept as small text files under
+// The program's command-bar resources as data: the main frame's menu bar (menus, items,
+// separators and sub-menus with their command ids and resource texts), its toolbars, the
+// accelerator table, the toolbar icons and the string-table texts, and the drop-down menus of the
+// image window's tool-group buttons. They are kept as small text files under
 // resources/commandbars, compiled into the program as a Qt resource and parsed once (Builtin).
 // Texts are resource texts ("KEY_English", "**(KEY_English) ...", or untranslated text) and are
 // translated when the bars are built.
@@ -54,13 +55,14 @@ struct ToolbarDefinition
 class CommandBarDefinitions
 {
 public:
-    // The texts of the four resource files, each with the name used in error messages.
+    // The texts of the resource files.
     struct Sources
     {
         QString menu;
         QString toolbars;
         QString accelerators;
         QString strings;
+        QString toolGroupMenus;
     };
 
     // Parses the resource texts; throws CFormatException naming the file and line of an error.
@@ -94,10 +96,14 @@ public:
     QString String(int id) const;
     // The menu entry of a command anywhere in the menu bar, or null.
     const MenuEntry* FindMenuCommand(CommandId commandId) const;
+    // The drop-down menus of the image window's tool-group buttons (entries of kind SubMenu), in
+    // group order.
+    const std::vector<MenuEntry>& ToolGroupMenus() const { return m_toolGroupMenus; }
 
 private:
     QString m_menuBarTitle;
     std::vector<MenuEntry> m_menus;
+    std::vector<MenuEntry> m_toolGroupMenus;
     std::vector<ToolbarDefinition> m_toolbars;
     std::map<CommandId, QString> m_commonCaptions;
     std::map<CommandId, QString> m_iconFiles;

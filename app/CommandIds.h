@@ -13,7 +13,10 @@ inline constexpr CommandId ID_FILE_SEARCH = 33421;
 inline constexpr CommandId ID_FILE_ACQUISITION_PROJECT = 33569;
 inline constexpr CommandId ID_FILE_SAVE_CHANGES = 33549;
 inline constexpr CommandId ID_FILE_SAVE_IMAGE_AS = 33548;
+// The menu's "Print ..." item; in the image window it starts the print preview.
 inline constexpr CommandId ID_FILE_PRINT = 57609;
+// The framework's immediate print of the image view (no menu item).
+inline constexpr CommandId ID_FILE_PRINT_DIRECT = 57607;
 inline constexpr CommandId ID_FILE_PRINT_SETUP = 57606;
 // The shell's print request for a file it had opened (no menu item): a deferred report.
 inline constexpr CommandId ID_FILE_PRINT_DIRECT = 57608;
@@ -146,6 +149,33 @@ inline constexpr CommandId ID_DELETE_MEASURES = 378;
 inline constexpr CommandId ID_DELETE_DRAW_OBJECTS = 379;
 inline constexpr CommandId ID_OPEN_COLLECTION = 111;
 inline constexpr CommandId ID_SAVE_COLLECTION = 114;
+
+// Image window: the analysis tools without a main-menu item, the six tool-group buttons of its
+// toolbar, its zoom combo and maximum label, and the status bar panes.
+inline constexpr CommandId ID_TOOL_ZOOM = 33516;
+// A tool command the image window answers as present and disabled.
+inline constexpr CommandId ID_TOOL_RESERVED_33468 = 33468;
+inline constexpr CommandId ID_TOOL_GROUP_SELECT = 33509;
+inline constexpr CommandId ID_TOOL_GROUP_SPOT = 33510;
+inline constexpr CommandId ID_TOOL_GROUP_LINE = 33511;
+inline constexpr CommandId ID_TOOL_GROUP_AREA = 33512;
+inline constexpr CommandId ID_TOOL_GROUP_MEASURE = 33513;
+inline constexpr CommandId ID_TOOL_GROUP_DRAW = 33514;
+inline constexpr CommandId ID_ZOOM_COMBO = 33508;
+inline constexpr CommandId ID_MAXIMUM_LABEL = 33096;
+inline constexpr CommandId ID_INDICATOR_SWATCH = 33447;
+inline constexpr CommandId ID_INDICATOR_PIXEL = 33445;
+inline constexpr CommandId ID_INDICATOR_CORRECTION = 33446;
+inline constexpr CommandId ID_INDICATOR_DATE = 33422;
+inline constexpr CommandId ID_INDICATOR_TIME = 33423;
+
+// Image view: the context commands an analysis object may offer (1015 to 1020) and the
+// pixel-value modes of the Temperature menu.
+inline constexpr CommandId ID_OBJECT_COMMAND_FIRST = 1015;
+inline constexpr CommandId ID_OBJECT_COMMAND_LAST = 1020;
+inline constexpr CommandId ID_PIXEL_VALUE_TEMPERATURE = 1032;
+inline constexpr CommandId ID_PIXEL_VALUE_OBJECT_SIGNAL = 1033;
+inline constexpr CommandId ID_PIXEL_VALUE_DIGITAL_COUNTS = 1034;
 
 // Automation menu
 inline constexpr CommandId ID_AUTOSTART = 33554;

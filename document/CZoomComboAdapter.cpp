@@ -97,8 +97,7 @@ void CZoomComboAdapter::OnZoomSelected(int index)
 {
     if (!m_view || !m_combo)
         return;
-    // The zoom is part of the stored frame place, so a change marks the document modified. The
-    // combo also reports its unchanged text when its edit field loses the focus: that is no change.
+    // The zoom is part of the stored frame place, so a change marks the document modified.
     if (index >= 0 && m_combo->itemData(index).toInt() == AutoItemData) {
         m_document.SetModifiedFlag(true);
         m_view->SetFitToWindow(true);
@@ -109,7 +108,10 @@ void CZoomComboAdapter::OnZoomSelected(int index)
     const QString text = index >= 0 ? m_combo->itemText(index) : m_combo->currentText();
     const int value = ParseZoomText(CString(text));
     const int percent = value != 0 ? zoom.Clamp(value) : zoom.GetStandardZoomPercent(m_view->GetDpi());
-    if (percent == zoom.GetZoomPercent())
+    // The combo also reports its unchanged text when its edit field loses the focus: with the zoom
+    // already the user's own, that is no change. While the zoom follows the window, the same level
+    // chosen is the user's choice all the same: fitting stops, or the next resize would override it.
+    if (percent == zoom.GetZoomPercent() && !m_view->IsFitToWindow())
         return;
     m_document.SetModifiedFlag(true);
     m_view->SetFitToWindow(false);

@@ -2,6 +2,7 @@
 
 #include "app/CApplicationMode.h"
 #include "app/CalvetroApp.h"
+#include "app/CommandIds.h"
 #include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocZoom.h"
@@ -53,64 +54,60 @@ const std::vector<CommandId>& ThermoCommandTarget::GetDisabledCommands()
     // their menu and toolbar entries, disabled. Image information and fusion belong here until the
     // tools panel and the preview picture windows exist.
     static const std::vector<CommandId> commands = [] {
-        std::vector<CommandId> list{kImageInformation,
-                                    kFusion,
-                                    33549,
-                                    33548,
-                                    111,
-                                    114,
-                                    33567,
-                                    33102,
-                                    33519,
-                                    33531,
-                                    118,
-                                    119,
-                                    32788,
-                                    33026,
-                                    kExport,
-                                    33314,
-                                    33646,
-                                    33307,
-                                    33308,
-                                    33310,
-                                    33311,
-                                    33309,
-                                    33647,
-                                    32859,
-                                    33262,
-                                    33238,
-                                    33239,
-                                    33240,
-                                    33248,
-                                    33249,
-                                    33568,
-                                    33483,
-                                    33263,
-                                    33432,
-                                    33095,
-                                    33094,
-                                    33641,
-                                    33006,
-                                    33007,
-                                    33008,
-                                    33009,
-                                    33010,
-                                    33456,
-                                    33269,
-                                    33011,
-                                    33280,
-                                    33488,
-                                    33005,
-                                    33004,
-                                    1032,
-                                    1033,
-                                    1034,
-                                    1015,
-                                    1016,
-                                    1017,
-                                    1018,
-                                    1019,
-                                    1020};
+        std::vector<CommandId> list{ID_VIEW_IMAGE_INFO,
+                                    ID_VIEW_FUSION,
+                                    ID_FILE_SAVE_CHANGES,
+                                    ID_FILE_SAVE_IMAGE_AS,
+                                    ID_OPEN_COLLECTION,
+                                    ID_SAVE_COLLECTION,
+                                    ID_CHANGE_CALIBRATION,
+                                    ID_HIDE_SHOW_OBJECTS,
+                                    ID_HOT_COLD_SPOTS,
+                                    ID_TOOL_HOTTEST_SPOT,
+                                    ID_LOAD_EMISSIVITY_MAP,
+                                    ID_SAVE_EMISSIVITY_MAP,
+                                    ID_EDIT_UNDO,
+                                    ID_EDIT_REDO,
+                                    ID_EDIT_EXPORT,
+                                    ID_EDIT_COPY_WITH_DETAILS,
+                                    ID_VIEW_3D,
+                                    ID_VIEW_ROTATE_RIGHT,
+                                    ID_VIEW_ROTATE_LEFT,
+                                    ID_VIEW_FLIP_HORIZONTAL,
+                                    ID_VIEW_FLIP_VERTICAL,
+                                    ID_VIEW_ORIGINAL_ORIENTATION,
+                                    ID_VIEW_AUTO_SCROLL,
+                                    ID_SEQUENCE_EDIT,
+                                    ID_SEQUENCE_EXPORT_NATIVE,
+                                    ID_SEQUENCE_EXPORT_PNG,
+                                    ID_SEQUENCE_EXPORT_JPEG,
+                                    ID_SEQUENCE_EXPORT_AVI,
+                                    ID_SEQUENCE_EXPORT_ASCII,
+                                    ID_SEQUENCE_EXPORT_CSV,
+                                    ID_SEQUENCE_EXPORT_BINARY,
+                                    ID_SEQUENCE_EXPORT_MATLAB,
+                                    ID_SEQUENCE_AGGREGATE,
+                                    ID_SEQUENCE_STATISTICS,
+                                    ID_VIEW_PLAY_SOUND,
+                                    ID_VIEW_RECORD_SOUND,
+                                    ID_NOTATIONS_SET,
+                                    ID_TEMPERATURE_COMPENSATE,
+                                    ID_TEMPERATURE_OFFSET,
+                                    ID_AVERAGING_1X1,
+                                    ID_AVERAGING_3X3,
+                                    ID_AVERAGING_5X5,
+                                    ID_APPLY_ADAPTIVE_EMISSIVITY,
+                                    ID_RANGE_OF_INTEREST,
+                                    ID_ALARM_RANGE,
+                                    ID_REFERENCE_TEMPERATURE,
+                                    ID_DEW_POINT,
+                                    ID_TEMPERATURE_FILTERS,
+                                    ID_IMAGE_SUBTRACTION,
+                                    ID_PIXEL_VALUE_TEMPERATURE,
+                                    ID_PIXEL_VALUE_OBJECT_SIGNAL,
+                                    ID_PIXEL_VALUE_DIGITAL_COUNTS};
+        for (CommandId id = ID_OBJECT_COMMAND_FIRST; id <= ID_OBJECT_COMMAND_LAST; ++id)
+            list.push_back(id);
         std::sort(list.begin(), list.end());
         return list;
     }();
@@ -121,16 +118,16 @@ bool ThermoCommandTarget::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
 {
     static const auto map = [] {
         CommandMap<ThermoCommandTarget> built;
-        built.OnRange(kZoomIn, kStandardZoom, &ThermoCommandTarget::OnZoom)
-            .OnUpdateRange(kZoomIn, kStandardZoom, &ThermoCommandTarget::OnUpdateZoom)
-            .OnRange(kNextFrame, kPreviousFrame, &ThermoCommandTarget::OnStepFrame)
-            .OnUpdateRange(kNextFrame, kPreviousFrame, &ThermoCommandTarget::OnUpdateStepFrame)
+        built.OnRange(ID_VIEW_ZOOM_IN, ID_VIEW_STANDARD_ZOOM, &ThermoCommandTarget::OnZoom)
+            .OnUpdateRange(ID_VIEW_ZOOM_IN, ID_VIEW_STANDARD_ZOOM, &ThermoCommandTarget::OnUpdateZoom)
+            .OnRange(ID_SEQUENCE_NEXT, ID_SEQUENCE_PREVIOUS, &ThermoCommandTarget::OnStepFrame)
+            .OnUpdateRange(ID_SEQUENCE_NEXT, ID_SEQUENCE_PREVIOUS, &ThermoCommandTarget::OnUpdateStepFrame)
             // Printing runs only when sent to the view directly; menus show it disabled.
-            .OnUpdate(kPrint, &ThermoCommandTarget::OnUpdateDisabled)
-            .OnUpdate(kPrintPreview, &ThermoCommandTarget::OnUpdateDisabled)
-            .OnEx(kExport, &ThermoCommandTarget::OnExport);
+            .OnUpdate(ID_FILE_PRINT_DIRECT, &ThermoCommandTarget::OnUpdateDisabled)
+            .OnUpdate(ID_FILE_PRINT, &ThermoCommandTarget::OnUpdateDisabled)
+            .OnEx(ID_EDIT_EXPORT, &ThermoCommandTarget::OnExport);
         for (CommandId command : GetDisabledCommands()) {
-            if (command != kExport)
+            if (command != ID_EDIT_EXPORT)
                 built.On(command, &ThermoCommandTarget::OnDisabled);
             built.OnUpdate(command, &ThermoCommandTarget::OnUpdateDisabled);
         }
@@ -144,19 +141,19 @@ void ThermoCommandTarget::OnZoom(CommandId id)
     ThermoDoc* document = m_view.GetThermoDoc();
     if (!document)
         return;
-    if (id != kFitToWindow)
+    if (id != ID_VIEW_FIT_TO_WINDOW)
         m_view.SetFitToWindow(false);
     ZoomAnchor anchor(*document, m_view);
     anchor.Capture(-1, -1);
     ThermoDocZoom& zoom = anchor.GetZoom();
     switch (id) {
-    case kZoomIn:
+    case ID_VIEW_ZOOM_IN:
         zoom.ZoomIn();
         break;
-    case kZoomOut:
+    case ID_VIEW_ZOOM_OUT:
         zoom.ZoomOut();
         break;
-    case kFitToWindow:
+    case ID_VIEW_FIT_TO_WINDOW:
         m_view.SetFitToWindow(true);
         break;
     default:
@@ -172,13 +169,13 @@ void ThermoCommandTarget::OnUpdateZoom(CmdUI* ui)
 {
     ThermoDocZoom* zoom = m_view.GetZoom();
     switch (ui->GetID()) {
-    case kZoomIn:
+    case ID_VIEW_ZOOM_IN:
         ui->Enable(zoom && zoom->CanZoomIn());
         break;
-    case kZoomOut:
+    case ID_VIEW_ZOOM_OUT:
         ui->Enable(zoom && zoom->CanZoomOut());
         break;
-    case kFitToWindow:
+    case ID_VIEW_FIT_TO_WINDOW:
         ui->Enable(true);
         ui->SetCheck(m_view.IsFitToWindow() ? 1 : 0);
         break;
@@ -194,7 +191,7 @@ void ThermoCommandTarget::OnStepFrame(CommandId id)
     if (!document || IsRealtimeDisplayRunning())
         return;
     const int current = document->GetCurrentFrame();
-    const int target = id == kNextFrame ? current + 1 : current - 1;
+    const int target = id == ID_SEQUENCE_NEXT ? current + 1 : current - 1;
     if (target < 0 || target >= document->GetImageSequence().GetCount())
         return;
     document->SelectFrame(target);
@@ -208,7 +205,7 @@ void ThermoCommandTarget::OnUpdateStepFrame(CmdUI* ui)
         return;
     }
     const int current = document->GetCurrentFrame();
-    if (ui->GetID() == kNextFrame)
+    if (ui->GetID() == ID_SEQUENCE_NEXT)
         ui->Enable(current < document->GetImageSequence().GetCount() - 1);
     else
         ui->Enable(current > 0);

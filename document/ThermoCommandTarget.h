@@ -5,6 +5,7 @@
 // (yet) as present but disabled, so that they neither run from menus, toolbars or accelerators.
 // It also keeps the default entries of the object and image context menus, stored in the
 // registry profile as "LastObjectMenuCommand" and "LastImageMenuCommand".
+#include "app/CommandIds.h"
 #include "platform/framework/CommandTarget.h"
 
 #include <vector>
@@ -16,18 +17,8 @@ class ThermoView;
 class ThermoCommandTarget : public CommandTarget
 {
 public:
-    static constexpr CommandId kImageInformation = 110;
-    static constexpr CommandId kFusion = 33463;
-    static constexpr CommandId kZoomIn = 33276;
-    static constexpr CommandId kZoomOut = 33277;
-    static constexpr CommandId kFitToWindow = 33278;
-    static constexpr CommandId kStandardZoom = 33279;
-    static constexpr CommandId kNextFrame = 32857;
-    static constexpr CommandId kPreviousFrame = 32858;
-    static constexpr CommandId kExport = 32910;
-    static constexpr CommandId kPrint = 57607;
-    static constexpr CommandId kPrintPreview = 57609;
-    static constexpr int kDefaultMenuCommand = 33006;
+    // Default entry of both context menus: compensate temperature.
+    static constexpr int kDefaultMenuCommand = ID_TEMPERATURE_COMPENSATE;
 
     // Reads the two default context-menu commands from the profile.
     explicit ThermoCommandTarget(ThermoView& view);

@@ -1,18 +1,16 @@
 #include "document/ThermoCommandTargetDiagrams.h"
 
+#include "app/CommandIds.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/CommandMap.h"
 
 namespace tessaro {
 
-// Histogram, box envelope, area trend, box-line trend, point trend, new diagram (update only),
-// object trend, profile trend envelope, profile diagram.
-const CommandId ThermoCommandTargetDiagrams::kDiagramCommands[9] = {33067, 33305, 33431, 33433, 33434,
-                                                                    33520, 33523, 33525, 33526};
-
-namespace {
-constexpr CommandId kCreateDiagram = 33520;
-}
+// In command-id order; the new-diagram command is answered for its state only.
+const CommandId ThermoCommandTargetDiagrams::kDiagramCommands[9] = {
+    ID_GRAPH_HISTOGRAM,   ID_GRAPH_ENVELOPE_PROFILE, ID_GRAPH_AREA_TREND,  ID_GRAPH_BOX_LINE_TREND,
+    ID_GRAPH_POINT_TREND, ID_ANALYSIS_GRAPHS,        ID_GRAPH_MIXED_TREND, ID_GRAPH_PROFILE_TREND_ENVELOPE,
+    ID_GRAPH_PROFILE};
 
 ThermoCommandTargetDiagrams::ThermoCommandTargetDiagrams(ThermoDoc& document) : m_document(document) {}
 
@@ -21,7 +19,7 @@ bool ThermoCommandTargetDiagrams::DispatchCmdMsg(CommandId id, int code, CmdUI* 
     static const auto map = [] {
         CommandMap<ThermoCommandTargetDiagrams> m;
         for (const CommandId command : kDiagramCommands) {
-            if (command != kCreateDiagram)
+            if (command != ID_ANALYSIS_GRAPHS)
                 m.OnRange(command, command, &ThermoCommandTargetDiagrams::OnDiagramCommand);
             m.OnUpdate(command, &ThermoCommandTargetDiagrams::OnUpdateDisabled);
         }

@@ -276,7 +276,7 @@ CString ThermoDoc::GetImageDisplayName(CPreloadImage* image) const
 {
     CPreloadImage* shown = image ? image : m_currentImage.Get();
     if (!shown)
-        return TranslateText("TA001796", "Empty");
+        return TranslateText("CV0001", "Empty"); // "CV" keys are this program's own additions
     const CString path = shown->GetPath();
     if (shown->PreImageClassId() == CPreloadImage::ClassSequence) {
         CString name;

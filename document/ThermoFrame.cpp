@@ -2,6 +2,9 @@
 
 #include "app/AppMessageTypes.h"
 #include "app/CalvetroApp.h"
+#include "app/CommandBarDefinitions.h"
+#include "app/CommandIds.h"
+#include "app/MainMenuBuilder.h"
 #include "app/SharedHelpers.h"
 #include "app/WindowPlaceMemory.h"
 #include "app/WindowWithPlace.h"
@@ -52,90 +55,29 @@ ThermoFrame::ToolSetFactory& ToolSetFactoryStore()
     return factory;
 }
 
-// The tool commands of the tool groups and the group commands themselves. While no tool set
-// answers them, they are present and disabled.
-constexpr CommandId kToolCommands[] = {42,  33515, 33516, 33517, 33518, 33468, 33532, 30,  31,
-                                       32,  33,    34,    38,    39,    40,    41,    43,  44,
-                                       45,  46,    47,    222,   223,   224,   225,   226, 227,
-                                       228, 33509, 33510, 33511, 33512, 33513, 33514};
-
-constexpr CommandId kMaximumLabel = 33096;
-constexpr CommandId kZoomCombo = 33508;
-
-// The drop-down menus of the six tool groups: command and text key with its default text; 0 is
-// a separator.
-struct ToolItem
+// The tool commands of the tool groups and the group commands themselves, as ranges of ids.
+// While no tool set answers them, they are present and disabled.
+struct CommandRange
 {
-    CommandId id;
-    const char* key;
-    const char* text;
+    CommandId first;
+    CommandId last;
 };
-struct ToolGroup
-{
-    CommandId command;
-    const char* title;
-    std::vector<ToolItem> items;
+constexpr CommandRange kToolCommands[] = {
+    {ID_TOOL_SELECTION, ID_TOOL_SELECTION},
+    {ID_TOOL_CONNECTION, ID_EDIT_CLIP_RECT}, // connection, zoom, clip rectangle
+    {ID_TOOL_SPOT, ID_TOOL_SPOT},
+    {ID_TOOL_RESERVED_33468, ID_TOOL_RESERVED_33468},
+    {ID_ON_IMAGE_PROFILES, ID_ON_IMAGE_PROFILES},
+    {ID_TOOL_FREE_LINE, ID_TOOL_CROSS_LINE},
+    {ID_TOOL_RECTANGLE, ID_TOOL_POLYGON},
+    {ID_TOOL_RULER, ID_TOOL_MEASURE_ANGLE},
+    {ID_TOOL_ARROW, ID_TOOL_NOTE},
+    {ID_TOOL_GROUP_SELECT, ID_TOOL_GROUP_DRAW},
 };
 
-const std::vector<ToolGroup>& ToolGroups()
-{
-    static const std::vector<ToolGroup> groups{
-        {33509,
-         "Select",
-         {{42, "WD0069", "Selection Tool"},
-          {33515, "WD0070", "Connection Tool"},
-          {33516, "TA000646", "Zoom Tool"},
-          {33517, "M0030", "Clip Rect"},
-          {0, nullptr, nullptr},
-          {371, "TA000280", "Delete Selection"},
-          {373, "TA000676", "Delete All Objects"}}},
-        {33510,
-         "Spots",
-         {{33518, "WD0057", "Spot"},
-          {33531, "TA001135", "Hottest Spot"},
-          {33519, "WD0060", "Hot/Cold Spots"},
-          {0, nullptr, nullptr},
-          {374, "WD0059", "Delete Spots"}}},
-        {33511,
-         "Lines",
-         {{30, "WD0061", "Free Line"},
-          {31, "WD0062", "Horizontal Line"},
-          {32, "WD0063", "Vertical Line"},
-          {33, "WD0064", "Polyline"},
-          {34, "S0044", "Cross Line"},
-          {0, nullptr, nullptr},
-          {33532, "TA000112P", "On-Image Profiles"},
-          {0, nullptr, nullptr},
-          {375, "WD0066", "Delete Lines"}}},
-        {33512,
-         "Areas",
-         {{38, "WD0431", "Rectangle"},
-          {39, "WD0432", "Ellipse"},
-          {40, "S0036", "Circle"},
-          {41, "WD0433", "Polygon"},
-          {0, nullptr, nullptr},
-          {376, "WD0435", "Delete Areas"}}},
-        {33513,
-         "Rulers",
-         {{43, "S0045", "Ruler"},
-          {44, "S0045A", "Horizontal Ruler"},
-          {45, "S0045B", "Vertical Ruler"},
-          {46, "TA001999", "Measure Line"},
-          {47, "TA002000", "Measure Angle"},
-          {0, nullptr, nullptr},
-          {377, "TA002001", "Delete Rulers"},
-          {378, "TA002002", "Delete Measures"}}},
-        {33514,
-         "Drawings",
-         {{228, "WD0427", "Note"},
-          {222, "WD0428", "Arrow"},
-          {225, "WD0431", "Rectangle"},
-          {226, "WD0432", "Ellipse"},
-          {0, nullptr, nullptr},
-          {379, "TA002003", "Delete Draw Objects"}}},
-    };
-    return groups;
-}
+// The tool-group buttons in group order; each drops down the tool-group menu of its index.
+constexpr CommandId kToolGroupCommands[] = {ID_TOOL_GROUP_SELECT, ID_TOOL_GROUP_SPOT,    ID_TOOL_GROUP_LINE,
+                                            ID_TOOL_GROUP_AREA,   ID_TOOL_GROUP_MEASURE, ID_TOOL_GROUP_DRAW};
 
 // The wait cursor for the rest of a scope.
 struct WaitCursorScope
@@ -184,14 +126,21 @@ ThermoFrame::ThermoFrame(QWidget* parent)
     if (const ToolSetFactory& factory = ToolSetFactoryStore())
         m_toolSet = factory(*this);
     UpdateCloseButton();
-    // Activation changes end a Ctrl state a tool may hold: the view gets the key's release.
+    // Activation changes end a Ctrl state a tool may hold: the view gets the key's release. An
+    // activated frame gives the keyboard focus to its view, not to the first control of its
+    // toolbar (the editable zoom combo would take the keys meant for the image), unless a click on
+    // a control of the frame activated it.
     connect(this, &QMdiSubWindow::windowStateChanged, this,
             [this](Qt::WindowStates before, Qt::WindowStates after) {
-                if ((before ^ after) & Qt::WindowActive)
-                    if (ThermoView* view = GetThermoView()) {
-                        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-                        QCoreApplication::sendEvent(view, &release);
-                    }
+                if (!((before ^ after) & Qt::WindowActive))
+                    return;
+                ThermoView* view = GetThermoView();
+                if (!view)
+                    return;
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+                QCoreApplication::sendEvent(view, &release);
+                if ((after & Qt::WindowActive) && QApplication::mouseButtons() == Qt::NoButton)
+                    view->setFocus(Qt::ActiveWindowFocusReason);
             });
     SetEnabled(1);
 }
@@ -225,50 +174,59 @@ void ThermoFrame::CreateToolBar()
     m_zoomCombo->setObjectName("ZoomCombo");
     m_zoomCombo->setEditable(true);
     m_zoomCombo->setInsertPolicy(QComboBox::NoInsert);
-    m_zoomCombo->setProperty("commandId", kZoomCombo);
+    m_zoomCombo->setProperty("commandId", ID_ZOOM_COMBO);
     m_toolBar->addWidget(m_zoomCombo);
     m_toolBar->addSeparator();
-    m_toolBar->addAction(AddCommandAction(*m_toolBar, 32788, TranslateText("M0056", "Undo").toQString()));
-    m_toolBar->addAction(AddCommandAction(*m_toolBar, 33026, TranslateText("M0058", "Redo").toQString()));
-    m_toolBar->addSeparator();
-    for (const ToolGroup& group : ToolGroups()) {
-        QAction* groupAction = AddCommandAction(*m_toolBar, group.command, QString::fromLatin1(group.title));
-        auto* menu = new QMenu(m_toolBar);
-        for (const ToolItem& item : group.items) {
-            if (item.id == 0)
-                menu->addSeparator();
-            else
-                menu->addAction(
-                    AddCommandAction(*menu, item.id, TranslateText(item.key, item.text).toQString()));
-        }
-        groupAction->setMenu(menu);
-        m_toolBar->addAction(groupAction);
-        if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(groupAction)))
-            button->setPopupMode(QToolButton::MenuButtonPopup);
-        GetCommandDispatcher().WatchMenu(menu);
-    }
     m_toolBar->addAction(
-        AddCommandAction(*m_toolBar, 371, TranslateText("TA000280", "Delete Selection").toQString()));
+        AddCommandAction(*m_toolBar, ID_EDIT_UNDO, TranslateText("M0056", "Undo").toQString()));
+    m_toolBar->addAction(
+        AddCommandAction(*m_toolBar, ID_EDIT_REDO, TranslateText("M0058", "Redo").toQString()));
+    m_toolBar->addSeparator();
+    const std::vector<MenuEntry>& groupMenus = CommandBarDefinitions::Builtin().ToolGroupMenus();
+    for (std::size_t group = 0; group < std::size(kToolGroupCommands) && group < groupMenus.size(); ++group)
+        AddToolGroupButton(kToolGroupCommands[group], groupMenus[group]);
+    m_toolBar->addAction(AddCommandAction(*m_toolBar, ID_DELETE_SELECTION,
+                                          TranslateText("TA000280", "Delete Selection").toQString()));
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(AddCommandAction(*m_toolBar, ID_TEMPERATURE_COMPENSATE,
+                                          TranslateText("S0023", "Compensate Temperature").toQString()));
+    m_toolBar->addAction(
+        AddCommandAction(*m_toolBar, ID_VIEW_FUSION, TranslateText("M0146", "Fusion").toQString()));
     m_toolBar->addSeparator();
     m_toolBar->addAction(
-        AddCommandAction(*m_toolBar, 33006, TranslateText("S0023", "Compensate Temperature").toQString()));
-    m_toolBar->addAction(AddCommandAction(*m_toolBar, 33463, TranslateText("M0146", "Fusion").toQString()));
-    m_toolBar->addSeparator();
-    m_toolBar->addAction(
-        AddCommandAction(*m_toolBar, 33095, TranslateText("M0147", "Play Sound").toQString()));
+        AddCommandAction(*m_toolBar, ID_VIEW_PLAY_SOUND, TranslateText("M0147", "Play Sound").toQString()));
     m_maximumLabel = new QLabel(m_toolBar);
     m_maximumLabel->setObjectName("MaximumLabel");
-    m_maximumLabel->setProperty("commandId", kMaximumLabel);
+    m_maximumLabel->setProperty("commandId", ID_MAXIMUM_LABEL);
     m_toolBar->addWidget(m_maximumLabel);
     GetCommandDispatcher().AddWidgetActions(m_toolBar);
     m_container->layout()->addWidget(m_toolBar);
+}
+
+void ThermoFrame::AddToolGroupButton(CommandId command, const MenuEntry& menuEntry)
+{
+    const TextTranslator translate = MainMenuBuilder::ProgramTranslator();
+    QAction* groupAction = AddCommandAction(*m_toolBar, command, translate(menuEntry.text));
+    auto* menu = new QMenu(m_toolBar);
+    for (const MenuEntry& item : menuEntry.entries) {
+        if (item.kind == MenuEntry::Kind::Separator)
+            menu->addSeparator();
+        else if (item.kind == MenuEntry::Kind::Command)
+            menu->addAction(AddCommandAction(*menu, item.commandId, translate(item.text)));
+    }
+    groupAction->setMenu(menu);
+    m_toolBar->addAction(groupAction);
+    if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(groupAction)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    GetCommandDispatcher().WatchMenu(menu);
 }
 
 void ThermoFrame::CreateStatusBar()
 {
     m_statusBar = new CBetterXTPStatusBar(m_container);
     m_statusBar->setSizeGripEnabled(false);
-    m_statusBar->SetIndicators({kPaneSwatch, kPanePixel, kPaneCorrection, kPaneDate, kPaneTime});
+    m_statusBar->SetIndicators({ID_INDICATOR_SWATCH, ID_INDICATOR_PIXEL, ID_INDICATOR_CORRECTION,
+                                ID_INDICATOR_DATE, ID_INDICATOR_TIME});
     m_statusBar->SetPaneWidthFromText(0, "HHH");
     m_statusBar->SetPaneWidthFromText(1, "(999, 999) - 999.00 CC");
     m_statusBar->SetPaneWidthFromText(2, "E=0.99 A=99.00");
@@ -375,16 +333,16 @@ bool ThermoFrame::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
 {
     static const auto map = [] {
         CommandMap<ThermoFrame> built;
-        for (CommandId command : kToolCommands) {
-            built.On(command, &ThermoFrame::OnDisabledCommand);
-            built.OnUpdate(command, &ThermoFrame::OnUpdateDisabledCommand);
+        for (const CommandRange& range : kToolCommands) {
+            built.OnRange(range.first, range.last, &ThermoFrame::OnDisabledCommand);
+            built.OnUpdateRange(range.first, range.last, &ThermoFrame::OnUpdateDisabledCommand);
         }
         return built;
     }();
     return map.Dispatch(*this, id, code, ui) || MdiChildFrame::DispatchCmdMsg(id, code, ui);
 }
 
-void ThermoFrame::OnDisabledCommand() {}
+void ThermoFrame::OnDisabledCommand(CommandId) {}
 
 void ThermoFrame::OnUpdateDisabledCommand(CmdUI* ui)
 {
@@ -572,6 +530,42 @@ QSize ThermoFrame::FrameSizeForClient(const QSize& clientSize) const
     return {clientSize.width() + 2 * border, clientSize.height() + 2 * border + title + barsHeight};
 }
 
+QSize ThermoFrame::InitialFrameSize(const QSize& image, int percent) const
+{
+    const QSize client(int(std::lround(image.width() * percent / 100.0)),
+                       int(std::lround(image.height() * percent / 100.0)));
+    QSize frame = FrameSizeForClient(client);
+    // Room around the image: a tenth of the frame on each side.
+    frame += QSize(frame.width() / 5, frame.height() / 5);
+    return frame;
+}
+
+WindowPlaceInfo ThermoFrame::DefaultPlace(const QSize& image) const
+{
+    // The standard zoom, lowered where the frame would not fit the workspace at it (its status
+    // bar would be cut off): the largest whole percent at which it fits, the frame then limited to
+    // the workspace when even the smallest zoom does not fit.
+    int percent = int(std::lround(GetImageStandardZoom(image, 1.0) * 100.0));
+    QSize frame = InitialFrameSize(image, percent);
+    const QWidget* workspace = parentWidget();
+    const QSize usable = workspace ? workspace->size() : QSize();
+    if (!usable.isEmpty() && !image.isEmpty() &&
+        (frame.width() > usable.width() || frame.height() > usable.height())) {
+        const QSize bars = FrameSizeForClient(QSize(0, 0));
+        const double fit = std::min((usable.width() * 5.0 / 6.0 - bars.width()) / image.width(),
+                                    (usable.height() * 5.0 / 6.0 - bars.height()) / image.height());
+        percent = std::max(1, std::min(int(std::floor(fit * 100.0)), percent));
+        frame = InitialFrameSize(image, percent);
+        while (percent > 1 && (frame.width() > usable.width() || frame.height() > usable.height()))
+            frame = InitialFrameSize(image, --percent);
+        frame = frame.boundedTo(usable);
+    }
+    WindowPlaceInfo place;
+    place.dParam3 = ToRelativeZoom(percent);
+    place.position = WindowPlaceInfo::Rect::FromQRect(QRect(QPoint(0, 0), frame));
+    return place;
+}
+
 void ThermoFrame::ApplyInitialPlace()
 {
     ThermoDoc* document = GetThermoDoc();
@@ -580,15 +574,16 @@ void ThermoFrame::ApplyInitialPlace()
     WindowPlaceInfo place;
     if (!WindowPlaceMemory::Instance().FindFreePlace(kWindowType, this, place)) {
         const CThermo* thermo = document->GetThermo(false);
-        const QSize image = thermo ? thermo->GetImageRect().size() : QSize(320, 240);
-        const double zoom = GetImageStandardZoom(image, 1.0);
-        place.dParam3 = ToRelativeZoom(int(std::lround(zoom * 100.0)));
-        const QSize client(int(std::lround(image.width() * zoom)), int(std::lround(image.height() * zoom)));
-        QSize frame = FrameSizeForClient(client);
-        frame += QSize(frame.width() / 5, frame.height() / 5);
-        place.position = WindowPlaceInfo::Rect::FromQRect(QRect(QPoint(0, 0), frame));
+        place = DefaultPlace(thermo ? thermo->GetImageRect().size() : QSize(320, 240));
     }
     ApplyPlace(place);
+}
+
+bool ThermoFrame::HasShownPlace() const
+{
+    // A frame that was never shown (its image failed to load) has only the default geometry of a
+    // hidden widget: remembered, it would collapse the next image frame.
+    return isVisible() && !isMinimized();
 }
 
 void ThermoFrame::MarkDocumentModified()
@@ -624,15 +619,9 @@ void ThermoFrame::OnAppMessage(const AppMessage& message)
     ThermoDoc* document = GetThermoDoc();
     switch (message.type) {
     case AppMsg::DpiChanged:
+        // The bars were built once, with the frame; only their sizes follow the new resolution.
         if (m_toolBar)
             m_toolBar->setIconSize(QSize(16, 16));
-        m_zoomCombo = new QComboBox(m_toolBar);
-        m_zoomCombo->setObjectName("ZoomCombo");
-        m_zoomCombo->setEditable(true);
-        m_zoomCombo->setInsertPolicy(QComboBox::NoInsert);
-        m_zoomCombo->setProperty("commandId", kZoomCombo);
-        m_toolBar->addWidget(m_zoomCombo);
-        m_toolBar->addSeparator();
         if (m_statusBar)
             m_statusBar->UpdateDpi(logicalDpiX());
         if (m_zoomAdapter)
@@ -644,7 +633,7 @@ void ThermoFrame::OnAppMessage(const AppMessage& message)
         UpdateCloseButton();
         break;
     case AppMsg::ContentReset:
-        if (!isMinimized())
+        if (HasShownPlace())
             WindowPlaceMemory::Instance().CollectPlaces(kWindowType);
         break;
     case AppMsg::ObjectChanged:
@@ -665,7 +654,7 @@ void ThermoFrame::OnAppMessage(const AppMessage& message)
         }
         break;
     case AppMsg::WindowFinderQuery:
-        if (message.param == kWindowType && !isMinimized())
+        if (message.param == kWindowType && HasShownPlace())
             if (auto* finder = dynamic_cast<WindowWithPlaceFinder*>(message.sender)) {
                 WindowPlaceInfo place;
                 if (GetPlace(place))

@@ -27,6 +27,7 @@ class QToolBar;
 namespace tessaro {
 
 class CBetterXTPStatusBar;
+struct MenuEntry;
 class CThermo;
 class CZoomComboAdapter;
 class ThermoDoc;
@@ -68,12 +69,6 @@ class ThermoFrame : public MdiChildFrame, public AppMessageSubscriber
 public:
     // Window type of image frames in the window-place memory.
     static constexpr int kWindowType = 2;
-    // Status bar pane ids, in pane order.
-    static constexpr CommandId kPaneSwatch = 33447;
-    static constexpr CommandId kPanePixel = 33445;
-    static constexpr CommandId kPaneCorrection = 33446;
-    static constexpr CommandId kPaneDate = 33422;
-    static constexpr CommandId kPaneTime = 33423;
 
     using ToolSetFactory = std::function<std::unique_ptr<AnaToolSet>(ThermoFrame& frame)>;
     // The analysis layer registers how a frame's tool set is made.
@@ -134,11 +129,20 @@ protected:
 
 private:
     void CreateToolBar();
+    // A split button of a tool group whose drop-down holds the entries of the menu.
+    void AddToolGroupButton(CommandId command, const MenuEntry& menuEntry);
     void CreateStatusBar();
     void UpdateCloseButton();
-    void OnDisabledCommand();
+    void OnDisabledCommand(CommandId id);
     void OnUpdateDisabledCommand(CmdUI* ui);
     int StandardPercent() const;
+    // The frame size of a new frame showing the image at the zoom, with room around the image.
+    QSize InitialFrameSize(const QSize& image, int percent) const;
+    // The place of a new frame when none is remembered: at the origin of the workspace, at the
+    // standard zoom or at the zoom at which the frame fits inside the workspace.
+    WindowPlaceInfo DefaultPlace(const QSize& image) const;
+    // Whether the frame is on screen in a place worth remembering (shown and not minimized).
+    bool HasShownPlace() const;
     void MarkDocumentModified();
 
     QWidget* m_container = nullptr; // the sub-window's widget, owned through the widget tree

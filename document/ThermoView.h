@@ -57,7 +57,7 @@ public:
 
     // Zoom fitting to the window size.
     void SetFitToWindow(bool fit) override;
-    bool IsFitToWindow() const { return m_fitToWindow; }
+    bool IsFitToWindow() const override { return m_fitToWindow; }
     void FitZoomToWindow();
     void SetAutoScroll(bool on) { m_autoScroll = on; }
     bool IsAutoScroll() const { return m_autoScroll; }

@@ -20,6 +20,7 @@ public:
     virtual int GetDpi() const = 0;
     // Switches fit to window; switching it on fits the zoom at once.
     virtual void SetFitToWindow(bool fit) = 0;
+    virtual bool IsFitToWindow() const = 0;
     // Holds (true) and releases (false) repaints around a zoom change; does nothing by default.
     virtual void LockWindowUpdate(bool lock) { (void)lock; }
 };

@@ -228,6 +228,10 @@ CommandBarDefinitions::Sources Strings(const char* text)
 {
     return {{}, {}, {}, QString::fromUtf8(text)};
 }
+CommandBarDefinitions::Sources ToolGroups(const char* text)
+{
+    return {{}, {}, {}, {}, QString::fromUtf8(text)};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedResourceTest,
@@ -258,7 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"UnknownKey", Keys("Ctrl+C 1\nCtrl+Banana 2\n"), "Accelerators.txt:2"},
         MalformedCase{"TwoChords", Keys("Ctrl+C,Ctrl+V 1\n"), "Accelerators.txt:1"},
         MalformedCase{"KeysSendTwoCommands", Keys("Ctrl+C 1\nCtrl+C 2\n"), "Accelerators.txt"},
-        MalformedCase{"SecondString", Strings("5 \"a\"\n5 \"b\"\n"), "StringTable.txt:2"}),
+        MalformedCase{"SecondString", Strings("5 \"a\"\n5 \"b\"\n"), "StringTable.txt:2"},
+        MalformedCase{"ToolGroupMenuNotClosed", ToolGroups("menu \"Select\"\n  item 42 \"x\"\n"),
+                      "ToolGroupMenus.txt:1"},
+        MalformedCase{"ToolGroupMenuWithTitle", ToolGroups("title \"A\"\n"), "ToolGroupMenus.txt:1"}),
     [](const ::testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
 
 } // namespace

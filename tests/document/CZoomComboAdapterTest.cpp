@@ -138,6 +138,33 @@ TEST(CZoomComboAdapterTest, TheUnchangedZoomReportedAgainLeavesTheDocumentUnmodi
     EXPECT_EQ(ThermoDocZoom::Of(fixture.document).GetZoomPercent(), 200);
 }
 
+TEST(CZoomComboAdapterTest, TheCurrentLevelChosenWhileFittingEndsTheFit)
+{
+    // The fitted zoom happens to be a listed level: choosing it, or typing it, is still the
+    // user's choice, so the zoom must stop following the window size.
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "chosen");
+        ComboFixture fixture(320, 240);
+        FakeZoomViewport view;
+        view.fitToWindow = true;
+        fixture.adapter->SetView(&view);
+        ThermoDocZoom::Of(fixture.document).SetZoomPercent(200);
+        fixture.document.SetModifiedFlag(false);
+        if (typed) {
+            fixture.combo->setEditText("200");
+            Q_EMIT fixture.combo->lineEdit()->returnPressed();
+        } else {
+            const int index = fixture.combo->findText("200%");
+            ASSERT_GE(index, 0);
+            fixture.combo->setCurrentIndex(index);
+            Q_EMIT fixture.combo->activated(index);
+        }
+        EXPECT_EQ(view.fitCalls, (std::vector<bool>{false}));
+        EXPECT_TRUE(fixture.document.IsModified());
+        EXPECT_EQ(ThermoDocZoom::Of(fixture.document).GetZoomPercent(), 200);
+    }
+}
+
 TEST(CZoomComboAdapterTest, ChoosingOrTypingSetsTheZoomAroundTheCentre)
 {
     struct Case

@@ -1,5 +1,7 @@
 #include "ThermoViewTestSupport.h"
 
+#include "app/CommandIds.h"
+
 #include "document/ThermoCommandTarget.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/framework/CmdUI.h"
@@ -43,16 +45,16 @@ TEST_F(ThermoCommandTargetTest, CommandStatesOfASingleImage)
         bool enabled;
     };
     const Row rows[] = {
-        {ThermoCommandTarget::kZoomIn, true},
-        {ThermoCommandTarget::kZoomOut, true},
-        {ThermoCommandTarget::kFitToWindow, true},
-        {ThermoCommandTarget::kStandardZoom, true},
-        {ThermoCommandTarget::kNextFrame, false},
-        {ThermoCommandTarget::kPreviousFrame, false},
-        {ThermoCommandTarget::kPrint, false},
-        {ThermoCommandTarget::kPrintPreview, false},
-        {ThermoCommandTarget::kImageInformation, false},
-        {ThermoCommandTarget::kFusion, false},
+        {ID_VIEW_ZOOM_IN, true},
+        {ID_VIEW_ZOOM_OUT, true},
+        {ID_VIEW_FIT_TO_WINDOW, true},
+        {ID_VIEW_STANDARD_ZOOM, true},
+        {ID_SEQUENCE_NEXT, false},
+        {ID_SEQUENCE_PREVIOUS, false},
+        {ID_FILE_PRINT_DIRECT, false},
+        {ID_FILE_PRINT, false},
+        {ID_VIEW_IMAGE_INFO, false},
+        {ID_VIEW_FUSION, false},
         {32788, false}, // undo
         {33026, false}, // redo
         {42, false},    // selection tool (frame)
@@ -64,12 +66,12 @@ TEST_F(ThermoCommandTargetTest, CommandStatesOfASingleImage)
         EXPECT_TRUE(state.handled) << row.id;
         EXPECT_EQ(state.enabled, std::optional<bool>(row.enabled)) << row.id;
     }
-    EXPECT_EQ(Query(ThermoCommandTarget::kFitToWindow).check, std::optional<int>(0));
+    EXPECT_EQ(Query(ID_VIEW_FIT_TO_WINDOW).check, std::optional<int>(0));
 
     // At the largest zoom there is no step in.
     Zoom().SetZoomPercent(ThermoDocZoom::MaxZoomPercent);
-    EXPECT_EQ(Query(ThermoCommandTarget::kZoomIn).enabled, std::optional<bool>(false));
-    EXPECT_EQ(Query(ThermoCommandTarget::kZoomOut).enabled, std::optional<bool>(true));
+    EXPECT_EQ(Query(ID_VIEW_ZOOM_IN).enabled, std::optional<bool>(false));
+    EXPECT_EQ(Query(ID_VIEW_ZOOM_OUT).enabled, std::optional<bool>(true));
 }
 
 TEST_F(ThermoCommandTargetTest, CommandsNotOfferedAreDisabledAndDoNothing)
@@ -95,25 +97,24 @@ TEST_F(ThermoCommandTargetTest, ZoomCommandsSwitchFitOffExceptFitItself)
         CommandId id;
         bool fitAfter;
     };
-    const Row rows[] = {
-        {ThermoCommandTarget::kFitToWindow, true}, {ThermoCommandTarget::kZoomIn, false},
-        {ThermoCommandTarget::kFitToWindow, true}, {ThermoCommandTarget::kFitToWindow, true},
-        {ThermoCommandTarget::kZoomOut, false},    {ThermoCommandTarget::kStandardZoom, false}};
+    const Row rows[] = {{ID_VIEW_FIT_TO_WINDOW, true}, {ID_VIEW_ZOOM_IN, false},
+                        {ID_VIEW_FIT_TO_WINDOW, true}, {ID_VIEW_FIT_TO_WINDOW, true},
+                        {ID_VIEW_ZOOM_OUT, false},     {ID_VIEW_STANDARD_ZOOM, false}};
     for (const Row& row : rows) {
         m_document->SetModifiedFlag(false);
         EXPECT_TRUE(m_frame->OnCmdMsg(row.id, CN_COMMAND, nullptr));
         EXPECT_EQ(m_view->IsFitToWindow(), row.fitAfter) << row.id;
-        EXPECT_EQ(Query(ThermoCommandTarget::kFitToWindow).check, std::optional<int>(row.fitAfter ? 1 : 0));
+        EXPECT_EQ(Query(ID_VIEW_FIT_TO_WINDOW).check, std::optional<int>(row.fitAfter ? 1 : 0));
         EXPECT_TRUE(m_document->IsModified()) << row.id;
     }
     EXPECT_EQ(Zoom().GetZoomPercent(), Zoom().GetStandardZoomPercent(m_view->GetDpi()));
 
     // Zoom in and out step through the levels around the window centre.
     Zoom().SetZoomPercent(87);
-    m_frame->OnCmdMsg(ThermoCommandTarget::kZoomIn, CN_COMMAND, nullptr);
+    m_frame->OnCmdMsg(ID_VIEW_ZOOM_IN, CN_COMMAND, nullptr);
     EXPECT_EQ(Zoom().GetZoomPercent(), 100);
     Zoom().SetZoomPercent(87);
-    m_frame->OnCmdMsg(ThermoCommandTarget::kZoomOut, CN_COMMAND, nullptr);
+    m_frame->OnCmdMsg(ID_VIEW_ZOOM_OUT, CN_COMMAND, nullptr);
     EXPECT_EQ(Zoom().GetZoomPercent(), 75);
 }
 

@@ -1,10 +1,15 @@
 // The document's own settings and their notices: the sub-frame mask, the visual-layer
-// information, the skipped close request and the measurement update rate read at construction.
+// information, the skipped close request, the measurement update rate read at construction, and
+// the name shown while no image is open.
 #include "ThermoDocTestSupport.h"
 
 #include "common/QtPrinters.h"
 #include "document/ThermoDoc.h"
 #include "platform/dravune/AppConfig.h"
+#include "platform/dravune/CTranslatorCSV.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -106,6 +111,23 @@ TEST(ThermoDocStateTest, TheMeasurementUpdateRateIsReadFromTheConfiguration)
     }
     AppConfig::SetFiles({});
     ThermoDoc::SetMeasurementUpdateRateMs(saved);
+}
+
+TEST(ThermoDocStateTest, WithoutAnImageTheNameIsEmptyInTheLoadedLanguage)
+{
+    // A table that translates the automation-mode refusal and the name of no image.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile table(dir.filePath("de.csv"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("TA001796,Bitte zuerst den Automatikmodus beenden.\nCV0001,Leer\n");
+    table.close();
+    ASSERT_TRUE(CTranslatorCSV::Instance().LoadTable(table.fileName()));
+    ThermoDoc document;
+    const CString name = document.GetImageDisplayName(nullptr);
+    CTranslatorCSV::Instance().Clear();
+    EXPECT_EQ(name, CString("Leer"));
+    EXPECT_EQ(document.GetImageDisplayName(nullptr), CString("Empty"));
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #include "ThermoViewTestSupport.h"
 
+#include "app/CommandIds.h"
+
 #include "app/AppMessageTypes.h"
 #include "app/CApplicationMode.h"
 #include "app/CalvetroApp.h"
+#include "app/WindowPlaceMemory.h"
 #include "app/WindowWithPlaceFinder.h"
 #include "document/CZoomComboAdapter.h"
 #include "document/SingleFrameWorkflow.h"
 #include "document/ThermoCommandTarget.h"
+#include "document/ThermoDocService.h"
 #include "document/ThermoDocTemplate.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/CommandDispatcher.h"
@@ -16,7 +20,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 
 namespace tessaro {
@@ -101,23 +109,23 @@ TEST_F(ThermoFrameTest, NextAndPreviousFrameCommandsStepTheSequence)
         return ui.GetEnabled().value_or(false);
     };
     EXPECT_EQ(m_document->GetCurrentFrame(), 0);
-    EXPECT_TRUE(enabled(ThermoCommandTarget::kNextFrame));
-    EXPECT_FALSE(enabled(ThermoCommandTarget::kPreviousFrame));
+    EXPECT_TRUE(enabled(ID_SEQUENCE_NEXT));
+    EXPECT_FALSE(enabled(ID_SEQUENCE_PREVIOUS));
 
     // Page Down (next) and Page Up (previous) run through the frame's routing.
-    EXPECT_TRUE(m_frame->GetCommandDispatcher().Execute(ThermoCommandTarget::kNextFrame));
+    EXPECT_TRUE(m_frame->GetCommandDispatcher().Execute(ID_SEQUENCE_NEXT));
     EXPECT_EQ(m_document->GetCurrentFrame(), 1);
-    EXPECT_TRUE(enabled(ThermoCommandTarget::kPreviousFrame));
-    EXPECT_TRUE(m_frame->GetCommandDispatcher().Execute(ThermoCommandTarget::kPreviousFrame));
+    EXPECT_TRUE(enabled(ID_SEQUENCE_PREVIOUS));
+    EXPECT_TRUE(m_frame->GetCommandDispatcher().Execute(ID_SEQUENCE_PREVIOUS));
     EXPECT_EQ(m_document->GetCurrentFrame(), 0);
 
     for (int i = 1; i < count; ++i)
-        m_frame->OnCmdMsg(ThermoCommandTarget::kNextFrame, CN_COMMAND, nullptr);
+        m_frame->OnCmdMsg(ID_SEQUENCE_NEXT, CN_COMMAND, nullptr);
     EXPECT_EQ(m_document->GetCurrentFrame(), count - 1);
-    EXPECT_FALSE(enabled(ThermoCommandTarget::kNextFrame));
-    EXPECT_TRUE(enabled(ThermoCommandTarget::kPreviousFrame));
+    EXPECT_FALSE(enabled(ID_SEQUENCE_NEXT));
+    EXPECT_TRUE(enabled(ID_SEQUENCE_PREVIOUS));
     // A step past the end changes nothing.
-    m_frame->OnCmdMsg(ThermoCommandTarget::kNextFrame, CN_COMMAND, nullptr);
+    m_frame->OnCmdMsg(ID_SEQUENCE_NEXT, CN_COMMAND, nullptr);
     EXPECT_EQ(m_document->GetCurrentFrame(), count - 1);
 }
 
@@ -139,7 +147,7 @@ TEST_F(ThermoFrameTest, FrameStepsAreDisabledWhileTheLiveDisplayRuns)
                         {CApplicationMode::Subtraction, 1, true}};
     for (const Row& row : rows) {
         app.GetApplicationMode().SetMode(row.mode, row.flag);
-        for (CommandId id : {ThermoCommandTarget::kNextFrame, ThermoCommandTarget::kPreviousFrame}) {
+        for (CommandId id : {ID_SEQUENCE_NEXT, ID_SEQUENCE_PREVIOUS}) {
             CmdUI ui(id);
             ASSERT_TRUE(m_frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui));
             EXPECT_EQ(ui.GetEnabled(), std::optional<bool>(row.enabled))
@@ -147,7 +155,7 @@ TEST_F(ThermoFrameTest, FrameStepsAreDisabledWhileTheLiveDisplayRuns)
         }
     }
     app.GetApplicationMode().SetMode(CApplicationMode::Realtime, 1);
-    m_frame->OnCmdMsg(ThermoCommandTarget::kNextFrame, CN_COMMAND, nullptr);
+    m_frame->OnCmdMsg(ID_SEQUENCE_NEXT, CN_COMMAND, nullptr);
     EXPECT_EQ(m_document->GetCurrentFrame(), 1);
     app.GetApplicationMode().SetMode(CApplicationMode::Analysis, 1);
 }
@@ -155,7 +163,7 @@ TEST_F(ThermoFrameTest, FrameStepsAreDisabledWhileTheLiveDisplayRuns)
 TEST_F(ThermoFrameTest, SingleImageHasNoFrameSteps)
 {
     OpenImage();
-    for (CommandId id : {ThermoCommandTarget::kNextFrame, ThermoCommandTarget::kPreviousFrame}) {
+    for (CommandId id : {ID_SEQUENCE_NEXT, ID_SEQUENCE_PREVIOUS}) {
         CmdUI ui(id);
         ASSERT_TRUE(m_frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui));
         EXPECT_EQ(ui.GetEnabled(), std::optional<bool>(false)) << id;
@@ -253,6 +261,27 @@ TEST_F(ThermoFrameTest, ZoomComboFollowsAndSetsTheViewsZoom)
     EXPECT_EQ(combo->currentText(), QString("%1%").arg(Zoom().GetZoomPercent()));
 }
 
+TEST_F(ThermoFrameTest, ResolutionChangeKeepsTheToolbarAndItsConnectedZoomCombo)
+{
+    OpenImage();
+    QToolBar* bar = m_frame->GetToolBar();
+    QComboBox* combo = m_frame->GetZoomCombo();
+    const qsizetype controls = bar->actions().size();
+    AppMessageSender application;
+    for (int change = 0; change < 2; ++change)
+        application.Send(AppMsg::DpiChanged, 0, nullptr);
+
+    EXPECT_EQ(bar->actions().size(), controls);
+    EXPECT_EQ(m_frame->GetZoomCombo(), combo);
+    EXPECT_EQ(bar->findChildren<QComboBox*>().size(), 1);
+    EXPECT_EQ(bar->iconSize(), QSize(16, 16));
+    // The one combo still drives the view's zoom.
+    Zoom().SetZoomPercent(300);
+    EXPECT_EQ(combo->currentText(), "300%");
+    Q_EMIT combo->activated(0);
+    EXPECT_TRUE(m_view->IsFitToWindow());
+}
+
 TEST_F(ThermoFrameTest, MaximumLabelFollowsTheDocumentWatchNotice)
 {
     OpenImage();
@@ -303,6 +332,42 @@ TEST_F(ThermoFrameTest, ToolbarCommandsTakeTheirStatesFromTheRouting)
     EXPECT_GE(checked, 10);
 }
 
+TEST_F(ThermoFrameTest, ToolGroupButtonsDropDownTheirMenusInGroupOrder)
+{
+    OpenImage();
+    // Group button, its caption, and the commands of its drop-down (0 a separator).
+    struct Group
+    {
+        CommandId command;
+        const char* caption;
+        std::vector<CommandId> items;
+    };
+    const Group groups[] = {
+        {ID_TOOL_GROUP_SELECT, "Select", {42, 33515, 33516, 33517, 0, 371, 373}},
+        {ID_TOOL_GROUP_SPOT, "Spots", {33518, 33531, 33519, 0, 374}},
+        {ID_TOOL_GROUP_LINE, "Lines", {30, 31, 32, 33, 34, 0, 33532, 0, 375}},
+        {ID_TOOL_GROUP_AREA, "Areas", {38, 39, 40, 41, 0, 376}},
+        {ID_TOOL_GROUP_MEASURE, "Rulers", {43, 44, 45, 46, 47, 0, 377, 378}},
+        {ID_TOOL_GROUP_DRAW, "Drawings", {228, 222, 225, 226, 0, 379}},
+    };
+    std::vector<QAction*> buttons;
+    for (QAction* action : m_frame->GetToolBar()->actions())
+        if (action->menu())
+            buttons.push_back(action);
+    ASSERT_EQ(buttons.size(), std::size(groups));
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(groups[i].caption);
+        EXPECT_EQ(CommandDispatcher::GetCommandId(buttons[i]), groups[i].command);
+        EXPECT_EQ(buttons[i]->text(), QString::fromLatin1(groups[i].caption));
+        std::vector<CommandId> items;
+        for (QAction* item : buttons[i]->menu()->actions())
+            items.push_back(item->isSeparator() ? 0 : CommandDispatcher::GetCommandId(item));
+        EXPECT_EQ(items, groups[i].items);
+    }
+    // Items show their translated texts.
+    EXPECT_EQ(buttons[1]->menu()->actions()[2]->text(), QString("Hot/Cold Spots ..."));
+}
+
 } // namespace
 } // namespace tessaro
 
@@ -333,6 +398,128 @@ TEST(ThermoWindowTemplateTest, TheTemplateOpensAnImageIntoAnImageFrameAndView)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     ThermoDocTemplate::SetWindowFactories(nullptr, nullptr);
+}
+
+TEST(ThermoWindowTemplateTest, AFailedOpenLeavesNoPlaceForTheNextImageFrame)
+{
+    // A truncated image file fails to open after its frame was made; the next image opened must
+    // get a frame of its own size, not the collapsed size of the frame that never showed.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile sample(test::SamplePath("house-wall.irt"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QFile truncated(dir.filePath("truncated.irt"));
+    ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
+    truncated.write(sample.read(sample.size() / 2));
+    truncated.close();
+
+    WindowPlaceMemory::Instance().Clear();
+    ThermoDocTemplate::SetWindowFactories(&ThermoFrame::Create, &ThermoView::Create);
+    MdiFrame mainFrame;
+    mainFrame.resize(1400, 1000);
+    mainFrame.show();
+    {
+        ThermoDocTemplate docTemplate;
+        docTemplate.SetMdiFrame(&mainFrame);
+        ThermoDocService service(&docTemplate);
+        // Opened as the program opens images: the frame is made before the image is read.
+        EXPECT_EQ(service.LoadImages({CPreloadImage::CreateSingleImage(CString(truncated.fileName()))}),
+                  ImageDocumentService::LoadResult::Failed);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        ASSERT_EQ(service.LoadImages(
+                      {CPreloadImage::CreateSingleImage(CString(test::SamplePath("house-wall.irt")))}),
+                  ImageDocumentService::LoadResult::Loaded);
+        QApplication::processEvents();
+        ThermoDoc* document = GetThermoDocInstance();
+        ASSERT_NE(document, nullptr);
+        auto* frame = dynamic_cast<ThermoFrame*>(ThermoDocTemplate::FindDocumentFrame(*document));
+        ASSERT_NE(frame, nullptr);
+        ThermoView* view = frame->GetThermoView();
+        ASSERT_NE(view, nullptr);
+        const CThermo* thermo = view->GetThermoDoc()->GetThermo(false);
+        ASSERT_NE(thermo, nullptr);
+        // The view shows the whole image at the zoom of the new frame.
+        const QSize shown = view->ImageToViewRect(thermo->GetImageRect()).size();
+        EXPECT_GE(view->GetViewportRect().width(), shown.width()) << frame->geometry().width();
+        EXPECT_GE(view->GetViewportRect().height(), shown.height()) << frame->geometry().height();
+        EXPECT_GT(shown.height(), 32);
+        frame->ForceClose();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ThermoDocTemplate::SetWindowFactories(nullptr, nullptr);
+    WindowPlaceMemory::Instance().Clear();
+}
+
+TEST(ThermoWindowTemplateTest, ANewImageFrameFitsInsideASmallWorkspace)
+{
+    // The sample's standard zoom (200 %) would make the frame taller than this workspace.
+    WindowPlaceMemory::Instance().Clear();
+    ThermoDocTemplate::SetWindowFactories(&ThermoFrame::Create, &ThermoView::Create);
+    MdiFrame mainFrame;
+    mainFrame.resize(1000, 560);
+    mainFrame.show();
+    {
+        ThermoDocTemplate docTemplate;
+        docTemplate.SetMdiFrame(&mainFrame);
+        Document* document = docTemplate.OpenDocumentFile(CString(test::SamplePath("house-wall.irt")));
+        ASSERT_NE(document, nullptr);
+        QApplication::processEvents();
+        auto* frame = dynamic_cast<ThermoFrame*>(ThermoDocTemplate::FindDocumentFrame(*document));
+        ASSERT_NE(frame, nullptr);
+        ThermoView* view = frame->GetThermoView();
+        ASSERT_NE(view, nullptr);
+        const QRect workspace = frame->parentWidget()->rect();
+        ASSERT_LT(workspace.height(), 700);
+        EXPECT_TRUE(workspace.contains(frame->geometry())) << frame->geometry().height();
+        // The status bar lies inside the workspace, and the view shows the whole image.
+        const QRect statusBar(frame->GetStatusBar()->mapTo(frame->parentWidget(), QPoint(0, 0)),
+                              frame->GetStatusBar()->size());
+        EXPECT_TRUE(workspace.contains(statusBar));
+        ThermoDocZoom& zoom = ThermoDocZoom::Of(*view->GetThermoDoc());
+        EXPECT_LT(zoom.GetZoomPercent(), zoom.GetStandardZoomPercent(96));
+        const QSize shown =
+            view->ImageToViewRect(view->GetThermoDoc()->GetThermo(false)->GetImageRect()).size();
+        EXPECT_GE(view->GetViewportRect().height(), shown.height());
+        EXPECT_GE(view->GetViewportRect().width(), shown.width());
+        frame->ForceClose();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ThermoDocTemplate::SetWindowFactories(nullptr, nullptr);
+    WindowPlaceMemory::Instance().Clear();
+}
+
+TEST(ThermoWindowTemplateTest, TheViewTakesTheFocusWhenItsFrameIsActivated)
+{
+    // Not the editable zoom combo: keys meant for the image (numeric-pad Plus and Minus, Page Down)
+    // must reach the view and the frame's shortcuts instead of typing into the combo.
+    WindowPlaceMemory::Instance().Clear();
+    ThermoDocTemplate::SetWindowFactories(&ThermoFrame::Create, &ThermoView::Create);
+    MdiFrame mainFrame;
+    mainFrame.resize(1400, 1000);
+    mainFrame.show();
+    mainFrame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainFrame));
+    {
+        ThermoDocTemplate docTemplate;
+        docTemplate.SetMdiFrame(&mainFrame);
+        ThermoDocService service(&docTemplate);
+        ASSERT_EQ(service.LoadImages(
+                      {CPreloadImage::CreateSingleImage(CString(test::SamplePath("house-wall.irt")))}),
+                  ImageDocumentService::LoadResult::Loaded);
+        QApplication::processEvents();
+        auto* frame =
+            dynamic_cast<ThermoFrame*>(ThermoDocTemplate::FindDocumentFrame(*GetThermoDocInstance()));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), frame->GetThermoView())
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "none");
+        frame->ForceClose();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ThermoDocTemplate::SetWindowFactories(nullptr, nullptr);
+    WindowPlaceMemory::Instance().Clear();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ThermoViewTestSupport.h"
 
+#include "app/CommandIds.h"
+
 #include "analysis/AnaObject.h"
 #include "app/AppMessageSubscriber.h"
 #include "app/AppMessageTypes.h"
@@ -177,8 +179,8 @@ TEST_F(ThermoViewTest, StatusBarShowsThePixelUnderThePointer)
     CBetterXTPStatusBar* bar = m_frame->GetStatusBar();
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(bar->GetPaneCount(), 5);
-    EXPECT_EQ(bar->GetItemID(0), ThermoFrame::kPaneSwatch);
-    EXPECT_EQ(bar->GetItemID(1), ThermoFrame::kPanePixel);
+    EXPECT_EQ(bar->GetItemID(0), ID_INDICATOR_SWATCH);
+    EXPECT_EQ(bar->GetItemID(1), ID_INDICATOR_PIXEL);
     EXPECT_TRUE(bar->IsPaneStretch(1));
 
     const QPoint pixel(Picture().GetWidth() / 2 + 3, Picture().GetHeight() / 3);
@@ -280,16 +282,16 @@ TEST_F(ThermoViewTest, TheCurrentToolSeesEventsAndCommandsFirst)
     EXPECT_EQ(m_view->GetZoomPercent(), zoom);
 
     // Commands reach the tool only while the view has the focus.
-    tool->takenCommand = ThermoCommandTarget::kZoomIn;
+    tool->takenCommand = ID_VIEW_ZOOM_IN;
     m_view->clearFocus();
-    m_frame->OnCmdMsg(ThermoCommandTarget::kZoomIn, CN_COMMAND, nullptr);
+    m_frame->OnCmdMsg(ID_VIEW_ZOOM_IN, CN_COMMAND, nullptr);
     EXPECT_GT(m_view->GetZoomPercent(), zoom);
     const int afterCommand = m_view->GetZoomPercent();
     m_area->activateWindow();
     m_view->setFocus();
     if (!m_view->hasFocus())
         GTEST_SKIP() << "no keyboard focus on this platform";
-    m_frame->OnCmdMsg(ThermoCommandTarget::kZoomIn, CN_COMMAND, nullptr);
+    m_frame->OnCmdMsg(ID_VIEW_ZOOM_IN, CN_COMMAND, nullptr);
     EXPECT_EQ(m_view->GetZoomPercent(), afterCommand);
 }
 

@@ -25,7 +25,7 @@ inline void ShowThermo(ThermoDoc& document, const CThermoPtr& thermo)
 }
 
 // A view of a fixed client size whose scroll position is unclamped, recording fit-to-window
-// switches and update locks.
+// switches and update locks. Fit to window starts off.
 class FakeZoomViewport : public ZoomViewport
 {
 public:
@@ -35,12 +35,18 @@ public:
     void ScrollToPosition(const QPoint& position) override { scroll = position; }
     QSize GetClientSize() const override { return client; }
     int GetDpi() const override { return dpi; }
-    void SetFitToWindow(bool fit) override { fitCalls.push_back(fit); }
+    void SetFitToWindow(bool fit) override
+    {
+        fitCalls.push_back(fit);
+        fitToWindow = fit;
+    }
+    bool IsFitToWindow() const override { return fitToWindow; }
     void LockWindowUpdate(bool lock) override { lockCalls.push_back(lock); }
 
     QSize client;
     int dpi;
     QPoint scroll;
+    bool fitToWindow = false;
     std::vector<bool> fitCalls;
     std::vector<bool> lockCalls;
 };
