@@ -14,9 +14,9 @@ inline constexpr CommandId ID_FILE_ACQUISITION_PROJECT = 33569;
 inline constexpr CommandId ID_FILE_SAVE_CHANGES = 33549;
 inline constexpr CommandId ID_FILE_SAVE_IMAGE_AS = 33548;
 // The menu's "Print ..." item; in the image window it starts the print preview.
-inline constexpr CommandId ID_FILE_PRINT = 57609;
+inline constexpr CommandId ID_FILE_PRINT_PREVIEW = 57609;
 // The framework's immediate print of the image view (no menu item).
-inline constexpr CommandId ID_FILE_PRINT_DIRECT = 57607;
+inline constexpr CommandId ID_FILE_PRINT = 57607;
 inline constexpr CommandId ID_FILE_PRINT_SETUP = 57606;
 // The shell's print request for a file it had opened (no menu item): a deferred report.
 inline constexpr CommandId ID_FILE_PRINT_DIRECT = 57608;

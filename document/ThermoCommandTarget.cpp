@@ -123,8 +123,8 @@ bool ThermoCommandTarget::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
             .OnRange(ID_SEQUENCE_NEXT, ID_SEQUENCE_PREVIOUS, &ThermoCommandTarget::OnStepFrame)
             .OnUpdateRange(ID_SEQUENCE_NEXT, ID_SEQUENCE_PREVIOUS, &ThermoCommandTarget::OnUpdateStepFrame)
             // Printing runs only when sent to the view directly; menus show it disabled.
-            .OnUpdate(ID_FILE_PRINT_DIRECT, &ThermoCommandTarget::OnUpdateDisabled)
             .OnUpdate(ID_FILE_PRINT, &ThermoCommandTarget::OnUpdateDisabled)
+            .OnUpdate(ID_FILE_PRINT_PREVIEW, &ThermoCommandTarget::OnUpdateDisabled)
             .OnEx(ID_EDIT_EXPORT, &ThermoCommandTarget::OnExport);
         for (CommandId command : GetDisabledCommands()) {
             if (command != ID_EDIT_EXPORT)

@@ -51,8 +51,8 @@ TEST_F(ThermoCommandTargetTest, CommandStatesOfASingleImage)
         {ID_VIEW_STANDARD_ZOOM, true},
         {ID_SEQUENCE_NEXT, false},
         {ID_SEQUENCE_PREVIOUS, false},
-        {ID_FILE_PRINT_DIRECT, false},
         {ID_FILE_PRINT, false},
+        {ID_FILE_PRINT_PREVIEW, false},
         {ID_VIEW_IMAGE_INFO, false},
         {ID_VIEW_FUSION, false},
         {32788, false}, // undo
