@@ -1,7 +1,7 @@
 #include "app/ImageOpening.h"
 
 #include "app/CApplicationMode.h"
-#include "app/FileDialogPreview.h"
+#include "app/CFilePreviewDialog.h"
 #include "app/FileFilterString.h"
 #include "app/ImageDocumentService.h"
 #include "app/ImageOpeningWaitBox.h"
@@ -177,7 +177,7 @@ void ImageOpening::OnFileOpen()
 {
     int defaultIndex = 0;
     const CString filter = GetOpenFilter(OpenFilterAllGroups, &defaultIndex);
-    FileDialogPreview dialog(true, filter, defaultIndex, true, m_parentWindow);
+    CFilePreviewDialog dialog(true, filter, defaultIndex, true, m_parentWindow);
     dialog.setWindowTitle(TranslateText("M0002", "Open").toQString());
     bool show = false;
     bool checked = false;

@@ -4,11 +4,11 @@
 #include "app/ImageOpening.h"
 #include "app/AppCommandTarget.h"
 #include "app/CApplicationMode.h"
+#include "app/CFilePreviewDialog.h"
 #include "app/CalvetroApp.h"
 #include "app/CommandIds.h"
 #include "app/CrashCollector.h"
 #include "app/DesktopIntegration.h"
-#include "app/FileDialogPreview.h"
 #include "app/ImageDocumentService.h"
 #include "app/ImageOpeningWaitBox.h"
 #include "app/RecentFileList.h"
@@ -383,7 +383,7 @@ TEST_F(ImageOpeningTest, TheOpenDialogOffersAllSupportedFilesAndOpensTheChoice)
     QString filter;
     bool openInPreviewHidden = false;
     QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<FileDialogPreview*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<CFilePreviewDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         filter = dialog->selectedNameFilter();
         openInPreviewHidden = dialog->GetOpenInPreviewBox()->isHidden();

@@ -1,5 +1,5 @@
 #pragma once
-// FileDialogPreview: the program's file dialog for images, a non-native QFileDialog with a preview
+// CFilePreviewDialog: the program's file dialog for images, a non-native QFileDialog with a preview
 // area beside the file list and two check boxes below it: "Open in Preview" and "Visual Image".
 // Selecting a file shows its thermal picture with the default palette (the first frame of a
 // sequence), or its visual picture; a file the libraries cannot read shows an empty preview,
@@ -17,7 +17,7 @@ class QLabel;
 
 namespace tessaro {
 
-class FileDialogPreview : public QFileDialog
+class CFilePreviewDialog : public QFileDialog
 {
     Q_OBJECT
 public:
@@ -26,9 +26,9 @@ public:
 
     // `open`: an open dialog for existing files (several at once with `multiple`), else a save
     // dialog. `defaultIndex` selects the filter entry shown first (0-based).
-    FileDialogPreview(bool open, const CString& filter, int defaultIndex, bool multiple = false,
-                      QWidget* parent = nullptr);
-    ~FileDialogPreview() override;
+    CFilePreviewDialog(bool open, const CString& filter, int defaultIndex, bool multiple = false,
+                       QWidget* parent = nullptr);
+    ~CFilePreviewDialog() override;
 
     // "Open in Preview": shown when `show`, checked when `checked`, and enabled only when not checked.
     void SetOpenInPreviewState(bool show, bool checked);

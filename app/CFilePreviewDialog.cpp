@@ -1,4 +1,4 @@
-#include "app/FileDialogPreview.h"
+#include "app/CFilePreviewDialog.h"
 
 #include "app/FileFilterString.h"
 #include "app/SharedHelpers.h"
@@ -25,7 +25,7 @@ namespace {
 bool IsPreviewableFile(const QString& path)
 {
     const QFileInfo info(path);
-    return info.isFile() && info.size() <= FileDialogPreview::MaxPreviewFileBytes;
+    return info.isFile() && info.size() <= CFilePreviewDialog::MaxPreviewFileBytes;
 }
 
 QImage LoadVisualPreview(const QString& path)
@@ -41,11 +41,11 @@ QImage LoadVisualPreview(const QString& path)
 
 } // namespace
 
-FileDialogPreview::FileDialogPreview(bool open, const CString& filter, int defaultIndex, bool multiple,
-                                     QWidget* parent)
+CFilePreviewDialog::CFilePreviewDialog(bool open, const CString& filter, int defaultIndex, bool multiple,
+                                       QWidget* parent)
     : QFileDialog(parent)
 {
-    setObjectName(QStringLiteral("FileDialogPreview"));
+    setObjectName(QStringLiteral("CFilePreviewDialog"));
     setOption(QFileDialog::DontUseNativeDialog, true);
     setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     setFileMode(open ? (multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile)
@@ -81,50 +81,50 @@ FileDialogPreview::FileDialogPreview(bool open, const CString& filter, int defau
     else if (layout())
         layout()->addWidget(side);
 
-    connect(this, &QFileDialog::currentChanged, this, &FileDialogPreview::OnSelChanged);
-    connect(m_visualImage, &QCheckBox::clicked, this, &FileDialogPreview::OnVisualImageClicked);
+    connect(this, &QFileDialog::currentChanged, this, &CFilePreviewDialog::OnSelChanged);
+    connect(m_visualImage, &QCheckBox::clicked, this, &CFilePreviewDialog::OnVisualImageClicked);
 }
 
-FileDialogPreview::~FileDialogPreview() = default;
+CFilePreviewDialog::~CFilePreviewDialog() = default;
 
-void FileDialogPreview::SetOpenInPreviewState(bool show, bool checked)
+void CFilePreviewDialog::SetOpenInPreviewState(bool show, bool checked)
 {
     m_openInPreview->setVisible(show);
     m_openInPreview->setChecked(checked);
     m_openInPreview->setEnabled(!checked);
 }
 
-bool FileDialogPreview::IsOpenInPreviewChecked() const
+bool CFilePreviewDialog::IsOpenInPreviewChecked() const
 {
     return m_openInPreview->isChecked();
 }
 
-bool FileDialogPreview::IsOpenInPreviewForced() const
+bool CFilePreviewDialog::IsOpenInPreviewForced() const
 {
     return m_openInPreview->isChecked() && !m_openInPreview->isEnabled();
 }
 
-void FileDialogPreview::EnableVisualImageOption()
+void CFilePreviewDialog::EnableVisualImageOption()
 {
     m_visualOptionEnabled = true;
 }
 
-bool FileDialogPreview::IsVisualImageChecked() const
+bool CFilePreviewDialog::IsVisualImageChecked() const
 {
     return m_visualOptionEnabled && m_visualImage->isChecked();
 }
 
-QStringList FileDialogPreview::GetSelectedPaths() const
+QStringList CFilePreviewDialog::GetSelectedPaths() const
 {
     return selectedFiles();
 }
 
-int FileDialogPreview::GetFileCount() const
+int CFilePreviewDialog::GetFileCount() const
 {
     return int(selectedFiles().size());
 }
 
-void FileDialogPreview::OnSelChanged(const QString& path)
+void CFilePreviewDialog::OnSelChanged(const QString& path)
 {
     m_currentPath = path;
     if (m_visualOptionEnabled) {
@@ -135,12 +135,12 @@ void FileDialogPreview::OnSelChanged(const QString& path)
     LoadPreview(path);
 }
 
-void FileDialogPreview::OnVisualImageClicked()
+void CFilePreviewDialog::OnVisualImageClicked()
 {
     LoadPreview(m_currentPath);
 }
 
-QImage FileDialogPreview::LoadThermalPreview(const QString& path, bool* isSequence)
+QImage CFilePreviewDialog::LoadThermalPreview(const QString& path, bool* isSequence)
 {
     if (isSequence)
         *isSequence = false;
@@ -170,7 +170,7 @@ QImage FileDialogPreview::LoadThermalPreview(const QString& path, bool* isSequen
     return {};
 }
 
-bool FileDialogPreview::LoadPreview(const QString& path)
+bool CFilePreviewDialog::LoadPreview(const QString& path)
 {
     m_preview = QImage();
     m_sequenceShown = false;
@@ -187,7 +187,7 @@ bool FileDialogPreview::LoadPreview(const QString& path)
     return !m_preview.isNull();
 }
 
-void FileDialogPreview::ShowPreview()
+void CFilePreviewDialog::ShowPreview()
 {
     if (m_preview.isNull()) {
         m_previewArea->clear();

@@ -1,7 +1,7 @@
 // The file dialog with preview: thermal pictures in the default palette, the first frame of a
 // sequence, the visual picture when asked for, an empty preview (and no message) for files that
 // cannot be read, the two check boxes, and the converted filters.
-#include "app/FileDialogPreview.h"
+#include "app/CFilePreviewDialog.h"
 #include "app/FileFilterString.h"
 #include "common/TestData.h"
 #include "platform/norvaly/CNorvaly.h"
@@ -27,7 +27,7 @@ bool AnyMessageBoxShown()
     return false;
 }
 
-class FileDialogPreviewTest : public ::testing::Test
+class CFilePreviewDialogTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -46,11 +46,11 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(FileDialogPreviewTest, ThermalPicturesAndSequencesPreviewInTheDefaultPalette)
+TEST_F(CFilePreviewDialogTest, ThermalPicturesAndSequencesPreviewInTheDefaultPalette)
 {
     int defaultIndex = 0;
     const CString filter = GetOpenFilter(OpenFilterAllGroups, &defaultIndex);
-    FileDialogPreview dialog(true, filter, defaultIndex, true);
+    CFilePreviewDialog dialog(true, filter, defaultIndex, true);
     EXPECT_EQ(dialog.nameFilters(), ToQtNameFilters(filter));
     EXPECT_EQ(dialog.selectedNameFilter(), ToQtNameFilters(filter)[defaultIndex]);
     EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
@@ -73,9 +73,9 @@ TEST_F(FileDialogPreviewTest, ThermalPicturesAndSequencesPreviewInTheDefaultPale
     EXPECT_FALSE(dialog.IsSequenceShown());
 }
 
-TEST_F(FileDialogPreviewTest, UnreadableFilesPreviewEmptyWithoutAMessage)
+TEST_F(CFilePreviewDialogTest, UnreadableFilesPreviewEmptyWithoutAMessage)
 {
-    FileDialogPreview dialog(true, GetOpenFilter(OpenFilterAllGroups), 0);
+    CFilePreviewDialog dialog(true, GetOpenFilter(OpenFilterAllGroups), 0);
     dialog.show();
     QFile good(SamplePath("circuit-board.irt"));
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
@@ -100,9 +100,9 @@ TEST_F(FileDialogPreviewTest, UnreadableFilesPreviewEmptyWithoutAMessage)
     EXPECT_FALSE(AnyMessageBoxShown());
 }
 
-TEST_F(FileDialogPreviewTest, VisualImageOptionTakesPartOnlyWhenEnabled)
+TEST_F(CFilePreviewDialogTest, VisualImageOptionTakesPartOnlyWhenEnabled)
 {
-    FileDialogPreview dialog(true, GetOpenFilter(OpenFilterAllGroups), 0);
+    CFilePreviewDialog dialog(true, GetOpenFilter(OpenFilterAllGroups), 0);
     QCheckBox* visual = dialog.GetVisualImageBox();
     const QString withVisual = SamplePath("circuit-board.irt"); // its visual picture is larger
     const QString withoutVisual = SamplePath("temperature-gradient.tif");
@@ -125,9 +125,9 @@ TEST_F(FileDialogPreviewTest, VisualImageOptionTakesPartOnlyWhenEnabled)
     EXPECT_EQ(dialog.GetPreviewImage().size(), thermalSize);
 }
 
-TEST_F(FileDialogPreviewTest, OpenInPreviewShowsCheckedAndForcedStates)
+TEST_F(CFilePreviewDialogTest, OpenInPreviewShowsCheckedAndForcedStates)
 {
-    FileDialogPreview dialog(true, GetOpenFilter(OpenFilterAllGroups), 0);
+    CFilePreviewDialog dialog(true, GetOpenFilter(OpenFilterAllGroups), 0);
     dialog.SetOpenInPreviewState(false, false);
     EXPECT_TRUE(dialog.GetOpenInPreviewBox()->isHidden());
     EXPECT_FALSE(dialog.IsOpenInPreviewChecked());
