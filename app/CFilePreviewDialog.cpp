@@ -30,6 +30,8 @@ bool IsPreviewableFile(const QString& path)
 
 QImage LoadVisualPreview(const QString& path)
 {
+    if (!IsPreviewableFile(path))
+        return {};
     try {
         if (const auto visual = CVisualImage::Load(CString(path)))
             return visual->GetImage();
@@ -37,6 +39,35 @@ QImage LoadVisualPreview(const QString& path)
         // An unreadable file previews as empty.
     }
     return {};
+}
+
+// The first frame of the file's image (a single image, or frame 0 of a sequence) in the default
+// palette; a null image when it cannot be read.
+QImage LoadFirstFramePicture(const CString& file)
+{
+    try {
+        NorvalyLoadContext context;
+        context.flags = NorvalyLoadContext::FlagNoVisual;
+        context.frameIndex = 0;
+        CThermoPtr thermo = CNorvaly::LoadImage(file, context);
+        if (!thermo || thermo->GetWidth() <= 0 || thermo->GetHeight() <= 0)
+            return {};
+        PalScale scale(CRefcountPtr<PalScaleHost>(new PalScaleHostSingleThermo(thermo.Get())));
+        scale.GetPaletteDefinition().DefaultInit();
+        CDIBCreator creator;
+        return creator.CreateDisplayImage(*thermo, scale);
+    } catch (const std::exception&) {
+        // An unreadable or damaged file previews as empty.
+    }
+    return {};
+}
+
+// The first-start folder (SetCurrentDirFirstStart); guarded by being used on the user-interface
+// thread only.
+CString& CurrentDirFirstStart()
+{
+    static CString s_sCurrentDirFirstStart;
+    return s_sCurrentDirFirstStart;
 }
 
 } // namespace
@@ -81,11 +112,31 @@ CFilePreviewDialog::CFilePreviewDialog(bool open, const CString& filter, int def
     else if (layout())
         layout()->addWidget(side);
 
+    // The first dialog of the run starts in the first-start folder.
+    if (CString& firstStart = CurrentDirFirstStart(); !firstStart.IsEmpty()) {
+        const QFileInfo folder(firstStart.toQString());
+        if (folder.isDir())
+            setDirectory(folder.absoluteFilePath());
+        else if (folder.dir().exists())
+            setDirectory(folder.dir().absolutePath());
+        firstStart.Empty();
+    }
+
     connect(this, &QFileDialog::currentChanged, this, &CFilePreviewDialog::OnSelChanged);
     connect(m_visualImage, &QCheckBox::clicked, this, &CFilePreviewDialog::OnVisualImageClicked);
 }
 
 CFilePreviewDialog::~CFilePreviewDialog() = default;
+
+void CFilePreviewDialog::SetCurrentDirFirstStart(const CString& folder)
+{
+    CurrentDirFirstStart() = folder;
+}
+
+CString CFilePreviewDialog::GetCurrentDirFirstStart()
+{
+    return CurrentDirFirstStart();
+}
 
 void CFilePreviewDialog::SetOpenInPreviewState(bool show, bool checked)
 {
@@ -140,46 +191,37 @@ void CFilePreviewDialog::OnVisualImageClicked()
     LoadPreview(m_currentPath);
 }
 
-QImage CFilePreviewDialog::LoadThermalPreview(const QString& path, bool* isSequence)
+QImage CFilePreviewDialog::LoadSequencePreview(const QString& path)
 {
-    if (isSequence)
-        *isSequence = false;
-    if (!IsPreviewableFile(path))
-        return {};
+    // A sequence is read one frame at a time, so its size does not matter.
     const CString file(path);
-    const bool sequence = CNorvalySqManager::IsSequence(file);
-    if (!sequence && !CPreloadImage::IsSingleImage(file))
+    if (!QFileInfo(path).isFile() || !CNorvalySqManager::IsSequence(file))
         return {};
-    try {
-        NorvalyLoadContext context;
-        context.flags = NorvalyLoadContext::FlagNoVisual;
-        context.frameIndex = 0;
-        CThermoPtr thermo = CNorvaly::LoadImage(file, context);
-        if (!thermo || thermo->GetWidth() <= 0 || thermo->GetHeight() <= 0)
-            return {};
-        PalScale scale(CRefcountPtr<PalScaleHost>(new PalScaleHostSingleThermo(thermo.Get())));
-        scale.GetPaletteDefinition().DefaultInit();
-        CDIBCreator creator;
-        QImage picture = creator.CreateDisplayImage(*thermo, scale);
-        if (!picture.isNull() && isSequence)
-            *isSequence = sequence;
-        return picture;
-    } catch (const std::exception&) {
-        // An unreadable or damaged file previews as empty.
-    }
-    return {};
+    return LoadFirstFramePicture(file);
+}
+
+QImage CFilePreviewDialog::LoadSingleImagePreview(const QString& path)
+{
+    const CString file(path);
+    if (!IsPreviewableFile(path) || !CPreloadImage::IsSingleImage(file))
+        return {};
+    return LoadFirstFramePicture(file);
 }
 
 bool CFilePreviewDialog::LoadPreview(const QString& path)
 {
     m_preview = QImage();
     m_sequenceShown = false;
-    if (!path.isEmpty() && IsPreviewableFile(path)) {
+    if (!path.isEmpty()) {
+        // A sequence's first frame comes first either way; then the visual picture or the
+        // thermal single image, in the order "Visual Image" asks for.
+        m_preview = LoadSequencePreview(path);
+        m_sequenceShown = !m_preview.isNull();
         const bool visualFirst = IsVisualImageChecked();
-        if (visualFirst)
+        if (m_preview.isNull() && visualFirst)
             m_preview = LoadVisualPreview(path);
         if (m_preview.isNull())
-            m_preview = LoadThermalPreview(path, &m_sequenceShown);
+            m_preview = LoadSingleImagePreview(path);
         if (m_preview.isNull() && !visualFirst)
             m_preview = LoadVisualPreview(path);
     }

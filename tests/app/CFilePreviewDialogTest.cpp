@@ -8,10 +8,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace tessaro {
@@ -71,6 +73,74 @@ TEST_F(CFilePreviewDialogTest, ThermalPicturesAndSequencesPreviewInTheDefaultPal
     EXPECT_TRUE(dialog.IsSequenceShown());
     ASSERT_TRUE(dialog.LoadPreview(SamplePath("temperature-gradient.tif")));
     EXPECT_FALSE(dialog.IsSequenceShown());
+}
+
+// The sample sequence made larger than any file the dialog reads whole: a gap of zeros (sparse on
+// disk) between its last frame and its frame index, which the format allows.
+QString WriteLargeSequence(const QString& path)
+{
+    QFile sample(SamplePath("heating-process.irs"));
+    EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QByteArray bytes = sample.readAll();
+    constexpr qsizetype trailerSize = 24;
+    const QByteArray trailer = bytes.right(trailerSize);
+    const quint64 indexOffset = qFromLittleEndian<quint64>(trailer.constData());
+    const QByteArray index =
+        bytes.mid(qsizetype(indexOffset), bytes.size() - trailerSize - qsizetype(indexOffset));
+    const quint64 movedIndexOffset = indexOffset + quint64(CFilePreviewDialog::MaxPreviewFileBytes);
+    QByteArray movedTrailer = trailer;
+    qToLittleEndian(movedIndexOffset, movedTrailer.data());
+
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.left(qsizetype(indexOffset)));
+    EXPECT_TRUE(file.resize(qint64(movedIndexOffset)));
+    EXPECT_TRUE(file.seek(qint64(movedIndexOffset)));
+    file.write(index);
+    file.write(movedTrailer);
+    EXPECT_GT(file.size(), CFilePreviewDialog::MaxPreviewFileBytes);
+    return path;
+}
+
+TEST_F(CFilePreviewDialogTest, ALargeSequencePreviewsItsFirstFrameAlsoWithVisualImageChecked)
+{
+    const QString large = WriteLargeSequence(m_dir.filePath(QStringLiteral("large.irs")));
+    CFilePreviewDialog dialog(true, GetOpenFilter(OpenFilterAllGroups), 0);
+    ASSERT_TRUE(dialog.LoadPreview(large));
+    EXPECT_TRUE(dialog.IsSequenceShown());
+    ASSERT_TRUE(dialog.LoadPreview(SamplePath("heating-process.irs")));
+    const QImage small = dialog.GetPreviewImage();
+
+    dialog.EnableVisualImageOption();
+    dialog.GetVisualImageBox()->setChecked(true);
+    ASSERT_TRUE(dialog.IsVisualImageChecked());
+    ASSERT_TRUE(dialog.LoadPreview(large));
+    EXPECT_TRUE(dialog.IsSequenceShown());
+    EXPECT_EQ(dialog.GetPreviewImage(), small) << "the same first frame";
+
+    // Single files are still read whole, and so not previewed above the limit.
+    const QString largeImage = m_dir.filePath(QStringLiteral("large.irt"));
+    ASSERT_TRUE(QFile::copy(SamplePath("circuit-board.irt"), largeImage));
+    QFile image(largeImage);
+    ASSERT_TRUE(image.resize(CFilePreviewDialog::MaxPreviewFileBytes + 1));
+    EXPECT_FALSE(dialog.LoadPreview(largeImage));
+}
+
+TEST_F(CFilePreviewDialogTest, TheFirstDialogStartsInTheFirstStartFolder)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("Calvetro"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    CFilePreviewDialog::SetCurrentDirFirstStart(CString(folder));
+    {
+        CFilePreviewDialog first(true, GetOpenFilter(OpenFilterAllGroups), 0);
+        EXPECT_EQ(first.directory().absolutePath(), QDir(folder).absolutePath());
+    }
+    EXPECT_TRUE(CFilePreviewDialog::GetCurrentDirFirstStart().IsEmpty()) << "used once";
+
+    // A first-start folder that does not exist yet: its parent, the user's documents.
+    CFilePreviewDialog::SetCurrentDirFirstStart(CString(m_dir.filePath(QStringLiteral("Missing"))));
+    CFilePreviewDialog next(false, GetOpenFilter(OpenFilterAllGroups), 0);
+    EXPECT_EQ(next.directory().absolutePath(), QDir(m_dir.path()).absolutePath());
 }
 
 TEST_F(CFilePreviewDialogTest, UnreadableFilesPreviewEmptyWithoutAMessage)
