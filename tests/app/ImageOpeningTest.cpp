@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -253,6 +254,34 @@ TEST_F(ImageOpeningTest, UnreadableFilesShowTheTypeErrorAndLeaveTheDocumentAlone
     EXPECT_FALSE(m_opening->OpenIntoDocument({Copy("circuit-board.irt", "a.irt")}));
     EXPECT_EQ(m_service.messages.back(), 0);
     EXPECT_EQ(m_recent->GetCount(), 0);
+}
+
+TEST_F(ImageOpeningTest, NoWaitBoxStaysOverTheMainWindowAfterAnOpen)
+{
+    QWidget window;
+    window.show();
+    m_opening->SetParentWindow(&window);
+    m_opening->SetWaitBox(nullptr); // the program's progress dialog
+    auto visibleWaitBoxes = [&] {
+        // Past the time after which the progress dialog shows itself.
+        const auto* box = dynamic_cast<ProgressDialogWaitBox*>(&m_opening->GetWaitBox());
+        EXPECT_TRUE(box && box->GetDialog());
+        QTest::qWait((box && box->GetDialog() ? box->GetDialog()->minimumDuration() : 0) + 300);
+        int visible = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            visible += qobject_cast<QProgressDialog*>(widget) && widget->isVisible() ? 1 : 0;
+        return visible;
+    };
+    const QString sequence = Copy("heating-process.irs", "heat.irs");
+    ASSERT_TRUE(m_opening->OpenIntoDocument({sequence}));
+    EXPECT_EQ(visibleWaitBoxes(), 0) << "after a sequence";
+
+    m_service.hasDocument = false;
+    EXPECT_FALSE(m_opening->OpenIntoDocument({Write("garbage.irt", QByteArray(200, 'x'))}));
+    EXPECT_EQ(visibleWaitBoxes(), 0) << "after a failed open";
+
+    ASSERT_TRUE(m_opening->OpenIntoDocument({Copy("circuit-board.irt", "a.irt")}));
+    EXPECT_EQ(visibleWaitBoxes(), 0) << "after an image";
 }
 
 TEST_F(ImageOpeningTest, KeepingTheOpenDocumentStopsTheOpen)
@@ -501,6 +530,9 @@ TEST(CalvetroAppOpenTest, AnImageNamedAtStartAndOneHandedOverLaterTakeTheOpening
     {
         CalvetroApp app(QStringList{first});
         ASSERT_TRUE(app.InitInstance());
+        // The file dialog's first start is in the product's documents folder.
+        EXPECT_FALSE(app.GetFirstStartFolder().IsEmpty());
+        EXPECT_EQ(CFilePreviewDialog::GetCurrentDirFirstStart(), app.GetFirstStartFolder());
         EXPECT_EQ(service.loaded, QStringList{"first.irt"});
         ASSERT_NE(app.GetRecentFileList(), nullptr);
         EXPECT_EQ(app.GetRecentFileList()->GetPath(0).toQString(), first);

@@ -215,6 +215,36 @@ TEST_F(ImageOpeningDocumentTest, UnreadableImagesLeaveNothingOpenAndSayWhy)
     EXPECT_EQ(m_recent->GetCount(), 0);
 }
 
+TEST_F(ImageOpeningDocumentTest, AnUnreadableFileLeavesTheOpenImageAsItWas)
+{
+    const CString wall = m_folder.Copy("house-wall.irt", "wall.irt");
+    ASSERT_TRUE(m_opening->OpenIntoDocument({wall.toQString()}));
+    ThermoDoc* document = GetThermoDocInstance();
+    ASSERT_NE(document, nullptr);
+    QFile good(test::SamplePath(QStringLiteral("circuit-board.irt")));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QString truncated = m_folder.Path("truncated.irt");
+    QFile file(truncated);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(good.readAll().left(200)); // the right header, a broken record
+    file.close();
+
+    // Through the open command's road, and with the image already made (as the shell and the
+    // automation objects hand it over).
+    MessageBoxAnswerer answerer;
+    EXPECT_FALSE(m_opening->OpenIntoDocument({truncated}));
+    EXPECT_FALSE(m_opening->OpenImageList({CPreloadImage::CreateSingleImage(CString(truncated))}));
+    Settle();
+    EXPECT_EQ(answerer.texts.size(), 2) << "the type error, each time";
+    ASSERT_EQ(GetThermoDocInstance(), document);
+    EXPECT_EQ(document->GetImageSequence().GetCount(), 1);
+    EXPECT_EQ(document->GetImageSourceName(), wall);
+    EXPECT_EQ(document->GetCurrentFrame(), 0);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(ChildFrames(), 1);
+    EXPECT_EQ(m_recent->GetCount(), 1);
+}
+
 TEST_F(ImageOpeningDocumentTest, ACancelledSequenceKeepsTheOpenDocument)
 {
     const CString wall = m_folder.Copy("house-wall.irt", "wall.irt");
