@@ -1,6 +1,7 @@
 #include "app/CalvetroApp.h"
 
 #include "app/AppMessageTypes.h"
+#include "app/CFilePreviewDialog.h"
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
 #include "app/CrashCollector.h"
@@ -241,6 +242,7 @@ bool CalvetroApp::InitInstance()
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty())
         m_firstStartFolder = CString(documents + QLatin1Char('/') + product.documentsFolderName.toQString());
+    CFilePreviewDialog::SetCurrentDirFirstStart(m_firstStartFolder);
 
     OnStep(Step::ImageLibrarySwitches);
     // The sequence manager is always enabled here; nothing to switch.

@@ -48,6 +48,44 @@ QStringList InfraredExtensions(int type)
     }
 }
 
+// The shown name of a type's filter entry.
+CString TypeFilterName(int type)
+{
+    switch (type) {
+    case CNorvaly::TypeSequence:
+        return TranslateText("S0003", "Sequence files");
+    case CNorvaly::TypeImageStream:
+        return "Analysed images";
+    case CNorvaly::TypeTiff:
+        return "Radiometric TIFF images";
+    default:
+        return "Infrared images";
+    }
+}
+
+// "name (patterns)|patterns|" of a type; empty for a type without extensions.
+CString TypeFilterEntry(int type, CString* extensions = nullptr)
+{
+    const CString patterns = JoinPatterns(InfraredExtensions(type));
+    if (extensions)
+        *extensions = patterns;
+    return patterns.IsEmpty() ? CString() : Entry(TypeFilterName(type) + " (" + patterns + ")", patterns);
+}
+
+// The image library's save filter of a file type: the types it writes as single images.
+CString GetTypeSaveFilter(int type)
+{
+    return type == CNorvaly::TypeImage || type == CNorvaly::TypeTiff ? TypeFilterEntry(type) : CString();
+}
+
+// Whether an image of the file type can be stored as an analysed image: every thermal image the
+// library reads can, as its record goes into the analysed-image file unchanged.
+bool SupportsAnalyzedImage(int type)
+{
+    return type == CNorvaly::TypeImage || type == CNorvaly::TypeSequence || type == CNorvaly::TypeTiff ||
+           type == CNorvaly::TypeImageStream;
+}
+
 } // namespace
 
 std::vector<FileFilterEntry> ParseFileFilter(const CString& filter)
@@ -108,25 +146,7 @@ QStringList ToQtNameFilters(const CString& filter)
 
 CString GetInfraredOpenFilter(int type, bool withAllFiles, CString* extensions)
 {
-    const CString patterns = JoinPatterns(InfraredExtensions(type));
-    if (extensions)
-        *extensions = patterns;
-    CString filter;
-    if (!patterns.IsEmpty()) {
-        CString name;
-        switch (type) {
-        case CNorvaly::TypeSequence:
-            name = TranslateText("S0003", "Sequence files");
-            break;
-        case CNorvaly::TypeImageStream:
-            name = "Analysed images";
-            break;
-        default:
-            name = "Infrared images";
-            break;
-        }
-        filter = Entry(name + " (" + patterns + ")", patterns);
-    }
+    CString filter = TypeFilterEntry(type, extensions);
     if (withAllFiles)
         filter += GetAllFilesFilter();
     return filter;
@@ -204,6 +224,23 @@ CString GetOpenFilter(unsigned groups, int* defaultIndex)
     if (defaultIndex)
         *defaultIndex = CountFileDialogFilters(filter) - 2; // the entry before "All files"
     return filter;
+}
+
+bool GetImageSaveFilter(CString& filter, int imageType, bool analysedOnly, int& count)
+{
+    filter.Empty();
+    count = 0;
+    if (!analysedOnly)
+        filter += GetTypeSaveFilter(imageType);
+    if (CNorvaly::Support(OwnImageType) && imageType != OwnImageType)
+        filter += GetTypeSaveFilter(OwnImageType);
+    if (SupportsAnalyzedImage(imageType))
+        filter += GetAnalyzedImageFilter();
+    if (filter.IsEmpty())
+        return false;
+    filter += "|";
+    count = CountFileDialogFilters(filter);
+    return true;
 }
 
 } // namespace tessaro

@@ -9,6 +9,7 @@
 // The program's open filter lists every kind of file it opens: infrared images, sequences, visual
 // pictures, analysed images, trend files, then "All supported files" (preselected) and "All files".
 #include "platform/framework/CString.h"
+#include "platform/norvaly/CNorvaly.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,16 @@ enum OpenFilterGroup : unsigned
 // The open filter of the groups; `defaultIndex` (optional) gets the (0-based) index of the
 // "All supported files" entry, the one before "All files".
 CString GetOpenFilter(unsigned groups, int* defaultIndex = nullptr);
+
+// The image library's own radiometric image type, which every thermal image can be saved as.
+constexpr int OwnImageType = CNorvaly::TypeImage; // ".irt"
+
+// The save filter of an image whose file type (CNorvaly::FileType) is `imageType`: the image's
+// own type first (unless `analysedOnly`: an image with a non-radiometric filter is not offered in
+// its radiometric type), then the library's own type when it is another, then the analysed-image
+// file when the type has that form; the text ends with "||". False (and an empty filter) when no
+// type is left; `count` gets the number of entries.
+bool GetImageSaveFilter(CString& filter, int imageType, bool analysedOnly, int& count);
 
 // The image library's open filter for infrared image files of one type (0: every readable single
 // image type), optionally followed by the "All files" entry; `extensions` (optional) gets the

@@ -1,12 +1,13 @@
 #include "app/ImageOpening.h"
 
 #include "app/CApplicationMode.h"
-#include "app/FileDialogPreview.h"
+#include "app/CFilePreviewDialog.h"
 #include "app/FileFilterString.h"
 #include "app/ImageDocumentService.h"
 #include "app/ImageOpeningWaitBox.h"
 #include "app/RecentFileList.h"
 #include "app/SharedHelpers.h"
+#include "app/SystemLog.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/Document.h"
@@ -57,14 +58,64 @@ bool IsSequence(const QString& path)
     return CNorvalySqManager::IsSequence(CString(path));
 }
 
-// A preloaded single image of an existing file (the image library knows a missing file by its
-// extension alone), or null.
+// Whether the image's picture can be read. A file can carry the right header and still be
+// broken (cut short, say): only reading it tells, and that must happen before the open document
+// is closed for it. A picture that was not in memory is let go again, so that checking many files
+// does not hold them all; a failure is written to the event log.
+bool CanReadImage(CPreloadImage& image)
+{
+    const bool wasLoaded = image.IsLoaded();
+    try {
+        const CThermoPtr thermo = image.GetThermo();
+        const bool readable = thermo && thermo->GetWidth() > 0 && thermo->GetHeight() > 0;
+        if (!wasLoaded)
+            image.Unload();
+        if (readable)
+            return true;
+        SystemLog::Instance().Warning(image.GetPath() + " holds no picture.", CDateTime::GetUTCSystemTime());
+    } catch (const std::exception& error) {
+        SystemLog::Instance().Warning(image.GetPath() + " cannot be read: " + error.what(),
+                                      CDateTime::GetUTCSystemTime());
+    }
+    return false;
+}
+
+// A preloaded single image of an existing file that can be read, or null (the image library
+// knows a missing file by its extension alone, a broken one only by reading it).
 CPreloadImagePtr MakeSingleImage(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         return nullptr;
-    return CPreloadImage::CreateSingleImage(CString(path));
+    CPreloadImagePtr image = CPreloadImage::CreateSingleImage(CString(path));
+    return image && CanReadImage(*image) ? image : nullptr;
 }
+
+// The wait box for the scope of one open: begun with "Buffering", and ended at 100 percent on
+// every way out (a return, a cancel, an exception), so that it never stays over the main window.
+class WaitScope
+{
+public:
+    explicit WaitScope(ImageOpeningWaitBox& box) : m_box(box)
+    {
+        m_box.BeginWait(TranslateText("S0072", "Buffering"));
+    }
+    ~WaitScope() { End(); }
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+
+    // Moves the box; false when the user cancelled.
+    bool Update(int percent) { return m_box.UpdateWait(percent); }
+    void End()
+    {
+        if (!m_ended)
+            m_box.UpdateWait(100);
+        m_ended = true;
+    }
+
+private:
+    ImageOpeningWaitBox& m_box;
+    bool m_ended = false;
+};
 
 // The documents the application's templates hold.
 QList<QPointer<Document>> TemplateDocuments()
@@ -113,7 +164,7 @@ void ImageOpening::SetWaitBox(std::unique_ptr<ImageOpeningWaitBox> waitBox)
     m_waitBox = std::move(waitBox);
 }
 
-ImageOpeningWaitBox& ImageOpening::WaitBox()
+ImageOpeningWaitBox& ImageOpening::GetWaitBox()
 {
     if (!m_waitBox)
         m_waitBox = std::make_unique<ProgressDialogWaitBox>(m_parentWindow);
@@ -177,7 +228,7 @@ void ImageOpening::OnFileOpen()
 {
     int defaultIndex = 0;
     const CString filter = GetOpenFilter(OpenFilterAllGroups, &defaultIndex);
-    FileDialogPreview dialog(true, filter, defaultIndex, true, m_parentWindow);
+    CFilePreviewDialog dialog(true, filter, defaultIndex, true, m_parentWindow);
     dialog.setWindowTitle(TranslateText("M0002", "Open").toQString());
     bool show = false;
     bool checked = false;
@@ -218,8 +269,7 @@ bool ImageOpening::HasImageFiles(const QStringList& paths)
 
 bool ImageOpening::OpenIntoDocument(const QStringList& paths)
 {
-    ImageOpeningWaitBox& waitBox = WaitBox();
-    waitBox.BeginWait(TranslateText("S0072", "Buffering"));
+    WaitScope wait(GetWaitBox());
     std::vector<CPreloadImagePtr> images;
     bool trendAnswered = false;
     const int count = int(paths.size());
@@ -228,7 +278,7 @@ bool ImageOpening::OpenIntoDocument(const QStringList& paths)
         if (images.empty() && IsSequence(path)) {
             // A leading sequence is opened alone.
             const bool opened = OpenSequenceFile(CString(path));
-            waitBox.UpdateWait(100);
+            wait.End();
             return opened;
         }
         if (CPreloadImagePtr image = MakeSingleImage(path)) {
@@ -237,10 +287,10 @@ bool ImageOpening::OpenIntoDocument(const QStringList& paths)
             ShowTrendFileMessage(CString(path));
             trendAnswered = true;
         }
-        if (!waitBox.UpdateWait(100 * i / count))
+        if (!wait.Update(100 * i / count))
             break; // cancelled: what was collected is opened
     }
-    waitBox.UpdateWait(100);
+    wait.End();
     if (!images.empty())
         return OpenImageList(images);
     if (!trendAnswered)
@@ -301,20 +351,18 @@ bool ImageOpening::OpenSequenceFile(const CString& path)
         ShowMessage(FormatString("%s: %s", fullPath.toUtf8().constData(), e.what()), PE_MB_ICONERROR);
         return false;
     }
-    ImageOpeningWaitBox& waitBox = WaitBox();
-    waitBox.BeginWait(TranslateText("S0072", "Buffering"));
     std::vector<CPreloadImagePtr> images;
-    images.reserve(frames.size());
-    const int count = int(frames.size());
-    for (int i = 0; i < count; ++i) {
-        if (!waitBox.UpdateWait(int(qint64(i) * 100 / count))) {
+    {
+        WaitScope wait(GetWaitBox());
+        images.reserve(frames.size());
+        const int count = int(frames.size());
+        for (int i = 0; i < count; ++i) {
             // A cancelled sequence is not opened in part: the document keeps what it showed.
-            waitBox.UpdateWait(100);
-            return false;
+            if (!wait.Update(int(qint64(i) * 100 / count)))
+                return false;
+            images.push_back(CPreloadImagePtr(frames[std::size_t(i)]));
         }
-        images.push_back(CPreloadImagePtr(frames[std::size_t(i)]));
     }
-    waitBox.UpdateWait(100);
     if (!LoadImagesIntoDocument(images))
         return false;
     if (m_recentFiles)
@@ -353,8 +401,9 @@ bool ImageOpening::LoadImagesIntoDocument(const std::vector<CPreloadImagePtr>& i
         if (image)
             list.push_back(image);
     ImageDocumentService* service = Service();
-    if (!service || list.empty()) {
-        // Checked before the open document is closed, so that it is not closed for nothing.
+    // Checked before the open document is closed, so that a file that turns out unreadable
+    // leaves it as it was. The first frame is the one the new document shows at once.
+    if (!service || list.empty() || !CanReadImage(*list.front())) {
         ShowOpenMessage(0);
         return false;
     }

@@ -59,6 +59,9 @@ public:
     void SetParentWindow(QWidget* window) { m_parentWindow = window; }
     // Replaces the wait box (tests); null restores the program's progress dialog.
     void SetWaitBox(std::unique_ptr<ImageOpeningWaitBox> waitBox);
+    // The wait box opening shows ("Buffering..."); the document layer's long walks over frames
+    // show their progress in it too.
+    ImageOpeningWaitBox& GetWaitBox();
     void SetPreviewOpener(PreviewOpener opener) { m_previewOpener = std::move(opener); }
     // Replaces the message boxes (tests); an empty function restores PEMessageBox.
     void SetMessageFunction(MessageFunction function) { m_message = std::move(function); }
@@ -98,7 +101,6 @@ public:
 
 private:
     ImageDocumentService* Service() const;
-    ImageOpeningWaitBox& WaitBox();
     int ShowMessage(const CString& text, unsigned type) const;
     void ShowOpenMessage(int code) const;
     void ShowTrendFileMessage(const CString& path) const;

@@ -33,10 +33,18 @@ bool ProgressDialogWaitBox::UpdateWait(int percent)
 {
     if (!m_dialog)
         return true;
-    if (m_dialog->wasCanceled())
+    const bool cancelled = m_dialog->wasCanceled();
+    if (percent >= 100) {
+        // The wait is over, cancelled or not: the box goes and its pending show (the dialog
+        // shows itself after its minimum duration) is called off, so that it never stays over
+        // the main window.
+        m_dialog->reset();
+        return !cancelled;
+    }
+    if (cancelled)
         return false;
     // A window-modal progress dialog handles its events (the cancel button) while it is set.
-    m_dialog->setValue(std::clamp(percent, 0, 100));
+    m_dialog->setValue(std::max(percent, 0));
     return !m_dialog->wasCanceled();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/CalvetroApp.h"
 #include "document/ImageSequence.h"
+#include "document/SequenceWaitIndicator.h"
 #include "document/ShowSequenceOpenMessage.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocRouting.h"
@@ -27,6 +28,7 @@ struct Registration
         CalvetroApp::AddDocTemplateRegistrar("thermo_doc", TemplateOrder,
                                              [] { return std::make_unique<ThermoDocTemplate>(); });
         ImageDocumentService::Register(&service);
+        SequenceWaitIndicator::InstallOpeningWaitBox();
     }
     ~Registration() { ImageDocumentService::Unregister(&service); }
 };

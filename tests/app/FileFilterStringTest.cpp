@@ -79,6 +79,40 @@ TEST(FileFilterStringTest, OpenFilterListsEveryKindThenAllSupportedThenAllFiles)
     EXPECT_EQ(sequencesOnly[1].patterns, QStringList{"*.irs"});
 }
 
+TEST(FileFilterStringTest, TheSaveFilterOffersTheImagesTypeTheOwnTypeAndTheAnalysedForm)
+{
+    struct Case
+    {
+        int imageType;
+        bool analysedOnly;
+        const char* filter;
+    };
+    const char* const irt = "Infrared images (*.irt)|*.irt|";
+    const char* const tiff = "Radiometric TIFF images (*.tif;*.tiff)|*.tif;*.tiff|";
+    const char* const analysed = "Analysed images (*.irta)|*.irta|";
+    const Case cases[] = {
+        {CNorvaly::TypeImage, false, "A|C||"},
+        {CNorvaly::TypeImage, true, "C||"},
+        {CNorvaly::TypeTiff, false, "T|A|C||"},
+        {CNorvaly::TypeTiff, true, "A|C||"},      // a non-radiometric filter: no radiometric TIFF
+        {CNorvaly::TypeSequence, false, "A|C||"}, // a frame is saved as an image of its own
+        {CNorvaly::TypeImageStream, false, "A|C||"},
+        {CNorvaly::TypeCalibration, false, "A||"}, // no analysed form
+    };
+    for (const Case& c : cases) {
+        QString expected = QString::fromLatin1(c.filter);
+        expected.replace(QStringLiteral("A|"), QString::fromLatin1(irt))
+            .replace(QStringLiteral("T|"), QString::fromLatin1(tiff))
+            .replace(QStringLiteral("C|"), QString::fromLatin1(analysed));
+        CString filter("stale");
+        int count = -1;
+        EXPECT_TRUE(GetImageSaveFilter(filter, c.imageType, c.analysedOnly, count)) << c.imageType;
+        EXPECT_EQ(filter.toQString(), expected) << c.imageType << " " << c.analysedOnly;
+        EXPECT_EQ(count, CountFileDialogFilters(filter));
+        EXPECT_EQ(count, expected.count(QLatin1Char('|')) / 2);
+    }
+}
+
 TEST(FileFilterStringTest, TrendFilesAreKnownByTheirNames)
 {
     EXPECT_EQ(GetTrendFilePatterns(), CString("*.irtrend;*.irtrend.csv"));

@@ -4,11 +4,11 @@
 #include "app/ImageOpening.h"
 #include "app/AppCommandTarget.h"
 #include "app/CApplicationMode.h"
+#include "app/CFilePreviewDialog.h"
 #include "app/CalvetroApp.h"
 #include "app/CommandIds.h"
 #include "app/CrashCollector.h"
 #include "app/DesktopIntegration.h"
-#include "app/FileDialogPreview.h"
 #include "app/ImageDocumentService.h"
 #include "app/ImageOpeningWaitBox.h"
 #include "app/RecentFileList.h"
@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -255,6 +256,34 @@ TEST_F(ImageOpeningTest, UnreadableFilesShowTheTypeErrorAndLeaveTheDocumentAlone
     EXPECT_EQ(m_recent->GetCount(), 0);
 }
 
+TEST_F(ImageOpeningTest, NoWaitBoxStaysOverTheMainWindowAfterAnOpen)
+{
+    QWidget window;
+    window.show();
+    m_opening->SetParentWindow(&window);
+    m_opening->SetWaitBox(nullptr); // the program's progress dialog
+    auto visibleWaitBoxes = [&] {
+        // Past the time after which the progress dialog shows itself.
+        const auto* box = dynamic_cast<ProgressDialogWaitBox*>(&m_opening->GetWaitBox());
+        EXPECT_TRUE(box && box->GetDialog());
+        QTest::qWait((box && box->GetDialog() ? box->GetDialog()->minimumDuration() : 0) + 300);
+        int visible = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            visible += qobject_cast<QProgressDialog*>(widget) && widget->isVisible() ? 1 : 0;
+        return visible;
+    };
+    const QString sequence = Copy("heating-process.irs", "heat.irs");
+    ASSERT_TRUE(m_opening->OpenIntoDocument({sequence}));
+    EXPECT_EQ(visibleWaitBoxes(), 0) << "after a sequence";
+
+    m_service.hasDocument = false;
+    EXPECT_FALSE(m_opening->OpenIntoDocument({Write("garbage.irt", QByteArray(200, 'x'))}));
+    EXPECT_EQ(visibleWaitBoxes(), 0) << "after a failed open";
+
+    ASSERT_TRUE(m_opening->OpenIntoDocument({Copy("circuit-board.irt", "a.irt")}));
+    EXPECT_EQ(visibleWaitBoxes(), 0) << "after an image";
+}
+
 TEST_F(ImageOpeningTest, KeepingTheOpenDocumentStopsTheOpen)
 {
     m_service.hasDocument = true;
@@ -383,7 +412,7 @@ TEST_F(ImageOpeningTest, TheOpenDialogOffersAllSupportedFilesAndOpensTheChoice)
     QString filter;
     bool openInPreviewHidden = false;
     QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<FileDialogPreview*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<CFilePreviewDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         filter = dialog->selectedNameFilter();
         openInPreviewHidden = dialog->GetOpenInPreviewBox()->isHidden();
@@ -501,6 +530,9 @@ TEST(CalvetroAppOpenTest, AnImageNamedAtStartAndOneHandedOverLaterTakeTheOpening
     {
         CalvetroApp app(QStringList{first});
         ASSERT_TRUE(app.InitInstance());
+        // The file dialog's first start is in the product's documents folder.
+        EXPECT_FALSE(app.GetFirstStartFolder().IsEmpty());
+        EXPECT_EQ(CFilePreviewDialog::GetCurrentDirFirstStart(), app.GetFirstStartFolder());
         EXPECT_EQ(service.loaded, QStringList{"first.irt"});
         ASSERT_NE(app.GetRecentFileList(), nullptr);
         EXPECT_EQ(app.GetRecentFileList()->GetPath(0).toQString(), first);

@@ -109,6 +109,17 @@ protected:
     // Lets the closed documents and frames go, as the event loop does.
     static void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     int ChildFrames() const { return int(m_mainFrame.GetChildFrames().size()); }
+    // An image file cut short: the right header, a broken record.
+    QString WriteTruncatedImage()
+    {
+        QFile good(test::SamplePath(QStringLiteral("circuit-board.irt")));
+        EXPECT_TRUE(good.open(QIODevice::ReadOnly));
+        const QString truncated = m_folder.Path("truncated.irt");
+        QFile file(truncated);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(good.readAll().left(200));
+        return truncated;
+    }
 
     QTemporaryDir m_profile;
     test::ImageFolder m_folder;
@@ -198,13 +209,7 @@ TEST_F(ImageOpeningDocumentTest, SeveralImagesAndASequence)
 
 TEST_F(ImageOpeningDocumentTest, UnreadableImagesLeaveNothingOpenAndSayWhy)
 {
-    QFile good(test::SamplePath(QStringLiteral("circuit-board.irt")));
-    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
-    const QString truncated = m_folder.Path("truncated.irt");
-    QFile file(truncated);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(good.readAll().left(200)); // the right header, a broken record
-    file.close();
+    const QString truncated = WriteTruncatedImage();
 
     MessageBoxAnswerer answerer;
     EXPECT_FALSE(m_opening->OpenIntoDocument({truncated}));
@@ -213,6 +218,30 @@ TEST_F(ImageOpeningDocumentTest, UnreadableImagesLeaveNothingOpenAndSayWhy)
     EXPECT_EQ(ChildFrames(), 0);
     EXPECT_EQ(answerer.texts, QStringList{"The image type is not recognized."});
     EXPECT_EQ(m_recent->GetCount(), 0);
+}
+
+TEST_F(ImageOpeningDocumentTest, AnUnreadableFileLeavesTheOpenImageAsItWas)
+{
+    const CString wall = m_folder.Copy("house-wall.irt", "wall.irt");
+    ASSERT_TRUE(m_opening->OpenIntoDocument({wall.toQString()}));
+    ThermoDoc* document = GetThermoDocInstance();
+    ASSERT_NE(document, nullptr);
+    const QString truncated = WriteTruncatedImage();
+
+    // Through the open command's road, and with the image already made (as the shell and the
+    // automation objects hand it over).
+    MessageBoxAnswerer answerer;
+    EXPECT_FALSE(m_opening->OpenIntoDocument({truncated}));
+    EXPECT_FALSE(m_opening->OpenImageList({CPreloadImage::CreateSingleImage(CString(truncated))}));
+    Settle();
+    EXPECT_EQ(answerer.texts.size(), 2) << "the type error, each time";
+    ASSERT_EQ(GetThermoDocInstance(), document);
+    EXPECT_EQ(document->GetImageSequence().GetCount(), 1);
+    EXPECT_EQ(document->GetImageSourceName(), wall);
+    EXPECT_EQ(document->GetCurrentFrame(), 0);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(ChildFrames(), 1);
+    EXPECT_EQ(m_recent->GetCount(), 1);
 }
 
 TEST_F(ImageOpeningDocumentTest, ACancelledSequenceKeepsTheOpenDocument)

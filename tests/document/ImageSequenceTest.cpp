@@ -2,6 +2,9 @@
 // sort orders, the workflow it holds, the time queries and the per-frame data slots.
 #include "ImageSequenceTestSupport.h"
 
+#include "app/CApplicationMode.h"
+#include "app/ImageOpening.h"
+#include "app/ImageOpeningWaitBox.h"
 #include "common/QtPrinters.h"
 #include "document/ImageSequence.h"
 #include "document/SequenceWaitIndicator.h"
@@ -388,6 +391,7 @@ public:
 
 TEST(ImageSequenceTest, LongOrderChecksShowBufferingProgressEndingAtHundred)
 {
+    const std::shared_ptr<SequenceWaitIndicator> installed = SequenceWaitIndicator::Current();
     auto indicator = std::make_shared<RecordingIndicator>();
     SequenceWaitIndicator::Install(indicator);
     ImageSequence sequence;
@@ -418,7 +422,48 @@ TEST(ImageSequenceTest, LongOrderChecksShowBufferingProgressEndingAtHundred)
     indicator->percents.clear();
     EXPECT_FALSE(sequence.IsSortedByName(0, 151));
     EXPECT_THAT(indicator->percents, ElementsAre(0, 100));
-    SequenceWaitIndicator::Install(nullptr);
+    SequenceWaitIndicator::Install(installed);
+}
+
+// The opening road's wait box, recording what it is told.
+class RecordingWaitBox : public ImageOpeningWaitBox
+{
+public:
+    explicit RecordingWaitBox(RecordingIndicator& record) : m_record(record) {}
+    void BeginWait(const CString& text) override { m_record.BeginWait(text); }
+    bool UpdateWait(int percent) override
+    {
+        m_record.UpdateWait(percent);
+        return true;
+    }
+
+private:
+    RecordingIndicator& m_record;
+};
+
+TEST(ImageSequenceTest, TheDocumentLayerShowsLongChecksInTheOpeningWaitBox)
+{
+    CApplicationMode mode;
+    ImageOpening opening(mode, nullptr);
+    RecordingIndicator record;
+    opening.SetWaitBox(std::make_unique<RecordingWaitBox>(record));
+    ImageOpening::SetCurrent(&opening);
+    CPreloadImageList frames;
+    for (int index = 0; index < 150; ++index)
+        frames.push_back(MemoryFrame(QByteArray::number(1000 + index).constData()));
+    ImageSequence sequence;
+    ASSERT_TRUE(sequence.AppendImages(frames, WorkflowKindSequence));
+    ImageOpening::SetCurrent(nullptr);
+    ASSERT_EQ(record.texts.size(), 1u);
+    EXPECT_EQ(record.texts[0], "Buffering");
+    ASSERT_FALSE(record.percents.empty());
+    EXPECT_EQ(record.percents.front(), 0);
+    EXPECT_EQ(record.percents.back(), 100);
+
+    // Without an opening road nothing is shown, and nothing fails.
+    record.percents.clear();
+    EXPECT_TRUE(sequence.IsSortedByName(0, 150));
+    EXPECT_THAT(record.percents, IsEmpty());
 }
 
 TEST(ImageSequenceTest, DefaultSortOrderIsReadFromTheProfileWithinRange)

@@ -1,4 +1,4 @@
-#include "app/FileDialogPreview.h"
+#include "app/CFilePreviewDialog.h"
 
 #include "app/FileFilterString.h"
 #include "app/SharedHelpers.h"
@@ -25,11 +25,13 @@ namespace {
 bool IsPreviewableFile(const QString& path)
 {
     const QFileInfo info(path);
-    return info.isFile() && info.size() <= FileDialogPreview::MaxPreviewFileBytes;
+    return info.isFile() && info.size() <= CFilePreviewDialog::MaxPreviewFileBytes;
 }
 
 QImage LoadVisualPreview(const QString& path)
 {
+    if (!IsPreviewableFile(path))
+        return {};
     try {
         if (const auto visual = CVisualImage::Load(CString(path)))
             return visual->GetImage();
@@ -39,13 +41,42 @@ QImage LoadVisualPreview(const QString& path)
     return {};
 }
 
+// The first frame of the file's image (a single image, or frame 0 of a sequence) in the default
+// palette; a null image when it cannot be read.
+QImage LoadFirstFramePicture(const CString& file)
+{
+    try {
+        NorvalyLoadContext context;
+        context.flags = NorvalyLoadContext::FlagNoVisual;
+        context.frameIndex = 0;
+        CThermoPtr thermo = CNorvaly::LoadImage(file, context);
+        if (!thermo || thermo->GetWidth() <= 0 || thermo->GetHeight() <= 0)
+            return {};
+        PalScale scale(CRefcountPtr<PalScaleHost>(new PalScaleHostSingleThermo(thermo.Get())));
+        scale.GetPaletteDefinition().DefaultInit();
+        CDIBCreator creator;
+        return creator.CreateDisplayImage(*thermo, scale);
+    } catch (const std::exception&) {
+        // An unreadable or damaged file previews as empty.
+    }
+    return {};
+}
+
+// The first-start folder (SetCurrentDirFirstStart); guarded by being used on the user-interface
+// thread only.
+CString& CurrentDirFirstStart()
+{
+    static CString s_sCurrentDirFirstStart;
+    return s_sCurrentDirFirstStart;
+}
+
 } // namespace
 
-FileDialogPreview::FileDialogPreview(bool open, const CString& filter, int defaultIndex, bool multiple,
-                                     QWidget* parent)
+CFilePreviewDialog::CFilePreviewDialog(bool open, const CString& filter, int defaultIndex, bool multiple,
+                                       QWidget* parent)
     : QFileDialog(parent)
 {
-    setObjectName(QStringLiteral("FileDialogPreview"));
+    setObjectName(QStringLiteral("CFilePreviewDialog"));
     setOption(QFileDialog::DontUseNativeDialog, true);
     setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     setFileMode(open ? (multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile)
@@ -81,50 +112,70 @@ FileDialogPreview::FileDialogPreview(bool open, const CString& filter, int defau
     else if (layout())
         layout()->addWidget(side);
 
-    connect(this, &QFileDialog::currentChanged, this, &FileDialogPreview::OnSelChanged);
-    connect(m_visualImage, &QCheckBox::clicked, this, &FileDialogPreview::OnVisualImageClicked);
+    // The first dialog of the run starts in the first-start folder.
+    if (CString& firstStart = CurrentDirFirstStart(); !firstStart.IsEmpty()) {
+        const QFileInfo folder(firstStart.toQString());
+        if (folder.isDir())
+            setDirectory(folder.absoluteFilePath());
+        else if (folder.dir().exists())
+            setDirectory(folder.dir().absolutePath());
+        firstStart.Empty();
+    }
+
+    connect(this, &QFileDialog::currentChanged, this, &CFilePreviewDialog::OnSelChanged);
+    connect(m_visualImage, &QCheckBox::clicked, this, &CFilePreviewDialog::OnVisualImageClicked);
 }
 
-FileDialogPreview::~FileDialogPreview() = default;
+CFilePreviewDialog::~CFilePreviewDialog() = default;
 
-void FileDialogPreview::SetOpenInPreviewState(bool show, bool checked)
+void CFilePreviewDialog::SetCurrentDirFirstStart(const CString& folder)
+{
+    CurrentDirFirstStart() = folder;
+}
+
+CString CFilePreviewDialog::GetCurrentDirFirstStart()
+{
+    return CurrentDirFirstStart();
+}
+
+void CFilePreviewDialog::SetOpenInPreviewState(bool show, bool checked)
 {
     m_openInPreview->setVisible(show);
     m_openInPreview->setChecked(checked);
     m_openInPreview->setEnabled(!checked);
 }
 
-bool FileDialogPreview::IsOpenInPreviewChecked() const
+bool CFilePreviewDialog::IsOpenInPreviewChecked() const
 {
     return m_openInPreview->isChecked();
 }
 
-bool FileDialogPreview::IsOpenInPreviewForced() const
+bool CFilePreviewDialog::IsOpenInPreviewForced() const
 {
     return m_openInPreview->isChecked() && !m_openInPreview->isEnabled();
 }
 
-void FileDialogPreview::EnableVisualImageOption()
+void CFilePreviewDialog::EnableVisualImageOption()
 {
     m_visualOptionEnabled = true;
 }
 
-bool FileDialogPreview::IsVisualImageChecked() const
+bool CFilePreviewDialog::IsVisualImageChecked() const
 {
     return m_visualOptionEnabled && m_visualImage->isChecked();
 }
 
-QStringList FileDialogPreview::GetSelectedPaths() const
+QStringList CFilePreviewDialog::GetSelectedPaths() const
 {
     return selectedFiles();
 }
 
-int FileDialogPreview::GetFileCount() const
+int CFilePreviewDialog::GetFileCount() const
 {
     return int(selectedFiles().size());
 }
 
-void FileDialogPreview::OnSelChanged(const QString& path)
+void CFilePreviewDialog::OnSelChanged(const QString& path)
 {
     m_currentPath = path;
     if (m_visualOptionEnabled) {
@@ -135,51 +186,42 @@ void FileDialogPreview::OnSelChanged(const QString& path)
     LoadPreview(path);
 }
 
-void FileDialogPreview::OnVisualImageClicked()
+void CFilePreviewDialog::OnVisualImageClicked()
 {
     LoadPreview(m_currentPath);
 }
 
-QImage FileDialogPreview::LoadThermalPreview(const QString& path, bool* isSequence)
+QImage CFilePreviewDialog::LoadSequencePreview(const QString& path)
 {
-    if (isSequence)
-        *isSequence = false;
-    if (!IsPreviewableFile(path))
-        return {};
+    // A sequence is read one frame at a time, so its size does not matter.
     const CString file(path);
-    const bool sequence = CNorvalySqManager::IsSequence(file);
-    if (!sequence && !CPreloadImage::IsSingleImage(file))
+    if (!QFileInfo(path).isFile() || !CNorvalySqManager::IsSequence(file))
         return {};
-    try {
-        NorvalyLoadContext context;
-        context.flags = NorvalyLoadContext::FlagNoVisual;
-        context.frameIndex = 0;
-        CThermoPtr thermo = CNorvaly::LoadImage(file, context);
-        if (!thermo || thermo->GetWidth() <= 0 || thermo->GetHeight() <= 0)
-            return {};
-        PalScale scale(CRefcountPtr<PalScaleHost>(new PalScaleHostSingleThermo(thermo.Get())));
-        scale.GetPaletteDefinition().DefaultInit();
-        CDIBCreator creator;
-        QImage picture = creator.CreateDisplayImage(*thermo, scale);
-        if (!picture.isNull() && isSequence)
-            *isSequence = sequence;
-        return picture;
-    } catch (const std::exception&) {
-        // An unreadable or damaged file previews as empty.
-    }
-    return {};
+    return LoadFirstFramePicture(file);
 }
 
-bool FileDialogPreview::LoadPreview(const QString& path)
+QImage CFilePreviewDialog::LoadSingleImagePreview(const QString& path)
+{
+    const CString file(path);
+    if (!IsPreviewableFile(path) || !CPreloadImage::IsSingleImage(file))
+        return {};
+    return LoadFirstFramePicture(file);
+}
+
+bool CFilePreviewDialog::LoadPreview(const QString& path)
 {
     m_preview = QImage();
     m_sequenceShown = false;
-    if (!path.isEmpty() && IsPreviewableFile(path)) {
+    if (!path.isEmpty()) {
+        // A sequence's first frame comes first either way; then the visual picture or the
+        // thermal single image, in the order "Visual Image" asks for.
+        m_preview = LoadSequencePreview(path);
+        m_sequenceShown = !m_preview.isNull();
         const bool visualFirst = IsVisualImageChecked();
-        if (visualFirst)
+        if (m_preview.isNull() && visualFirst)
             m_preview = LoadVisualPreview(path);
         if (m_preview.isNull())
-            m_preview = LoadThermalPreview(path, &m_sequenceShown);
+            m_preview = LoadSingleImagePreview(path);
         if (m_preview.isNull() && !visualFirst)
             m_preview = LoadVisualPreview(path);
     }
@@ -187,7 +229,7 @@ bool FileDialogPreview::LoadPreview(const QString& path)
     return !m_preview.isNull();
 }
 
-void FileDialogPreview::ShowPreview()
+void CFilePreviewDialog::ShowPreview()
 {
     if (m_preview.isNull()) {
         m_previewArea->clear();

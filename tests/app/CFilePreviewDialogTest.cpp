@@ -1,17 +1,19 @@
 // The file dialog with preview: thermal pictures in the default palette, the first frame of a
 // sequence, the visual picture when asked for, an empty preview (and no message) for files that
 // cannot be read, the two check boxes, and the converted filters.
-#include "app/FileDialogPreview.h"
+#include "app/CFilePreviewDialog.h"
 #include "app/FileFilterString.h"
 #include "common/TestData.h"
 #include "platform/norvaly/CNorvaly.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace tessaro {
@@ -27,7 +29,7 @@ bool AnyMessageBoxShown()
     return false;
 }
 
-class FileDialogPreviewTest : public ::testing::Test
+class CFilePreviewDialogTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -46,11 +48,11 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(FileDialogPreviewTest, ThermalPicturesAndSequencesPreviewInTheDefaultPalette)
+TEST_F(CFilePreviewDialogTest, ThermalPicturesAndSequencesPreviewInTheDefaultPalette)
 {
     int defaultIndex = 0;
     const CString filter = GetOpenFilter(OpenFilterAllGroups, &defaultIndex);
-    FileDialogPreview dialog(true, filter, defaultIndex, true);
+    CFilePreviewDialog dialog(true, filter, defaultIndex, true);
     EXPECT_EQ(dialog.nameFilters(), ToQtNameFilters(filter));
     EXPECT_EQ(dialog.selectedNameFilter(), ToQtNameFilters(filter)[defaultIndex]);
     EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
@@ -73,9 +75,77 @@ TEST_F(FileDialogPreviewTest, ThermalPicturesAndSequencesPreviewInTheDefaultPale
     EXPECT_FALSE(dialog.IsSequenceShown());
 }
 
-TEST_F(FileDialogPreviewTest, UnreadableFilesPreviewEmptyWithoutAMessage)
+// The sample sequence made larger than any file the dialog reads whole: a gap of zeros (sparse on
+// disk) between its last frame and its frame index, which the format allows.
+QString WriteLargeSequence(const QString& path)
 {
-    FileDialogPreview dialog(true, GetOpenFilter(OpenFilterAllGroups), 0);
+    QFile sample(SamplePath("heating-process.irs"));
+    EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QByteArray bytes = sample.readAll();
+    constexpr qsizetype trailerSize = 24;
+    const QByteArray trailer = bytes.right(trailerSize);
+    const quint64 indexOffset = qFromLittleEndian<quint64>(trailer.constData());
+    const QByteArray index =
+        bytes.mid(qsizetype(indexOffset), bytes.size() - trailerSize - qsizetype(indexOffset));
+    const quint64 movedIndexOffset = indexOffset + quint64(CFilePreviewDialog::MaxPreviewFileBytes);
+    QByteArray movedTrailer = trailer;
+    qToLittleEndian(movedIndexOffset, movedTrailer.data());
+
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.left(qsizetype(indexOffset)));
+    EXPECT_TRUE(file.resize(qint64(movedIndexOffset)));
+    EXPECT_TRUE(file.seek(qint64(movedIndexOffset)));
+    file.write(index);
+    file.write(movedTrailer);
+    EXPECT_GT(file.size(), CFilePreviewDialog::MaxPreviewFileBytes);
+    return path;
+}
+
+TEST_F(CFilePreviewDialogTest, ALargeSequencePreviewsItsFirstFrameAlsoWithVisualImageChecked)
+{
+    const QString large = WriteLargeSequence(m_dir.filePath(QStringLiteral("large.irs")));
+    CFilePreviewDialog dialog(true, GetOpenFilter(OpenFilterAllGroups), 0);
+    ASSERT_TRUE(dialog.LoadPreview(large));
+    EXPECT_TRUE(dialog.IsSequenceShown());
+    ASSERT_TRUE(dialog.LoadPreview(SamplePath("heating-process.irs")));
+    const QImage small = dialog.GetPreviewImage();
+
+    dialog.EnableVisualImageOption();
+    dialog.GetVisualImageBox()->setChecked(true);
+    ASSERT_TRUE(dialog.IsVisualImageChecked());
+    ASSERT_TRUE(dialog.LoadPreview(large));
+    EXPECT_TRUE(dialog.IsSequenceShown());
+    EXPECT_EQ(dialog.GetPreviewImage(), small) << "the same first frame";
+
+    // Single files are still read whole, and so not previewed above the limit.
+    const QString largeImage = m_dir.filePath(QStringLiteral("large.irt"));
+    ASSERT_TRUE(QFile::copy(SamplePath("circuit-board.irt"), largeImage));
+    QFile image(largeImage);
+    ASSERT_TRUE(image.resize(CFilePreviewDialog::MaxPreviewFileBytes + 1));
+    EXPECT_FALSE(dialog.LoadPreview(largeImage));
+}
+
+TEST_F(CFilePreviewDialogTest, TheFirstDialogStartsInTheFirstStartFolder)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("Calvetro"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    CFilePreviewDialog::SetCurrentDirFirstStart(CString(folder));
+    {
+        CFilePreviewDialog first(true, GetOpenFilter(OpenFilterAllGroups), 0);
+        EXPECT_EQ(first.directory().absolutePath(), QDir(folder).absolutePath());
+    }
+    EXPECT_TRUE(CFilePreviewDialog::GetCurrentDirFirstStart().IsEmpty()) << "used once";
+
+    // A first-start folder that does not exist yet: its parent, the user's documents.
+    CFilePreviewDialog::SetCurrentDirFirstStart(CString(m_dir.filePath(QStringLiteral("Missing"))));
+    CFilePreviewDialog next(false, GetOpenFilter(OpenFilterAllGroups), 0);
+    EXPECT_EQ(next.directory().absolutePath(), QDir(m_dir.path()).absolutePath());
+}
+
+TEST_F(CFilePreviewDialogTest, UnreadableFilesPreviewEmptyWithoutAMessage)
+{
+    CFilePreviewDialog dialog(true, GetOpenFilter(OpenFilterAllGroups), 0);
     dialog.show();
     QFile good(SamplePath("circuit-board.irt"));
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
@@ -100,9 +170,9 @@ TEST_F(FileDialogPreviewTest, UnreadableFilesPreviewEmptyWithoutAMessage)
     EXPECT_FALSE(AnyMessageBoxShown());
 }
 
-TEST_F(FileDialogPreviewTest, VisualImageOptionTakesPartOnlyWhenEnabled)
+TEST_F(CFilePreviewDialogTest, VisualImageOptionTakesPartOnlyWhenEnabled)
 {
-    FileDialogPreview dialog(true, GetOpenFilter(OpenFilterAllGroups), 0);
+    CFilePreviewDialog dialog(true, GetOpenFilter(OpenFilterAllGroups), 0);
     QCheckBox* visual = dialog.GetVisualImageBox();
     const QString withVisual = SamplePath("circuit-board.irt"); // its visual picture is larger
     const QString withoutVisual = SamplePath("temperature-gradient.tif");
@@ -125,9 +195,9 @@ TEST_F(FileDialogPreviewTest, VisualImageOptionTakesPartOnlyWhenEnabled)
     EXPECT_EQ(dialog.GetPreviewImage().size(), thermalSize);
 }
 
-TEST_F(FileDialogPreviewTest, OpenInPreviewShowsCheckedAndForcedStates)
+TEST_F(CFilePreviewDialogTest, OpenInPreviewShowsCheckedAndForcedStates)
 {
-    FileDialogPreview dialog(true, GetOpenFilter(OpenFilterAllGroups), 0);
+    CFilePreviewDialog dialog(true, GetOpenFilter(OpenFilterAllGroups), 0);
     dialog.SetOpenInPreviewState(false, false);
     EXPECT_TRUE(dialog.GetOpenInPreviewBox()->isHidden());
     EXPECT_FALSE(dialog.IsOpenInPreviewChecked());

@@ -1,10 +1,11 @@
 #pragma once
-// FileDialogPreview: the program's file dialog for images, a non-native QFileDialog with a preview
+// CFilePreviewDialog: the program's file dialog for images, a non-native QFileDialog with a preview
 // area beside the file list and two check boxes below it: "Open in Preview" and "Visual Image".
 // Selecting a file shows its thermal picture with the default palette (the first frame of a
 // sequence), or its visual picture; a file the libraries cannot read shows an empty preview,
-// without a message. Files larger than MaxPreviewFileBytes are not previewed, so that the dialog
-// stays responsive.
+// without a message. Single images and visual pictures are read whole: files larger than
+// MaxPreviewFileBytes are not previewed, so that the dialog stays responsive. A sequence is read
+// one frame at a time, so its first frame is previewed whatever the file's size.
 //
 // Filters are given in the program's filter form ("Name|*.a;*.b|...||", see FileFilterString).
 #include "platform/framework/CString.h"
@@ -17,7 +18,7 @@ class QLabel;
 
 namespace tessaro {
 
-class FileDialogPreview : public QFileDialog
+class CFilePreviewDialog : public QFileDialog
 {
     Q_OBJECT
 public:
@@ -26,9 +27,9 @@ public:
 
     // `open`: an open dialog for existing files (several at once with `multiple`), else a save
     // dialog. `defaultIndex` selects the filter entry shown first (0-based).
-    FileDialogPreview(bool open, const CString& filter, int defaultIndex, bool multiple = false,
-                      QWidget* parent = nullptr);
-    ~FileDialogPreview() override;
+    CFilePreviewDialog(bool open, const CString& filter, int defaultIndex, bool multiple = false,
+                       QWidget* parent = nullptr);
+    ~CFilePreviewDialog() override;
 
     // "Open in Preview": shown when `show`, checked when `checked`, and enabled only when not checked.
     void SetOpenInPreviewState(bool show, bool checked);
@@ -53,13 +54,21 @@ public:
     // Whether the preview shows the first frame of a sequence.
     bool IsSequenceShown() const { return m_sequenceShown; }
 
+    // The folder the first dialog of the run starts in, set at start-up to the product's folder in
+    // the user's documents. The first dialog made after it is set takes it (an existing folder,
+    // or else its parent) and clears it; later dialogs start in the folder the last one visited.
+    // A caller that gives the dialog a folder of its own overrides it. User-interface thread only.
+    static void SetCurrentDirFirstStart(const CString& folder);
+    static CString GetCurrentDirFirstStart();
+
     QCheckBox* GetOpenInPreviewBox() const { return m_openInPreview; }
     QCheckBox* GetVisualImageBox() const { return m_visualImage; }
     QLabel* GetPreviewArea() const { return m_previewArea; }
 
-    // The thermal picture of an image or of a sequence's first frame in the default palette; a
-    // null image when the file cannot be read.
-    static QImage LoadThermalPreview(const QString& path, bool* isSequence = nullptr);
+    // The thermal picture of a sequence's first frame, whatever the file's size, or of a single
+    // image, in the default palette; a null image when the file is no such file or cannot be read.
+    static QImage LoadSequencePreview(const QString& path);
+    static QImage LoadSingleImagePreview(const QString& path);
 
 private:
     void OnSelChanged(const QString& path);
