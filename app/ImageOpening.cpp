@@ -7,6 +7,7 @@
 #include "app/ImageOpeningWaitBox.h"
 #include "app/RecentFileList.h"
 #include "app/SharedHelpers.h"
+#include "app/SystemLog.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/Document.h"
@@ -64,6 +65,39 @@ CPreloadImagePtr MakeSingleImage(const QString& path)
     if (!QFileInfo(path).isFile())
         return nullptr;
     return CPreloadImage::CreateSingleImage(CString(path));
+}
+
+// The message of a file that could not be opened: the file and the reader's reason (without the
+// path when the reason starts with it already). It is also written to the event log.
+CString OpenFailureText(const CString& path, const CString& reason)
+{
+    QString why = reason.toQString();
+    const QString prefix = path.toQString() + QStringLiteral(": ");
+    if (why.startsWith(prefix))
+        why.remove(0, prefix.size());
+    SystemLog::Instance().Error(
+        FormatString("%s cannot be opened: %s", path.GetString(), why.toUtf8().constData()),
+        CDateTime::GetUTCSystemTime());
+    return FormatString("The file cannot be opened:\n%s\n\n%s", path.GetString(), why.toUtf8().constData());
+}
+
+// The first of the images that cannot be read, with the reader's reason; false when all read.
+bool FindUnreadableImage(const std::vector<CPreloadImagePtr>& images, CString& path, CString& reason)
+{
+    for (const CPreloadImagePtr& image : images) {
+        try {
+            image->GetThermo();
+        } catch (const CException& error) {
+            path = image->GetPath();
+            reason = error.GetErrorMessage();
+            return true;
+        } catch (const std::exception& error) {
+            path = image->GetPath();
+            reason = CString(error.what());
+            return true;
+        }
+    }
+    return false;
 }
 
 // The documents the application's templates hold.
@@ -295,10 +329,10 @@ bool ImageOpening::OpenSequenceFile(const CString& path)
     try {
         frames = CNorvalySqManager::OpenFrames(CString(fullPath));
     } catch (const CException& e) {
-        ShowMessage(e.GetErrorMessage(), PE_MB_ICONERROR);
+        ShowMessage(OpenFailureText(CString(fullPath), e.GetErrorMessage()), PE_MB_ICONERROR);
         return false;
     } catch (const std::exception& e) {
-        ShowMessage(FormatString("%s: %s", fullPath.toUtf8().constData(), e.what()), PE_MB_ICONERROR);
+        ShowMessage(OpenFailureText(CString(fullPath), CString(e.what())), PE_MB_ICONERROR);
         return false;
     }
     ImageOpeningWaitBox& waitBox = WaitBox();
@@ -373,7 +407,13 @@ bool ImageOpening::LoadImagesIntoDocument(const std::vector<CPreloadImagePtr>& i
     case ImageDocumentService::LoadResult::Failed:
         break;
     }
-    ShowOpenMessage(0);
+    // An image of a known type that cannot be read says which and why.
+    CString path;
+    CString reason;
+    if (FindUnreadableImage(list, path, reason))
+        ShowMessage(OpenFailureText(path, reason), PE_MB_ICONERROR);
+    else
+        ShowOpenMessage(0);
     return false;
 }
 

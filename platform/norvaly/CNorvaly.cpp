@@ -150,6 +150,10 @@ CThermoPtr CNorvaly::DecodeImageFile(const QByteArray& bytes, bool withVisual)
     r.U16();
     r.U32();
     const std::uint64_t length = r.U64();
+    if (length > std::uint64_t(r.Remaining()))
+        throw CFormatException(FormatCString("Image file: truncated: the image needs %llu bytes, %lld remain",
+                                             static_cast<unsigned long long>(length),
+                                             static_cast<long long>(r.Remaining())));
     r.Check(length == std::uint64_t(r.Remaining()), "record length does not match the file");
     return ThermoRecord::Read(r.Bytes(qsizetype(length)), qsizetype(length),
                               withVisual ? ThermoRecord::WithVisual : 0);

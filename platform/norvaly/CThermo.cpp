@@ -35,11 +35,19 @@ CThermoPtr CThermo::Create(int width, int height, int imageType)
 
 CThermo::~CThermo() = default;
 
+CString CThermo::SizeOverLimitsText(qint64 width, qint64 height)
+{
+    return FormatCString("image size %lld x %lld is over the limits (%d pixels a side, %lld pixels)",
+                         static_cast<long long>(width), static_cast<long long>(height), MaxSide,
+                         static_cast<long long>(MaxPixels));
+}
+
 void CThermo::CheckSize(int width, int height) const
 {
-    if (width < 1 || height < 1 || width > MaxSide || height > MaxSide || qint64(width) * height > MaxPixels)
-        throw CCustomException(
-            CCustomException::Formatted("Image size %d x %d is out of range", width, height));
+    if (width < 1 || height < 1)
+        throw CCustomException(CCustomException::Formatted("Image size %d x %d is empty", width, height));
+    if (width > MaxSide || height > MaxSide || qint64(width) * height > MaxPixels)
+        throw CCustomException(SizeOverLimitsText(width, height));
 }
 
 void CThermo::Resize(int width, int height)

@@ -61,6 +61,8 @@ public:
     // Largest image side and pixel count any image may have; readers refuse larger ones.
     static constexpr int MaxSide = 8192;
     static constexpr qint64 MaxPixels = qint64(4096) * 4096;
+    // The reason given for an image larger than those limits.
+    static CString SizeOverLimitsText(qint64 width, qint64 height);
 
     // An empty image (0 x 0, TypeNone).
     static CThermoPtr Create();

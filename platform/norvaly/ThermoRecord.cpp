@@ -102,9 +102,10 @@ Fixed ReadFixed(NorvalyByteReader& r)
     Fixed f{};
     const std::uint32_t width = r.U32();
     const std::uint32_t height = r.U32();
-    r.Check(width >= 1 && height >= 1 && width <= std::uint32_t(CThermo::MaxSide) &&
-                height <= std::uint32_t(CThermo::MaxSide) && qint64(width) * height <= CThermo::MaxPixels,
-            "image size out of range");
+    r.Check(width >= 1 && height >= 1, "empty image size");
+    if (width > std::uint32_t(CThermo::MaxSide) || height > std::uint32_t(CThermo::MaxSide) ||
+        qint64(width) * height > CThermo::MaxPixels)
+        throw CFormatException(CThermo::SizeOverLimitsText(qint64(width), qint64(height)));
     f.width = int(width);
     f.height = int(height);
     f.imageType = r.I32();

@@ -125,9 +125,11 @@ CThermoPtr ThermoTiff::Read(const QByteArray& bytes)
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLEFORMAT, &format);
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_PLANARCONFIG, &planar);
-    if (width < 1 || height < 1 || width > std::uint32_t(CThermo::MaxSide) ||
-        height > std::uint32_t(CThermo::MaxSide) || qint64(width) * height > CThermo::MaxPixels)
-        Fail("image size out of range");
+    if (width < 1 || height < 1)
+        Fail("empty image size");
+    if (width > std::uint32_t(CThermo::MaxSide) || height > std::uint32_t(CThermo::MaxSide) ||
+        qint64(width) * height > CThermo::MaxPixels)
+        Fail(CThermo::SizeOverLimitsText(qint64(width), qint64(height)).GetString());
     if (samples != 1)
         Fail("only one sample per pixel is supported");
     if (TIFFIsTiled(tiff.get()))
