@@ -81,23 +81,18 @@ CString OpenFailureText(const CString& path, const CString& reason)
     return FormatString("The file cannot be opened:\n%s\n\n%s", path.GetString(), why.toUtf8().constData());
 }
 
-// The first of the images that cannot be read, with the reader's reason; false when all read.
-bool FindUnreadableImage(const std::vector<CPreloadImagePtr>& images, CString& path, CString& reason)
+// The reader's reason when the image cannot be read; false when it reads.
+bool FindReadFailure(CPreloadImage& image, CString& reason)
 {
-    for (const CPreloadImagePtr& image : images) {
-        try {
-            image->GetThermo();
-        } catch (const CException& error) {
-            path = image->GetPath();
-            reason = error.GetErrorMessage();
-            return true;
-        } catch (const std::exception& error) {
-            path = image->GetPath();
-            reason = CString(error.what());
-            return true;
-        }
+    try {
+        image.GetThermo();
+        return false;
+    } catch (const CException& error) {
+        reason = error.GetErrorMessage();
+    } catch (const std::exception& error) {
+        reason = CString(error.what());
     }
-    return false;
+    return true;
 }
 
 // The documents the application's templates hold.
@@ -407,11 +402,11 @@ bool ImageOpening::LoadImagesIntoDocument(const std::vector<CPreloadImagePtr>& i
     case ImageDocumentService::LoadResult::Failed:
         break;
     }
-    // An image of a known type that cannot be read says which and why.
-    CString path;
+    // A first image (the one the document shows first) of a known type that cannot be read says
+    // which and why.
     CString reason;
-    if (FindUnreadableImage(list, path, reason))
-        ShowMessage(OpenFailureText(path, reason), PE_MB_ICONERROR);
+    if (FindReadFailure(*list.front(), reason))
+        ShowMessage(OpenFailureText(list.front()->GetPath(), reason), PE_MB_ICONERROR);
     else
         ShowOpenMessage(0);
     return false;
