@@ -20,6 +20,8 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <utility>
+#include <vector>
 
 namespace tessaro {
 
@@ -58,11 +60,11 @@ bool IsSequence(const QString& path)
     return CNorvalySqManager::IsSequence(CString(path));
 }
 
-// Whether the image's picture can be read. A file can carry the right header and still be
-// broken (cut short, say): only reading it tells, and that must happen before the open document
-// is closed for it. A picture that was not in memory is let go again, so that checking many files
-// does not hold them all; a failure is written to the event log.
-bool CanReadImage(CPreloadImage& image)
+// Whether the image's picture can be read; when it cannot, `reason` says why. A file can carry
+// the right header and still be broken (cut short, say): only reading it tells, and that must
+// happen before the open document is closed for it. A picture that was not in memory is let go
+// again, so that checking many files does not hold them all.
+bool CanReadImage(CPreloadImage& image, CString& reason)
 {
     const bool wasLoaded = image.IsLoaded();
     try {
@@ -72,22 +74,37 @@ bool CanReadImage(CPreloadImage& image)
             image.Unload();
         if (readable)
             return true;
-        SystemLog::Instance().Warning(image.GetPath() + " holds no picture.", CDateTime::GetUTCSystemTime());
+        reason = CString("the file holds no picture");
+    } catch (const CException& error) {
+        reason = error.GetErrorMessage();
     } catch (const std::exception& error) {
-        SystemLog::Instance().Warning(image.GetPath() + " cannot be read: " + error.what(),
-                                      CDateTime::GetUTCSystemTime());
+        reason = CString(error.what());
     }
     return false;
 }
 
 // A preloaded single image of an existing file that can be read, or null (the image library
-// knows a missing file by its extension alone, a broken one only by reading it).
-CPreloadImagePtr MakeSingleImage(const QString& path)
+// knows a missing file by its extension alone, a broken one only by reading it). For a file of
+// an image type that cannot be read, `failure` gets the reader's reason.
+CPreloadImagePtr MakeSingleImage(const QString& path, CString& failure)
 {
     if (!QFileInfo(path).isFile())
         return nullptr;
     CPreloadImagePtr image = CPreloadImage::CreateSingleImage(CString(path));
-    return image && CanReadImage(*image) ? image : nullptr;
+    if (!image || !CanReadImage(*image, failure))
+        return nullptr;
+    return image;
+}
+
+// The same for a file of a set: an unreadable one is left out with a warning in the event log.
+CPreloadImagePtr MakeSingleImage(const QString& path)
+{
+    CString failure;
+    CPreloadImagePtr image = MakeSingleImage(path, failure);
+    if (!failure.IsEmpty())
+        SystemLog::Instance().Warning(CString(path) + " cannot be read: " + failure,
+                                      CDateTime::GetUTCSystemTime());
+    return image;
 }
 
 // The wait box for the scope of one open: begun with "Buffering", and ended at 100 percent on
@@ -116,6 +133,20 @@ private:
     ImageOpeningWaitBox& m_box;
     bool m_ended = false;
 };
+
+// The message of a file that could not be opened: the file and the reader's reason (without the
+// path when the reason starts with it already). It is also written to the event log.
+CString OpenFailureText(const CString& path, const CString& reason)
+{
+    QString why = reason.toQString();
+    const QString prefix = path.toQString() + QStringLiteral(": ");
+    if (why.startsWith(prefix))
+        why.remove(0, prefix.size());
+    SystemLog::Instance().Error(
+        FormatString("%s cannot be opened: %s", path.GetString(), why.toUtf8().constData()),
+        CDateTime::GetUTCSystemTime());
+    return FormatString("The file cannot be opened:\n%s\n\n%s", path.GetString(), why.toUtf8().constData());
+}
 
 // The documents the application's templates hold.
 QList<QPointer<Document>> TemplateDocuments()
@@ -272,6 +303,7 @@ bool ImageOpening::OpenIntoDocument(const QStringList& paths)
     WaitScope wait(GetWaitBox());
     std::vector<CPreloadImagePtr> images;
     bool trendAnswered = false;
+    std::vector<std::pair<CString, CString>> unreadable; // image files that could not be read, and why
     const int count = int(paths.size());
     for (int i = 0; i < count; ++i) {
         const QString path = AbsolutePath(paths[i]);
@@ -281,8 +313,11 @@ bool ImageOpening::OpenIntoDocument(const QStringList& paths)
             wait.End();
             return opened;
         }
-        if (CPreloadImagePtr image = MakeSingleImage(path)) {
+        CString reason;
+        if (CPreloadImagePtr image = MakeSingleImage(path, reason)) {
             images.push_back(image);
+        } else if (!reason.IsEmpty()) {
+            unreadable.emplace_back(CString(path), reason);
         } else if (IsTrendFile(CString(path))) {
             ShowTrendFileMessage(CString(path));
             trendAnswered = true;
@@ -291,9 +326,15 @@ bool ImageOpening::OpenIntoDocument(const QStringList& paths)
             break; // cancelled: what was collected is opened
     }
     wait.End();
-    if (!images.empty())
+    if (!images.empty()) {
+        // The readable ones open; the others are named in the event log.
+        for (const auto& [path, reason] : unreadable)
+            SystemLog::Instance().Warning(path + " cannot be read: " + reason, CDateTime::GetUTCSystemTime());
         return OpenImageList(images);
-    if (!trendAnswered)
+    }
+    if (!unreadable.empty())
+        ShowMessage(OpenFailureText(unreadable.front().first, unreadable.front().second), PE_MB_ICONERROR);
+    else if (!trendAnswered)
         ShowOpenMessage(0);
     return false;
 }
@@ -345,10 +386,10 @@ bool ImageOpening::OpenSequenceFile(const CString& path)
     try {
         frames = CNorvalySqManager::OpenFrames(CString(fullPath));
     } catch (const CException& e) {
-        ShowMessage(e.GetErrorMessage(), PE_MB_ICONERROR);
+        ShowMessage(OpenFailureText(CString(fullPath), e.GetErrorMessage()), PE_MB_ICONERROR);
         return false;
     } catch (const std::exception& e) {
-        ShowMessage(FormatString("%s: %s", fullPath.toUtf8().constData(), e.what()), PE_MB_ICONERROR);
+        ShowMessage(OpenFailureText(CString(fullPath), CString(e.what())), PE_MB_ICONERROR);
         return false;
     }
     std::vector<CPreloadImagePtr> images;
@@ -403,8 +444,13 @@ bool ImageOpening::LoadImagesIntoDocument(const std::vector<CPreloadImagePtr>& i
     ImageDocumentService* service = Service();
     // Checked before the open document is closed, so that a file that turns out unreadable
     // leaves it as it was. The first frame is the one the new document shows at once.
-    if (!service || list.empty() || !CanReadImage(*list.front())) {
+    CString reason;
+    if (!service || list.empty()) {
         ShowOpenMessage(0);
+        return false;
+    }
+    if (!CanReadImage(*list.front(), reason)) {
+        ShowMessage(OpenFailureText(list.front()->GetPath(), reason), PE_MB_ICONERROR);
         return false;
     }
     if (service->HasDocument()) {
@@ -422,7 +468,12 @@ bool ImageOpening::LoadImagesIntoDocument(const std::vector<CPreloadImagePtr>& i
     case ImageDocumentService::LoadResult::Failed:
         break;
     }
-    ShowOpenMessage(0);
+    // A first image (the one the document shows first) of a known type that cannot be read says
+    // which and why.
+    if (!CanReadImage(*list.front(), reason))
+        ShowMessage(OpenFailureText(list.front()->GetPath(), reason), PE_MB_ICONERROR);
+    else
+        ShowOpenMessage(0);
     return false;
 }
 
@@ -439,11 +490,14 @@ bool ImageOpening::OpenDocumentFile(const CString& path)
     if (service && service->HasDocument() && !service->IsPlaceholder() &&
         service->SelectFrameByFileName(CString(QFileInfo(fullPath).fileName())))
         return true;
-    if (CPreloadImagePtr image = MakeSingleImage(fullPath)) {
+    CString reason;
+    if (CPreloadImagePtr image = MakeSingleImage(fullPath, reason)) {
         if (service && service->HasDocument() && !service->IsPlaceholder())
             service->AddImage(image);
         else
             OpenImageList({image});
+    } else if (!reason.IsEmpty()) {
+        ShowMessage(OpenFailureText(CString(fullPath), reason), PE_MB_ICONERROR);
     } else if (IsTrendFile(CString(fullPath))) {
         ShowTrendFileMessage(CString(fullPath));
     } else if (!QFileInfo::exists(fullPath)) {
@@ -478,11 +532,14 @@ bool ImageOpening::OpenRecentFile(int index)
         OpenSequenceFile(path);
         return true;
     }
-    if (CPreloadImagePtr image = MakeSingleImage(path.toQString())) {
+    CString reason;
+    if (CPreloadImagePtr image = MakeSingleImage(path.toQString(), reason)) {
         OpenImageList({image});
         return true;
     }
-    if (QFileInfo::exists(path.toQString()))
+    if (!reason.IsEmpty())
+        ShowMessage(OpenFailureText(path, reason), PE_MB_ICONERROR);
+    else if (QFileInfo::exists(path.toQString()))
         ShowOpenMessage(0);
     else
         ShowFileNotFound(path);

@@ -24,13 +24,19 @@ const QByteArray ImageMagic("CALVIRT\x1a", 8);
 constexpr qsizetype ImageHeaderSize = 24;
 std::atomic<bool> g_initialized{false};
 
-QByteArray ReadWholeFile(const CString& path, qint64 limit)
+// Opens the file for reading; throws when it cannot be opened or is larger than `limit`.
+void OpenForReading(QFile& file, const CString& path, qint64 limit)
 {
-    QFile file(path.toQString());
     if (!file.open(QIODevice::ReadOnly))
         throw CFileException(path, CString(file.errorString()));
     if (file.size() > limit)
         throw CFormatException(FormatCString("%s: file too large", path.GetString()));
+}
+
+QByteArray ReadWholeFile(const CString& path, qint64 limit)
+{
+    QFile file(path.toQString());
+    OpenForReading(file, path, limit);
     QByteArray bytes = file.readAll();
     if (bytes.size() != file.size())
         throw CFileException(path, CString("read error"));
@@ -150,6 +156,10 @@ CThermoPtr CNorvaly::DecodeImageFile(const QByteArray& bytes, bool withVisual)
     r.U16();
     r.U32();
     const std::uint64_t length = r.U64();
+    if (length > std::uint64_t(r.Remaining()))
+        throw CFormatException(FormatCString("Image file: truncated: the image needs %llu bytes, %lld remain",
+                                             static_cast<unsigned long long>(length),
+                                             static_cast<long long>(r.Remaining())));
     r.Check(length == std::uint64_t(r.Remaining()), "record length does not match the file");
     return ThermoRecord::Read(r.Bytes(qsizetype(length)), qsizetype(length),
                               withVisual ? ThermoRecord::WithVisual : 0);
@@ -161,8 +171,12 @@ CThermoPtr CNorvaly::LoadImage(const CString& path, const NorvalyLoadContext& co
     case TypeImage:
         return DecodeImageFile(ReadWholeFile(path, MaxImageFileBytes),
                                !(context.flags & NorvalyLoadContext::FlagNoVisual));
-    case TypeTiff:
-        return ThermoTiff::Read(ReadWholeFile(path, MaxImageFileBytes));
+    case TypeTiff: {
+        // libtiff reads what it needs from the file: the file is not held in memory beside the image.
+        QFile file(path.toQString());
+        OpenForReading(file, path, MaxImageFileBytes);
+        return ThermoTiff::Read(file);
+    }
     case TypeSequence:
         return CNorvalySequenceFile::Open(path)->LoadFrame(context.frameIndex);
     default: {

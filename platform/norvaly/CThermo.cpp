@@ -35,11 +35,19 @@ CThermoPtr CThermo::Create(int width, int height, int imageType)
 
 CThermo::~CThermo() = default;
 
+CString CThermo::SizeOverLimitsText(qint64 width, qint64 height)
+{
+    return FormatCString("image size %lld x %lld is over the limits (%d pixels a side, %lld pixels)",
+                         static_cast<long long>(width), static_cast<long long>(height), MaxSide,
+                         static_cast<long long>(MaxPixels));
+}
+
 void CThermo::CheckSize(int width, int height) const
 {
-    if (width < 1 || height < 1 || width > MaxSide || height > MaxSide || qint64(width) * height > MaxPixels)
-        throw CCustomException(
-            CCustomException::Formatted("Image size %d x %d is out of range", width, height));
+    if (width < 1 || height < 1)
+        throw CCustomException(CCustomException::Formatted("Image size %d x %d is empty", width, height));
+    if (width > MaxSide || height > MaxSide || qint64(width) * height > MaxPixels)
+        throw CCustomException(SizeOverLimitsText(width, height));
 }
 
 void CThermo::Resize(int width, int height)
@@ -47,16 +55,16 @@ void CThermo::Resize(int width, int height)
     CheckSize(width, height);
     m_width = width;
     m_height = height;
-    m_raw = {};
-    m_source = {};
+    m_raw.Reset();
+    m_source.Reset();
     m_working = {};
     m_result = {};
     m_pixelsInfo = {};
     const auto count = static_cast<std::size_t>(PixelCount());
     if (m_imageType == TypeTemperature)
-        m_source.assign(count, 0.0f);
+        m_source.Assign(count, 0.0f);
     else
-        m_raw.assign(count, 0);
+        m_raw.Assign(count, 0);
 }
 
 void CThermo::Assign(const CThermo& source, bool withTemps, bool withPixelsInfo)
@@ -103,14 +111,14 @@ bool CThermo::IsValidImage() const
 
 void CThermo::AllocRawData()
 {
-    m_raw.assign(static_cast<std::size_t>(PixelCount()), 0);
+    m_raw.Assign(static_cast<std::size_t>(PixelCount()), 0);
 }
 
 double CThermo::GetPixelValueD(int x, int y) const
 {
     if (m_raw.empty() || x < 0 || y < 0 || x >= m_width || y >= m_height)
         return NoValue;
-    return m_raw[std::size_t(y) * m_width + x];
+    return m_raw.data()[std::size_t(y) * m_width + x];
 }
 
 void CThermo::SetCalibration(const CThermoCalibration& calibration)
@@ -158,8 +166,8 @@ double CThermo::I(int x, int y) const
         return NoValue;
     const std::size_t index = std::size_t(y) * m_width + x;
     if (!m_raw.empty())
-        return m_raw[index];
-    const float source = m_source[index];
+        return m_raw.data()[index];
+    const float source = m_source.data()[index];
     if (!std::isfinite(source))
         return NoValue;
     return IsTemperatureSupported() ? SourceModel().Signal(source) : double(source);
@@ -215,11 +223,13 @@ void CThermo::Calculate(double* out, const QRect& rect) const
         m_imageType == TypeTemperature && radiometric ? std::optional(SourceModel()) : std::nullopt;
     const bool sourceUnchanged = sourceModel && m_parameters == m_sourceParameters;
     const std::uint32_t* info = m_pixelsInfo.empty() ? nullptr : m_pixelsInfo.data();
+    const std::uint16_t* raw = m_raw.data();
+    const float* sourceValues = m_source.data();
     const qint64 area = qint64(clipped.width()) * clipped.height();
 
     // Raw images without per-pixel info go through a table of all 65536 signals.
     std::vector<double> table;
-    if (!m_raw.empty() && temperatures && radiometric && !info && area >= LargeArea) {
+    if (raw && temperatures && radiometric && !info && area >= LargeArea) {
         table.resize(65536);
         tbb::parallel_for(tbb::blocked_range<int>(0, 65536, 4096), [&](const tbb::blocked_range<int>& r) {
             for (int s = r.begin(); s < r.end(); ++s)
@@ -229,12 +239,12 @@ void CThermo::Calculate(double* out, const QRect& rect) const
 
     auto pixel = [&](std::size_t index) -> double {
         double signal;
-        if (!m_raw.empty()) {
+        if (raw) {
             if (!table.empty())
-                return table[m_raw[index]];
-            signal = m_raw[index];
+                return table[raw[index]];
+            signal = raw[index];
         } else {
-            const float source = m_source[index];
+            const float source = sourceValues[index];
             if (!std::isfinite(source))
                 return NoValue;
             if (!radiometric)
@@ -397,8 +407,7 @@ void CThermo::SetParts(std::vector<ThermoLayout> parts)
 
 std::size_t CThermo::MemoryBytes() const
 {
-    return m_raw.capacity() * sizeof(std::uint16_t) + m_source.capacity() * sizeof(float) +
-           (m_working.capacity() + m_result.capacity()) * sizeof(double) +
+    return m_raw.Bytes() + m_source.Bytes() + (m_working.capacity() + m_result.capacity()) * sizeof(double) +
            m_pixelsInfo.capacity() * sizeof(std::uint32_t);
 }
 

@@ -36,6 +36,33 @@ class CThermo;
 class CVisualImage;
 using CThermoPtr = CRefcountPtr<CThermo>;
 
+// Pixel data that copies of an image share until one of them writes (copy on write): a picture's
+// copy of a loaded frame, or a clone made to compute other values, holds no second copy of the
+// measured data. Reading never copies; Mutable() copies first when the data is shared.
+template <typename T>
+class SharedPixels
+{
+public:
+    bool empty() const { return !m_data || m_data->empty(); }
+    std::size_t size() const { return m_data ? m_data->size() : 0; }
+    const T* data() const { return empty() ? nullptr : m_data->data(); }
+    T* Mutable()
+    {
+        if (empty())
+            return nullptr;
+        if (m_data.use_count() > 1)
+            m_data = std::make_shared<std::vector<T>>(*m_data);
+        return m_data->data();
+    }
+    void Assign(std::size_t count, T value) { m_data = std::make_shared<std::vector<T>>(count, value); }
+    void Reset() { m_data.reset(); }
+    // Heap bytes of the data (counted in full by every image sharing it).
+    std::size_t Bytes() const { return m_data ? m_data->capacity() * sizeof(T) : 0; }
+
+private:
+    std::shared_ptr<std::vector<T>> m_data;
+};
+
 class CThermo : public IRefCounterT<CRefCountMultiThreadModel>
 {
 public:
@@ -61,6 +88,8 @@ public:
     // Largest image side and pixel count any image may have; readers refuse larger ones.
     static constexpr int MaxSide = 8192;
     static constexpr qint64 MaxPixels = qint64(4096) * 4096;
+    // The reason given for an image larger than those limits.
+    static CString SizeOverLimitsText(qint64 width, qint64 height);
 
     // An empty image (0 x 0, TypeNone).
     static CThermoPtr Create();
@@ -94,15 +123,16 @@ public:
     // Raw signal (TypeRadiometricRaw): W x H unsigned 16-bit counts.
     bool HasRawData() const { return !m_raw.empty(); }
     void AllocRawData();
-    const std::uint16_t* RawData() const { return m_raw.empty() ? nullptr : m_raw.data(); }
-    std::uint16_t* RawData() { return m_raw.empty() ? nullptr : m_raw.data(); }
+    // The writable pointer makes the image's own copy first when a copy of the image shares it.
+    const std::uint16_t* RawData() const { return m_raw.data(); }
+    std::uint16_t* RawData() { return m_raw.Mutable(); }
     // The raw value at a pixel as a double; NoValue outside or without raw data.
     double GetPixelValueD(int x, int y) const;
 
     // Source temperatures (TypeTemperature): what the camera measured with `measuredWith`.
     bool HasSourceTemperatures() const { return !m_source.empty(); }
-    const float* SourceTemperatures() const { return m_source.empty() ? nullptr : m_source.data(); }
-    float* SourceTemperatures() { return m_source.empty() ? nullptr : m_source.data(); }
+    const float* SourceTemperatures() const { return m_source.data(); }
+    float* SourceTemperatures() { return m_source.Mutable(); }
     const CCorrectParameterSet& GetSourceParameters() const { return m_sourceParameters; }
     void SetSourceParameters(const CCorrectParameterSet& parameters) { m_sourceParameters = parameters; }
 
@@ -214,8 +244,8 @@ private:
     std::uint32_t m_flags = 0;
     std::uint32_t m_flags2 = 0;
     bool m_temperatureSelected = true;
-    std::vector<std::uint16_t> m_raw;
-    std::vector<float> m_source;
+    SharedPixels<std::uint16_t> m_raw;
+    SharedPixels<float> m_source;
     CCorrectParameterSet m_sourceParameters;
     CThermoCalibration m_calibration;
     CCorrectParameterSet m_parameters;

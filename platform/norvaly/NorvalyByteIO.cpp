@@ -70,7 +70,7 @@ void NorvalyByteReader::Check(bool condition, const char* message) const
 const char* NorvalyByteReader::Bytes(qsizetype length)
 {
     if (length < 0 || length > m_length - m_position)
-        Fail("unexpected end of data");
+        Fail("truncated: the data ends too early");
     const char* start = m_data + m_position;
     m_position += length;
     return start;

@@ -8,6 +8,15 @@ namespace tessaro {
 
 PalScaleHost::~PalScaleHost() = default;
 
+void PalScaleHost::KeepMinimumSpan(double& min, double& max, double span)
+{
+    if (!(max - min < span))
+        return;
+    const double centre = 0.5 * (min + max);
+    min = centre - 0.5 * span;
+    max = centre + 0.5 * span;
+}
+
 bool PalScaleHost::GetHistogram(CHistogram&)
 {
     return false;

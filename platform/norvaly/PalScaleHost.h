@@ -29,6 +29,12 @@ public:
         RangeValues = 2,
         RangeCustom = 3
     };
+    // The narrowest automatic range, in kelvin (the same width in °C): a nearly uniform picture
+    // is shown over this span centred on its values, so that noise of a count or two is not
+    // stretched over the whole palette. About ten times the noise of a typical thermal camera.
+    static constexpr double MinimumAutomaticSpan = 0.5;
+    // Widens [min, max] about its centre to at least `span`; a wider range is left alone.
+    static void KeepMinimumSpan(double& min, double& max, double span = MinimumAutomaticSpan);
 
     PalScaleHost(const PalScaleHost&) = delete;
     PalScaleHost& operator=(const PalScaleHost&) = delete;

@@ -29,7 +29,11 @@ bool PalScaleHostSingleThermo::GetRange(int rangeType, double& min, double& max)
     const bool temperatures = m_thermo->IsTemperatureSelected();
     if (rangeType == RangePreset && m_thermo->GetRange(CThermo::RangeCalibration, min, max, temperatures))
         return true;
-    return m_thermo->GetRange(CThermo::RangeValues, min, max, temperatures);
+    if (!m_thermo->GetRange(CThermo::RangeValues, min, max, temperatures))
+        return false;
+    if (rangeType == RangeAutomatic && temperatures)
+        KeepMinimumSpan(min, max);
+    return true;
 }
 
 bool PalScaleHostSingleThermo::GetHistogram(CHistogram& histogram)

@@ -1,8 +1,9 @@
 #pragma once
 // PalScaleHostSingleThermo: the palette-scale host over one thermogram (a picture's own host).
 // Preset range: the thermogram's calibration range; automatic and values ranges: the minimum and
-// maximum of its current values. A range type the thermogram cannot give falls back to its
-// values' range. With a mutex given, the thermogram is read under it.
+// maximum of its current values, the automatic range of temperatures widened to at least
+// MinimumAutomaticSpan. A range type the thermogram cannot give falls back to its values' range. With a mutex
+// given, the thermogram is read under it.
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/PalScaleHost.h"
 

@@ -5,7 +5,9 @@
 
 namespace tessaro {
 
-SmoothRange::SmoothRange(double factor) : m_factor(std::clamp(factor, 1e-6, 1.0)) {}
+SmoothRange::SmoothRange(double factor, double minimumSpan)
+    : m_factor(std::clamp(factor, 1e-6, 1.0)), m_minimumSpan(std::max(0.0, minimumSpan))
+{}
 
 void SmoothRange::SetRange(double min, double max)
 {
@@ -13,6 +15,7 @@ void SmoothRange::SetRange(double min, double max)
         return;
     m_min = std::min(min, max);
     m_max = std::max(min, max);
+    PalScaleHost::KeepMinimumSpan(m_min, m_max, m_minimumSpan);
     m_valid = true;
 }
 
@@ -34,6 +37,7 @@ void SmoothRange::SmoothenRange(double min, double max)
     newMax = std::max(newMax, max - slack);
     m_min = newMin;
     m_max = std::max(newMin, newMax);
+    PalScaleHost::KeepMinimumSpan(m_min, m_max, m_minimumSpan);
 }
 
 bool SmoothRange::GetRange(double& min, double& max) const

@@ -3,14 +3,19 @@
 // playing sequence) without jumping from frame to frame. SetRange takes a range as it is;
 // SmoothenRange moves the held range a fraction of the way towards the new one, but at once as
 // far as needed so that the new range's values never fall outside it by more than the allowed
-// share, so hot or cold objects entering the scene are never clipped for long.
+// share, so hot or cold objects entering the scene are never clipped for long. The held range is
+// never narrower than the minimum span (PalScaleHost::MinimumAutomaticSpan unless told), widened
+// about its centre, so that a nearly uniform scene is not stretched over the whole palette.
+#include "platform/norvaly/PalScaleHost.h"
+
 namespace tessaro {
 
 class SmoothRange
 {
 public:
-    // `factor` (0 < factor <= 1) is the share of the distance moved per smoothed range.
-    explicit SmoothRange(double factor = 0.25);
+    // `factor` (0 < factor <= 1) is the share of the distance moved per smoothed range;
+    // `minimumSpan` (>= 0) the narrowest range held.
+    explicit SmoothRange(double factor = 0.25, double minimumSpan = PalScaleHost::MinimumAutomaticSpan);
 
     void SetRange(double min, double max);
     // Without a held range this is SetRange.
@@ -22,6 +27,7 @@ public:
 
 private:
     double m_factor;
+    double m_minimumSpan;
     bool m_valid = false;
     double m_min = 0.0;
     double m_max = 0.0;

@@ -4,7 +4,10 @@
 #include "platform/norvaly/CVisualImage.h"
 #include "platform/norvaly/NorvalyByteIO.h"
 
+#include <QSysInfo>
 #include <QtEndian>
+
+#include <zlib.h>
 
 #include <cmath>
 #include <cstring>
@@ -59,16 +62,28 @@ CCorrectParameterSet ReadParameters(NorvalyByteReader& r)
     return p;
 }
 
-// zlib stream with the expected size checked before anything is allocated.
-QByteArray Inflate(NorvalyByteReader& r, qsizetype bodyLength, qsizetype expected)
+// A compressed block (u32 big-endian size, then a zlib stream, as qCompress writes it) inflated
+// straight into the image's own array of `expected` bytes, so that no second copy of the pixels
+// is made while loading. The declared size is checked before anything is written.
+void InflateInto(NorvalyByteReader& r, qsizetype bodyLength, void* out, qsizetype expected)
 {
     r.Check(bodyLength >= 4, "compressed block too short");
     const char* body = r.Bytes(bodyLength);
     const auto declared = qFromBigEndian<std::uint32_t>(body);
     r.Check(qsizetype(declared) == expected, "compressed block has the wrong size");
-    QByteArray out = qUncompress(reinterpret_cast<const uchar*>(body), bodyLength);
-    r.Check(out.size() == expected, "compressed block is corrupt");
-    return out;
+    uLongf produced = uLongf(expected);
+    const int status = uncompress(static_cast<Bytef*>(out), &produced,
+                                  reinterpret_cast<const Bytef*>(body + 4), uLong(bodyLength - 4));
+    r.Check(status == Z_OK && qsizetype(produced) == expected, "compressed block is corrupt");
+}
+
+// Values stored little-endian, converted in place (nothing to do on a little-endian machine).
+template <typename T>
+void FromLittleEndianInPlace(T* values, qsizetype count)
+{
+    if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        for (qsizetype i = 0; i < count; ++i)
+            values[i] = qFromLittleEndian<T>(&values[i]);
 }
 
 QDateTime TimeFromMs(std::int64_t ms)
@@ -102,9 +117,10 @@ Fixed ReadFixed(NorvalyByteReader& r)
     Fixed f{};
     const std::uint32_t width = r.U32();
     const std::uint32_t height = r.U32();
-    r.Check(width >= 1 && height >= 1 && width <= std::uint32_t(CThermo::MaxSide) &&
-                height <= std::uint32_t(CThermo::MaxSide) && qint64(width) * height <= CThermo::MaxPixels,
-            "image size out of range");
+    r.Check(width >= 1 && height >= 1, "empty image size");
+    if (width > std::uint32_t(CThermo::MaxSide) || height > std::uint32_t(CThermo::MaxSide) ||
+        qint64(width) * height > CThermo::MaxPixels)
+        throw CFormatException(CThermo::SizeOverLimitsText(qint64(width), qint64(height)));
     f.width = int(width);
     f.height = int(height);
     f.imageType = r.I32();
@@ -270,8 +286,15 @@ CThermoPtr ThermoRecord::ReadRecord(const char* data, qsizetype length, int opti
 
     const qsizetype count = qsizetype(f.width) * f.height;
     const qsizetype pixelBytes = count * (f.kind == KindFloat32 ? 4 : 2);
-    QByteArray pixels;
-    QByteArray pixelsInfo;
+    // The image is made when its pixel data (or pixel info) is met and the blocks are inflated
+    // into it.
+    CThermoPtr image;
+    auto theImage = [&] {
+        if (!image)
+            image = CThermo::Create(f.width, f.height, f.imageType);
+        return image.Get();
+    };
+    bool hasPixels = false;
     std::uint8_t coding = CodingPlain;
     CString message;
     QMap<QString, QString> metadata;
@@ -287,15 +310,21 @@ CThermoPtr ThermoRecord::ReadRecord(const char* data, qsizetype length, int opti
         const QByteArray tag(tagBytes, 4);
         const qsizetype chunkEnd = r.Position() + qsizetype(chunkLength);
         if (tag == "PIXZ") {
-            r.Check(pixels.isEmpty(), "pixel data given twice");
+            r.Check(!hasPixels, "pixel data given twice");
             r.Check(chunkLength >= 1, "empty pixel chunk");
             coding = r.U8();
             r.Check(coding == CodingPlain ||
                         ((coding == CodingRowDelta || coding == CodingPlane) && f.kind == KindRaw16),
                     "unknown pixel coding");
-            pixels = Inflate(r, qsizetype(chunkLength) - 1, pixelBytes);
+            CThermo* target = theImage();
+            void* pixels = f.kind == KindFloat32 ? static_cast<void*>(target->SourceTemperatures())
+                                                 : static_cast<void*>(target->RawData());
+            InflateInto(r, qsizetype(chunkLength) - 1, pixels, pixelBytes);
+            hasPixels = true;
         } else if (tag == "PXIN") {
-            pixelsInfo = Inflate(r, qsizetype(chunkLength), count * 4);
+            CThermo* target = theImage();
+            target->AllocPixelsInfo();
+            InflateInto(r, qsizetype(chunkLength), target->GetPixelsInfo(), count * 4);
         } else if (tag == "MSG ") {
             const char* text = r.Bytes(chunkLength);
             message = CString(text, int(std::min<std::uint32_t>(chunkLength, 1u << 20)));
@@ -359,9 +388,8 @@ CThermoPtr ThermoRecord::ReadRecord(const char* data, qsizetype length, int opti
         }
         r.Check(r.Position() == chunkEnd, "chunk length does not match its content");
     }
-    r.Check(!pixels.isEmpty(), "no pixel data");
+    r.Check(hasPixels, "no pixel data");
 
-    CThermoPtr image = CThermo::Create(f.width, f.height, f.imageType);
     image->SetFlags(f.flags);
     image->SetFlags2(f.flags2);
     image->SetCalibration(calibration);
@@ -371,27 +399,24 @@ CThermoPtr ThermoRecord::ReadRecord(const char* data, qsizetype length, int opti
     if (!f.time.isValid())
         image->SetFlags(f.flags & ~CThermo::FlagTimeStamp);
     if (f.kind == KindFloat32) {
-        float* source = image->SourceTemperatures();
-        for (qsizetype i = 0; i < count; ++i)
-            source[i] = qFromLittleEndian<float>(pixels.constData() + i * 4);
+        FromLittleEndianInPlace(image->SourceTemperatures(), count);
     } else {
+        // The array holds the coded residuals; each is replaced by its pixel in order, so the
+        // neighbours a prediction reads are already decoded.
         std::uint16_t* raw = image->RawData();
-        for (qsizetype i = 0; i < count; ++i) {
-            std::uint16_t value = qFromLittleEndian<std::uint16_t>(pixels.constData() + i * 2);
-            if (coding == CodingRowDelta && i % f.width)
-                value = std::uint16_t(value + raw[i - 1]);
-            else if (coding == CodingPlane)
-                value = std::uint16_t(value + PlanePrediction(raw, std::size_t(i), int(i % f.width),
-                                                              int(i / f.width), f.width));
-            raw[i] = value;
+        FromLittleEndianInPlace(raw, count);
+        if (coding == CodingRowDelta) {
+            for (qsizetype i = 0; i < count; ++i)
+                if (i % f.width)
+                    raw[i] = std::uint16_t(raw[i] + raw[i - 1]);
+        } else if (coding == CodingPlane) {
+            for (qsizetype i = 0; i < count; ++i)
+                raw[i] = std::uint16_t(raw[i] + PlanePrediction(raw, std::size_t(i), int(i % f.width),
+                                                                int(i / f.width), f.width));
         }
     }
-    if (!pixelsInfo.isEmpty()) {
-        image->AllocPixelsInfo();
-        std::uint32_t* info = image->GetPixelsInfo();
-        for (qsizetype i = 0; i < count; ++i)
-            info[i] = qFromLittleEndian<std::uint32_t>(pixelsInfo.constData() + i * 4);
-    }
+    if (image->HasPixelsInfo())
+        FromLittleEndianInPlace(image->GetPixelsInfo(), count);
     image->SetMessageText(message);
     image->SetMetadata(metadata);
     image->SetGPSFrame(gps);

@@ -39,18 +39,18 @@ void InstallHandlers()
     });
 }
 
-// libtiff client procedures over a QBuffer.
+// libtiff client procedures over a QIODevice (a buffer or a file).
 tsize_t ReadProc(thandle_t handle, tdata_t data, tsize_t size)
 {
-    return static_cast<QBuffer*>(handle)->read(static_cast<char*>(data), size);
+    return static_cast<QIODevice*>(handle)->read(static_cast<char*>(data), size);
 }
 tsize_t WriteProc(thandle_t handle, tdata_t data, tsize_t size)
 {
-    return static_cast<QBuffer*>(handle)->write(static_cast<const char*>(data), size);
+    return static_cast<QIODevice*>(handle)->write(static_cast<const char*>(data), size);
 }
 toff_t SeekProc(thandle_t handle, toff_t offset, int whence)
 {
-    auto* buffer = static_cast<QBuffer*>(handle);
+    auto* buffer = static_cast<QIODevice*>(handle);
     qint64 base = 0;
     if (whence == SEEK_CUR)
         base = buffer->pos();
@@ -72,7 +72,7 @@ int CloseProc(thandle_t)
 }
 toff_t SizeProc(thandle_t handle)
 {
-    return toff_t(static_cast<QBuffer*>(handle)->size());
+    return toff_t(static_cast<QIODevice*>(handle)->size());
 }
 int MapProc(thandle_t, tdata_t*, toff_t*)
 {
@@ -103,12 +103,17 @@ bool ThermoTiff::IsTiff(const QByteArray& head)
 
 CThermoPtr ThermoTiff::Read(const QByteArray& bytes)
 {
-    InstallHandlers();
-    t_tiffError.clear();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    TiffHandle tiff(TIFFClientOpen("image", "rm", &buffer, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
+    return Read(buffer);
+}
+
+CThermoPtr ThermoTiff::Read(QIODevice& device)
+{
+    InstallHandlers();
+    t_tiffError.clear();
+    TiffHandle tiff(TIFFClientOpen("image", "rm", &device, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
                                    MapProc, UnmapProc));
     if (!tiff)
         Fail("not a readable TIFF file");
@@ -125,9 +130,11 @@ CThermoPtr ThermoTiff::Read(const QByteArray& bytes)
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLEFORMAT, &format);
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_PLANARCONFIG, &planar);
-    if (width < 1 || height < 1 || width > std::uint32_t(CThermo::MaxSide) ||
-        height > std::uint32_t(CThermo::MaxSide) || qint64(width) * height > CThermo::MaxPixels)
-        Fail("image size out of range");
+    if (width < 1 || height < 1)
+        Fail("empty image size");
+    if (width > std::uint32_t(CThermo::MaxSide) || height > std::uint32_t(CThermo::MaxSide) ||
+        qint64(width) * height > CThermo::MaxPixels)
+        Fail(CThermo::SizeOverLimitsText(qint64(width), qint64(height)).GetString());
     if (samples != 1)
         Fail("only one sample per pixel is supported");
     if (TIFFIsTiled(tiff.get()))

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+class QIODevice;
+
 namespace tessaro {
 
 class ThermoTiff
@@ -15,6 +17,9 @@ public:
     // Throws CFormatException for files it cannot read (tiled, several samples, other depths,
     // sizes outside the image limits, damaged data).
     static CThermoPtr Read(const QByteArray& bytes);
+    // The same from an open, readable and seekable device (a file is read as libtiff needs it,
+    // never held whole in memory).
+    static CThermoPtr Read(QIODevice& device);
     // The image's temperatures (current parameters) as a float32 TIFF; NoValue pixels become NaN.
     static QByteArray Write(const CThermo& image);
 };

@@ -8,6 +8,7 @@
 #include "app/ImageOpening.h"
 #include "app/ImageOpeningWaitBox.h"
 #include "app/RecentFileList.h"
+#include "app/SystemLog.h"
 #include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocService.h"
@@ -216,7 +217,14 @@ TEST_F(ImageOpeningDocumentTest, UnreadableImagesLeaveNothingOpenAndSayWhy)
     Settle();
     EXPECT_EQ(GetThermoDocInstance(), nullptr);
     EXPECT_EQ(ChildFrames(), 0);
-    EXPECT_EQ(answerer.texts, QStringList{"The image type is not recognized."});
+    // The message names the file and the reader's reason, and the event log has it too.
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_TRUE(answerer.texts.front().contains(truncated)) << answerer.texts.front().toStdString();
+    EXPECT_TRUE(answerer.texts.front().contains(QLatin1String("truncated")))
+        << answerer.texts.front().toStdString();
+    QFile log(SystemLog::Instance().GetCurrentFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(truncated + QLatin1String(" cannot be opened: ")));
     EXPECT_EQ(m_recent->GetCount(), 0);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/norvaly/CVisualImage.h"
 #include "platform/norvaly/SyntheticScenes.h"
 #include "tests/common/TestData.h"
+#include "tests/platform/norvaly/NorvalyReaders.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -193,9 +194,11 @@ TEST(CNorvaly, TruncatedAndAlteredImagesFailCleanly)
     }
 }
 
-// The broken files kept under corpus/ (found by fuzzing and made by hand) are replayed here.
+// The broken files kept under corpus/ (found by fuzzing and made by hand) are replayed here,
+// through the file loader and through every reader the fuzz target feeds.
 TEST(CNorvaly, CorpusOfBrokenFilesFailsCleanly)
 {
+    QTemporaryDir dir;
     QDirIterator it(test::SourcePath("tests/platform/norvaly/corpus"), QDir::Files);
     int count = 0;
     while (it.hasNext()) {
@@ -208,6 +211,10 @@ TEST(CNorvaly, CorpusOfBrokenFilesFailsCleanly)
         } catch (const CException& error) {
             EXPECT_GT(std::strlen(error.what()), 0u);
         }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_GT(test::ReadThroughImageReaders(file.readAll(), dir.filePath(QStringLiteral("input.irs"))),
+                  0);
     }
     EXPECT_GE(count, 5);
 }

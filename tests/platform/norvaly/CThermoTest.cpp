@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace tessaro {
 namespace {
 
@@ -183,6 +185,28 @@ TEST(CThermo, CloneIsIndependentAndKeepsTime)
     EXPECT_EQ(image->RawData()[0], 18000);
     EXPECT_EQ(copy->UTCDateTime(), image->UTCDateTime());
     EXPECT_TRUE(copy->GetFlags() & CThermo::FlagTimeStamp);
+}
+
+// A copy holds no second copy of the measured data until one of the two writes to it; a write
+// to either side never shows in the other.
+TEST(CThermo, CopiesShareTheirDataUntilOneWrites)
+{
+    CThermoPtr image = MakeRawImage();
+    CThermoPtr copy = image->Clone(false, true);
+    const CThermo& constCopy = *copy;
+    EXPECT_EQ(constCopy.RawData(), std::as_const(*image).RawData());
+    image->RawData()[1] = 12345; // the original writes: the copy keeps its values
+    EXPECT_NE(constCopy.RawData(), std::as_const(*image).RawData());
+    EXPECT_EQ(constCopy.RawData()[1], 19000);
+    EXPECT_EQ(image->RawData()[1], 12345);
+
+    CThermoPtr temperatures = CThermo::Create(4, 3, CThermo::TypeTemperature);
+    temperatures->SourceTemperatures()[0] = 25.0f;
+    CThermoPtr assigned = CThermo::Create();
+    assigned->Assign(*temperatures, false, false);
+    assigned->SourceTemperatures()[0] = 40.0f;
+    EXPECT_EQ(std::as_const(*temperatures).SourceTemperatures()[0], 25.0f);
+    EXPECT_EQ(std::as_const(*assigned).SourceTemperatures()[0], 40.0f);
 }
 
 TEST(CThermo, CreateRefusesImpossibleSizes)

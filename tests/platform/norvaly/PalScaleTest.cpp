@@ -195,3 +195,61 @@ TEST(SmoothRangeTest, SetTakesTheRangeAndSmoothingMovesPartWay)
     EXPECT_DOUBLE_EQ(min, 1.0);
     EXPECT_DOUBLE_EQ(max, 5.0);
 }
+
+// A uniform or nearly uniform picture is not stretched over the whole palette: the automatic
+// range keeps the minimum span centred on the values; wider ranges and the values' own range
+// are left as they are.
+TEST(PalScaleTest, AutomaticRangeKeepsAMinimumSpanCentredOnTheValues)
+{
+    const double span = PalScaleHost::MinimumAutomaticSpan;
+    struct Case
+    {
+        const char* name;
+        double low;
+        double high;
+        double expectedMin;
+        double expectedMax;
+    };
+    const Case cases[] = {
+        {"uniform", 25.0, 25.0, 25.0 - span / 2, 25.0 + span / 2},
+        {"one count of noise", 25.0, 25.02, 25.01 - span / 2, 25.01 + span / 2},
+        {"wide enough", 20.0, 30.0, 20.0, 30.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PalScale scale(CRefcountPtr<PalScaleHost>(new PalScaleHostSingleThermo(Ramp(c.low, c.high))));
+        double min = 0.0;
+        double max = 0.0;
+        ASSERT_TRUE(scale.GetRangeMinMax(min, max));
+        EXPECT_NEAR(min, c.expectedMin, 1e-9);
+        EXPECT_NEAR(max, c.expectedMax, 1e-9);
+        scale.SetRangeType(PalScaleHost::RangeValues);
+        ASSERT_TRUE(scale.GetRangeMinMax(min, max));
+        EXPECT_DOUBLE_EQ(min, c.low);
+        EXPECT_DOUBLE_EQ(max, c.high);
+    }
+}
+
+TEST(SmoothRangeTest, TheHeldRangeKeepsTheMinimumSpan)
+{
+    const double span = PalScaleHost::MinimumAutomaticSpan;
+    SmoothRange range(0.25);
+    double min = 0.0;
+    double max = 0.0;
+    range.SetRange(25.0, 25.0);
+    ASSERT_TRUE(range.GetRange(min, max));
+    EXPECT_DOUBLE_EQ(min, 25.0 - span / 2);
+    EXPECT_DOUBLE_EQ(max, 25.0 + span / 2);
+
+    // Smoothing towards a nearly uniform frame never narrows the range below the span.
+    for (int frame = 0; frame < 40; ++frame)
+        range.SmoothenRange(30.0, 30.02);
+    range.GetRange(min, max);
+    EXPECT_NEAR(max - min, span, 1e-9);
+    EXPECT_NEAR(0.5 * (min + max), 30.01, 1e-3);
+
+    SmoothRange exact(0.25, 0.0);
+    exact.SetRange(25.0, 25.0);
+    exact.GetRange(min, max);
+    EXPECT_DOUBLE_EQ(max - min, 0.0);
+}

@@ -1,0 +1,205 @@
+// bench-libs: calvetro_norvaly calvetro_dravune calvetro_framework
+// Opens large single images (4096 x 4096 by default; ".irt" raw signal and float TIFF) and reports
+// the time and the heap memory per pixel: the peak while opening and what stays held afterwards.
+//   load    - the file read and decoded (CNorvaly::LoadImage), as a frame loads when first needed;
+//   display - then what a picture window adds: its own copy of the frame, the working and result
+//             arrays, and the automatic range.
+// Heap bytes are counted by wrapping the C allocator of this program (every operator new, Qt and
+// libtiff allocation goes through it), so the figures do not depend on what the system reclaims.
+#include "platform/norvaly/CNorvaly.h"
+#include "platform/norvaly/CPreloadImage.h"
+#include "platform/norvaly/SyntheticScenes.h"
+#include "platform/norvaly/ThermoTiff.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstddef>
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define CALVETRO_BENCH_COUNT_HEAP 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define CALVETRO_BENCH_COUNT_HEAP 0
+#endif
+#endif
+#ifndef CALVETRO_BENCH_COUNT_HEAP
+#define CALVETRO_BENCH_COUNT_HEAP 1
+#endif
+
+namespace {
+
+std::atomic<long long> g_heapNow{0};
+std::atomic<long long> g_heapPeak{0};
+
+void Counted(void* block)
+{
+    if (!block)
+        return;
+    const long long now = g_heapNow += static_cast<long long>(malloc_usable_size(block));
+    long long peak = g_heapPeak.load(std::memory_order_relaxed);
+    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+}
+
+void Uncounted(void* block)
+{
+    if (block)
+        g_heapNow -= static_cast<long long>(malloc_usable_size(block));
+}
+
+} // namespace
+
+#if CALVETRO_BENCH_COUNT_HEAP
+// glibc's own entry points, which the wrappers below forward to.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* block);
+
+void* malloc(std::size_t size)
+{
+    void* block = __libc_malloc(size);
+    Counted(block);
+    return block;
+}
+void* calloc(std::size_t count, std::size_t size)
+{
+    void* block = __libc_calloc(count, size);
+    Counted(block);
+    return block;
+}
+void* realloc(void* block, std::size_t size)
+{
+    const long long before = block ? static_cast<long long>(malloc_usable_size(block)) : 0;
+    void* moved = __libc_realloc(block, size);
+    if (moved || size == 0) {
+        g_heapNow -= before;
+        Counted(moved);
+    }
+    return moved;
+}
+void* memalign(std::size_t alignment, std::size_t size)
+{
+    void* block = __libc_memalign(alignment, size);
+    Counted(block);
+    return block;
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size)
+{
+    return memalign(alignment, size);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t size)
+{
+    void* block = memalign(alignment, size);
+    if (!block)
+        return 12; // ENOMEM
+    *out = block;
+    return 0;
+}
+void free(void* block)
+{
+    Uncounted(block);
+    __libc_free(block);
+}
+}
+#endif
+
+using namespace tessaro;
+
+namespace {
+
+constexpr int Side = 4096;
+
+// Heap in use and the peak since the last Reset, in bytes.
+struct HeapWatch
+{
+    long long start = 0;
+    void Reset()
+    {
+        start = g_heapNow.load();
+        g_heapPeak = start;
+    }
+    long long Peak() const { return g_heapPeak.load() - start; }
+    long long Held() const { return g_heapNow.load() - start; }
+};
+
+const QString& TestFile(const char* name)
+{
+    static QTemporaryDir dir;
+    static const QString irt = [] {
+        const QString path = dir.filePath(QStringLiteral("large.irt"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(CNorvaly::EncodeImageFile(*SyntheticScenes::CircuitBoard(Side, Side)));
+        return path;
+    }();
+    static const QString tiff = [] {
+        const QString path = dir.filePath(QStringLiteral("large.tif"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(ThermoTiff::Write(*SyntheticScenes::TemperatureGradient(Side, Side)));
+        return path;
+    }();
+    return QLatin1String(name) == QLatin1String("irt") ? irt : tiff;
+}
+
+void Report(benchmark::State& state, long long peak, long long held)
+{
+    const double pixels = double(Side) * Side;
+    state.counters["peak_B_per_px"] = double(peak) / pixels;
+    state.counters["held_B_per_px"] = double(held) / pixels;
+    state.counters["peak_MB"] = double(peak) / (1024.0 * 1024.0);
+}
+
+void BM_Load(benchmark::State& state, const char* kind)
+{
+    const CString path(TestFile(kind));
+    HeapWatch heap;
+    long long peak = 0;
+    long long held = 0;
+    for (auto _ : state) {
+        heap.Reset();
+        CThermoPtr image = CNorvaly::LoadImage(path);
+        peak = heap.Peak();
+        held = heap.Held();
+        benchmark::DoNotOptimize(image.Get());
+    }
+    Report(state, peak, held);
+}
+
+// What opening an image into a picture window does with the frame (the document layer's steps,
+// repeated here so that the benchmark needs the image library only).
+void BM_OpenForDisplay(benchmark::State& state, const char* kind)
+{
+    const CString path(TestFile(kind));
+    HeapWatch heap;
+    long long peak = 0;
+    long long held = 0;
+    for (auto _ : state) {
+        heap.Reset();
+        CPreloadImagePtr frame = CPreloadImage::CreateSingleImage(path);
+        CThermoPtr picture = frame->GetThermo()->Clone(false, true);
+        picture->AllocTemps(true, true);
+        double min = 0.0;
+        double max = 0.0;
+        picture->GetRange(CThermo::RangeValues, min, max, true);
+        peak = heap.Peak();
+        held = heap.Held();
+        benchmark::DoNotOptimize(min + max);
+    }
+    Report(state, peak, held);
+}
+
+BENCHMARK_CAPTURE(BM_Load, irt, "irt")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Load, tiff, "tif")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_OpenForDisplay, irt, "irt")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_OpenForDisplay, tiff, "tif")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
