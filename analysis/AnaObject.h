@@ -2,6 +2,8 @@
 // Base of the analysis objects of a thermal image: spots, lines, areas, drawings, labels and the
 // reference temperature. The collection (AnalysisObjects) owns them and numbers them within their
 // order groups; the object classes add geometry, measurement and drawing.
+#include "app/AppMessageTypes.h"
+
 #include <QRect>
 
 namespace tessaro {
@@ -66,5 +68,18 @@ int GetAnaObjectFamily(const AnaObject* object);
 bool IsReferenceObject(const AnaObject* object);
 // The object's rectangle with left/right and top/bottom put in order (inclusive corners).
 QRect GetAnaObjectBoundingRect(const AnaObject& object);
+
+// The bus messages about analysis objects carry the object (or null where their comments say so).
+TESSARO_APP_MESSAGE_DATA(AppMsg::ObjectAdded, AnaObject);
+TESSARO_APP_MESSAGE_DATA(AppMsg::ObjectChanged, AnaObject);
+TESSARO_APP_MESSAGE_DATA(AppMsg::ObjectDragging, AnaObject);
+TESSARO_APP_MESSAGE_DATA(AppMsg::CurrentObjectChanged, AnaObject);
+TESSARO_APP_MESSAGE_DATA(AppMsg::ObjectRemoving, AnaObject);
+TESSARO_APP_MESSAGE_DATA(AppMsg::ObjectRemoved, AnaObject);
+TESSARO_APP_MESSAGE_DATA(AppMsg::ObjectsRenumbered, AnaObject);
+TESSARO_APP_MESSAGE_DATA(AppMsg::LineMarkersChanged, AnaObject);
+TESSARO_APP_MESSAGE_DATA(AppMsg::ObjectsLinked, AnaObject);
+TESSARO_APP_MESSAGE_DATA(AppMsg::ConvertAutoSpots, AnaObject);
+TESSARO_APP_MESSAGE_DATA(AppMsg::ActuatorStatusChanged, AnaObject);
 
 } // namespace tessaro

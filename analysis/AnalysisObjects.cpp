@@ -27,11 +27,6 @@ void AnalysisObjects::RebuildView()
         m_view.push_back(object.get());
 }
 
-void AnalysisObjects::SendMessage(int type, int param, void* data)
-{
-    Send(type, param, data, m_documentSender ? m_documentSender : this);
-}
-
 bool AnalysisObjects::Contains(const AnaObject* object) const
 {
     return object && std::find(m_view.begin(), m_view.end(), object) != m_view.end();
@@ -101,7 +96,7 @@ void AnalysisObjects::Renumber(const AnaObject& object, RenumberMode mode)
         }
     }
     if (renumbered)
-        SendMessage(AppMsg::ObjectsRenumbered, 0, GetCurrentObject());
+        SendObjectMessage<AppMsg::ObjectsRenumbered>(0, GetCurrentObject());
 }
 
 std::unique_ptr<AnaObject> AnalysisObjects::Remove(AnaObject* object, bool lastOfBatch, bool deleteIt)
@@ -112,7 +107,7 @@ std::unique_ptr<AnaObject> AnalysisObjects::Remove(AnaObject* object, bool lastO
         return nullptr;
     const int param = lastOfBatch ? 0 : 1;
     object->MarkRemoved();
-    SendMessage(AppMsg::ObjectRemoving, param, object);
+    SendObjectMessage<AppMsg::ObjectRemoving>(param, object);
     std::unique_ptr<AnaObject> owned = std::move(*it);
     m_objects.erase(it);
     RebuildView();
@@ -120,7 +115,7 @@ std::unique_ptr<AnaObject> AnalysisObjects::Remove(AnaObject* object, bool lastO
     std::erase(m_selection, object);
     if (m_current == object)
         SetCurrentObject(nullptr, false, true);
-    SendMessage(AppMsg::ObjectRemoved, param, object);
+    SendObjectMessage<AppMsg::ObjectRemoved>(param, object);
     if (deleteIt)
         return nullptr;
     return owned;
@@ -161,7 +156,7 @@ void AnalysisObjects::SetCurrentObject(AnaObject* object, bool clearSelection, b
     AnaObject* previous = m_current;
     m_current = object;
     if (previous != object && notify)
-        SendMessage(AppMsg::CurrentObjectChanged, 0, object);
+        SendObjectMessage<AppMsg::CurrentObjectChanged>(0, object);
 }
 
 void AnalysisObjects::SetSelected(AnaObject* object, bool selected)

@@ -3,6 +3,7 @@
 // objects, numbers them within their order groups, keeps the selection and the current object, and
 // announces removals, current-object changes and renumbering on the application bus in the name of
 // its document (the document's sender part is given at construction). User-interface thread only.
+#include "analysis/AnaObject.h"
 #include "app/AppMessageSender.h"
 
 #include <functional>
@@ -28,11 +29,12 @@ public:
     void Clear();
     // Takes ownership. An index of -1 becomes the first free index of the object's kind; the
     // object is placed among the objects of its kind by index; the others of its group are renumbered.
-    // Sends no add message: the caller sends bus message 27.
+    // Sends no add message: the caller sends AppMsg::ObjectAdded.
     void Add(std::unique_ptr<AnaObject> object);
     void AddRange(std::vector<std::unique_ptr<AnaObject>> objects);
-    // Removes the object (messages 31, renumbering 33, 30 when it was current, 32). With `deleteIt`
-    // the object is deleted and null is returned; otherwise ownership goes back to the caller.
+    // Removes the object (AppMsg::ObjectRemoving, ObjectsRenumbered, CurrentObjectChanged when it was
+    // current, ObjectRemoved). With `deleteIt` the object is deleted and null is returned; otherwise
+    // ownership goes back to the caller.
     std::unique_ptr<AnaObject> Remove(AnaObject* object, bool lastOfBatch, bool deleteIt);
     // Removes each object of the list (the last one closes the batch); deletes them with `deleteIt`.
     std::vector<std::unique_ptr<AnaObject>> RemoveRange(const std::vector<AnaObject*>& objects,
@@ -49,7 +51,7 @@ public:
     // The current object, or null when there is none or it is hidden.
     AnaObject* GetCurrentObject() const;
     // Makes the object current (null clears); the selection is emptied first when `clearSelection`
-    // or the object is null; bus message 30 when the current object changed and `notify`.
+    // or the object is null; AppMsg::CurrentObjectChanged when the current object changed and `notify`.
     void SetCurrentObject(AnaObject* object, bool clearSelection, bool notify);
     // Adds the object to the end of the selection, or removes it from the selection.
     void SetSelected(AnaObject* object, bool selected);
@@ -74,7 +76,12 @@ private:
     void Renumber(const AnaObject& object, RenumberMode mode);
     int FirstFreeIndex(const AnaObject& object) const;
     void RebuildView();
-    void SendMessage(int type, int param, void* data);
+    // Sends message Type with the object on this collection's sender part, naming the document.
+    template <int Type>
+    void SendObjectMessage(int param, AnaObject* object)
+    {
+        Send<Type>(param, object, m_documentSender ? m_documentSender : this);
+    }
 
     AppMessageSender* m_documentSender; // not owned
     std::vector<std::unique_ptr<AnaObject>> m_objects;

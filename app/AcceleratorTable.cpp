@@ -15,9 +15,9 @@ AcceleratorTable::AcceleratorTable(std::vector<Accelerator> rows) : m_rows(std::
             return earlier.keys == it->keys && earlier.commandId != it->commandId;
         });
         if (clash != it)
-            throw CFormatException(FormatCString("accelerator %s sends both %u and %u",
-                                                 it->keys.toString().toUtf8().constData(), clash->commandId,
-                                                 it->commandId));
+            throw CFormatException(FormatString("accelerator %s sends both %u and %u",
+                                                it->keys.toString().toUtf8().constData(), clash->commandId,
+                                                it->commandId));
     }
 }
 

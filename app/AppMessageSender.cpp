@@ -17,7 +17,12 @@ AppMessageSender::~AppMessageSender()
 
 void AppMessageSender::OnAppMessageSent(const AppMessage&) {}
 
-void AppMessageSender::Send(int type, int param, void* data, AppMessageSender* sender, bool immediate)
+void AppMessageSender::Send(int type, int param, std::nullptr_t, AppMessageSender* sender, bool immediate)
+{
+    Deliver(type, param, nullptr, sender, immediate);
+}
+
+void AppMessageSender::Deliver(int type, int param, void* data, AppMessageSender* sender, bool immediate)
 {
     if (m_muted)
         return;

@@ -1,7 +1,10 @@
 #pragma once
 // The numbers of the application bus messages and the constants that go with them.
 // Every sender and receiver names a message through these constants, never through a literal.
-// Unless a comment says otherwise, param is 0 and data is null.
+// Unless a comment says otherwise, param is 0 and data is null. The type of the data of each
+// message that carries data is declared with TESSARO_APP_MESSAGE_DATA beside that type (see
+// AppMessage.h): the cursor times here, the analysis objects in analysis/AnaObject.h.
+#include "app/AppMessage.h"
 
 namespace tessaro {
 
@@ -22,11 +25,12 @@ enum : int
     CurrentFrameIndexChanged = 6,
     // A trend window's time cursor is being moved by the user; data: the cursor's date and time.
     TrendCursorMoving = 7,
-    // A trend window's cursor time was chosen (right after 7); data: the cursor's date and time.
+    // A trend window's cursor time was chosen (right after TrendCursorMoving); data: the cursor's date and
+    // time.
     TrendCursorChosen = 8,
     // The sequence is about to be cleared (only when it holds frames).
     SequenceClearing = 9,
-    // The sequence was cleared (only after 9).
+    // The sequence was cleared (only after SequenceClearing).
     SequenceCleared = 10,
     // The collection file is being written: receivers save their own state into its user data.
     CollectionSaving = 11,
@@ -40,11 +44,11 @@ enum : int
     CollectionApplyEnd = 15,
     // New current picture, full refresh: receivers rebuild; param: 1 while the sequence is playing.
     NewCurrentPicture = 16,
-    // The current picture changed (every change; before 16 and 6).
+    // The current picture changed (every change; before NewCurrentPicture and CurrentFrameIndexChanged).
     CurrentPictureChanged = 17,
     // The current frame is about to be left.
     FrameLeaving = 18,
-    // The current frame was left (right after 18).
+    // The current frame was left (right after FrameLeaving).
     FrameLeft = 19,
     NotSent20 = 20,
     // Idle tick; param: the idle count; sender: the application object.
@@ -69,7 +73,7 @@ enum : int
     CurrentObjectChanged = 30,
     // An analysis object is about to be removed; param: 1 when more follow; data: the object.
     ObjectRemoving = 31,
-    // An analysis object was removed; param: as for 31; data: the object.
+    // An analysis object was removed; param: as for ObjectRemoving; data: the object.
     ObjectRemoved = 32,
     // Objects were renumbered; data: the collection's current object or null.
     ObjectsRenumbered = 33,
@@ -121,6 +125,10 @@ enum : int
     Last = LiveSourceDetaching,
 };
 } // namespace AppMsg
+
+class CDateTime;
+TESSARO_APP_MESSAGE_DATA(AppMsg::TrendCursorMoving, CDateTime);
+TESSARO_APP_MESSAGE_DATA(AppMsg::TrendCursorChosen, CDateTime);
 
 // The subscriber lists of the router, in delivery order.
 namespace AppMessageList {

@@ -2,8 +2,8 @@
 // CalvetroApp: the one application object. InitInstance brings the program up in its fixed order
 // and decides whether the process goes on at all (desktop unregistration, further instances, a
 // project start-up error, a main frame that cannot be loaded); ExitInstance takes it down in its
-// fixed order. Every idle pass becomes bus message 21 (param: the idle count) and a DPI change of
-// the main window bus message 22; the event loop ends once the main window is gone after a
+// fixed order. Every idle pass becomes the bus message AppMsg::IdleTick (param: the idle count) and a
+// DPI change of the main window AppMsg::DpiChanged; the event loop ends once the main window is gone after a
 // completed start-up. Open requests of later starts arrive over the shell channel and run through
 // OnDDECommand once the program is not busy (IsReadyForShellRequests).
 //
@@ -133,7 +133,7 @@ public:
 
     bool InitInstance() override;
     int ExitInstance() override;
-    // Sends bus message 21 with the count, then the framework's idle work.
+    // Sends AppMsg::IdleTick with the count, then the framework's idle work.
     bool OnIdle(long count) override;
     // Ends the loop only after a completed start-up.
     void OnMainWindowDestroyed() override;

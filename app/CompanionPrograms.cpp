@@ -38,7 +38,7 @@ bool IsDAQTestToolRegistered()
 
 CString GetProductNameWithBitness(const ProductInfo& product)
 {
-    return FormatCString("%s (%d bit)", product.displayName.GetString(), static_cast<int>(sizeof(void*) * 8));
+    return FormatString("%s (%d bit)", product.displayName.GetString(), static_cast<int>(sizeof(void*) * 8));
 }
 
 CString GetProductNameWithoutCompany(const ProductInfo& product)

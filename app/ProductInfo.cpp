@@ -29,8 +29,8 @@ void ApplyProductNamesToApplication(const ProductInfo& product)
 
 CString FormatProgramVersion(std::uint32_t packedVersion)
 {
-    return FormatCString("%u.%u.%u", packedVersion >> 24, (packedVersion >> 16) & 0xFFu,
-                         packedVersion & 0xFFFFu);
+    return FormatString("%u.%u.%u", packedVersion >> 24, (packedVersion >> 16) & 0xFFu,
+                        packedVersion & 0xFFFFu);
 }
 
 } // namespace tessaro

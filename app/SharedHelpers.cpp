@@ -8,7 +8,6 @@
 
 #include <bit>
 #include <cmath>
-#include <cstdarg>
 
 namespace tessaro {
 
@@ -45,16 +44,6 @@ char EncodeWindows1252(char32_t codePoint)
 CString TranslateText(const char* key, const char* defaultText)
 {
     return CTranslatorCSV::Instance().Translate(key, defaultText);
-}
-
-CString FormatString(const char* format, ...)
-{
-    CString text;
-    va_list args;
-    va_start(args, format);
-    text.FormatV(format, args);
-    va_end(args);
-    return text;
 }
 
 CString AnsiToUtf8(const CString& ansiText)

@@ -15,12 +15,7 @@ namespace tessaro {
 // The text of the key in the current language, else the default text.
 CString TranslateText(const char* key, const char* defaultText);
 
-// Formats like printf; the result has no length limit.
-CString FormatString(const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
+// FormatString (platform/framework/CString.h, included here) formats like printf.
 
 // Converts Windows-1252 text to UTF-8.
 CString AnsiToUtf8(const CString& ansiText);

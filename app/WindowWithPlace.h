@@ -1,6 +1,6 @@
 #pragma once
 // WindowWithPlace: a member object of a window that takes part in the remembered window places.
-// It answers the window-finder query (bus message 44) for its window type with the window's
+// It answers the window-finder query (AppMsg::WindowFinderQuery) for its window type with the window's
 // normal-position rectangle, moves the window to a place, and reports the end of the user's
 // moves and resizes of an MdiChildFrame to WindowPlaceMemory by itself. Bus list 1.
 //

@@ -1,6 +1,6 @@
 #pragma once
 // WindowWithPlaceFinder: a one-query object, made on the stack, that asks over the bus which
-// windows of a window type are open (bus message 44 with the type as parameter). Every open window
+// windows of a window type are open (AppMsg::WindowFinderQuery with the type as parameter). Every open window
 // of that type that is not minimised appends itself and its place (WindowWithPlace does so for the
 // windows that own one; other windows answer with their own routines through AddAnswer). Answers
 // arrive in the bus's subscriber order. User-interface thread only.

@@ -2,10 +2,10 @@
 // WorkspaceWindow: takes over the MDI area of the main frame (the frame's QMdiArea) by watching
 // its events. It replaces the area's sunken edge with a thin border in the visual theme's
 // workspace colour, paints the empty workspace in that colour with the product logo at the bottom
-// centre, can outline a highlight rectangle, repaints when the application's state changes (bus
-// messages 10, 23 and 25), puts the keyboard focus into the current document's view when the empty
-// workspace is clicked, and tells every MDI child when the workspace was resized (its message
-// 1167, posted as MdiChildFrame::WorkspaceResizedEventType()). Bus list 1.
+// centre, can outline a highlight rectangle, repaints when the application's state changes
+// (AppMsg::SequenceCleared, ApplicationModeChanged and ContentLoaded), puts the keyboard focus into the
+// current document's view when the empty workspace is clicked, and tells every MDI child when the workspace
+// was resized (its message 1167, posted as MdiChildFrame::WorkspaceResizedEventType()). Bus list 1.
 //
 // The logo is "cmrcl.bmp" in the program's share folder; without it nothing is drawn there.
 // User-interface thread only.

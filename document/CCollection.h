@@ -2,9 +2,9 @@
 // The analysis collection of a thermal image document: its layout (objects, image filters,
 // image size and resolution) as the record "ostrine_collection", read from and written to
 // collection files and streams, and the reset that empties the layout before another content
-// takes its place. It sends bus messages 11 (saving), 12/13 (read begins/ends) and 14/15 (reset
-// begins/ends) in its own name. Errors of the last operation are kept as text (GetLastError).
-// User-interface thread only.
+// takes its place. It sends the bus messages AppMsg::CollectionSaving, CollectionReadBegin/End and
+// CollectionApplyBegin/End (reset begins/ends) in its own name. Errors of the last operation are kept as text
+// (GetLastError). User-interface thread only.
 #include "app/AppMessageSender.h"
 #include "platform/framework/CString.h"
 
@@ -32,13 +32,14 @@ public:
     bool LoadFile(const CString& path);
     // Reads the block that is the pending value (the caller read the root key).
     bool LoadStream(IIStream& in);
-    // Empties the document's layout: undo records, path, objects, image filters (messages 14, 28, 15).
+    // Empties the document's layout: undo records, path, objects, image filters (CollectionApplyBegin,
+    // ObjectChanged, CollectionApplyEnd).
     void Reset();
 
     bool IsLoading() const { return m_loading; }
     const CString& GetPath() const { return m_path; }
     int GetDpi() const { return m_dpi; }
-    // The current output during a write (handlers of bus message 11 add records to it), else null.
+    // The current output during a write (handlers of AppMsg::CollectionSaving add records to it), else null.
     IOStream* GetCurrentOutput() const { return m_currentOutput; }
 
     const CString& GetLastError() const { return m_lastError; }

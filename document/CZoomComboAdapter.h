@@ -5,7 +5,7 @@
 // "Auto" switches the view's fit to window on; choosing any other entry, or typing a value and
 // pressing Return, switches it off and sets the zoom around the window centre (typed text is read
 // by its leading digits; none, as in "Standard", means the standard zoom). Every zoom change of the
-// document (bus message 46, parameter 0) shows the new percent in the edit field.
+// document (AppMsg::ZoomChanged, parameter 0) shows the new percent in the edit field.
 //
 // The frame owns the adapter and the combo box; the adapter does not own the combo. The view is
 // given by the frame once it exists (SetView). User-interface thread only.

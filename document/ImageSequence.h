@@ -9,9 +9,10 @@
 // every change on the application bus (it is the sender; subscribers compare the sender with
 // the document's sequence) and hands out numbered per-frame data slots.
 //
-// Bus messages: 1 after frames were inserted, 2 before and 3 after frames are removed (the
-// changed indices name them), 4 after a new sort order re-sorted the frames, 5 when the
-// workflow changed, 9 before and 10 after the frames were cleared.
+// Bus messages: AppMsg::FramesInserted after frames were inserted, FramesRemoving before and
+// FramesRemoved after frames are removed (the changed indices name them), SequenceSorted after a new
+// sort order re-sorted the frames, WorkflowChanged when the workflow changed, SequenceClearing before
+// and SequenceCleared after the frames were cleared.
 // User-interface thread only.
 #include "app/AppMessageSender.h"
 #include "document/ImageWorkflow.h"
@@ -41,7 +42,7 @@ public:
     static constexpr int ProgressFrameCount = 101;
 
     ImageSequence();
-    // Clears the frames (bus messages 9 and 10 when there were any).
+    // Clears the frames (SequenceClearing and SequenceCleared when there were any).
     ~ImageSequence() override;
 
     // A number unique to this sequence among all sequences of the process, never reused; it
@@ -84,14 +85,14 @@ public:
     // first changed index. Returns the old frame, or null (nothing changed) when the index is
     // outside the sequence or the new image cannot be added.
     CPreloadImagePtr ReplaceImage(int index, const CPreloadImagePtr& image);
-    // Sorts by the order (0..2; 2 keeps the present order) and sends message 4 when it changed.
+    // Sorts by the order (0..2; 2 keeps the present order) and sends SequenceSorted when it changed.
     // False for an unknown order.
     bool SetSortOrder(int order);
 
-    // When empty, chooses the workflow for the images (message 5); otherwise whether the present
+    // When empty, chooses the workflow for the images (WorkflowChanged); otherwise whether the present
     // workflow takes them with the preferred kind (2: any kind).
     bool EnsureWorkflow(const CPreloadImageList& images, int workflowKind);
-    // Switches to the workflow of the kind that takes the present frames (message 5).
+    // Switches to the workflow of the kind that takes the present frames (WorkflowChanged).
     bool SetWorkflowKind(int kind);
 
     // The first frame of exactly that name (case-sensitive, as paths compare), with its index

@@ -349,7 +349,7 @@ bool ThermoDoc::LoadFrame(int& index, CPreloadImagePtr& image, CRefcountPtr<Ther
         }
         if (m_impl->GetCount() < 2)
             return false;
-        // An unreadable frame leaves the sequence (bus messages 2 and 3); the next
+        // An unreadable frame leaves the sequence (FramesRemoving and FramesRemoved); the next
         // one is tried.
         CString text;
         text.Format("The frame %s cannot be read and was removed from the sequence.",
@@ -832,7 +832,7 @@ void ThermoDoc::OnAppMessage(const AppMessage& message)
         UpdateTitle(nullptr);
         break;
     case AppMsg::ObjectAdded:
-        if (IsReferenceObject(static_cast<const AnaObject*>(message.data)) &&
+        if (IsReferenceObject(message.DataOf<AppMsg::ObjectAdded>()) &&
             !GetReferenceTemperature().IsEnabled()) {
             CReferenceTemperature value = GetReferenceTemperature();
             value.enabled = true;
@@ -840,7 +840,7 @@ void ThermoDoc::OnAppMessage(const AppMessage& message)
         }
         break;
     case AppMsg::ObjectRemoved:
-        if (IsReferenceObject(static_cast<const AnaObject*>(message.data)) &&
+        if (IsReferenceObject(message.DataOf<AppMsg::ObjectRemoved>()) &&
             GetReferenceTemperature().IsEnabled()) {
             CReferenceTemperature value = GetReferenceTemperature();
             value.enabled = false;

@@ -5,7 +5,8 @@
 // undo record, analysis collection, reference temperature, visual-layer information).
 //
 // Every change of the shown picture goes through the busy-guarded selection operations and ends
-// with bus messages 17, 16 (full recompute only) and 6, then UpdateAllViews with hint 3 (full)
+// with AppMsg::CurrentPictureChanged, NewCurrentPicture (full recompute only) and
+// CurrentFrameIndexChanged, then UpdateAllViews with hint 3 (full)
 // or 4. A nested selection while one runs fails. There is at most one document at a time
 // (GetThermoDocInstance). User-interface thread only.
 #include "app/AppMessageSender.h"

@@ -29,7 +29,7 @@ bool ThermoDocCorrection::Apply(const CCorrectParameterSet& parameters, int flag
     if (!changed)
         return false;
     m_document.UpdateObject(area, m_object);
-    m_document.Send(AppMsg::ObjectChanged, ObjectChangeAspect::FiltersOrCorrection, m_object);
+    m_document.Send<AppMsg::ObjectChanged>(ObjectChangeAspect::FiltersOrCorrection, m_object);
     return true;
 }
 

@@ -28,7 +28,8 @@ public:
     explicit ThermoDocCorrection(ThermoDoc& document, AnaObject* object = nullptr);
 
     // Sets (or, for an object with FlagRemoveFilter, removes) the correction, recomputes the
-    // affected area and sends bus message 28 with aspect 2 (filters). False when nothing changed.
+    // affected area and sends AppMsg::ObjectChanged with ObjectChangeAspect::FiltersOrCorrection. False when
+    // nothing changed.
     bool Apply(const CCorrectParameterSet& parameters, int flags);
     // Gives the list's emissivity filter the parameters, creating the filter when missing.
     bool SetParameters(const CCorrectParameterSet& parameters, int flags);

@@ -1,8 +1,8 @@
 #pragma once
 // ThermoDocPicturePalScaleEventRelay: lets a window follow the palette scale of its document's
 // current picture although the picture is replaced at every frame change. It listens to the
-// scale of the picture that is current (taking the new one on bus message 16 and dropping it on
-// 19) and passes each scale event on, unchanged, to its own listeners. Each image view and the
+// scale of the picture that is current (taking the new one on AppMsg::NewCurrentPicture and dropping
+// it on FrameLeft) and passes each scale event on, unchanged, to its own listeners. Each image view and the
 // zoom preview window own one.
 // Threads: user-interface thread only; its event source takes no lock.
 #include "app/AppMessageSubscriber.h"

@@ -9,9 +9,9 @@ namespace tessaro {
 
 namespace {
 
-bool IsMeasurementObject(const void* data)
+bool IsMeasurementObject(const AnaObject* object)
 {
-    const int family = GetAnaObjectFamily(static_cast<const AnaObject*>(data));
+    const int family = GetAnaObjectFamily(object);
     return family == AnaFamilySpot || family == AnaFamilyLine || family == AnaFamilyArea;
 }
 
@@ -35,7 +35,7 @@ void ThermoDocScaleSentry::OnAppMessage(const AppMessage& message)
     const bool fromDocument = message.sender == static_cast<AppMessageSender*>(&m_document);
     switch (message.type) {
     case AppMsg::ObjectAdded:
-        if (fromDocument && IsMeasurementObject(message.data))
+        if (fromDocument && IsMeasurementObject(message.DataOf<AppMsg::ObjectAdded>()))
             ObjectsChanged(false);
         break;
     case AppMsg::ObjectChanged: {
@@ -44,12 +44,13 @@ void ThermoDocScaleSentry::OnAppMessage(const AppMessage& message)
             aspect == ObjectChangeAspect::General || aspect == ObjectChangeAspect::Shape ||
             aspect == ObjectChangeAspect::FiltersOrCorrection || aspect == ObjectChangeAspect::Dependency ||
             aspect == ObjectChangeAspect::UndoRestored;
-        if (fromDocument && aspectCounts && (!message.data || IsMeasurementObject(message.data)))
-            ObjectsChanged(message.data == nullptr);
+        const AnaObject* object = message.DataOf<AppMsg::ObjectChanged>();
+        if (fromDocument && aspectCounts && (!object || IsMeasurementObject(object)))
+            ObjectsChanged(object == nullptr);
         break;
     }
     case AppMsg::ObjectRemoved:
-        if (fromDocument && IsMeasurementObject(message.data))
+        if (fromDocument && IsMeasurementObject(message.DataOf<AppMsg::ObjectRemoved>()))
             m_removalPending = true;
         break;
     case AppMsg::ObjectValuesRecomputed:

@@ -57,11 +57,11 @@ void ThermoDocWatch::OnAppMessage(const AppMessage& message)
         break;
     case AppMsg::ObjectAdded:
     case AppMsg::ObjectRemoved:
-        if (const auto* object = static_cast<const AnaObject*>(message.data))
+        if (const AnaObject* object = message.DataOf<AppMsg::ObjectAdded, AppMsg::ObjectRemoved>())
             React(object->GetKind(), object->GetIndex());
         break;
     case AppMsg::ObjectChanged: {
-        const auto* object = static_cast<const AnaObject*>(message.data);
+        const AnaObject* object = message.DataOf<AppMsg::ObjectChanged>();
         const int family = GetAnaObjectFamily(object);
         const bool measuring = family == AnaFamilySpot || family == AnaFamilyLine || family == AnaFamilyArea;
         const int aspect = message.param;
@@ -95,7 +95,7 @@ void ThermoDocWatch::React(int kind, int index)
         return;
     m_document.UpdateObjects(ObjectsUpdateArea(), dependent);
     for (AnaObject* object : dependent)
-        m_document.Send(AppMsg::ObjectChanged, ObjectChangeAspect::Dependency, object);
+        m_document.Send<AppMsg::ObjectChanged>(ObjectChangeAspect::Dependency, object);
 }
 
 } // namespace tessaro

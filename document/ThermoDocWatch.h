@@ -2,7 +2,7 @@
 // Keeps measurement-dependent filters correct: when an analysis object that a filter reads is
 // added, removed or changed, it recomputes the image or the objects whose filters depend on it;
 // and it tells the rest of the program, once per idle tick, that the filtered picture was
-// recomputed (bus message 40, sent not immediate). Subscribes in the bus's last list.
+// recomputed (AppMsg::DocumentWatchNotice, sent not immediate). Subscribes in the bus's last list.
 // User-interface thread only.
 #include "app/AppMessageSubscriber.h"
 

@@ -2,7 +2,7 @@
 // ThermoDocZoom: the zoom of a thermal image document. It keeps the document's view transform
 // (image <-> view coordinates; the scale is the zoom), turns the scale into whole percent, walks the
 // fixed table of zoom levels, refuses levels at which the image would become too small and
-// computes the standard zoom. Every zoom change ends with bus message 46 (zoom changed, sent by the
+// computes the standard zoom. Every zoom change ends with AppMsg::ZoomChanged (sent by the
 // document, parameter 0) and UpdateAllViews with hint 5, once.
 //
 // One instance per document, created on first use by Of() as a child object of the document and

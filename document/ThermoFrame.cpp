@@ -637,7 +637,7 @@ void ThermoFrame::OnAppMessage(const AppMessage& message)
             WindowPlaceMemory::Instance().CollectPlaces(kWindowType);
         break;
     case AppMsg::ObjectChanged:
-        if (!message.data && message.param == ObjectChangeAspect::FiltersOrCorrection && document)
+        if (!message.HasData() && message.param == ObjectChangeAspect::FiltersOrCorrection && document)
             UpdatePixelPanes(document, false, 0, 0);
         break;
     case AppMsg::DocumentWatchNotice:

@@ -95,7 +95,7 @@ CString CDateTime::GetTimeString(bool withDate) const
 
 CString CDateTime::GetMSecString() const
 {
-    return FormatCString("%03d", ToQDateTime().time().msec());
+    return FormatString("%03d", ToQDateTime().time().msec());
 }
 
 int CDateTime::GetDateFormat()

@@ -49,7 +49,7 @@ void CIStreamBinary::OpenFromData(const QByteArray& data, const QString& sourceN
     if (version == 0)
         Fail("invalid binary stream version 0");
     if (version > StreamBinaryFormat::kVersion)
-        Fail(FormatCString(
+        Fail(FormatString(
             "written by a newer version of the program (stream version %u; this program reads up to %u)",
             version, StreamBinaryFormat::kVersion));
     m_pos = static_cast<qsizetype>(StreamBinaryFormat::kHeaderSize);
@@ -62,7 +62,7 @@ qsizetype CIStreamBinary::CurrentEnd() const
 
 CString CIStreamBinary::DescribePosition() const
 {
-    return FormatCString("at byte %lld", static_cast<long long>(m_pos));
+    return FormatString("at byte %lld", static_cast<long long>(m_pos));
 }
 
 bool CIStreamBinary::DoReadHeader(CString& key, StreamValueType& type)
@@ -89,7 +89,7 @@ bool CIStreamBinary::DoReadHeader(CString& key, StreamValueType& type)
     m_pos += 4;
     remaining -= keyLength + 4;
     if (payloadSize > remaining)
-        Fail(FormatCString("value of '%s' runs past the end of its block", key.GetString()));
+        Fail(FormatString("value of '%s' runs past the end of its block", key.GetString()));
     m_valueStart = m_pos;
     m_valueSize = payloadSize;
     switch (static_cast<StreamValueType>(kind)) {
@@ -113,7 +113,7 @@ bool CIStreamBinary::DoReadHeader(CString& key, StreamValueType& type)
 void CIStreamBinary::ExpectPayloadSize(qsizetype size, const char* what) const
 {
     if (m_valueSize != size)
-        Fail(FormatCString("%s of %lld bytes", what, static_cast<long long>(m_valueSize)));
+        Fail(FormatString("%s of %lld bytes", what, static_cast<long long>(m_valueSize)));
 }
 
 void CIStreamBinary::EndValue()
@@ -142,7 +142,7 @@ bool CIStreamBinary::DoReadBool()
     ExpectPayloadSize(1, "boolean");
     const char value = m_data.at(m_valueStart);
     if (value != 0 && value != 1)
-        Fail(FormatCString("invalid boolean %d", static_cast<int>(static_cast<unsigned char>(value))));
+        Fail(FormatString("invalid boolean %d", static_cast<int>(static_cast<unsigned char>(value))));
     EndValue();
     return value == 1;
 }

@@ -62,9 +62,9 @@ void CIStreamText::OpenFromData(const QByteArray& data, const QString& sourceNam
     const std::string_view versionToken = ReadToken("stream version");
     const std::int32_t version = ParseInt(versionToken);
     if (version <= 0)
-        Fail(FormatCString("invalid text stream version %d", version));
+        Fail(FormatString("invalid text stream version %d", version));
     if (version > StreamTextFormat::kVersion)
-        Fail(FormatCString(
+        Fail(FormatString(
             "written by a newer version of the program (stream version %d; this program reads up to %d)",
             version, StreamTextFormat::kVersion));
 }
@@ -75,7 +75,7 @@ CString CIStreamText::DescribePosition() const
     int line = 1;
     for (qsizetype i = 0; i < end; ++i)
         line += m_data.at(i) == '\n' ? 1 : 0;
-    return FormatCString("line %d", line);
+    return FormatString("line %d", line);
 }
 
 void CIStreamText::SkipSpace()
@@ -88,7 +88,7 @@ std::string_view CIStreamText::ReadToken(const char* what)
 {
     SkipSpace();
     if (AtEnd())
-        Fail(FormatCString("unexpected end of input, %s expected", what));
+        Fail(FormatString("unexpected end of input, %s expected", what));
     const qsizetype start = m_pos;
     while (!AtEnd() && !IsSpace(m_data.at(m_pos)))
         ++m_pos;
@@ -141,7 +141,7 @@ std::string CIStreamText::ReadQuoted()
             break;
         }
         default:
-            Fail(FormatCString("invalid escape \\%c in text", escaped));
+            Fail(FormatString("invalid escape \\%c in text", escaped));
         }
     }
     // A text ends its token: the next byte must be a separator.
@@ -174,7 +174,7 @@ bool CIStreamText::ReadRecordStart(CString& key, StreamValueType& type, bool& cl
     }
     const std::string_view kind = ReadToken("value kind");
     if (kind.size() != 1)
-        Fail(FormatCString("invalid value kind after key '%s'", key.GetString()));
+        Fail(FormatString("invalid value kind after key '%s'", key.GetString()));
     switch (kind.front()) {
     case 'i':
         type = StreamValueType::Int;
@@ -198,7 +198,7 @@ bool CIStreamText::ReadRecordStart(CString& key, StreamValueType& type, bool& cl
         type = StreamValueType::Block;
         break;
     default:
-        Fail(FormatCString("invalid value kind after key '%s'", key.GetString()));
+        Fail(FormatString("invalid value kind after key '%s'", key.GetString()));
     }
     return true;
 }
@@ -337,7 +337,7 @@ void CIStreamText::DoSkipValue(StreamValueType type)
         if (ReadRecordStart(key, inner, closingBrace)) {
             if (inner == StreamValueType::Block) {
                 if (GetDepth() + nested >= kMaxDepth)
-                    Fail(FormatCString("blocks nested deeper than %d", kMaxDepth));
+                    Fail(FormatString("blocks nested deeper than %d", kMaxDepth));
                 ++nested;
             } else {
                 SkipScalar(inner);

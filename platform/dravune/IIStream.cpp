@@ -39,9 +39,9 @@ void IIStream::TakeValue(StreamValueType expected)
     ThrowIfFailed();
     if (m_pending != expected) {
         if (m_pending == StreamValueType::None)
-            Fail(FormatCString("%s expected, but no value is pending", StreamValueTypeName(expected)));
-        Fail(FormatCString("the value of '%s' is %s, %s was expected", m_key.GetString(),
-                           StreamValueTypeName(m_pending), StreamValueTypeName(expected)));
+            Fail(FormatString("%s expected, but no value is pending", StreamValueTypeName(expected)));
+        Fail(FormatString("the value of '%s' is %s, %s was expected", m_key.GetString(),
+                          StreamValueTypeName(m_pending), StreamValueTypeName(expected)));
     }
     m_pending = StreamValueType::None;
 }
@@ -50,7 +50,7 @@ void IIStream::EnterBlock()
 {
     TakeValue(StreamValueType::Block);
     if (m_depth >= kMaxDepth)
-        Fail(FormatCString("blocks nested deeper than %d", kMaxDepth));
+        Fail(FormatString("blocks nested deeper than %d", kMaxDepth));
     Guarded([&] { DoEnterBlock(); });
     ++m_depth;
 }

@@ -77,7 +77,7 @@ PersistentPtr<> IPersistentFactory::Create(IIStream& in, const CString& key,
 {
     IPersistentFactory* factory = Find(key);
     if (!factory)
-        in.Fail(FormatCString("unknown stored object '%s'", key.GetString()));
+        in.Fail(FormatString("unknown stored object '%s'", key.GetString()));
     if (std::find(families.begin(), families.end(), factory->GetFamily()) == families.end())
         FailWrongClass(in, key);
     return factory->CreateAndLoad(in, context);
@@ -90,7 +90,7 @@ bool IPersistentFactory::ReadNextKey(IIStream& in, CString& key)
 
 void IPersistentFactory::FailWrongClass(IIStream& in, const CString& key)
 {
-    in.Fail(FormatCString("stored object '%s' is not allowed here", key.GetString()));
+    in.Fail(FormatString("stored object '%s' is not allowed here", key.GetString()));
 }
 
 } // namespace tessaro

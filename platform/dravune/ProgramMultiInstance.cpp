@@ -40,7 +40,7 @@ CString ProgramMultiInstance::GetInstanceSuffix(int index)
 {
     if (index == 0)
         return CString();
-    return FormatCString("_i%d", index + 1);
+    return FormatString("_i%d", index + 1);
 }
 
 CString ProgramMultiInstance::ModifyProfileName(const CString& profileName) const
@@ -52,7 +52,7 @@ CString ProgramMultiInstance::ModifyAppName(const CString& appName) const
 {
     if (m_index == 0)
         return appName;
-    return appName + FormatCString(" [%d]", m_index + 1);
+    return appName + FormatString(" [%d]", m_index + 1);
 }
 
 CString ProgramMultiInstance::GetStdOutLogName() const

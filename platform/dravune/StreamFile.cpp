@@ -15,7 +15,7 @@ QByteArray ReadStreamFile(const QString& path)
     const qint64 size = file.size();
     if (size > kMaxStreamFileSize)
         throw CFileException(CString(path),
-                             FormatCString("file too large (%lld bytes)", static_cast<long long>(size)));
+                             FormatString("file too large (%lld bytes)", static_cast<long long>(size)));
     // Read at most the limit plus one byte, so that a file that grows meanwhile is still caught.
     QByteArray data = file.read(kMaxStreamFileSize + 1);
     if (file.error() != QFileDevice::NoError)

@@ -304,7 +304,7 @@ int CString::CompareNoCase(const char* other) const
     return m_text.size() < b.size() ? -1 : 1;
 }
 
-CString FormatCString(const char* format, ...)
+CString FormatString(const char* format, ...)
 {
     CString result;
     va_list args;

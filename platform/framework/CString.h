@@ -138,8 +138,8 @@ private:
     std::string m_text;
 };
 
-// Formats like CString::Format and returns the result.
-CString FormatCString(const char* format, ...)
+// Formats like printf (CString::Format) and returns the result; it has no length limit.
+CString FormatString(const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
 #endif

@@ -97,7 +97,7 @@ View* DocTemplate::CreateView(FrameBase& frame, Document& document)
 void DocTemplate::SetDefaultTitle(Document& document, int number) const
 {
     if (number > 0)
-        document.SetTitle(m_documentName + FormatCString("%d", number));
+        document.SetTitle(m_documentName + FormatString("%d", number));
     else
         document.SetTitle(m_documentName);
 }

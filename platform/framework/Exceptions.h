@@ -49,7 +49,7 @@ class CFileException : public CException
 {
 public:
     CFileException(const CString& path, const CString& reason)
-        : CException(FormatCString("%s: %s", path.GetString(), reason.GetString())), m_path(path)
+        : CException(FormatString("%s: %s", path.GetString(), reason.GetString())), m_path(path)
     {}
     const CString& GetPath() const { return m_path; }
 

@@ -16,8 +16,8 @@ CImageStreamReader::CImageStreamReader(QByteArray bytes) : m_bytes(std::move(byt
     const std::uint16_t version = r.U16();
     if (version == 0 || version > CImageStreamInfo::Version)
         throw CFormatException(
-            FormatCString("Analysed image: version %u is newer than this program reads (%u)",
-                          unsigned(version), unsigned(CImageStreamInfo::Version)));
+            FormatString("Analysed image: version %u is newer than this program reads (%u)",
+                         unsigned(version), unsigned(CImageStreamInfo::Version)));
     r.U16();
     r.U32();
     m_position = r.Position();

@@ -30,7 +30,7 @@ void OpenForReading(QFile& file, const CString& path, qint64 limit)
     if (!file.open(QIODevice::ReadOnly))
         throw CFileException(path, CString(file.errorString()));
     if (file.size() > limit)
-        throw CFormatException(FormatCString("%s: file too large", path.GetString()));
+        throw CFormatException(FormatString("%s: file too large", path.GetString()));
 }
 
 QByteArray ReadWholeFile(const CString& path, qint64 limit)
@@ -151,13 +151,13 @@ CThermoPtr CNorvaly::DecodeImageFile(const QByteArray& bytes, bool withVisual)
     r.Skip(8);
     const std::uint16_t version = r.U16();
     if (version == 0 || version > ImageVersion)
-        throw CFormatException(FormatCString("Image file: version %u is newer than this program reads (%u)",
-                                             unsigned(version), unsigned(ImageVersion)));
+        throw CFormatException(FormatString("Image file: version %u is newer than this program reads (%u)",
+                                            unsigned(version), unsigned(ImageVersion)));
     r.U16();
     r.U32();
     const std::uint64_t length = r.U64();
     if (length > std::uint64_t(r.Remaining()))
-        throw CFormatException(FormatCString("Image file: truncated: the image needs %llu bytes, %lld remain",
+        throw CFormatException(FormatString("Image file: truncated: the image needs %llu bytes, %lld remain",
                                              static_cast<unsigned long long>(length),
                                              static_cast<long long>(r.Remaining())));
     r.Check(length == std::uint64_t(r.Remaining()), "record length does not match the file");
@@ -183,7 +183,7 @@ CThermoPtr CNorvaly::LoadImage(const CString& path, const NorvalyLoadContext& co
         QFileInfo info(path.toQString());
         if (!info.exists())
             throw CFileException(path, CString("file not found"));
-        throw CFormatException(FormatCString("%s: not an image type this program reads", path.GetString()));
+        throw CFormatException(FormatString("%s: not an image type this program reads", path.GetString()));
     }
     }
 }
@@ -224,7 +224,7 @@ bool CNorvaly::Save(const CThermo& thermo, const CString& path, const CCorrectPa
             WriteFileAtomically(path, ThermoTiff::Write(*image));
         else
             throw CCustomException(
-                FormatCString("%s: images cannot be saved with this extension", path.GetString()));
+                FormatString("%s: images cannot be saved with this extension", path.GetString()));
         return true;
     } catch (const CException& error) {
         errorText = error.GetErrorMessage();

@@ -31,9 +31,9 @@ std::shared_ptr<CNorvalySequenceFile> CNorvalySequenceFile::Open(const CString& 
     if (!file.open(QIODevice::ReadOnly))
         throw CFileException(path, CString(file.errorString()));
     const qint64 size = file.size();
-    const CString what = FormatCString("Sequence file %s", path.GetString());
+    const CString what = FormatString("Sequence file %s", path.GetString());
     auto fail = [&](const char* message) {
-        throw CFormatException(FormatCString("%s: %s", what.GetString(), message));
+        throw CFormatException(FormatString("%s: %s", what.GetString(), message));
     };
     if (size < HeaderSize + TrailerSize)
         fail("file too short");
@@ -43,8 +43,8 @@ std::shared_ptr<CNorvalySequenceFile> CNorvalySequenceFile::Open(const CString& 
     NorvalyByteReader headerReader(header.constData() + 8, header.size() - 8, what);
     const std::uint16_t version = headerReader.U16();
     if (version == 0 || version > Version)
-        throw CFormatException(FormatCString("%s: version %u is newer than this program reads (%u)",
-                                             what.GetString(), unsigned(version), unsigned(Version)));
+        throw CFormatException(FormatString("%s: version %u is newer than this program reads (%u)",
+                                            what.GetString(), unsigned(version), unsigned(Version)));
     if (!file.seek(size - TrailerSize))
         fail("cannot read the trailer");
     const QByteArray trailer = file.read(TrailerSize);
@@ -125,7 +125,7 @@ CThermoPtr CNorvalySequenceFile::LoadFrame(int index)
         throw CFileException(m_path, CString(m_file.errorString()));
     const QByteArray record = m_file.read(entry.length);
     if (record.size() != entry.length)
-        throw CFormatException(FormatCString("%s: frame %d truncated", m_path.GetString(), index));
+        throw CFormatException(FormatString("%s: frame %d truncated", m_path.GetString(), index));
     ++m_reads;
     CThermoPtr frame = ThermoRecord::Read(record.constData(), record.size(), 0);
     if (m_cacheSize > 0) {

@@ -37,7 +37,7 @@ CThermo::~CThermo() = default;
 
 CString CThermo::SizeOverLimitsText(qint64 width, qint64 height)
 {
-    return FormatCString("image size %lld x %lld is over the limits (%d pixels a side, %lld pixels)",
+    return FormatString("image size %lld x %lld is over the limits (%d pixels a side, %lld pixels)",
                          static_cast<long long>(width), static_cast<long long>(height), MaxSide,
                          static_cast<long long>(MaxPixels));
 }

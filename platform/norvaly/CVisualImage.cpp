@@ -73,14 +73,14 @@ std::shared_ptr<const CVisualImage> CVisualImage::Load(const CString& path)
     if (CNorvaly::GetType(path) == CNorvaly::TypeImage) {
         CThermoPtr thermo = CNorvaly::LoadImage(path);
         if (!thermo->GetVisualImage())
-            throw CFormatException(FormatCString("%s: no visual picture", path.GetString()));
+            throw CFormatException(FormatString("%s: no visual picture", path.GetString()));
         return thermo->GetVisualImage();
     }
     QFile file(qpath);
     if (!file.open(QIODevice::ReadOnly))
         throw CFileException(path, CString(file.errorString()));
     if (file.size() > MaxEncodedBytes)
-        throw CFormatException(FormatCString("%s: picture file too large", path.GetString()));
+        throw CFormatException(FormatString("%s: picture file too large", path.GetString()));
     return FromEncoded(file.readAll());
 }
 

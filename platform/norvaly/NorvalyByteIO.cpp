@@ -58,7 +58,7 @@ void NorvalyByteWriter::EndChunk(qsizetype position)
 void NorvalyByteReader::Fail(const char* message) const
 {
     throw CFormatException(
-        FormatCString("%s: %s (at byte %lld)", m_what, message, static_cast<long long>(m_position)));
+        FormatString("%s: %s (at byte %lld)", m_what, message, static_cast<long long>(m_position)));
 }
 
 void NorvalyByteReader::Check(bool condition, const char* message) const

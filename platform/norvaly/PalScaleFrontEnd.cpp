@@ -15,8 +15,8 @@ CString PalScaleFrontEnd::GetTooltipText()
     const TempUnitConv& converter = TempUnitConv::Instance();
     CString unit = scale.GetHost() ? scale.GetHost()->GetValueUnit() : CString();
     const bool temperatures = unit == converter.GetUnitSymbol();
-    const CString low = temperatures ? converter.Format(min, -1, false) : FormatCString("%g", min);
-    const CString high = temperatures ? converter.Format(max, -1, false) : FormatCString("%g", max);
+    const CString low = temperatures ? converter.Format(min, -1, false) : FormatString("%g", min);
+    const CString high = temperatures ? converter.Format(max, -1, false) : FormatString("%g", max);
     CString text = low + " - " + high;
     if (!unit.IsEmpty())
         text += " " + unit;

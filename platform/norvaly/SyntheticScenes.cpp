@@ -146,7 +146,7 @@ CThermoPtr SyntheticScenes::HeatingFrame(int width, int height, int index, int c
     CThermoPtr image = CThermo::Create(width, height, CThermo::TypeRadiometricRaw);
     image->SetCorrectParameterSet(SceneParameters(0.9, 24.0));
     image->SetUTCDateTime(BaseTime().addMSecs(qint64(index) * 40));
-    image->SetMessageText(CString(FormatCString("frame %d", index)));
+    image->SetMessageText(CString(FormatString("frame %d", index)));
     const double progress = count > 1 ? double(index) / (count - 1) : 1.0;
     const double peak = 25.0 + 155.0 * progress;
     const double sigma = (0.08 + 0.22 * progress) * width;

@@ -98,7 +98,7 @@ CString TempUnitConv::Format(double value, int precision, bool withUnit) const
         precision = GetPrecision();
     precision = std::clamp(precision, MinPrecision, MaxPrecision);
     double shown = ToDisplay(value);
-    CString text = FormatCString("%.*f", precision, shown);
+    CString text = FormatString("%.*f", precision, shown);
     // A value that rounds to zero is shown without a minus sign.
     if (text.GetLength() > 1 && text[0] == '-' && text.Mid(1).SpanIncluding("0.") == text.Mid(1))
         text = text.Mid(1);

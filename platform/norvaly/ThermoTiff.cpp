@@ -90,8 +90,8 @@ using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 {
     QByteArray detail = t_tiffError;
     t_tiffError.clear();
-    throw CFormatException(detail.isEmpty() ? FormatCString("TIFF: %s", what)
-                                            : FormatCString("TIFF: %s (%s)", what, detail.constData()));
+    throw CFormatException(detail.isEmpty() ? FormatString("TIFF: %s", what)
+                                            : FormatString("TIFF: %s (%s)", what, detail.constData()));
 }
 
 } // namespace

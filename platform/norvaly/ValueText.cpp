@@ -27,7 +27,7 @@ CString T2S(const CThermo* thermo, double value, int precision)
         return converter.Format(value, precision, false);
     // Signal values are counts: no decimals unless asked for.
     const int decimals = std::clamp(precision < 0 ? 0 : precision, 0, TempUnitConv::MaxPrecision);
-    return FormatCString("%.*f", decimals, value);
+    return FormatString("%.*f", decimals, value);
 }
 
 CString T2SU(const CThermo* thermo, double value, int precision, bool withUnit)

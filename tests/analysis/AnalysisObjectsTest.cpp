@@ -27,10 +27,15 @@ public:
     Recorder() : AppMessageSubscriber(AppMessageList::Normal) {}
     void OnAppMessage(const AppMessage& message) override
     {
-        if (message.type >= AppMsg::ObjectAdded && message.type <= AppMsg::ObjectsRenumbered)
+        if (message.type >= AppMsg::ObjectAdded && message.type <= AppMsg::ObjectsRenumbered) {
             types.push_back(message.type);
+            objects.push_back(message.DataOf<AppMsg::ObjectAdded, AppMsg::ObjectChanged, AppMsg::ObjectDragging,
+                                             AppMsg::CurrentObjectChanged, AppMsg::ObjectRemoving,
+                                             AppMsg::ObjectRemoved, AppMsg::ObjectsRenumbered>());
+        }
     }
     std::vector<int> types;
+    std::vector<const AnaObject*> objects; // the data of each message, in the same order
 };
 
 std::vector<int> Indices(const AnalysisObjects& objects)
@@ -65,6 +70,10 @@ TEST(AnalysisObjectsTest, RemovingASpotRenumbersTheRestAndAnnouncesItInOrder)
     EXPECT_EQ(Indices(objects), (std::vector<int>{0, 1}));
     EXPECT_EQ(recorder.types, (std::vector<int>{AppMsg::ObjectRemoving, AppMsg::ObjectsRenumbered,
                                                 AppMsg::CurrentObjectChanged, AppMsg::ObjectRemoved}));
+    ASSERT_EQ(recorder.objects.size(), 4u);
+    EXPECT_EQ(recorder.objects[0], middle);  // about to be removed
+    EXPECT_EQ(recorder.objects[2], nullptr); // no current object any more
+    EXPECT_EQ(recorder.objects[3], middle);  // removed (the pointer only names it)
     EXPECT_EQ(objects.GetCurrentObject(), nullptr);
     EXPECT_TRUE(objects.GetSelection().empty());
 }

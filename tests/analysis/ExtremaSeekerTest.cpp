@@ -13,20 +13,13 @@
 #include <optional>
 
 #include "common/QtPrinters.h"
+#include "common/TestImages.h"
 
 using namespace tessaro;
 
 namespace {
 
-CThermoPtr RawImage(int width, int height, const std::function<std::uint16_t(int, int)>& value)
-{
-    CThermoPtr thermo = CThermo::Create(width, height, CThermo::TypeRadiometricRaw);
-    std::uint16_t* raw = thermo->RawData();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            raw[y * width + x] = value(x, y);
-    return thermo;
-}
+using test::RawImage;
 
 // Regions by area index; unknown indices answer null (the whole image).
 class MapSeekArea : public ExtremaSeekArea

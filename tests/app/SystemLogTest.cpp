@@ -285,7 +285,7 @@ TEST_F(SystemLogTest, ErrorStateColoursThePaneThroughThePostedStateChange)
 TEST_F(SystemLogTest, MoreThanAHundredEntriesAreWrittenRegardlessOfBackOffAndForgotten)
 {
     for (int i = 0; i < 100; ++i) {
-        const CString text = FormatCString("device %d", i);
+        const CString text = FormatString("device %d", i);
         log->RepeatedError(64, text, At(0));   // written at once
         log->RepeatedError(64, text, At(0.1)); // pending, not due for a second
     }
@@ -316,7 +316,7 @@ TEST(SystemLogThreads, ConcurrentWritersNeverInterleaveLines)
     for (int t = 0; t < kThreads; ++t) {
         writers.emplace_back([&log, t] {
             for (int i = 0; i < kLines; ++i)
-                log.Info(FormatCString("writer %d line %d %s", t, i, std::string(40, 'x').c_str()),
+                log.Info(FormatString("writer %d line %d %s", t, i, std::string(40, 'x').c_str()),
                          CDateTime::GetUTCSystemTime());
         });
     }

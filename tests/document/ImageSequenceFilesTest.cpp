@@ -5,10 +5,10 @@
 #include "app/SystemLog.h"
 #include "common/QtPrinters.h"
 #include "common/TestData.h"
+#include "common/TestImages.h"
 #include "document/ImageSequence.h"
 #include "document/PreloadImageInfo.h"
 #include "platform/norvaly/CNorvalySequenceFile.h"
-#include "platform/norvaly/CNorvalySequenceWriter.h"
 #include "platform/norvaly/CNorvalySqManager.h"
 #include "platform/norvaly/CPreSequenceImage.h"
 #include "platform/norvaly/CPreSingleImage.h"
@@ -112,20 +112,15 @@ TEST(ImageSequenceFilesTest, LongSequenceIsSteppedThroughWithBoundedMemory)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const CString path(folder.filePath("long.irs"));
     constexpr int FrameCount = 3000;
-    {
-        CNorvalySequenceWriter writer;
-        writer.Create(path, 1);
-        const CThermoPtr frame = CThermo::Create(8, 6);
-        for (int index = 0; index < FrameCount; ++index) {
-            frame->RawData()[index % 48] = std::uint16_t(index);
+    const CString path = test::WriteSequenceFile(
+        QDir(folder.path()), "long.irs", test::FrameSequence(FrameCount, [](int index) {
+            CThermoPtr frame = test::RawImage(
+                8, 6, [index](int x, int y) { return std::uint16_t(y * 8 + x == index % 48 ? index : 0); });
             // Pairs of frames share a time stamp, as some cameras stamp them.
             frame->SetUTCDateTime(test::FixtureTime(0.04 * (index / 2)));
-            writer.AddFrame(*frame);
-        }
-        writer.Close();
-    }
+            return frame;
+        }));
 
     ImageSequence sequence;
     ASSERT_TRUE(sequence.AppendImages(OpenSequenceFrames(path.toQString()), WorkflowKindSequence));

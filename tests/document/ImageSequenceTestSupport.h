@@ -3,6 +3,7 @@
 // subscriber that records what one sequence sends (with its changed indices at that moment).
 #include "app/AppMessageSubscriber.h"
 #include "app/AppMessageTypes.h"
+#include "common/TestImages.h"
 #include "document/ImageSequence.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/norvaly/CThermo.h"
@@ -24,9 +25,7 @@ inline CPreloadImagePtr MemoryFrame(const char* name, double seconds = 0.0)
 {
     CThermoPtr thermo = CThermo::Create(4, 3);
     thermo->SetUTCDateTime(FixtureTime(seconds));
-    CRefcountPtr<CPreMemoryImage> image = CPreMemoryImage::Create(thermo);
-    image->SetSingleImagePath(name);
-    return CPreloadImagePtr(image);
+    return InMemoryFrame(name, thermo);
 }
 
 inline CPreloadImageList MemoryFrames(std::initializer_list<const char*> names)

@@ -5,6 +5,7 @@
 // defaults and its own profile.
 #include "analysis/AnaObject.h"
 #include "app/ScaleDefaults.h"
+#include "common/TestImages.h"
 #include "filters/AnaFilter.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/norvaly/CCorrectParameterSet.h"
@@ -48,17 +49,11 @@ struct CaseName
 // An 8 x 6 raw frame whose temperatures (emissivity 1) run from lowC to highC.
 inline CPreloadImagePtr GradientFrame(const char* name, double lowC, double highC)
 {
-    CThermoPtr thermo = CThermo::Create(8, 6);
-    const CThermoCalibration& calibration = thermo->GetCalibration();
-    std::uint16_t* raw = thermo->RawData();
-    const int count = int(thermo->PixelCount());
-    for (int i = 0; i < count; ++i) {
-        const double celsius = lowC + (highC - lowC) * i / (count - 1);
-        raw[i] = std::uint16_t(std::lround(calibration.SignalFromKelvin(celsius + KelvinOffset)));
-    }
-    CRefcountPtr<CPreMemoryImage> image = CPreMemoryImage::Create(thermo);
-    image->SetSingleImagePath(name);
-    return CPreloadImagePtr(image);
+    constexpr int Width = 8;
+    constexpr int Count = Width * 6;
+    return InMemoryFrame(name, RawImageOfTemperatures(Width, 6, [=](int x, int y) {
+                             return lowC + (highC - lowC) * (y * Width + x) / (Count - 1);
+                         }));
 }
 
 // An image emissivity filter (class id 0) that computes with its own correction parameters and

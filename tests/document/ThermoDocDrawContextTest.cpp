@@ -26,8 +26,9 @@ struct DrawFixture
 {
     DrawFixture()
     {
-        test::ShowThermo(document,
-                         test::MakeValuePicture(W, H, [](int x, int y) { return 10.0 * x + 3.0 * y; }));
+        test::ShowThermo(document, test::TemperatureImage(
+                                       W, H, [](int x, int y) { return 10.0 * x + 3.0 * y; },
+                                       test::TemperatureArrays::SourceAndComputed));
         display = document.GetPicture()->GetDisplayImage();
     }
     QRgb Display(int x, int y) const { return Rgb(display, x, y); }
@@ -114,7 +115,8 @@ TEST(ThermoDocDrawContextTest, FusionWithoutAVisualPictureOrWithNothingAskedPain
     // No visual picture stored with the image.
     EXPECT_FALSE(ThermoDocDrawContext(fixture.document, 96, 7).MakeSnapshot().IsFused());
 
-    CThermoPtr thermo = test::MakeValuePicture(W, H, [](int x, int) { return double(x); });
+    CThermoPtr thermo = test::TemperatureImage(
+        W, H, [](int x, int) { return double(x); }, test::TemperatureArrays::SourceAndComputed);
     thermo->SetVisualImage(test::PlainVisual(W, H, qRgb(10, 200, 30)));
     test::ShowThermo(fixture.document, thermo);
     fixture.document.SetVisualLayerInfo(info, false);
@@ -179,8 +181,10 @@ TEST(ThermoDocDrawContextTest, OutlinesTheFilledPartsOfAComposedImageWhileOneIsE
     };
     for (const Case c : {Case{false, true}, Case{true, false}}) {
         ThermoDoc document;
-        CThermoPtr thermo = test::MakeValuePicture(W, H, [](int x, int y) { return double(x + y); });
-        CThermoPtr part = test::MakeValuePicture(W / 2, H, [](int, int) { return 1.0; });
+        CThermoPtr thermo = test::TemperatureImage(
+            W, H, [](int x, int y) { return double(x + y); }, test::TemperatureArrays::SourceAndComputed);
+        CThermoPtr part = test::TemperatureImage(
+            W / 2, H, [](int, int) { return 1.0; }, test::TemperatureArrays::SourceAndComputed);
         thermo->SetParts(
             {ThermoLayout(part, QRect(0, 0, W / 2, H), 0),
              ThermoLayout(c.secondPartFilled ? part : CThermoPtr(), QRect(W / 2, 0, W / 2, H), 1)});

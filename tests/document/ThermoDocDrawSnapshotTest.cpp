@@ -29,7 +29,8 @@ constexpr QRgb Yellow = 0xFFFF00;
 // An 8 x 6 picture valued 10 x column, with a plain visual picture laid exactly over it.
 CRefcountPtr<ThermoPicture> FusionPicture()
 {
-    CThermoPtr thermo = test::MakeValuePicture(W, H, [](int x, int) { return 10.0 * x; });
+    CThermoPtr thermo = test::TemperatureImage(
+        W, H, [](int x, int) { return 10.0 * x; }, test::TemperatureArrays::SourceAndComputed);
     thermo->SetVisualImage(test::PlainVisual(W, H, Visual));
     return ThermoPicture::CreateFromThermo(thermo.Get());
 }
@@ -103,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ThermoDocDrawSnapshotTest, MsxAddsTheVisualEdgesToTheInfraredPicture)
 {
-    CThermoPtr thermo = test::MakeValuePicture(W, H, [](int x, int) { return 10.0 * x; });
+    CThermoPtr thermo = test::TemperatureImage(
+        W, H, [](int x, int) { return 10.0 * x; }, test::TemperatureArrays::SourceAndComputed);
     // Black left half, white right half: one vertical edge between columns 3 and 4.
     QImage visual(W, H, QImage::Format_RGB32);
     visual.fill(Qt::black);
@@ -128,7 +130,8 @@ TEST(ThermoDocDrawSnapshotTest, MsxAddsTheVisualEdgesToTheInfraredPicture)
 
 TEST(ThermoDocDrawSnapshotTest, FusedPictureIsPlacedByTheLayerOffsetAndScale)
 {
-    CThermoPtr thermo = test::MakeValuePicture(W, H, [](int x, int) { return 10.0 * x; });
+    CThermoPtr thermo = test::TemperatureImage(
+        W, H, [](int x, int) { return 10.0 * x; }, test::TemperatureArrays::SourceAndComputed);
     // A 2 x 2 visual picture scaled by 2 and moved to (4, 2): it covers pixels 4..7 x 2..5.
     thermo->SetVisualImage(test::PlainVisual(2, 2, Visual));
     CRefcountPtr<ThermoPicture> picture = ThermoPicture::CreateFromThermo(thermo.Get());

@@ -1,6 +1,7 @@
 #pragma once
-// Fixtures of the drawing tests: pictures with known values, a plain-colour visual picture,
+// Fixtures of the drawing tests: a plain-colour visual picture,
 // rendering into an offscreen image and pixel access without alpha.
+#include "common/TestImages.h"
 #include "document/ThermoPicture.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/CVisualImage.h"
@@ -12,25 +13,6 @@
 #include <functional>
 
 namespace tessaro::test {
-
-// A temperature image measuring value(x, y) (°C, exact in float), with its result and working
-// arrays filled, so that a document's recompute gives the same values again.
-inline CThermoPtr MakeValuePicture(int width, int height, const std::function<double(int, int)>& value)
-{
-    CThermoPtr thermo = CThermo::Create(width, height, CThermo::TypeTemperature);
-    thermo->SetSourceParameters(thermo->GetCorrectParameterSet());
-    float* source = thermo->SourceTemperatures();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            source[y * width + x] = float(value(x, y));
-    thermo->AllocTemps(true, true);
-    double* result = thermo->GetResultArray();
-    double* working = thermo->GetWorkingArray();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            result[y * width + x] = working[y * width + x] = value(x, y);
-    return thermo;
-}
 
 // A visual picture of the size filled with one colour.
 inline std::shared_ptr<const CVisualImage> PlainVisual(int width, int height, QRgb colour)

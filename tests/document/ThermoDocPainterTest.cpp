@@ -46,8 +46,9 @@ TEST(ThermoDocPainterTest, FitsThePictureIntoTheTargetAtItsAspectRatio)
 TEST(ThermoDocPainterTest, RendersTheFittedPicture)
 {
     ThermoDoc document;
-    test::ShowThermo(document,
-                     test::MakeValuePicture(48, 32, [](int x, int y) { return 1.0 * x + 2.0 * y; }));
+    test::ShowThermo(document, test::TemperatureImage(
+                                   48, 32, [](int x, int y) { return 1.0 * x + 2.0 * y; },
+                                   test::TemperatureArrays::SourceAndComputed));
     const QImage out = ThermoDocPainter(document).RenderFitted(QSize(96, 96), Qt::white, 96, 0);
     const QImage display = document.GetPicture()->GetDisplayImage();
     for (int y = 0; y < 64; y += 7)

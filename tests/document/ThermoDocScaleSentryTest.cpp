@@ -44,6 +44,24 @@ constexpr int Label = 22;
 constexpr unsigned Range = PalScaleEventSink::RangeChanged;
 constexpr unsigned All = PalScaleEventSink::AllChanged;
 
+// Sends an object message of the table with its object.
+void SendWithObject(AppMessageSender& sender, const SentMessage& message, AnaObject* object)
+{
+    switch (message.type) {
+    case AppMsg::ObjectAdded:
+        sender.Send<AppMsg::ObjectAdded>(message.param, object);
+        break;
+    case AppMsg::ObjectChanged:
+        sender.Send<AppMsg::ObjectChanged>(message.param, object);
+        break;
+    case AppMsg::ObjectRemoved:
+        sender.Send<AppMsg::ObjectRemoved>(message.param, object);
+        break;
+    default:
+        FAIL() << "message " << message.type << " of the table carries no object";
+    }
+}
+
 class ThermoDocScaleSentryTest : public ::testing::TestWithParam<SentryCase>
 {};
 
@@ -61,15 +79,13 @@ TEST_P(ThermoDocScaleSentryTest, ReactsToTheMessagesOfItsDocument)
 
     std::vector<std::unique_ptr<test::KindObject>> objects;
     for (const SentMessage& message : param.messages) {
-        void* data = nullptr;
-        if (message.objectKind != 0) {
-            objects.push_back(std::make_unique<test::KindObject>(message.objectKind));
-            data = objects.back().get();
+        AppMessageSender& sender = message.fromDocument ? static_cast<AppMessageSender&>(document) : other;
+        if (message.objectKind == 0) {
+            sender.Send(message.type, message.param, nullptr);
+            continue;
         }
-        if (message.fromDocument)
-            document.Send(message.type, message.param, data);
-        else
-            other.Send(message.type, message.param, data);
+        objects.push_back(std::make_unique<test::KindObject>(message.objectKind));
+        SendWithObject(sender, message, objects.back().get());
     }
 
     EXPECT_EQ(events.AllFlags(), param.expectedFlags);
@@ -126,7 +142,7 @@ TEST(ThermoDocScaleSentryStateTest, RemovalPendingIsClearedByTheRecompute)
     ThermoDoc document;
     ThermoDocScaleSentry sentry(document);
     test::KindObject spot(Spot);
-    document.Send(AppMsg::ObjectRemoved, 0, &spot);
+    document.Send<AppMsg::ObjectRemoved>(0, &spot);
     EXPECT_TRUE(sentry.IsRemovalPending());
     document.Send(AppMsg::ObjectValuesRecomputed, 0, nullptr);
     EXPECT_FALSE(sentry.IsRemovalPending());

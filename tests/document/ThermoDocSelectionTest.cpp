@@ -97,7 +97,7 @@ TEST(ThermoDocTest, TheCurrentIndexIsMinusOneOnceTheFrameIsLeft)
     AppendThreeFrames(document);
     ASSERT_TRUE(document.SelectFrame(1));
 
-    // A subscriber sees the index of the frame left until message 19 has been delivered.
+    // A subscriber sees the index of the frame left until AppMsg::FrameLeft has been delivered.
     struct Probe : AppMessageSubscriber
     {
         explicit Probe(ThermoDoc& d) : AppMessageSubscriber(AppMessageList::Normal), document(d)
@@ -215,7 +215,7 @@ TEST(ThermoDocTest, AFrameOfAnotherLayoutIsRecomputedEvenWhenALiveSelectionAsksF
     ASSERT_TRUE(document.SelectFrame(0));
     DocMessageLog log(document);
 
-    // Same layout, no recompute asked: shown as it is, no message 16.
+    // Same layout, no recompute asked: shown as it is, no NewCurrentPicture.
     ASSERT_TRUE(document.SelectFrameLive(1, 0));
     EXPECT_EQ(log.Count(AppMsg::NewCurrentPicture), 0);
     EXPECT_FALSE(document.IsMeasurementUpToDate());

@@ -10,6 +10,7 @@
 #include "app/SystemLog.h"
 #include "app/SystemLogOutput.h"
 #include "common/TestData.h"
+#include "common/TestImages.h"
 #include "document/ThermoDoc.h"
 #include "filters/AnaFilterList.h"
 #include "platform/framework/Exceptions.h"
@@ -71,10 +72,7 @@ private:
 // A frame of the given size known by `name`.
 inline CPreloadImagePtr SizedFrame(const char* name, int width, int height)
 {
-    CThermoPtr thermo = CThermo::Create(width, height);
-    CRefcountPtr<CPreMemoryImage> image = CPreMemoryImage::Create(thermo);
-    image->SetSingleImagePath(name);
-    return CPreloadImagePtr(image);
+    return InMemoryFrame(name, CThermo::Create(width, height));
 }
 
 // A frame whose image cannot be read: loading it fails as a damaged file does.

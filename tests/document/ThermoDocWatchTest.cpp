@@ -38,9 +38,9 @@ protected:
     }
     // Counts the recomputes and the dependency notices the watch caused.
     int Recomputes() const { return m_log.Count(AppMsg::ObjectValuesRecomputed); }
-    std::vector<const void*> DependencyNotices() const
+    std::vector<const AnaObject*> DependencyNotices() const
     {
-        std::vector<const void*> objects;
+        std::vector<const AnaObject*> objects;
         for (const Notice& notice : m_notices.entries)
             if (notice.aspect == ObjectChangeAspect::Dependency)
                 objects.push_back(notice.object);
@@ -50,7 +50,7 @@ protected:
     struct Notice
     {
         int aspect;
-        const void* object;
+        const AnaObject* object;
     };
     struct NoticeLog : AppMessageSubscriber
     {
@@ -58,7 +58,7 @@ protected:
         void OnAppMessage(const AppMessage& message) override
         {
             if (message.type == AppMsg::ObjectChanged)
-                entries.push_back({message.param, message.data});
+                entries.push_back({message.param, message.DataOf<AppMsg::ObjectChanged>()});
         }
         std::vector<Notice> entries;
     };
@@ -75,15 +75,15 @@ TEST_F(ThermoDocWatchTest, AnImageFilterThatReadsAnObjectIsRecomputedWhenThatObj
     test::FilteredObject read(AnaFamilySpot, 2, QRect(1, 1, 2, 2));
     test::FilteredObject other(AnaFamilySpot, 5, QRect(1, 1, 2, 2));
 
-    m_sender.Send(AppMsg::ObjectAdded, 0, &other);
+    m_sender.Send<AppMsg::ObjectAdded>(0, &other);
     EXPECT_EQ(Recomputes(), 0);
 
-    m_sender.Send(AppMsg::ObjectAdded, 0, &read);
+    m_sender.Send<AppMsg::ObjectAdded>(0, &read);
     EXPECT_EQ(Recomputes(), 1);
     EXPECT_EQ(m_document.GetLastRecomputedArea(), QRect(0, 0, 10, 8));
     EXPECT_THAT(DependencyNotices(), ::testing::ElementsAre(nullptr));
 
-    m_sender.Send(AppMsg::ObjectRemoved, 0, &read);
+    m_sender.Send<AppMsg::ObjectRemoved>(0, &read);
     EXPECT_EQ(Recomputes(), 2);
 }
 
@@ -101,7 +101,7 @@ TEST_P(ThermoDocWatchAspectTest, OnlyChangesThatAlterTheMeasurementCauseARecompu
     m_document.GetFilters().Add(ReadingFilter(1).Get());
     test::FilteredObject line(3, 1, QRect(0, 0, 4, 1));
 
-    m_sender.Send(AppMsg::ObjectChanged, GetParam().aspect, &line);
+    m_sender.Send<AppMsg::ObjectChanged>(GetParam().aspect, &line);
     EXPECT_EQ(Recomputes(), GetParam().recomputes ? 1 : 0);
 }
 
@@ -119,8 +119,8 @@ TEST_F(ThermoDocWatchTest, NothingIsRecomputedWhileACollectionLoadsAndOnceWhenIt
     test::FilteredObject spot(AnaFamilySpot, 1, QRect(1, 1, 2, 2));
 
     m_sender.Send(AppMsg::CollectionReadBegin, 0, nullptr);
-    m_sender.Send(AppMsg::ObjectAdded, 0, &spot);
-    m_sender.Send(AppMsg::ObjectChanged, ObjectChangeAspect::General, &spot);
+    m_sender.Send<AppMsg::ObjectAdded>(0, &spot);
+    m_sender.Send<AppMsg::ObjectChanged>(ObjectChangeAspect::General, &spot);
     EXPECT_EQ(Recomputes(), 0);
 
     m_sender.Send(AppMsg::CollectionReadEnd, 0, nullptr);
@@ -137,7 +137,7 @@ TEST_F(ThermoDocWatchTest, ObjectsWhoseOwnFiltersReadTheChangedObjectAreRecomput
     m_notices.entries.clear();
     m_log.Clear();
 
-    m_sender.Send(AppMsg::ObjectChanged, ObjectChangeAspect::Shape, &read);
+    m_sender.Send<AppMsg::ObjectChanged>(ObjectChangeAspect::Shape, &read);
     EXPECT_EQ(Recomputes(), 1);
     EXPECT_THAT(DependencyNotices(), ::testing::ElementsAre(dependent));
     EXPECT_TRUE(m_document.GetLastRecomputedArea().contains(QRect(QPoint(2, 2), QPoint(6, 5))));

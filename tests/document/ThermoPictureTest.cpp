@@ -2,6 +2,7 @@
 
 #include "analysis/AnaObject.h"
 #include "common/TestData.h"
+#include "common/TestImages.h"
 #include "filters/AnaFilterList.h"
 #include "filters/AnaFilterObject.h"
 #include "filters/FilterOutsideAccess.h"
@@ -25,10 +26,8 @@ using test::TestShiftClass;
 // A 4 x 3 temperature image: x + 10 * y + 20 °C.
 CThermoPtr MakeGradient(int width = 4, int height = 3)
 {
-    CThermoPtr thermo = CThermo::Create(width, height, CThermo::TypeTemperature);
-    for (int i = 0; i < width * height; ++i)
-        thermo->SourceTemperatures()[i] = float((i % width) + 10 * (i / width) + 20);
-    return thermo;
+    return test::TemperatureImage(
+        width, height, [](int x, int y) { return x + 10.0 * y + 20.0; }, test::TemperatureArrays::Source);
 }
 
 // A measurement object over a rectangle that takes part in filter runs.

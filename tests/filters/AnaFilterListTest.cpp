@@ -1,4 +1,6 @@
 #include "filters/AnaFilterList.h"
+
+#include "common/TestImages.h"
 #include "filters/CorrectParameterScope.h"
 #include "filters/FilterOutsideAccess.h"
 #include "platform/dravune/CStreamMemory.h"
@@ -34,13 +36,7 @@ std::vector<int> ClassIds(const AnaFilterList& list)
 // An image whose working and result arrays hold x + 10 * y.
 CThermoPtr MakeImage(int width = 6, int height = 4)
 {
-    CThermoPtr image = CThermo::Create(width, height, CThermo::TypeTemperature);
-    image->AllocTemps(true, true);
-    for (int i = 0; i < width * height; ++i) {
-        image->GetWorkingArray()[i] = (i % width) + 10.0 * (i / width);
-        image->GetResultArray()[i] = image->GetWorkingArray()[i];
-    }
-    return image;
+    return test::TemperatureImage(width, height, [](int x, int y) { return x + 10.0 * y; });
 }
 
 class ListListener : public AnaFilterEventSink

@@ -56,7 +56,7 @@ TEST(CDecimalByLocaleTest, PortableScopeFormatsWithAPointAndReadsBack)
 {
     CDecimalByLocale portable(false);
     EXPECT_EQ(GetCurrentDecimalSeparator(), '.');
-    const CString text = FormatCString("%.2f", 2.5);
+    const CString text = FormatString("%.2f", 2.5);
     EXPECT_EQ(text, CString("2.50"));
     double value = 0;
     EXPECT_TRUE(StringToDouble(text, value));
@@ -70,12 +70,12 @@ TEST(CDecimalByLocaleTest, LocaleScopeUsesTheUsersSeparatorOnThisThreadOnly)
         GTEST_SKIP() << "no locale with a decimal comma installed";
     const char* saved = std::getenv("LC_ALL");
     const std::string savedValue = saved ? saved : "";
-    const CString globalText = FormatCString("%.1f", 0.5);
+    const CString globalText = FormatString("%.1f", 0.5);
     setenv("LC_ALL", comma, 1);
     {
         CDecimalByLocale user(true);
         EXPECT_EQ(GetCurrentDecimalSeparator(), ',');
-        const CString text = FormatCString("%.2f", 2.5);
+        const CString text = FormatString("%.2f", 2.5);
         EXPECT_EQ(text, CString("2,50"));
         double value = 0;
         EXPECT_TRUE(StringToDouble(text, value));
@@ -88,9 +88,9 @@ TEST(CDecimalByLocaleTest, LocaleScopeUsesTheUsersSeparatorOnThisThreadOnly)
         EXPECT_EQ(CString(other), globalText) << "another thread keeps the global setting";
         {
             CDecimalByLocale portable(false);
-            EXPECT_EQ(FormatCString("%.1f", 0.5), CString("0.5"));
+            EXPECT_EQ(FormatString("%.1f", 0.5), CString("0.5"));
         }
-        EXPECT_EQ(FormatCString("%.1f", 0.5), CString("0,5")) << "the outer scope comes back";
+        EXPECT_EQ(FormatString("%.1f", 0.5), CString("0,5")) << "the outer scope comes back";
     }
     if (saved)
         setenv("LC_ALL", savedValue.c_str(), 1);

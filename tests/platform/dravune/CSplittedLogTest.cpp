@@ -73,7 +73,7 @@ TEST_F(CSplittedLogTest, RollsFullPartsAndKeepsOnlyTheNewestOnes)
     log.Open(Base(), ".txt", CSplittedLog::periodNone, 0, 1);
     log.SetLimits(10, 2); // every 6-byte line after the first overflows a part
     for (int i = 0; i < 5; ++i)
-        log.WriteLog(CString(FormatCString("line%d", i)));
+        log.WriteLog(CString(FormatString("line%d", i)));
 
     const QString current = dir.path() + "/Logs/events.txt";
     EXPECT_EQ(log.GetPartFileName(1), dir.path() + "/Logs/events.1.txt");
@@ -101,7 +101,7 @@ TEST_F(CSplittedLogTest, ConcurrentWritersNeitherLoseNorInterleaveLines)
     for (int t = 0; t < threads; ++t) {
         writers.emplace_back([this, t] {
             for (int i = 0; i < linesPerThread; ++i)
-                log.WriteLog(FormatCString("writer %d line %04d xxxxxxxxxxxxxxxxxxxxxxxx", t, i));
+                log.WriteLog(FormatString("writer %d line %04d xxxxxxxxxxxxxxxxxxxxxxxx", t, i));
         });
     }
     for (auto& writer : writers)

@@ -4,15 +4,15 @@
 #include "platform/norvaly/PalScale.h"
 #include "platform/norvaly/PalScaleHostSingleThermo.h"
 
-#include "NorvalyTestImages.h"
+#include "common/TestImages.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace tessaro;
-using tessaro::test::MakeGradientWithHotSpot;
-using tessaro::test::MakeValueThermo;
+using tessaro::test::GradientWithHotSpot;
+using tessaro::test::TemperatureImage;
 
 namespace {
 
@@ -34,7 +34,7 @@ struct ScaleOver
 
 TEST(CDIBCreatorTest, GradientWithHotSpotUnderACustomRange)
 {
-    CThermoPtr thermo = MakeGradientWithHotSpot(64, 48, 40, 20);
+    CThermoPtr thermo = GradientWithHotSpot(64, 48, 40, 20);
     ScaleOver over(thermo);
     over.scale.GetPaletteDefinition().SetPaletteName("Iron");
     over.scale.SetRangeType(PalScaleHost::RangeCustom);
@@ -60,7 +60,7 @@ TEST(CDIBCreatorTest, GradientWithHotSpotUnderACustomRange)
 
 TEST(CDIBCreatorTest, AutomaticRangeSpansTheValuesAndMatchesTheReferencePicture)
 {
-    CThermoPtr thermo = MakeGradientWithHotSpot(16, 8, 12, 4);
+    CThermoPtr thermo = GradientWithHotSpot(16, 8, 12, 4);
     ScaleOver over(thermo);
     over.scale.GetPaletteDefinition().SetPaletteName("Gray");
     double min = 0.0;
@@ -83,7 +83,7 @@ TEST(CDIBCreatorTest, AutomaticRangeSpansTheValuesAndMatchesTheReferencePicture)
 
 TEST(CDIBCreatorTest, NoValuePixelsGetTheNoValueColourInEveryPalette)
 {
-    CThermoPtr thermo = MakeValueThermo(8, 8, [](int x, int y) { return x == y ? NoValue : 10.0 + x + y; });
+    CThermoPtr thermo = TemperatureImage(8, 8, [](int x, int y) { return x == y ? NoValue : 10.0 + x + y; });
     for (const char* name : {"Iron", "Rainbow", "GrayInverted"}) {
         ScaleOver over(thermo);
         over.scale.GetPaletteDefinition().SetPaletteName(name);
@@ -114,7 +114,7 @@ TEST(CDIBCreatorTest, IndexMappingEdges)
 
 TEST(CDIBCreatorTest, ExistingImageOfAnotherSizeIsReplaced)
 {
-    CThermoPtr thermo = MakeGradientWithHotSpot(10, 6, 5, 3);
+    CThermoPtr thermo = GradientWithHotSpot(10, 6, 5, 3);
     ScaleOver over(thermo);
     QImage dib(3, 3, QImage::Format_Indexed8);
     ASSERT_TRUE(CDIBCreator().CreateDIBCompositeSupport(dib, *thermo, over.scale));
@@ -144,7 +144,7 @@ TEST(CDIBCreatorTest, ValuesAreComputedWhenTheResultArrayIsMissing)
 
 TEST(CDIBCreatorTest, IsothermsAreDrawnIntoTheColourTable)
 {
-    CThermoPtr thermo = MakeValueThermo(4, 1, [](int x, int) { return 10.0 * x; }); // 0 .. 30
+    CThermoPtr thermo = TemperatureImage(4, 1, [](int x, int) { return 10.0 * x; }); // 0 .. 30
     ScaleOver over(thermo);
     over.scale.GetPaletteDefinition().SetIsothermT(2, 15.0);
     QImage image = CDIBCreator().CreateDisplayImage(*thermo, over.scale);

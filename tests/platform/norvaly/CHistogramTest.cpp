@@ -2,7 +2,7 @@
 #include "platform/norvaly/NoValue.h"
 #include "platform/norvaly/ParallelRows.h"
 
-#include "NorvalyTestImages.h"
+#include "common/TestImages.h"
 
 #include <gtest/gtest.h>
 #include <oneapi/tbb/global_control.h>
@@ -13,7 +13,7 @@
 #include <random>
 
 using namespace tessaro;
-using tessaro::test::MakeValueThermo;
+using tessaro::test::TemperatureImage;
 
 namespace {
 
@@ -59,8 +59,8 @@ CThermoPtr NoisyImageWithHoles(int width, int height)
 {
     std::mt19937 random(7);
     std::normal_distribution<double> noise(1000.0, 5.0); // large mean, small spread: tests stability
-    return MakeValueThermo(width, height,
-                           [&](int x, int y) { return (x * 7 + y * 3) % 11 == 0 ? NoValue : noise(random); });
+    return TemperatureImage(
+        width, height, [&](int x, int y) { return (x * 7 + y * 3) % 11 == 0 ? NoValue : noise(random); });
 }
 
 } // namespace
@@ -95,7 +95,7 @@ TEST(CHistogramTest, StatisticsMatchADirectComputationAndSkipNoValuePixels)
 TEST(CHistogramTest, RegionAndLowerLimitRestrictThePixels)
 {
     CThermoPtr thermo =
-        MakeValueThermo(20, 10, [](int x, int y) { return static_cast<double>(x + 100 * y); });
+        TemperatureImage(20, 10, [](int x, int y) { return static_cast<double>(x + 100 * y); });
     // Two rectangles, one reaching outside the image (clipped).
     QRegion region(QRect(2, 1, 3, 2));
     region += QRect(15, 8, 10, 10);
@@ -119,7 +119,7 @@ TEST(CHistogramTest, RegionAndLowerLimitRestrictThePixels)
 
 TEST(CHistogramTest, EmptyAndFlatSets)
 {
-    CThermoPtr holes = MakeValueThermo(4, 4, [](int, int) { return NoValue; });
+    CThermoPtr holes = TemperatureImage(4, 4, test::Constant(NoValue));
     CHistogram histogram;
     CalculateHistogram(histogram, *holes, HistogramModifiers{});
     EXPECT_TRUE(histogram.IsEmpty());
@@ -132,7 +132,7 @@ TEST(CHistogramTest, EmptyAndFlatSets)
     EXPECT_TRUE(IsNoValue(min) && IsNoValue(max) && IsNoValue(average));
     EXPECT_TRUE(IsNoValue(histogram.GetStdDev()));
 
-    CThermoPtr flat = MakeValueThermo(4, 4, [](int, int) { return 21.0; });
+    CThermoPtr flat = TemperatureImage(4, 4, test::Constant(21.0));
     CalculateHistogram(histogram, *flat, HistogramModifiers{});
     EXPECT_EQ(histogram.GetBin(0), 16);
     EXPECT_EQ(histogram.GetStdDev(), 0.0);
@@ -141,7 +141,7 @@ TEST(CHistogramTest, EmptyAndFlatSets)
 TEST(CHistogramTest, BinQueries)
 {
     // Values 0..99 once each, plus 40 extra pixels of 99: 10 bins of width 9.9.
-    CThermoPtr thermo = MakeValueThermo(140, 1, [](int x, int) { return x < 100 ? double(x) : 99.0; });
+    CThermoPtr thermo = TemperatureImage(140, 1, [](int x, int) { return x < 100 ? double(x) : 99.0; });
     CHistogram histogram(10);
     CalculateHistogram(histogram, *thermo, HistogramModifiers{});
     EXPECT_EQ(histogram.GetBinCount(), 10);

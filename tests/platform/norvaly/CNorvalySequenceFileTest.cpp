@@ -6,6 +6,8 @@
 #include "platform/norvaly/CNorvalySqManager.h"
 #include "platform/norvaly/SyntheticScenes.h"
 
+#include "common/TestImages.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -16,14 +18,9 @@ namespace {
 
 CString WriteSequence(const QTemporaryDir& dir, int frames, int width = 32, int height = 24)
 {
-    const CString path(dir.filePath("s.irs"));
-    auto writer = CNorvalySqManager::GetSequenceWriter(".IRS");
-    EXPECT_TRUE(writer);
-    writer->Create(path, 1);
-    for (int i = 0; i < frames; ++i)
-        writer->AddFrame(*SyntheticScenes::HeatingFrame(width, height, i, frames));
-    writer->Close();
-    return path;
+    return test::WriteSequenceFile(QDir(dir.path()), "s.irs", test::FrameSequence(frames, [=](int index) {
+                                       return SyntheticScenes::HeatingFrame(width, height, index, frames);
+                                   }));
 }
 
 TEST(CNorvalySequenceFile, AnyFrameIsReadWithoutReadingTheOthers)

@@ -7,6 +7,8 @@
 #include "platform/norvaly/ThermoPixelInfo.h"
 #include "platform/norvaly/ThermoRestorePoint.h"
 
+#include "common/TestImages.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -17,11 +19,7 @@ namespace {
 // A 4 x 3 raw image whose pixel (x, y) has signal 18000 + 1000 * x + 100 * y.
 CThermoPtr MakeRawImage()
 {
-    CThermoPtr image = CThermo::Create(4, 3);
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x)
-            image->RawData()[y * 4 + x] = std::uint16_t(18000 + 1000 * x + 100 * y);
-    return image;
+    return test::RawImage(4, 3, [](int x, int y) { return std::uint16_t(18000 + 1000 * x + 100 * y); });
 }
 
 TEST(CThermo, PixelTemperatureFollowsTheCalibration)

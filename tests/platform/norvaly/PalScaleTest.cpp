@@ -5,14 +5,14 @@
 #include "platform/norvaly/SmoothRange.h"
 #include "platform/norvaly/TempUnitConv.h"
 
-#include "NorvalyTestImages.h"
+#include "common/TestImages.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using namespace tessaro;
-using tessaro::test::MakeValueThermo;
+using tessaro::test::TemperatureImage;
 
 namespace {
 
@@ -34,7 +34,7 @@ public:
 
 CThermoPtr Ramp(double low, double high)
 {
-    return MakeValueThermo(11, 1, [=](int x, int) { return low + (high - low) * x / 10.0; });
+    return TemperatureImage(11, 1, [=](int x, int) { return low + (high - low) * x / 10.0; });
 }
 
 } // namespace
