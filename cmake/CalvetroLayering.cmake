@@ -71,7 +71,9 @@ function(calvetro_verify_link_order)
   endforeach()
 
   # Every folder with its own CMakeLists.txt is listed, or the build would leave it out unnoticed.
-  file(GLOB_RECURSE lists RELATIVE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/*/CMakeLists.txt")
+  # Library folders sit one or two levels down (app, platform/norvaly, analysis/docbound).
+  file(GLOB lists RELATIVE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/*/CMakeLists.txt"
+       "${CMAKE_SOURCE_DIR}/*/*/CMakeLists.txt")
   foreach(list_file IN LISTS lists)
     get_filename_component(folder "${list_file}" DIRECTORY)
     if(folder MATCHES "^(tests|bench|fuzz|build|\\.)" OR folder STREQUAL "main" OR folder IN_LIST order)
