@@ -350,9 +350,10 @@ TEST_F(CalvetroAppTest, ACrashFileIsReportedOnceAtTheNextInteractiveStart)
         RecordingApp app(QStringList{});
         ASSERT_TRUE(app.InitInstance());
         ASSERT_EQ(app.messages.size(), start == 0 ? 1u : 0u) << "start " << start;
-        if (start == 0)
+        if (start == 0) {
             EXPECT_TRUE(app.messages.front().toQString().contains(
                 QDir::toNativeSeparators(CalvetroApp::GetCrashFolder())));
+        }
         app.ExitInstance();
     }
     EXPECT_TRUE(CrashCollector::FindNewCrashFiles(CalvetroApp::GetCrashFolder()).isEmpty());

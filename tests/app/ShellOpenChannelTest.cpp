@@ -89,8 +89,9 @@ TEST_F(ShellOpenChannelTest, RequestsBelowTheLimitAreTakenAndLongerOnesDropped)
         RunClient([&] { taken = ShellOpenChannel::SendRequest(kTestIndex, command, 3000, &error); });
         EXPECT_EQ(taken, c.taken) << error.toStdString();
         ASSERT_EQ(received.size(), c.taken ? 1u : 0u);
-        if (c.taken)
+        if (c.taken) {
             EXPECT_EQ(received.front(), command);
+        }
     }
 }
 

@@ -78,8 +78,9 @@ TEST_P(FreePlace, NewWindowTakesTheRememberedPlaceNoOpenWindowHolds)
     WindowPlaceInfo found;
     const bool ok = memory.FindFreePlace(kType, fresh, found);
     ASSERT_EQ(ok, c.expected.has_value());
-    if (c.expected)
+    if (c.expected) {
         EXPECT_EQ(found.position.ToQRect(), *c.expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -81,9 +81,11 @@ TEST(ThermoDocCorrectionTest, RemovingAnObjectsFilterRecomputesItsAreaAndTellsTh
     EXPECT_EQ(area.GetFilters()->GetEmissivityFilter(), nullptr);
     EXPECT_EQ(document.GetLastRecomputedArea(), QRect(QPoint(2, 1), QPoint(5, 4)));
     ASSERT_EQ(log.Count(AppMsg::ObjectChanged), 1);
-    for (const DocMessageLog::Entry& entry : log.entries)
-        if (entry.type == AppMsg::ObjectChanged)
+    for (const DocMessageLog::Entry& entry : log.entries) {
+        if (entry.type == AppMsg::ObjectChanged) {
             EXPECT_EQ(entry.param, ObjectChangeAspect::FiltersOrCorrection);
+        }
+    }
 
     // Nothing left to remove: nothing recomputed, nothing told.
     log.Clear();

@@ -225,9 +225,11 @@ TEST(ThermoDocTest, AFrameOfAnotherLayoutIsRecomputedEvenWhenALiveSelectionAsksF
     ASSERT_TRUE(document.SelectFrameLive(2, 0));
     ASSERT_EQ(log.Count(AppMsg::NewCurrentPicture), 1);
     EXPECT_TRUE(document.IsMeasurementUpToDate());
-    for (const DocMessageLog::Entry& entry : log.entries)
-        if (entry.type == AppMsg::NewCurrentPicture)
+    for (const DocMessageLog::Entry& entry : log.entries) {
+        if (entry.type == AppMsg::NewCurrentPicture) {
             EXPECT_EQ(entry.param, 1); // live
+        }
+    }
 }
 
 TEST(ThermoDocTest, ALiveImageIsShownOutsideTheSequence)
@@ -288,9 +290,11 @@ TEST(ThermoDocTest, InsertingFramesBeforeTheCurrentOneMovesItsIndex)
     EXPECT_EQ(document.GetCurrentFrame(), 3);
     EXPECT_EQ(document.GetImageSequence().GetImageName(3), CString("d"));
     ASSERT_EQ(log.Count(AppMsg::CurrentFrameIndexChanged), 1);
-    for (const DocMessageLog::Entry& entry : log.entries)
-        if (entry.type == AppMsg::CurrentFrameIndexChanged)
+    for (const DocMessageLog::Entry& entry : log.entries) {
+        if (entry.type == AppMsg::CurrentFrameIndexChanged) {
             EXPECT_EQ(entry.param, 3);
+        }
+    }
 
     log.Clear();
     document.GetImageSequence().RemoveImages(0, 1);

@@ -53,8 +53,9 @@ TEST(CNorvaly, BundledSamplesLoad)
         EXPECT_GT(lo, -40.0);
         EXPECT_LT(hi, 200.0);
         EXPECT_EQ(bool(image->GetVisualImage()), sample.visual);
-        if (sample.visual)
+        if (sample.visual) {
             EXPECT_FALSE(image->GetVisualImage()->GetImage().isNull());
+        }
     }
 }
 

@@ -1,0 +1,25 @@
+// Run-time options of the sanitizers, linked into every test program and the application of a
+// sanitizer build (make test SANITIZE=address,undefined). Options given in ASAN_OPTIONS,
+// LSAN_OPTIONS or UBSAN_OPTIONS still take precedence.
+
+extern "C" {
+
+// Leaks are reported and fail the program, as on any Linux build; said here so that the
+// sanitizer build does not depend on how the machine's defaults are set.
+const char* __asan_default_options()
+{
+    return "detect_leaks=1";
+}
+
+const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1";
+}
+
+// Leaks inside third-party libraries that the program cannot free. Nothing of Calvetro's own
+// is suppressed here.
+const char* __lsan_default_suppressions()
+{
+    return "";
+}
+}
