@@ -214,19 +214,19 @@ TEST_P(MalformedResourceTest, IsRefusedWithFileAndLine)
 
 CommandBarDefinitions::Sources Menu(const char* text)
 {
-    return {QString::fromUtf8(text), {}, {}, {}};
+    return {QString::fromUtf8(text), {}, {}, {}, {}};
 }
 CommandBarDefinitions::Sources Bars(const char* text)
 {
-    return {{}, QString::fromUtf8(text), {}, {}};
+    return {{}, QString::fromUtf8(text), {}, {}, {}};
 }
 CommandBarDefinitions::Sources Keys(const char* text)
 {
-    return {{}, {}, QString::fromUtf8(text), {}};
+    return {{}, {}, QString::fromUtf8(text), {}, {}};
 }
 CommandBarDefinitions::Sources Strings(const char* text)
 {
-    return {{}, {}, {}, QString::fromUtf8(text)};
+    return {{}, {}, {}, QString::fromUtf8(text), {}};
 }
 CommandBarDefinitions::Sources ToolGroups(const char* text)
 {
