@@ -18,8 +18,10 @@ const char* __ubsan_default_options()
 
 // Leaks inside third-party libraries that the program cannot free. Nothing of Calvetro's own
 // is suppressed here.
+// - libdbus: Qt's X11 platform plug-in opens the session bus for its theme and accessibility
+//   services, and libdbus keeps a buffer of that connection until the process ends.
 const char* __lsan_default_suppressions()
 {
-    return "";
+    return "leak:libdbus-1.so\n";
 }
 }
