@@ -31,7 +31,9 @@ void WindowWithPlace::OnAppMessage(const AppMessage& message)
         return;
     auto* finder = dynamic_cast<WindowWithPlaceFinder*>(message.sender);
     QWidget* window = m_window.data();
-    if (!finder || !window || window->isMinimized())
+    // A window that was never shown has only the default geometry of a hidden widget, and a
+    // minimised one no place on the workspace: neither counts nor is remembered.
+    if (!finder || !window || !window->isVisible() || window->isMinimized())
         return;
     WindowPlaceInfo place;
     QRect rect;

@@ -136,6 +136,23 @@ TEST(WindowPlaces, MinimisedWindowNeitherCountsNorKeepsAPlace)
     EXPECT_EQ(memory.FindEntry(kType, 2), nullptr);
 }
 
+TEST(WindowPlaces, AWindowNeverShownNeitherCountsNorKeepsAPlace)
+{
+    // A window whose content failed to load is closed before it was ever shown: its hidden
+    // default geometry must not become the place of the next window of its type.
+    WindowPlaceMemory memory{QString()};
+    PlacedWorkspace workspace;
+    workspace.Open(kType, QRect(0, 0, 300, 200));
+    workspace.Create(kType)->setGeometry(QRect(0, 0, 1000, 30));
+
+    WindowWithPlaceFinder finder;
+    EXPECT_EQ(finder.Query(kType), 1u);
+    memory.CollectPlaces(kType);
+    ASSERT_NE(memory.FindEntry(kType, 1), nullptr);
+    EXPECT_EQ(memory.FindEntry(kType, 1)->front().position.ToQRect(), QRect(0, 0, 300, 200));
+    EXPECT_EQ(memory.FindEntry(kType, 2), nullptr);
+}
+
 TEST(WindowPlaces, OnlyTheEndOfASizeMoveCollects)
 {
     WindowPlaceMemory memory{QString()};
