@@ -63,14 +63,21 @@ bool IsSequence(const QString& path)
 // Whether the image's picture can be read; when it cannot, `reason` says why. A file can carry
 // the right header and still be broken (cut short, say): only reading it tells, and that must
 // happen before the open document is closed for it. A picture that was not in memory is let go
-// again, so that checking many files does not hold them all.
-bool CanReadImage(CPreloadImage& image, CString& reason)
+// again unless it is to be kept (the one the document shows first, read once for both), so that
+// checking many files does not hold them all.
+enum class KeepPicture
+{
+    Release,
+    Keep
+};
+
+bool CanReadImage(CPreloadImage& image, CString& reason, KeepPicture keep = KeepPicture::Release)
 {
     const bool wasLoaded = image.IsLoaded();
     try {
         const CThermoPtr thermo = image.GetThermo();
         const bool readable = thermo && thermo->GetWidth() > 0 && thermo->GetHeight() > 0;
-        if (!wasLoaded)
+        if (!wasLoaded && (!readable || keep == KeepPicture::Release))
             image.Unload();
         if (readable)
             return true;
@@ -86,12 +93,13 @@ bool CanReadImage(CPreloadImage& image, CString& reason)
 // A preloaded single image of an existing file that can be read, or null (the image library
 // knows a missing file by its extension alone, a broken one only by reading it). For a file of
 // an image type that cannot be read, `failure` gets the reader's reason.
-CPreloadImagePtr MakeSingleImage(const QString& path, CString& failure)
+CPreloadImagePtr MakeSingleImage(const QString& path, CString& failure,
+                                 KeepPicture keep = KeepPicture::Release)
 {
     if (!QFileInfo(path).isFile())
         return nullptr;
     CPreloadImagePtr image = CPreloadImage::CreateSingleImage(CString(path));
-    if (!image || !CanReadImage(*image, failure))
+    if (!image || !CanReadImage(*image, failure, keep))
         return nullptr;
     return image;
 }
@@ -314,7 +322,8 @@ bool ImageOpening::OpenIntoDocument(const QStringList& paths)
             return opened;
         }
         CString reason;
-        if (CPreloadImagePtr image = MakeSingleImage(path, reason)) {
+        const KeepPicture keep = images.empty() ? KeepPicture::Keep : KeepPicture::Release;
+        if (CPreloadImagePtr image = MakeSingleImage(path, reason, keep)) {
             images.push_back(image);
         } else if (!reason.IsEmpty()) {
             unreadable.emplace_back(CString(path), reason);
@@ -449,7 +458,7 @@ bool ImageOpening::LoadImagesIntoDocument(const std::vector<CPreloadImagePtr>& i
         ShowOpenMessage(0);
         return false;
     }
-    if (!CanReadImage(*list.front(), reason)) {
+    if (!CanReadImage(*list.front(), reason, KeepPicture::Keep)) {
         ShowMessage(OpenFailureText(list.front()->GetPath(), reason), PE_MB_ICONERROR);
         return false;
     }
@@ -491,7 +500,7 @@ bool ImageOpening::OpenDocumentFile(const CString& path)
         service->SelectFrameByFileName(CString(QFileInfo(fullPath).fileName())))
         return true;
     CString reason;
-    if (CPreloadImagePtr image = MakeSingleImage(fullPath, reason)) {
+    if (CPreloadImagePtr image = MakeSingleImage(fullPath, reason, KeepPicture::Keep)) {
         if (service && service->HasDocument() && !service->IsPlaceholder())
             service->AddImage(image);
         else
@@ -533,7 +542,7 @@ bool ImageOpening::OpenRecentFile(int index)
         return true;
     }
     CString reason;
-    if (CPreloadImagePtr image = MakeSingleImage(path.toQString(), reason)) {
+    if (CPreloadImagePtr image = MakeSingleImage(path.toQString(), reason, KeepPicture::Keep)) {
         OpenImageList({image});
         return true;
     }

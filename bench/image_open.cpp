@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstddef>
 #include <malloc.h>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define CALVETRO_BENCH_COUNT_HEAP 0
@@ -158,20 +159,28 @@ void Report(benchmark::State& state, long long peak, long long held)
     state.counters["peak_MB"] = double(peak) / (1024.0 * 1024.0);
 }
 
-void BM_Load(benchmark::State& state, const char* kind)
+// Runs `step` once per iteration on a fresh heap count and reports the peak and what is still
+// held while the step's result is alive.
+template <typename Step>
+void MeasureHeap(benchmark::State& state, Step step)
 {
-    const CString path(TestFile(kind));
     HeapWatch heap;
     long long peak = 0;
     long long held = 0;
     for (auto _ : state) {
         heap.Reset();
-        CThermoPtr image = CNorvaly::LoadImage(path);
+        const auto kept = step();
         peak = heap.Peak();
         held = heap.Held();
-        benchmark::DoNotOptimize(image.Get());
+        benchmark::DoNotOptimize(kept);
     }
     Report(state, peak, held);
+}
+
+void BM_Load(benchmark::State& state, const char* kind)
+{
+    const CString path(TestFile(kind));
+    MeasureHeap(state, [&path] { return CNorvaly::LoadImage(path); });
 }
 
 // What opening an image into a picture window does with the frame (the document layer's steps,
@@ -179,22 +188,15 @@ void BM_Load(benchmark::State& state, const char* kind)
 void BM_OpenForDisplay(benchmark::State& state, const char* kind)
 {
     const CString path(TestFile(kind));
-    HeapWatch heap;
-    long long peak = 0;
-    long long held = 0;
-    for (auto _ : state) {
-        heap.Reset();
+    MeasureHeap(state, [&path] {
         CPreloadImagePtr frame = CPreloadImage::CreateSingleImage(path);
         CThermoPtr picture = frame->GetThermo()->Clone(false, true);
         picture->AllocTemps(true, true);
         double min = 0.0;
         double max = 0.0;
         picture->GetRange(CThermo::RangeValues, min, max, true);
-        peak = heap.Peak();
-        held = heap.Held();
-        benchmark::DoNotOptimize(min + max);
-    }
-    Report(state, peak, held);
+        return std::make_pair(frame, picture);
+    });
 }
 
 BENCHMARK_CAPTURE(BM_Load, irt, "irt")->Unit(benchmark::kMillisecond)->Iterations(3);

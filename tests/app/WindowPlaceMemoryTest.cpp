@@ -119,6 +119,18 @@ INSTANTIATE_TEST_SUITE_P(
                       QRect(0, 0, 200, 200)}),
     [](const ::testing::TestParamInfo<FreePlaceCase>& info) { return std::string(info.param.name); });
 
+// Of the image frames open, only the one shown at (0, 0, 300, 200) answers the finder and is
+// remembered.
+void ExpectOnlyTheWindowAtTheOriginCounts(WindowPlaceMemory& memory)
+{
+    WindowWithPlaceFinder finder;
+    EXPECT_EQ(finder.Query(kType), 1u);
+    memory.CollectPlaces(kType);
+    ASSERT_NE(memory.FindEntry(kType, 1), nullptr);
+    EXPECT_EQ(memory.FindEntry(kType, 1)->front().position.ToQRect(), QRect(0, 0, 300, 200));
+    EXPECT_EQ(memory.FindEntry(kType, 2), nullptr);
+}
+
 TEST(WindowPlaces, MinimisedWindowNeitherCountsNorKeepsAPlace)
 {
     WindowPlaceMemory memory{QString()};
@@ -128,12 +140,7 @@ TEST(WindowPlaces, MinimisedWindowNeitherCountsNorKeepsAPlace)
     minimised->showMinimized();
     workspace.Open(WindowWithPlace::kTypeDiagram, QRect(0, 300, 300, 200)); // another type
 
-    WindowWithPlaceFinder finder;
-    EXPECT_EQ(finder.Query(kType), 1u);
-    memory.CollectPlaces(kType);
-    ASSERT_NE(memory.FindEntry(kType, 1), nullptr);
-    EXPECT_EQ(memory.FindEntry(kType, 1)->front().position.ToQRect(), QRect(0, 0, 300, 200));
-    EXPECT_EQ(memory.FindEntry(kType, 2), nullptr);
+    ExpectOnlyTheWindowAtTheOriginCounts(memory);
 }
 
 TEST(WindowPlaces, AWindowNeverShownNeitherCountsNorKeepsAPlace)
@@ -145,12 +152,7 @@ TEST(WindowPlaces, AWindowNeverShownNeitherCountsNorKeepsAPlace)
     workspace.Open(kType, QRect(0, 0, 300, 200));
     workspace.Create(kType)->setGeometry(QRect(0, 0, 1000, 30));
 
-    WindowWithPlaceFinder finder;
-    EXPECT_EQ(finder.Query(kType), 1u);
-    memory.CollectPlaces(kType);
-    ASSERT_NE(memory.FindEntry(kType, 1), nullptr);
-    EXPECT_EQ(memory.FindEntry(kType, 1)->front().position.ToQRect(), QRect(0, 0, 300, 200));
-    EXPECT_EQ(memory.FindEntry(kType, 2), nullptr);
+    ExpectOnlyTheWindowAtTheOriginCounts(memory);
 }
 
 TEST(WindowPlaces, OnlyTheEndOfASizeMoveCollects)

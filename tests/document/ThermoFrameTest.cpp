@@ -374,11 +374,27 @@ TEST_F(ThermoFrameTest, ToolGroupButtonsDropDownTheirMenusInGroupOrder)
 namespace tessaro {
 namespace {
 
-// The image windows as the frame and view of the document template.
-TEST(ThermoWindowTemplateTest, TheTemplateOpensAnImageIntoAnImageFrameAndView)
+// The image windows as the frame and view of the document template, in a main frame of each
+// test's size; the factories and the remembered places are reset even when a test stops early.
+class ThermoWindowTemplateTest : public ::testing::Test
 {
-    ThermoDocTemplate::SetWindowFactories(&ThermoFrame::Create, &ThermoView::Create);
+protected:
+    void SetUp() override
+    {
+        WindowPlaceMemory::Instance().Clear();
+        ThermoDocTemplate::SetWindowFactories(&ThermoFrame::Create, &ThermoView::Create);
+    }
+    void TearDown() override
+    {
+        ThermoDocTemplate::SetWindowFactories(nullptr, nullptr);
+        WindowPlaceMemory::Instance().Clear();
+    }
+
     MdiFrame mainFrame;
+};
+
+TEST_F(ThermoWindowTemplateTest, TheTemplateOpensAnImageIntoAnImageFrameAndView)
+{
     mainFrame.resize(1400, 1000);
     mainFrame.show();
     {
@@ -397,10 +413,9 @@ TEST(ThermoWindowTemplateTest, TheTemplateOpensAnImageIntoAnImageFrameAndView)
         frame->ForceClose();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    ThermoDocTemplate::SetWindowFactories(nullptr, nullptr);
 }
 
-TEST(ThermoWindowTemplateTest, AFailedOpenLeavesNoPlaceForTheNextImageFrame)
+TEST_F(ThermoWindowTemplateTest, AFailedOpenLeavesNoPlaceForTheNextImageFrame)
 {
     // A truncated image file fails to open after its frame was made; the next image opened must
     // get a frame of its own size, not the collapsed size of the frame that never showed.
@@ -413,9 +428,6 @@ TEST(ThermoWindowTemplateTest, AFailedOpenLeavesNoPlaceForTheNextImageFrame)
     truncated.write(sample.read(sample.size() / 2));
     truncated.close();
 
-    WindowPlaceMemory::Instance().Clear();
-    ThermoDocTemplate::SetWindowFactories(&ThermoFrame::Create, &ThermoView::Create);
-    MdiFrame mainFrame;
     mainFrame.resize(1400, 1000);
     mainFrame.show();
     {
@@ -448,16 +460,11 @@ TEST(ThermoWindowTemplateTest, AFailedOpenLeavesNoPlaceForTheNextImageFrame)
         frame->ForceClose();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    ThermoDocTemplate::SetWindowFactories(nullptr, nullptr);
-    WindowPlaceMemory::Instance().Clear();
 }
 
-TEST(ThermoWindowTemplateTest, ANewImageFrameFitsInsideASmallWorkspace)
+TEST_F(ThermoWindowTemplateTest, ANewImageFrameFitsInsideASmallWorkspace)
 {
     // The sample's standard zoom (200 %) would make the frame taller than this workspace.
-    WindowPlaceMemory::Instance().Clear();
-    ThermoDocTemplate::SetWindowFactories(&ThermoFrame::Create, &ThermoView::Create);
-    MdiFrame mainFrame;
     mainFrame.resize(1000, 560);
     mainFrame.show();
     {
@@ -486,17 +493,12 @@ TEST(ThermoWindowTemplateTest, ANewImageFrameFitsInsideASmallWorkspace)
         frame->ForceClose();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    ThermoDocTemplate::SetWindowFactories(nullptr, nullptr);
-    WindowPlaceMemory::Instance().Clear();
 }
 
-TEST(ThermoWindowTemplateTest, TheViewTakesTheFocusWhenItsFrameIsActivated)
+TEST_F(ThermoWindowTemplateTest, TheViewTakesTheFocusWhenItsFrameIsActivated)
 {
     // Not the editable zoom combo: keys meant for the image (numeric-pad Plus and Minus, Page Down)
     // must reach the view and the frame's shortcuts instead of typing into the combo.
-    WindowPlaceMemory::Instance().Clear();
-    ThermoDocTemplate::SetWindowFactories(&ThermoFrame::Create, &ThermoView::Create);
-    MdiFrame mainFrame;
     mainFrame.resize(1400, 1000);
     mainFrame.show();
     mainFrame.activateWindow();
@@ -518,8 +520,6 @@ TEST(ThermoWindowTemplateTest, TheViewTakesTheFocusWhenItsFrameIsActivated)
         frame->ForceClose();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    ThermoDocTemplate::SetWindowFactories(nullptr, nullptr);
-    WindowPlaceMemory::Instance().Clear();
 }
 
 } // namespace
