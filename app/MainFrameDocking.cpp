@@ -4,12 +4,15 @@
 #include "app/MainFrameEventSink.h"
 #include "app/OutputWindow.h"
 #include "app/SharedHelpers.h"
+#include "platform/dravune/KeyedRegistry.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/ostrel/CommandBars.h"
 
 #include <QDockWidget>
 #include <QEvent>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace tessaro {
@@ -86,6 +89,24 @@ bool IsTrendPane(int paneId)
     return paneId >= MainFrameDocking::paneTrendFirst && paneId <= MainFrameDocking::paneTrendLast;
 }
 
+// Pane window makers, keyed by the pane id written with three digits so that key order is pane
+// order. Built on first use: the makers are added by static initialisers of the libraries above.
+KeyedRegistry<MainFrameDocking::PaneWindowMaker>& PaneWindowMakers()
+{
+    static KeyedRegistry<MainFrameDocking::PaneWindowMaker> registry("Pane window maker");
+    return registry;
+}
+
+CString PaneKey(int paneId)
+{
+    return FormatString("%03d", paneId);
+}
+
+int PaneIdOfKey(const CString& key)
+{
+    return std::atoi(key.GetString());
+}
+
 } // namespace
 
 MainFrameDocking::MainFrameDocking(CMainFrame& frame) : m_frame(frame), m_panes(frame)
@@ -102,10 +123,38 @@ bool MainFrameDocking::CreatePaneWindows()
         m_messagesWindow->hide();
         m_messagesWindow->SetShowUpHandler([this] { ShowMessagesPane(); });
     }
-    // The tools panel (1), automation panel (7), analysis-object view (2), temperature-scale
-    // dialog (3), view finder (4), comments (6) and notations (24) are created here, hidden, once
-    // their window classes exist; GetFramePaneWindow answers them.
+    // The windows of the other panes come from the makers their libraries registered.
+    for (const auto& [key, make] : PaneWindowMakers().GetEntries()) {
+        const int paneId = PaneIdOfKey(key);
+        if (GetFramePaneWindow(paneId))
+            continue;
+        QWidget* window = make(m_frame);
+        if (!window) {
+            qWarning("The window of pane %d could not be made", paneId);
+            continue;
+        }
+        window->hide();
+        m_madeWindows.emplace_back(paneId, window);
+    }
     return m_messagesWindow != nullptr;
+}
+
+bool MainFrameDocking::AddPaneWindowMaker(int paneId, PaneWindowMaker make)
+{
+    if (!make || paneId == paneMessages) {
+        qCritical("Pane window maker for pane %d refused", paneId);
+        return false;
+    }
+    return PaneWindowMakers().Add(PaneKey(paneId), std::move(make));
+}
+
+std::vector<int> MainFrameDocking::GetPaneWindowMakerIds()
+{
+    std::vector<int> ids;
+    for (const CString& key : PaneWindowMakers().GetKeys())
+        ids.push_back(PaneIdOfKey(key));
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 OutputWindow* MainFrameDocking::GetMessagesWindow() const
@@ -119,6 +168,9 @@ QWidget* MainFrameDocking::GetFramePaneWindow(int paneId) const
     case paneMessages:
         return m_messagesWindow;
     default:
+        for (const auto& [id, window] : m_madeWindows)
+            if (id == paneId)
+                return window;
         return nullptr;
     }
 }

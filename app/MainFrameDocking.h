@@ -16,7 +16,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 class QDockWidget;
 class QWidget;
@@ -42,6 +44,15 @@ public:
         paneTrendLast = 23,
         paneNotations = 24,
     };
+
+    // Makes the window of a pane as a hidden child of the frame; null when it cannot be made.
+    using PaneWindowMaker = std::function<QWidget*(CMainFrame& frame)>;
+    // Pane windows of libraries above the shell (tools panel, comments, temperature scale, view
+    // finder, analysis objects, ...) register their maker here from a static initialiser; every
+    // frame makes them in CreatePaneWindows. One maker per pane id; a second is refused (false).
+    static bool AddPaneWindowMaker(int paneId, PaneWindowMaker make);
+    // The pane ids that have a maker, in ascending order.
+    static std::vector<int> GetPaneWindowMakerIds();
 
     // The profile section and key of the stored pane layout.
     static constexpr const char* kLayoutSection = "PanesA";
@@ -105,6 +116,8 @@ private:
     // dialog with its sentry (3), view finder (4), comments (6), automation panel (7) and
     // notations (24) are created in CreatePaneWindows and answered by GetFramePaneWindow.
     QPointer<OutputWindow> m_messagesWindow;
+    // The windows made by the registered makers, by pane id.
+    std::vector<std::pair<int, QPointer<QWidget>>> m_madeWindows;
 };
 
 } // namespace tessaro

@@ -34,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -585,6 +586,35 @@ TEST_F(CMainFrameTest, OtherCodeAttachesWindowsToPanesById)
     EXPECT_EQ(docking.AttachPaneWindow(MainFrameDocking::paneToolsPanel, &orphan), nullptr);
     // Locking the automation pane does nothing without it.
     frame->LockAutomationPane(true);
+}
+
+TEST_F(CMainFrameTest, RegisteredMakersMakeThePaneWindowsOfHigherLibraries)
+{
+    // An id no pane uses, so the maker cannot meet a real one of the program.
+    constexpr int paneId = 97;
+    // The maker stays registered for the frames of later tests, so it counts in a static.
+    static int made = 0;
+    ASSERT_TRUE(MainFrameDocking::AddPaneWindowMaker(paneId, [](CMainFrame& frame) -> QWidget* {
+        ++made;
+        return new QLabel(QStringLiteral("made"), &frame);
+    }));
+    EXPECT_FALSE(MainFrameDocking::AddPaneWindowMaker(paneId, [](CMainFrame&) { return nullptr; }))
+        << "one maker per pane";
+    EXPECT_FALSE(MainFrameDocking::AddPaneWindowMaker(MainFrameDocking::paneMessages, [](CMainFrame&) {
+        return nullptr;
+    })) << "the frame makes the Messages pane itself";
+    const std::vector<int> ids = MainFrameDocking::GetPaneWindowMakerIds();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), paneId), ids.end());
+
+    made = 0;
+    CMainFrame* frame = MakeFrame();
+    EXPECT_EQ(made, 1);
+    QWidget* window = frame->GetDocking().GetFramePaneWindow(paneId);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parent(), frame);
+    EXPECT_TRUE(window->isHidden());
+    frame->GetDocking().CreatePaneWindows();
+    EXPECT_EQ(made, 1) << "a window is made once per frame";
 }
 
 TEST_F(CMainFrameTest, TheMessagesPaneClosesLikeTheOtherPanes)
