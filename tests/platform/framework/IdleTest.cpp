@@ -35,9 +35,16 @@ private:
 void RunLoopFor(int ms, const std::function<void()>& during = {})
 {
     QEventLoop loop;
-    if (during)
-        QTimer::singleShot(ms / 2, during);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    if (during) {
+        // The second half starts only once `during` ran, so what it posts is handled before the
+        // loop quits even when a loaded machine lets both timers fall due at once.
+        QTimer::singleShot(ms / 2, &loop, [&] {
+            during();
+            QTimer::singleShot(ms - ms / 2, &loop, &QEventLoop::quit);
+        });
+    } else {
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    }
     loop.exec();
 }
 
