@@ -34,7 +34,7 @@ namespace {
 constexpr int kMarkCount = 5; // value marks beside the bar, both ends included
 
 // The value marks beside the palette bar: evenly spaced values of the shown range, the highest at
-// the top.
+// the top, each at the height of its value on the bar (no tick line: it would read as a minus).
 class ScaleMarks : public QWidget
 {
 public:
@@ -71,10 +71,9 @@ protected:
         for (int i = 0; i <= last; ++i) {
             // Mark i sits at its share of the bar, from the bottom (lowest value) up.
             const int y = bottom - (bottom - top) * i / last;
-            painter.drawLine(0, y, 4, y);
-            const int baseline =
-                std::clamp(y + metrics.ascent() / 2 - 1, metrics.ascent(), height() - metrics.descent() - 1);
-            painter.drawText(6, baseline, m_texts[size_t(i)]);
+            const int baseline = std::max(
+                metrics.ascent(), std::min(y + metrics.ascent() / 2 - 1, height() - metrics.descent() - 1));
+            painter.drawText(4, baseline, m_texts[size_t(i)]);
         }
     }
 
