@@ -1,7 +1,10 @@
 #include "app/AppCommandTarget.h"
 
+#include "app/CMainFrame.h"
 #include "app/CalvetroApp.h"
 #include "app/CommandIds.h"
+#include "app/CurrentDocumentRouting.h"
+#include "app/ITemperatureScalePane.h"
 #include "app/ImageOpening.h"
 #include "app/ProductInfo.h"
 #include "app/RecentFileList.h"
@@ -23,8 +26,8 @@ namespace {
 // Commands whose real handlers sit earlier in the routing, or that this program does not offer.
 // The first group are the fallbacks of the application target itself; the second are the
 // application target's own commands whose dialogs and panes do not exist in this program yet
-// (language dialog, temperature-scale dialog, camera link, settings sheet): they stay in the
-// menus, disabled, until their windows join.
+// (language dialog, camera link, settings sheet): they stay in the menus, disabled, until their
+// windows join.
 constexpr std::array kDisabledFallbacks{
     ID_FILE_SEARCH,
     ID_FILE_EXPLORE,
@@ -61,8 +64,6 @@ constexpr std::array kDisabledFallbacks{
     ID_HELP_CHECK_FOR_UPDATES,
     // Not yet available here:
     ID_FILE_LANGUAGE,
-    ID_VIEW_PALETTE,
-    ID_VIEW_ISOTHERMS,
     ID_CAMERA_CONNECT,
     ID_CAMERA_DISCONNECT,
     ID_CAMERA_HOLD_RESUME,
@@ -95,6 +96,10 @@ bool AppCommandTarget::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
         built.OnUpdate(ID_FILE_OPEN, &AppCommandTarget::OnUpdateFileOpen);
         built.OnRange(ID_FILE_MRU_FILE1, kLastRecentFile, &AppCommandTarget::OnOpenRecentFile);
         built.OnUpdateRange(ID_FILE_MRU_FILE1, kLastRecentFile, &AppCommandTarget::OnUpdateRecentFile);
+        built.On(ID_VIEW_PALETTE, &AppCommandTarget::OnViewPalette);
+        built.OnUpdate(ID_VIEW_PALETTE, &AppCommandTarget::OnUpdateScaleDialog);
+        built.On(ID_VIEW_ISOTHERMS, &AppCommandTarget::OnViewIsotherms);
+        built.OnUpdate(ID_VIEW_ISOTHERMS, &AppCommandTarget::OnUpdateScaleDialog);
         built.On(ID_HELP_PROBLEM_REPORT, &AppCommandTarget::OnProblemReport);
         built.OnUpdate(ID_HELP_PROBLEM_REPORT, &AppCommandTarget::OnUpdateProblemReport);
         for (const CommandId disabled : kDisabledFallbacks) {
@@ -168,6 +173,38 @@ QAction* AppCommandTarget::FindRecentFileAction()
             }
     }
     return m_recentFileAction;
+}
+
+ITemperatureScalePane* AppCommandTarget::FindScalePane() const
+{
+    auto* frame = qobject_cast<CMainFrame*>(&m_mainWindow);
+    return frame ? ITemperatureScalePane::Of(
+                       frame->GetDocking().GetFramePaneWindow(MainFrameDocking::paneScale))
+                 : nullptr;
+}
+
+bool AppCommandTarget::IsScaleDialogAvailable() const
+{
+    const CurrentDocumentRouting* document = CurrentDocumentRouting::Get();
+    return document && document->HasCurrentDocument() && FindScalePane();
+}
+
+void AppCommandTarget::OnViewPalette()
+{
+    // A shortcut can fire between update passes: the state is checked again.
+    if (IsScaleDialogAvailable())
+        FindScalePane()->ShowPaletteDialog();
+}
+
+void AppCommandTarget::OnViewIsotherms()
+{
+    if (IsScaleDialogAvailable())
+        FindScalePane()->ShowIsothermsDialog();
+}
+
+void AppCommandTarget::OnUpdateScaleDialog(CmdUI* ui)
+{
+    ui->Enable(IsScaleDialogAvailable());
 }
 
 void AppCommandTarget::OnProblemReport()

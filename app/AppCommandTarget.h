@@ -1,8 +1,8 @@
 #pragma once
 // AppCommandTarget: the application-wide command target the main frame holds and asks last in its
 // command routing. It carries the commands that need no document or window of their own (open,
-// the recent files, problem report, about; opening goes through the application's ImageOpening),
-// and is the
+// the recent files, the palette and isotherms dialogs of the temperature-scale pane, problem report,
+// about; opening goes through the application's ImageOpening), and is the
 // fallback that answers as disabled the commands whose real handlers sit earlier in the routing
 // (document, image frame, main frame) or that this program does not offer: an empty handler and an
 // update that disables the command.
@@ -16,6 +16,8 @@ class QAction;
 class QWidget;
 
 namespace tessaro {
+
+class ITemperatureScalePane;
 
 class AppCommandTarget : public CommandTarget
 {
@@ -36,6 +38,10 @@ public:
     void OnOpenRecentFile(CommandId id);
     // Help, Problem Report: the crash files found since the last report.
     void OnProblemReport();
+    // View, Palette and View, Isotherms: the palette or isotherms dialog of the main frame's
+    // temperature-scale pane; enabled when a current document exists (and the pane window does).
+    void OnViewPalette();
+    void OnViewIsotherms();
 
 protected:
     bool DispatchCmdMsg(CommandId id, int code, CmdUI* ui) override;
@@ -46,6 +52,10 @@ private:
     void OnUpdateFileOpen(CmdUI* ui);
     void OnUpdateRecentFile(CmdUI* ui);
     void OnUpdateProblemReport(CmdUI* ui);
+    void OnUpdateScaleDialog(CmdUI* ui);
+    // The main frame's temperature-scale pane window, or null.
+    ITemperatureScalePane* FindScalePane() const;
+    bool IsScaleDialogAvailable() const;
     // The menu action of the first recent file, once the menus are built.
     QAction* FindRecentFileAction();
 

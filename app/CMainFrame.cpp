@@ -7,6 +7,7 @@
 #include "app/CommandIds.h"
 #include "app/CompanionPrograms.h"
 #include "app/CurrentDocumentRouting.h"
+#include "app/ITemperatureScalePane.h"
 #include "app/MainFrameAutomation.h"
 #include "app/MainMenuBuilder.h"
 #include "app/OutputWindow.h"
@@ -629,8 +630,10 @@ void CMainFrame::SetPreviewMode(bool preview)
         m_docking->EnterPrintPreview();
     else
         m_docking->LeavePrintPreview();
-    // The temperature-scale sentry binds the scale dialog to the current document again here once
-    // the scale pane exists.
+    // The temperature-scale window edits the current document's scale again after the preview.
+    if (ITemperatureScalePane* scale =
+            ITemperatureScalePane::Of(m_docking->GetFramePaneWindow(MainFrameDocking::paneScale)))
+        scale->RebindScale(preview);
 }
 
 // ---- services ---------------------------------------------------------------------------------

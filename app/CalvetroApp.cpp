@@ -551,10 +551,18 @@ void CalvetroApp::ScheduleScreenshot(const QString& path)
     QTimer::singleShot(kScreenshotDelayMs, this, [this, path] {
         QWidget* window = GetMainWnd();
         if (window) {
-            const QImage image = window->grab().toImage();
-            QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
-                std::fprintf(stderr, "Cannot save the screenshot to %s\n", qPrintable(path));
+            // CALVETRO_SCREENSHOT_WIDGET names one window inside the main window (its object name),
+            // whose picture is taken instead of the whole main window's.
+            const QString partName = qEnvironmentVariable("CALVETRO_SCREENSHOT_WIDGET");
+            QWidget* shown = partName.isEmpty() ? window : window->findChild<QWidget*>(partName);
+            if (!shown) {
+                std::fprintf(stderr, "No window %s for the screenshot\n", qPrintable(partName));
+            } else {
+                const QImage image = shown->grab().toImage();
+                QSaveFile file(path);
+                if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+                    std::fprintf(stderr, "Cannot save the screenshot to %s\n", qPrintable(path));
+            }
             window->close();
         }
         QCoreApplication::exit(0);

@@ -1,0 +1,70 @@
+#pragma once
+// Helpers of the pane tests: answering the modal dialog or message box a call is about to open,
+// and a document of three frames with known temperature ranges.
+#include "document/PalScaleTestSupport.h"
+
+#include "document/ImageSequence.h"
+#include "document/ThermoDoc.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace tessaro::test {
+
+// Runs `answer` on the next modal widget of type T once it is open (the call that opens it runs
+// its own event loop). The answer must close it. `seen` tells whether it came.
+template <class T>
+class NextModal
+{
+public:
+    explicit NextModal(std::function<void(T&)> answer) : m_answer(std::move(answer))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                m_timer.stop();
+                seen = true;
+                m_answer(*modal);
+            }
+        });
+        m_timer.start();
+    }
+    bool seen = false;
+
+private:
+    std::function<void(T&)> m_answer;
+    QTimer m_timer;
+};
+
+// Keeps the text of the next message box and closes it.
+class NextMessageBox : public NextModal<QMessageBox>
+{
+public:
+    NextMessageBox()
+        : NextModal<QMessageBox>([this](QMessageBox& box) {
+              text = box.text();
+              box.accept();
+          })
+    {}
+    QString text;
+};
+
+// Frames of 20 .. 40 °C, 60 .. 80 °C and 100 .. 120 °C, in this order, as individual frames,
+// the first one shown.
+inline std::unique_ptr<ThermoDoc> GradientDocument()
+{
+    auto document = std::make_unique<ThermoDoc>();
+    // Named so that the sequence's order is the order given.
+    EXPECT_TRUE(document->GetImageSequence().AppendImages({GradientFrame("1-cool", 20.0, 40.0),
+                                                           GradientFrame("2-warm", 60.0, 80.0),
+                                                           GradientFrame("3-hot", 100.0, 120.0)},
+                                                          WorkflowKindSingleFrame));
+    EXPECT_TRUE(document->SelectFrame(0));
+    return document;
+}
+
+} // namespace tessaro::test
