@@ -4,6 +4,7 @@
 #include "platform/norvaly/CNorvalySequenceFile.h"
 #include "platform/zentaro/RealtimeFactory.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -28,6 +29,22 @@ const ReplaySourceFactory factory;
 ReplayThermoSource::~ReplayThermoSource()
 {
     StopAcquisition();
+}
+
+bool ReplayThermoSource::ConnectInteractive(QWidget* parent)
+{
+    ThermoSourceParameters parameters;
+    GetConnectParameters(parameters);
+    const auto current = parameters.find(CString("Path"));
+    const QString folder =
+        current == parameters.end() ? QString() : QFileInfo(current->second.toQString()).path();
+    const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("Sequence to replay"), folder,
+                                                      QStringLiteral("Sequences (*.irs)"), nullptr,
+                                                      QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty())
+        return false;
+    parameters[CString("Path")] = CString(path);
+    return Connect(parameters, 0);
 }
 
 int ReplayThermoSource::GetFileFrameCount() const

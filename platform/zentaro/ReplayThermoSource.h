@@ -29,6 +29,9 @@ public:
     ~ReplayThermoSource() override;
 
     CString GetFactoryId() const override { return FactoryId; }
+    // Asks for the sequence file to replay (starting in the current file's folder) and connects
+    // with it, keeping the other parameters; false when the user cancels or the file is refused.
+    bool ConnectInteractive(QWidget* parent) override;
     // Frames in the connected file (0 when not connected).
     int GetFileFrameCount() const;
 

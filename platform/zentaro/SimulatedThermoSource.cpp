@@ -2,6 +2,7 @@
 
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/RealtimeFactory.h"
+#include "platform/zentaro/SimulatedCameraDialog.h"
 
 #include <cmath>
 
@@ -49,6 +50,16 @@ CString NumberText(double value)
 SimulatedThermoSource::~SimulatedThermoSource()
 {
     StopAcquisition();
+}
+
+bool SimulatedThermoSource::ConnectInteractive(QWidget* parent)
+{
+    ThermoSourceParameters current;
+    GetConnectParameters(current);
+    SimulatedCameraDialog dialog(current, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return Connect(dialog.GetParameters(), 0);
 }
 
 std::vector<QSize> SimulatedThermoSource::StandardSizes()

@@ -31,6 +31,9 @@ public:
     ~SimulatedThermoSource() override;
 
     CString GetFactoryId() const override { return FactoryId; }
+    // Shows SimulatedCameraDialog with the current parameters and connects with the choice;
+    // false when the user cancels (a connection stays as it was) or the connection fails.
+    bool ConnectInteractive(QWidget* parent) override;
     // Sizes offered by the camera-link dialogs: 320x240, 640x480, 640x512, 1024x768, 1280x1024.
     static std::vector<QSize> StandardSizes();
     // The scene in use while acquiring (null before the first start).

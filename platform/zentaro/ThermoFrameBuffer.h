@@ -15,6 +15,9 @@
 // Threads: writers are the drivers' acquisition threads; the reader is the notified thread;
 // Reset and SetNotifyThread come from the controlling (user-interface) thread while no driver
 // writes. Every member below is guarded by m_mutex; messages are posted after it is released.
+// The notified thread may pass frames on to listeners through an event source, which holds its
+// lock while they run: such listeners must never wait for the user-interface thread (no blocking
+// queued calls, no modal windows), or stopping acquisition from that thread would wait for ever.
 #include "platform/dravune/MessageThread.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/zentaro/ImagerEvent.h"
