@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <limits>
 
 using namespace tessaro;
@@ -64,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionCase{MeasurementUnitArea, TemperatureUnit::Fahrenheit, 120.0, 120.0, "px"},
                     ConversionCase{MeasurementUnitSignal, TemperatureUnit::Celsius, 7000.0, 7000.0, "DL"},
                     ConversionCase{MeasurementUnitTime, TemperatureUnit::Celsius, 40.0, 40.0, "ms"},
-                    ConversionCase{MeasurementUnitNumber, TemperatureUnit::Kelvin, -3.5, -3.5, ""}));
+                    ConversionCase{MeasurementUnitNumber, TemperatureUnit::Kelvin, -3.5, -3.5, ""}),
+    [](const testing::TestParamInfo<ConversionCase>& info) {
+        return ToString(info.param.unit).toQString().toStdString() + "_" + std::to_string(info.index);
+    });
 
 TEST(MeasurementUnit, DeltaUnitOfATemperatureIsATemperatureDifference)
 {

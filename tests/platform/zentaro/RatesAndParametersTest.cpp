@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace tessaro;
 
 namespace {
@@ -31,7 +33,11 @@ INSTANTIATE_TEST_SUITE_P(Table, FrameRateConversion,
                                          RateCase{2.0, FrameRateUnitSecondsPerFrame, 0.5},
                                          RateCase{5.0, FrameRateUnitMinutesPerFrame, 1.0 / 300.0},
                                          RateCase{1.0, FrameRateUnitHoursPerFrame, 1.0 / 3600.0},
-                                         RateCase{2.0, FrameRateUnitDaysPerFrame, 1.0 / 172800.0}));
+                                         RateCase{2.0, FrameRateUnitDaysPerFrame, 1.0 / 172800.0}),
+                         [](const testing::TestParamInfo<RateCase>& info) {
+                             return FrameRateUnitToString(info.param.unit).toQString().toStdString() + "_" +
+                                    std::to_string(info.index);
+                         });
 
 TEST(FrameRate, RatesThatAreNotAboveZeroOrOfUnknownUnitsGiveZero)
 {

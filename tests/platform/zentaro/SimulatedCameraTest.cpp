@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -81,7 +83,12 @@ TEST_P(SimulatedCameraRate, DeliversStampedFramesOfTheSetSizeAtTheSetRate)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SimulatedCameraRate,
                          testing::Values(RateCase{320, 240, 9}, RateCase{640, 480, 30},
-                                         RateCase{1280, 1024, 60}));
+                                         RateCase{1280, 1024, 60}),
+                         [](const testing::TestParamInfo<RateCase>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height) + "at" +
+                                    std::to_string(int(info.param.fps)) + "fps";
+                         });
 
 TEST(SimulatedCamera, TheRateIsTheRequestedOneElseItsOwn)
 {
