@@ -38,8 +38,8 @@ CThermo::~CThermo() = default;
 CString CThermo::SizeOverLimitsText(qint64 width, qint64 height)
 {
     return FormatString("image size %lld x %lld is over the limits (%d pixels a side, %lld pixels)",
-                         static_cast<long long>(width), static_cast<long long>(height), MaxSide,
-                         static_cast<long long>(MaxPixels));
+                        static_cast<long long>(width), static_cast<long long>(height), MaxSide,
+                        static_cast<long long>(MaxPixels));
 }
 
 void CThermo::CheckSize(int width, int height) const
@@ -89,6 +89,7 @@ void CThermo::Assign(const CThermo& source, bool withTemps, bool withPixelsInfo)
     m_message = source.m_message;
     m_gps = source.m_gps;
     m_automation = source.m_automation;
+    m_stamp = source.m_stamp;
     m_metadata = source.m_metadata;
     m_parts = source.m_parts;
     m_visual = source.m_visual;

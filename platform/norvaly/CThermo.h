@@ -18,6 +18,7 @@
 #include "platform/norvaly/NoValue.h"
 #include "platform/norvaly/NorvalyAutomationState.h"
 #include "platform/norvaly/Radiometry.h"
+#include "platform/norvaly/ThermoAcquisitionStamp.h"
 #include "platform/norvaly/ThermoLayout.h"
 
 #include <QDateTime>
@@ -217,6 +218,18 @@ public:
     const std::optional<NorvalyAutomationState>& GetAutomationState() const { return m_automation; }
     void SetAutomationState(const std::optional<NorvalyAutomationState>& state) { m_automation = state; }
     bool IsProcessingFrame() const { return m_automation && m_automation->processing; }
+    // The camera's stamp of a live frame (time stamp, counter, camera name, processing interval).
+    const ThermoAcquisitionStamp& GetAcquisitionStamp() const { return m_stamp; }
+    void SetAcquisitionStamp(const ThermoAcquisitionStamp& stamp) { m_stamp = stamp; }
+    std::int64_t GetCameraTimeStamp() const { return m_stamp.cameraTimeStamp; }
+    std::uint16_t GetCameraFrameCounter() const { return m_stamp.frameCounter; }
+    // Stores the interval and counter step since the previous processing frame of the camera.
+    void SetProcessingInterval(CDateTimeSpan interval, int frameStep)
+    {
+        m_stamp.hasProcessingInterval = true;
+        m_stamp.processingInterval = interval;
+        m_stamp.frameStep = frameStep;
+    }
     // Metadata: key -> text (camera, lens, ...).
     const QMap<QString, QString>& GetMetadata() const { return m_metadata; }
     void SetMetadata(const QMap<QString, QString>& metadata) { m_metadata = metadata; }
@@ -256,6 +269,7 @@ private:
     CString m_message;
     std::optional<CGPSFrame> m_gps;
     std::optional<NorvalyAutomationState> m_automation;
+    ThermoAcquisitionStamp m_stamp;
     QMap<QString, QString> m_metadata;
     std::vector<ThermoLayout> m_parts;
     std::shared_ptr<const CVisualImage> m_visual;

@@ -24,4 +24,10 @@ int CompositeThermo::ImageSourceIndex(int index) const
     return m_parts[std::size_t(index)].ImageSourceIndex();
 }
 
+CString CompositeThermo::ImageSourceName(int index) const
+{
+    const CThermo* image = GetImage(index);
+    return image ? image->GetAcquisitionStamp().sourceName : CString();
+}
+
 } // namespace tessaro

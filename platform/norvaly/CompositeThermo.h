@@ -20,6 +20,8 @@ public:
     CThermo* GetImage(int index) const;
     // The camera index of a part (-1 out of range).
     int ImageSourceIndex(int index) const;
+    // The camera name stamped on a part's image (empty out of range or when not stamped).
+    CString ImageSourceName(int index) const;
     // The first part's image.
     CThermo* Main() const { return GetImage(0); }
 

@@ -1,0 +1,84 @@
+#include "platform/zentaro/SimulatedCameraDialog.h"
+
+#include "platform/zentaro/SimulatedThermoSource.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace tessaro {
+
+namespace {
+
+double Number(const ThermoSourceParameters& parameters, const char* name, double fallback, double low,
+              double high)
+{
+    double value = fallback;
+    if (!GetParameterNumber(parameters, name, value) || value < low || value > high)
+        return fallback;
+    return value;
+}
+
+} // namespace
+
+SimulatedCameraDialog::SimulatedCameraDialog(const ThermoSourceParameters& current, QWidget* parent)
+    : QDialog(parent), m_size(new QComboBox(this)), m_rate(new QDoubleSpinBox(this)),
+      m_seed(new QSpinBox(this)), m_noise(new QDoubleSpinBox(this))
+{
+    setWindowTitle(QStringLiteral("Simulated camera"));
+    setObjectName(QStringLiteral("SimulatedCameraDialog"));
+    m_size->setObjectName(QStringLiteral("frameSize"));
+    m_rate->setObjectName(QStringLiteral("frameRate"));
+    m_seed->setObjectName(QStringLiteral("seed"));
+    m_noise->setObjectName(QStringLiteral("noise"));
+
+    const int width = int(Number(current, "Width", 640, SimulatedThermoSource::MinSide, CThermo::MaxSide));
+    const int height = int(Number(current, "Height", 480, SimulatedThermoSource::MinSide, CThermo::MaxSide));
+    std::vector<QSize> sizes = SimulatedThermoSource::StandardSizes();
+    if (std::find(sizes.begin(), sizes.end(), QSize(width, height)) == sizes.end())
+        sizes.push_back(QSize(width, height));
+    for (const QSize& size : sizes)
+        m_size->addItem(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()), size);
+    m_size->setCurrentIndex(m_size->findData(QSize(width, height)));
+
+    m_rate->setRange(0.1, ThreadedThermoSource::MaxFrameRate);
+    m_rate->setDecimals(1);
+    m_rate->setSuffix(QStringLiteral(" frames/s"));
+    m_rate->setValue(Number(current, "FrameRate", 30, 0.1, ThreadedThermoSource::MaxFrameRate));
+    m_seed->setRange(0, INT_MAX);
+    m_seed->setValue(int(Number(current, "Seed", 1, 0, INT_MAX)));
+    m_noise->setRange(0.0, 10.0);
+    m_noise->setDecimals(2);
+    m_noise->setSingleStep(0.05);
+    m_noise->setSuffix(QStringLiteral(" K"));
+    m_noise->setValue(Number(current, "Noise", 0.15, 0, 10));
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QFormLayout(this);
+    layout->addRow(QStringLiteral("Frame size:"), m_size);
+    layout->addRow(QStringLiteral("Frame rate:"), m_rate);
+    layout->addRow(QStringLiteral("Scene seed:"), m_seed);
+    layout->addRow(QStringLiteral("Noise:"), m_noise);
+    layout->addRow(buttons);
+}
+
+ThermoSourceParameters SimulatedCameraDialog::GetParameters() const
+{
+    const QSize size = m_size->currentData().toSize();
+    const auto text = [](double value) { return CString(QString::number(value, 'g', 10)); };
+    return {{"Width", text(size.width())},
+            {"Height", text(size.height())},
+            {"FrameRate", text(m_rate->value())},
+            {"Seed", text(m_seed->value())},
+            {"Noise", text(m_noise->value())}};
+}
+
+} // namespace tessaro

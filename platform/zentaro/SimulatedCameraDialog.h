@@ -1,0 +1,37 @@
+#pragma once
+// SimulatedCameraDialog: the connection window of the simulated camera. The user picks the frame
+// size (the standard sizes and the current one), the camera's own frame rate (used when the live
+// link asks no rate), the scene seed and the pixel noise; GetParameters gives the connection
+// parameters of the choice.
+#include "platform/zentaro/ThermoSourceParameters.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QSpinBox;
+
+namespace tessaro {
+
+class SimulatedCameraDialog : public QDialog
+{
+public:
+    // current: the parameters to start from (missing or malformed values show the defaults).
+    SimulatedCameraDialog(const ThermoSourceParameters& current, QWidget* parent);
+
+    ThermoSourceParameters GetParameters() const;
+
+    // The controls, by object name: "frameSize", "frameRate", "seed", "noise".
+    QComboBox* SizeBox() const { return m_size; }
+    QDoubleSpinBox* RateBox() const { return m_rate; }
+    QSpinBox* SeedBox() const { return m_seed; }
+    QDoubleSpinBox* NoiseBox() const { return m_noise; }
+
+private:
+    QComboBox* m_size;
+    QDoubleSpinBox* m_rate;
+    QSpinBox* m_seed;
+    QDoubleSpinBox* m_noise;
+};
+
+} // namespace tessaro

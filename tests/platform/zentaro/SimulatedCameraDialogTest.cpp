@@ -1,0 +1,90 @@
+// The simulated camera's connection window: it shows the current parameters, offers the standard
+// sizes, and connecting through it uses the choice.
+#include "platform/zentaro/SimulatedCameraDialog.h"
+#include "platform/zentaro/SimulatedThermoSource.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QImage>
+#include <QSet>
+#include <QSpinBox>
+#include <QTimer>
+
+using namespace tessaro;
+
+namespace {
+
+TEST(SimulatedCameraDialog, ShowsTheCurrentParametersAndGivesTheChoice)
+{
+    SimulatedCameraDialog dialog(
+        {{"Width", "1280"}, {"Height", "1024"}, {"FrameRate", "15"}, {"Seed", "9"}, {"Noise", "0.3"}},
+        nullptr);
+    EXPECT_EQ(dialog.SizeBox()->currentData().toSize(), QSize(1280, 1024));
+    EXPECT_EQ(dialog.SizeBox()->count(), int(SimulatedThermoSource::StandardSizes().size()));
+    EXPECT_EQ(dialog.RateBox()->value(), 15.0);
+    EXPECT_EQ(dialog.SeedBox()->value(), 9);
+    EXPECT_DOUBLE_EQ(dialog.NoiseBox()->value(), 0.3);
+
+    // The window draws its controls (a picture of more than a plain background).
+    const QImage picture = dialog.grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2)
+            colours.insert(picture.pixel(x, y));
+    EXPECT_GT(colours.size(), 4);
+
+    dialog.SizeBox()->setCurrentIndex(dialog.SizeBox()->findData(QSize(320, 240)));
+    dialog.RateBox()->setValue(9);
+    const ThermoSourceParameters chosen = dialog.GetParameters();
+    EXPECT_EQ(chosen.at(CString("Width")), CString("320"));
+    EXPECT_EQ(chosen.at(CString("Height")), CString("240"));
+    EXPECT_EQ(chosen.at(CString("FrameRate")), CString("9"));
+    EXPECT_EQ(chosen.at(CString("Seed")), CString("9"));
+    SimulatedThermoSource source;
+    EXPECT_TRUE(source.Connect(chosen, 0));
+}
+
+TEST(SimulatedCameraDialog, AnUnusualSizeIsOfferedAndMalformedValuesShowTheDefaults)
+{
+    SimulatedCameraDialog custom({{"Width", "800"}, {"Height", "600"}}, nullptr);
+    EXPECT_EQ(custom.SizeBox()->currentData().toSize(), QSize(800, 600));
+    EXPECT_EQ(custom.SizeBox()->count(), int(SimulatedThermoSource::StandardSizes().size()) + 1);
+
+    SimulatedCameraDialog defaults({{"Width", "huge"}, {"FrameRate", "-4"}, {"Noise", "x"}}, nullptr);
+    EXPECT_EQ(defaults.SizeBox()->currentData().toSize(), QSize(640, 480));
+    EXPECT_EQ(defaults.RateBox()->value(), 30.0);
+    EXPECT_DOUBLE_EQ(defaults.NoiseBox()->value(), 0.15);
+}
+
+TEST(SimulatedCameraDialog, ConnectingInteractivelyUsesTheAcceptedChoice)
+{
+    SimulatedThermoSource source;
+    ASSERT_TRUE(source.Connect({{"Width", "320"}, {"Height", "240"}}, 0));
+    QTimer::singleShot(0, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = dynamic_cast<SimulatedCameraDialog*>(widget); dialog && dialog->isVisible()) {
+                dialog->SeedBox()->setValue(42);
+                dialog->accept();
+            }
+        }
+    });
+    ASSERT_TRUE(source.ConnectInteractive(nullptr));
+    ThermoSourceParameters used;
+    ASSERT_TRUE(source.GetConnectParameters(used));
+    EXPECT_EQ(used[CString("Seed")], CString("42"));
+    EXPECT_EQ(used[CString("Width")], CString("320"));
+
+    QTimer::singleShot(0, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = dynamic_cast<SimulatedCameraDialog*>(widget); dialog && dialog->isVisible())
+                dialog->reject();
+    });
+    EXPECT_FALSE(source.ConnectInteractive(nullptr));
+    EXPECT_TRUE(source.IsConnected());
+}
+
+} // namespace

@@ -1,0 +1,332 @@
+// The simulated camera: frames of the set size at the set rate through the frame buffer, the same
+// pictures for the same seed, silence and recovery, frozen frames, reconnection, imager events,
+// refused parameters, and starting, stopping and destroying while frames are being delivered.
+#include "platform/zentaro/RealtimeFactory.h"
+#include "platform/zentaro/SimulatedThermoSource.h"
+
+#include "FrameCollector.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+using namespace tessaro;
+using test::FrameCollector;
+
+namespace {
+
+ThermoSourceParameters Parameters(int width, int height, int seed = 1)
+{
+    return {{"Width", CString(std::to_string(width).c_str())},
+            {"Height", CString(std::to_string(height).c_str())},
+            {"Seed", CString(std::to_string(seed).c_str())}};
+}
+
+bool SamePixels(const CThermo& a, const CThermo& b)
+{
+    return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() && a.HasRawData() &&
+           b.HasRawData() && std::memcmp(a.RawData(), b.RawData(), std::size_t(a.PixelCount()) * 2) == 0;
+}
+
+void Sleep(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+struct RateCase
+{
+    int width;
+    int height;
+    double fps;
+};
+
+class SimulatedCameraRate : public testing::TestWithParam<RateCase>
+{};
+
+TEST_P(SimulatedCameraRate, DeliversStampedFramesOfTheSetSizeAtTheSetRate)
+{
+    const RateCase& c = GetParam();
+    FrameCollector collector(c.fps);
+    SimulatedThermoSource source;
+    ASSERT_TRUE(source.Connect(Parameters(c.width, c.height), 0));
+    ASSERT_TRUE(source.StartAcquisition(collector.Buffer()));
+    EXPECT_TRUE(source.IsAcquiring());
+    EXPECT_EQ(source.GetFrameRate(), c.fps);
+    const std::size_t wanted = std::size_t(std::clamp(c.fps / 2, 5.0, 15.0));
+    ASSERT_TRUE(collector.WaitForFrames(wanted));
+    source.StopAcquisition();
+    EXPECT_FALSE(source.IsAcquiring());
+
+    const std::vector<CThermoPtr> frames = collector.Frames();
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const CThermo& frame = *frames[i];
+        EXPECT_EQ(frame.GetWidth(), c.width);
+        EXPECT_EQ(frame.GetHeight(), c.height);
+        EXPECT_TRUE(frame.HasRawData());
+        EXPECT_TRUE(frame.UTCDateTime().isValid());
+        EXPECT_EQ(frame.GetCameraFrameCounter(), i + 1);
+        EXPECT_EQ(frame.GetAcquisitionStamp().sourceName, source.GetCameraName());
+        if (i > 0) {
+            EXPECT_GT(frame.GetCameraTimeStamp(), frames[i - 1]->GetCameraTimeStamp());
+        }
+    }
+    // The camera never runs ahead of its rate (a loaded machine may make it slower).
+    const double span =
+        double(frames.back()->GetCameraTimeStamp() - frames.front()->GetCameraTimeStamp()) / 1e6;
+    EXPECT_GE(span, 0.5 * double(frames.size() - 1) / c.fps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SimulatedCameraRate,
+                         testing::Values(RateCase{320, 240, 9}, RateCase{640, 480, 30},
+                                         RateCase{1280, 1024, 60}),
+                         [](const testing::TestParamInfo<RateCase>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height) + "at" +
+                                    std::to_string(int(info.param.fps)) + "fps";
+                         });
+
+TEST(SimulatedCamera, TheRateIsTheRequestedOneElseItsOwn)
+{
+    SimulatedThermoSource source;
+    ThermoSourceParameters parameters = Parameters(32, 24);
+    parameters[CString("FrameRate")] = "12";
+    ASSERT_TRUE(source.Connect(parameters, 0));
+    {
+        FrameCollector noRate(0);
+        ASSERT_TRUE(source.StartAcquisition(noRate.Buffer()));
+        EXPECT_EQ(source.GetFrameRate(), 12.0);
+        source.StopAcquisition();
+    }
+    {
+        FrameCollector fast(500);
+        ASSERT_TRUE(source.StartAcquisition(fast.Buffer()));
+        EXPECT_EQ(source.GetFrameRate(), ThreadedThermoSource::MaxFrameRate);
+        source.StopAcquisition();
+    }
+}
+
+TEST(SimulatedCamera, FramesAreTheScenesFramesForTheSeed)
+{
+    FrameCollector collector(30);
+    SimulatedThermoSource source;
+    ASSERT_TRUE(source.Connect(Parameters(64, 48, 7), 0));
+    ASSERT_TRUE(source.StartAcquisition(collector.Buffer()));
+    ASSERT_TRUE(collector.WaitForFrames(4));
+    source.StopAcquisition();
+
+    const SimulatedScene scene(SimulatedSceneSettings{64, 48, 7, 30, 0.15});
+    for (const CThermoPtr& frame : collector.Frames())
+        EXPECT_TRUE(SamePixels(*frame, *scene.Render(frame->GetCameraFrameCounter() - 1)))
+            << frame->GetCameraFrameCounter();
+    const SimulatedScene other(SimulatedSceneSettings{64, 48, 8, 30, 0.15});
+    EXPECT_FALSE(SamePixels(*scene.Render(0), *other.Render(0)));
+    EXPECT_TRUE(SamePixels(*scene.Render(5), *SimulatedScene(scene.GetSettings()).Render(5)));
+}
+
+TEST(SimulatedCamera, ASilentCameraDeliversNothingUntilItComesBack)
+{
+    FrameCollector collector(50);
+    SimulatedThermoSource source;
+    ASSERT_TRUE(source.Connect(Parameters(32, 24), 0));
+    ASSERT_TRUE(source.StartAcquisition(collector.Buffer()));
+    ASSERT_TRUE(collector.WaitForFrames(3));
+
+    source.SetDelivery(ThreadedThermoSource::Delivery::Silent);
+    Sleep(100);
+    const std::size_t before = collector.FrameCount();
+    Sleep(300);
+    EXPECT_EQ(collector.FrameCount(), before);
+
+    source.SetDelivery(ThreadedThermoSource::Delivery::Live);
+    ASSERT_TRUE(collector.WaitForFrames(before + 3));
+    source.StopAcquisition();
+    // The counter goes on where it stopped: a silent camera took no frames.
+    const std::vector<CThermoPtr> frames = collector.Frames();
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(frames[i]->GetCameraFrameCounter(), i + 1);
+}
+
+TEST(SimulatedCamera, AFrozenCameraRepeatsItsLastStampUntilReconnected)
+{
+    FrameCollector collector(50);
+    SimulatedThermoSource source;
+    ASSERT_TRUE(source.Connect(Parameters(32, 24), 0));
+    ASSERT_TRUE(source.StartAcquisition(collector.Buffer()));
+    ASSERT_TRUE(collector.WaitForFrames(2));
+    source.SetDelivery(ThreadedThermoSource::Delivery::Frozen);
+    // The first repeated stamp marks where the camera froze.
+    std::size_t frozenFrom = 0;
+    ASSERT_TRUE(collector.WaitUntil([&](const std::vector<CThermoPtr>& frames, const auto&) {
+        for (std::size_t i = 1; i < frames.size(); ++i) {
+            if (frames[i]->GetCameraTimeStamp() == frames[i - 1]->GetCameraTimeStamp()) {
+                frozenFrom = i;
+                return true;
+            }
+        }
+        return false;
+    }));
+    ASSERT_TRUE(collector.WaitForFrames(frozenFrom + 4));
+    std::vector<CThermoPtr> frames = collector.Frames();
+    for (std::size_t i = frozenFrom; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i]->GetCameraTimeStamp(), frames[frozenFrom - 1]->GetCameraTimeStamp());
+        EXPECT_EQ(frames[i]->GetCameraFrameCounter(), frames[frozenFrom - 1]->GetCameraFrameCounter());
+        EXPECT_NE(frames[i].Get(), frames[frozenFrom - 1].Get());
+    }
+
+    ThermoSourceParameters reconnect;
+    ASSERT_TRUE(source.GetReconnectParameters(reconnect));
+    EXPECT_NE(
+        Reconnect(source, ThermoImageSourceId{0, source.GetCameraName()}, reconnect, collector.Buffer()), 0);
+    EXPECT_EQ(source.GetDelivery(), ThreadedThermoSource::Delivery::Live);
+    const std::size_t after = collector.FrameCount();
+    ASSERT_TRUE(collector.WaitForFrames(after + 2));
+    frames = collector.Frames();
+    EXPECT_GT(frames.back()->GetCameraTimeStamp(), frames[frozenFrom - 1]->GetCameraTimeStamp());
+    EXPECT_GT(frames.back()->GetCameraFrameCounter(), frames[frozenFrom - 1]->GetCameraFrameCounter());
+}
+
+TEST(SimulatedCamera, AFailedReconnectIsReportedAndTheNextOneSucceeds)
+{
+    FrameCollector collector(50);
+    SimulatedThermoSource source;
+    ASSERT_TRUE(source.Connect(Parameters(32, 24), 0));
+    ASSERT_TRUE(source.StartAcquisition(collector.Buffer()));
+    source.SetDelivery(ThreadedThermoSource::Delivery::Silent);
+    source.FailNextReconnects(1);
+    ThermoSourceParameters reconnect;
+    ASSERT_TRUE(source.GetReconnectParameters(reconnect));
+    const ThermoImageSourceId camera{0, GetConnectedImagerName(source)};
+    EXPECT_EQ(Reconnect(source, camera, reconnect, collector.Buffer()), 0);
+    QVariant failure;
+    ASSERT_TRUE(source.GetProperty(SourcePropertyFailureText, failure));
+    EXPECT_FALSE(failure.toString().isEmpty());
+    EXPECT_FALSE(source.IsAcquiring());
+
+    EXPECT_NE(Reconnect(source, camera, reconnect, collector.Buffer()), 0);
+    const std::size_t before = collector.FrameCount();
+    EXPECT_TRUE(collector.WaitForFrames(before + 2));
+}
+
+TEST(SimulatedCamera, ImagerEventsReachTheReaderAndACalibrationPausesDelivery)
+{
+    FrameCollector collector(50);
+    SimulatedThermoSource source;
+    ASSERT_TRUE(source.Connect(Parameters(32, 24), 0));
+    ASSERT_TRUE(source.StartAcquisition(collector.Buffer()));
+    // Starting announces the parameters in effect.
+    ASSERT_TRUE(collector.WaitForEvent(ImagerEventParametersChanged));
+    ASSERT_TRUE(collector.WaitForFrames(3));
+
+    source.RaiseImagerEvent(ImagerEventWarning, "Sensor warm");
+    source.SimulateCalibration(300);
+    ASSERT_TRUE(collector.WaitForEvent(ImagerEventSuspend));
+    ASSERT_TRUE(collector.WaitForEvent(ImagerEventResume));
+    const std::size_t resumed = collector.FrameCount();
+    ASSERT_TRUE(collector.WaitForFrames(resumed + 2));
+    source.StopAcquisition();
+
+    const std::vector<ImagerEvent> events = collector.Events();
+    std::vector<int> types;
+    for (const ImagerEvent& event : events)
+        types.push_back(event.type);
+    EXPECT_EQ(types, (std::vector<int>{ImagerEventParametersChanged, ImagerEventWarning, ImagerEventSuspend,
+                                       ImagerEventResume}));
+    EXPECT_EQ(events[1].text, CString("Sensor warm"));
+    // No frame came during the calibration: one gap between stamps spans it.
+    const std::vector<CThermoPtr> frames = collector.Frames();
+    std::int64_t longestGap = 0;
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        longestGap =
+            std::max(longestGap, frames[i]->GetCameraTimeStamp() - frames[i - 1]->GetCameraTimeStamp());
+    EXPECT_GE(longestGap, 280000);
+}
+
+TEST(SimulatedCamera, WrongParametersAreRefusedWithAReason)
+{
+    const ThermoSourceParameters cases[] = {
+        {{"Width", "8"}},     {{"Width", "640.5"}}, {{"Height", "tall"}},
+        {{"FrameRate", "0"}}, {{"Noise", "-1"}},    {{"Width", "8192"}, {"Height", "8192"}},
+        {{"Seed", "-3"}},
+    };
+    for (const ThermoSourceParameters& parameters : cases) {
+        SimulatedThermoSource source;
+        EXPECT_FALSE(source.Connect(parameters, 0)) << WriteToString(parameters).GetString();
+        EXPECT_FALSE(source.IsConnected());
+        QVariant failure;
+        ASSERT_TRUE(source.GetProperty(SourcePropertyFailureText, failure));
+        EXPECT_FALSE(failure.toString().isEmpty());
+        FrameCollector collector(30);
+        EXPECT_FALSE(source.StartAcquisition(collector.Buffer()));
+    }
+    // Without parameters the camera connects with its defaults and names them.
+    SimulatedThermoSource source;
+    ASSERT_TRUE(source.Connect({}, 0));
+    ThermoSourceParameters used;
+    ASSERT_TRUE(source.GetConnectParameters(used));
+    EXPECT_EQ(used[CString("Width")], CString("640"));
+    EXPECT_EQ(used[CString("Height")], CString("480"));
+    EXPECT_EQ(GetConnectedImagerName(source), CString("Simulated camera 640x480"));
+    source.Disconnect();
+    EXPECT_TRUE(GetConnectedImagerName(source).IsEmpty());
+}
+
+TEST(SimulatedCamera, TheFactoryListsTheSimulatedCameraAndTheReplay)
+{
+    const auto factories = RealtimeFactory::Instance().GetSourceFactories();
+    std::vector<CString> ids;
+    for (const ThermoImageSourceFactory* factory : factories) {
+        ids.push_back(factory->GetId());
+        EXPECT_FALSE(factory->GetDisplayName().IsEmpty());
+    }
+    EXPECT_NE(std::find(ids.begin(), ids.end(), CString("Simulated")), ids.end());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), CString("Replay")), ids.end());
+    const ThermoImageSourceFactory* factory = RealtimeFactory::Instance().FindSourceFactory("Simulated");
+    ASSERT_NE(factory, nullptr);
+    ThermoImageSourcePtr source = factory->CreateSource();
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->GetFactoryId(), CString("Simulated"));
+    EXPECT_FALSE(source->IsConnected());
+    EXPECT_EQ(RealtimeFactory::Instance().FindSourceFactory("NoSuchDriver"), nullptr);
+}
+
+TEST(SimulatedCamera, StartingStoppingAndDestroyingWhileDeliveringNeitherHangsNorLeaks)
+{
+    FrameCollector collector(60);
+    for (int round = 0; round < 18; ++round) {
+        ThermoImageSourcePtr source =
+            RealtimeFactory::Instance().FindSourceFactory("Simulated")->CreateSource();
+        ASSERT_TRUE(source->Connect(Parameters(160, 120, round), 0));
+        ASSERT_TRUE(source->StartAcquisition(collector.Buffer()));
+        Sleep(round % 3 * 7);
+        switch (round % 3) {
+        case 0: // stop, start again, then destroy
+            source->StopAcquisition();
+            ASSERT_TRUE(source->StartAcquisition(collector.Buffer()));
+            Destroy(source);
+            break;
+        case 1: // destroy while acquiring
+            Destroy(source);
+            break;
+        default: // disconnect, then free
+            source->Disconnect();
+            EXPECT_FALSE(source->IsAcquiring());
+            source.reset();
+            break;
+        }
+        EXPECT_FALSE(source);
+    }
+    // Nothing writes any more.
+    unsigned written = 0, read = 0, dropped = 0;
+    collector.Buffer().GetStats(written, read, dropped);
+    Sleep(100);
+    unsigned later = 0;
+    collector.Buffer().GetStats(later, read, dropped);
+    EXPECT_EQ(later, written);
+}
+
+} // namespace
