@@ -131,6 +131,9 @@ public:
     CString GetImageSourceName() const;
     CString GetImageDisplayName(CPreloadImage* image = nullptr) const;
     bool GetVisualLayerInfo(CNorvalyVisualLayerInfo& info) const;
+    // When the image filter list has an emissivity filter: its emissivity and ambient temperature
+    // (°C) for the current thermogram, and true; else false (the values are left alone).
+    bool GetImageEmissivity(double& emissivity, double& ambient) const;
     bool IsMeasurementUpToDate() const { return m_measurementsUpToDate != 0; }
     bool IsBusy() const { return m_busy != 0; }
     bool IsContentNew() const { return m_contentIsNew != 0; }
