@@ -287,6 +287,16 @@ CString ThermoDoc::GetImageDisplayName(CPreloadImage* image) const
     return file.IsEmpty() ? path : file;
 }
 
+const CString& ThermoDoc::GetNoteText() const
+{
+    return m_impl->m_noteText;
+}
+
+void ThermoDoc::SetNoteText(const CString& text)
+{
+    m_impl->m_noteText = text;
+}
+
 bool ThermoDoc::GetVisualLayerInfo(CNorvalyVisualLayerInfo& info) const
 {
     info = m_impl->m_visualLayerInfo;
