@@ -298,6 +298,16 @@ bool ThermoDoc::GetImageEmissivity(double& emissivity, double& ambient) const
     return true;
 }
 
+const CString& ThermoDoc::GetNoteText() const
+{
+    return m_impl->m_noteText;
+}
+
+void ThermoDoc::SetNoteText(const CString& text)
+{
+    m_impl->m_noteText = text;
+}
+
 bool ThermoDoc::GetVisualLayerInfo(CNorvalyVisualLayerInfo& info) const
 {
     info = m_impl->m_visualLayerInfo;

@@ -1,7 +1,7 @@
 // The image information pane: which rows a thermogram gets, their values, how the pane follows
 // the bus (binding, pictures, filter changes, live source, reset) visible and hidden, and its
 // copy and export.
-#include "PanesTestSupport.h"
+#include "InfoPanesTestSupport.h"
 
 #include "analysis/AnaObject.h"
 #include "app/AppMessageTypes.h"

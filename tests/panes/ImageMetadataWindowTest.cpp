@@ -1,6 +1,6 @@
 // The image metadata pane: the tree of the component images' entries, in-place value updates
 // while the names stay, rebuilds when they change, the refresh interval, and hidden panes.
-#include "PanesTestSupport.h"
+#include "InfoPanesTestSupport.h"
 
 #include "app/AppMessageTypes.h"
 #include "common/QtPrinters.h"
