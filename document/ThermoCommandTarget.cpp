@@ -1,6 +1,7 @@
 #include "document/ThermoCommandTarget.h"
 
 #include "app/CApplicationMode.h"
+#include "app/CMainFrame.h"
 #include "app/CalvetroApp.h"
 #include "app/CommandIds.h"
 #include "document/ImageSequence.h"
@@ -15,6 +16,7 @@
 #include "platform/framework/CommandMap.h"
 #include "platform/norvaly/CDialogNorvalyVisualLayer.h"
 #include "platform/norvaly/CThermo.h"
+#include "platform/ostrel/CRolloutContainer.h"
 
 #include <algorithm>
 
@@ -55,11 +57,9 @@ ThermoCommandTarget::~ThermoCommandTarget()
 const std::vector<CommandId>& ThermoCommandTarget::GetDisabledCommands()
 {
     // Image commands whose dialogs, panes and services are not part of this program yet: they keep
-    // their menu and toolbar entries, disabled. Image information belongs here until the tools
-    // panel exists.
+    // their menu and toolbar entries, disabled.
     static const std::vector<CommandId> commands = [] {
-        std::vector<CommandId> list{ID_VIEW_IMAGE_INFO,
-                                    ID_FILE_SAVE_CHANGES,
+        std::vector<CommandId> list{ID_FILE_SAVE_CHANGES,
                                     ID_FILE_SAVE_IMAGE_AS,
                                     ID_OPEN_COLLECTION,
                                     ID_SAVE_COLLECTION,
@@ -129,6 +129,8 @@ bool ThermoCommandTarget::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
             .OnUpdate(ID_FILE_PRINT, &ThermoCommandTarget::OnUpdateDisabled)
             .OnUpdate(ID_FILE_PRINT_PREVIEW, &ThermoCommandTarget::OnUpdateDisabled)
             .OnEx(ID_EDIT_EXPORT, &ThermoCommandTarget::OnExport)
+            .On(ID_VIEW_IMAGE_INFO, &ThermoCommandTarget::OnImageInformation)
+            .OnUpdate(ID_VIEW_IMAGE_INFO, &ThermoCommandTarget::OnUpdateImageInformation)
             .On(ID_VIEW_FUSION, &ThermoCommandTarget::OnFusion)
             .OnUpdate(ID_VIEW_FUSION, &ThermoCommandTarget::OnUpdateFusion);
         for (CommandId command : GetDisabledCommands()) {
@@ -214,6 +216,21 @@ void ThermoCommandTarget::OnUpdateStepFrame(CmdUI* ui)
         ui->Enable(current < document->GetImageSequence().GetCount() - 1);
     else
         ui->Enable(current > 0);
+}
+
+void ThermoCommandTarget::OnImageInformation()
+{
+    // The image information is the first pane of the main frame's tools panel.
+    auto* frame = qobject_cast<CMainFrame*>(m_view.window());
+    QWidget* panel =
+        frame ? frame->GetDocking().GetFramePaneWindow(MainFrameDocking::paneToolsPanel) : nullptr;
+    if (auto* rollout = qobject_cast<CRolloutContainer*>(panel))
+        rollout->PopupPane(kImageInformationPane, true, true);
+}
+
+void ThermoCommandTarget::OnUpdateImageInformation(CmdUI* ui)
+{
+    ui->Enable(true);
 }
 
 bool ThermoCommandTarget::HasVisualPicture(const ThermoDoc* document)

@@ -20,6 +20,8 @@ class ThermoView;
 class ThermoCommandTarget : public CommandTarget
 {
 public:
+    // The rollout pane of the tools panel that shows the image information.
+    static constexpr int kImageInformationPane = 0;
     // Default entry of both context menus: compensate temperature.
     static constexpr int kDefaultMenuCommand = ID_TEMPERATURE_COMPENSATE;
 

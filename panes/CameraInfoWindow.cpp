@@ -7,6 +7,7 @@
 #include "document/ThermoDoc.h"
 #include "document/ThermoView.h"
 #include "filters/AnaFilterList.h"
+#include "panes/ToolsPanel.h"
 #include "platform/dravune/CDecimalByLocale.h"
 #include "platform/framework/CommandMap.h"
 #include "platform/norvaly/CThermo.h"
@@ -45,6 +46,13 @@ bool Has(const CThermo& thermo, std::uint32_t flag)
 {
     return (thermo.GetFlags() & flag) != 0;
 }
+
+// The tools panel holds the window in its image information pane.
+const bool registered = ToolsPanel::AddToolWindowMaker(ToolsPanel::paneCameraInfo, [](ToolsPanel& panel) {
+    auto* window = new CameraInfoWindow(&panel); // owned by the panel
+    window->Create(&panel);
+    return ToolsPanel::ToolWindow{window, {}, {}};
+});
 
 } // namespace
 

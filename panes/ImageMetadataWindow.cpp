@@ -4,6 +4,7 @@
 #include "app/SharedHelpers.h"
 #include "document/ThermoDoc.h"
 #include "panes/MetadataCompositeProp.h"
+#include "panes/ToolsPanel.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/CompositeThermo.h"
 #include "platform/ostrel/CEntryGrid.h"
@@ -15,6 +16,18 @@
 #include <QVBoxLayout>
 
 namespace tessaro {
+
+namespace {
+
+// The tools panel holds the window in its metadata pane, offered when the image carries metadata.
+const bool registered = ToolsPanel::AddToolWindowMaker(ToolsPanel::paneMetadata, [](ToolsPanel& panel) {
+    auto* window = new ImageMetadataWindow(&panel); // owned by the panel
+    window->Create(&panel);
+    return ToolsPanel::ToolWindow{
+        window, [](ThermoDoc* document) { return ImageMetadataWindow::HasMetadata(document); }, {}};
+});
+
+} // namespace
 
 ImageMetadataWindow::ImageMetadataWindow(QWidget* parent)
     : QWidget(parent), AppMessageSubscriber(AppMessageList::Normal)

@@ -57,7 +57,7 @@ TEST_F(ThermoCommandTargetTest, CommandStatesOfASingleImage)
         {ID_SEQUENCE_PREVIOUS, false},
         {ID_FILE_PRINT, false},
         {ID_FILE_PRINT_PREVIEW, false},
-        {ID_VIEW_IMAGE_INFO, false},
+        {ID_VIEW_IMAGE_INFO, true},
         {ID_VIEW_FUSION, true}, // the sample carries a visual picture
         {32788, false},         // undo
         {33026, false},         // redo
