@@ -363,8 +363,8 @@ TEST_F(ToolsPanelTest, InsertingTwoOrMoreFramesEnablesThePlayer)
     const auto panel = MakePanel();
     auto document = OpenDocument({"single"});
     ASSERT_TRUE(document);
-    ASSERT_TRUE(document->GetImageSequence().AppendImages(
-        {test::InMemoryFrame("one more", CThermo::Create(4, 3))}, WorkflowKindSequence));
+    ASSERT_TRUE(document->GetImageSequence().AppendImages({test::InMemoryFrame("one more", CThermo::Create(4, 3))},
+                                                          WorkflowKindSequence));
     EXPECT_FALSE(panel->IsPaneEnabled(ToolsPanel::paneSequencePlayer));
     ASSERT_TRUE(document->GetImageSequence().AppendImages(
         {test::InMemoryFrame("c", CThermo::Create(4, 3)), test::InMemoryFrame("d", CThermo::Create(4, 3))},
