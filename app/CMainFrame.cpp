@@ -28,6 +28,7 @@
 #include <QDockWidget>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QScreen>
@@ -62,7 +63,8 @@ bool IsKnownToolBarArea(int area)
 
 CMainFrame::CMainFrame(QWidget* parent)
     : MdiFrame(parent), AppMessageSubscriber(AppMessageList::Normal), m_commandBars(*this),
-      m_docking(std::make_unique<MainFrameDocking>(*this)), m_appCommandTarget(*this)
+      m_docking(std::make_unique<MainFrameDocking>(*this)), m_appCommandTarget(*this),
+      m_frameNameSentry(ToolbarFrameNameBinding::Make())
 {
     setObjectName(QStringLiteral("MainFrame"));
     // The frame shows its own title, without the active document's name.
@@ -88,6 +90,8 @@ CMainFrame::CMainFrame(QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    // The frame-name sentry goes first, before the toolbars that hold its edit box.
+    m_frameNameSentry.reset();
     if (!m_destroyedNotified)
         OnDestroyWindow();
     m_workspace.UnsubclassWindow();
@@ -576,7 +580,9 @@ void CMainFrame::UpdateToolbars()
     if (wantedBar && wantedBar != visible) {
         if (visible)
             visible->hide();
-        // The toolbar frame-name sentry binds to the wanted bar's image-name box here once it exists.
+        if (m_frameNameSentry)
+            m_frameNameSentry->SetEdit(
+                qobject_cast<QLineEdit*>(MainMenuBuilder::FindControlWidget(*wantedBar, ID_FRAME_NAME_EDIT)));
         wantedBar->show();
     }
     for (const int id : kSwitchedBars)

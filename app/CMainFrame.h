@@ -23,6 +23,7 @@
 #include "app/AppMessageSubscriber.h"
 #include "app/MainFrameDocking.h"
 #include "app/MainFrameEventSink.h"
+#include "app/ToolbarFrameNameBinding.h"
 #include "app/WorkspaceWindow.h"
 #include "platform/dravune/EventSource.h"
 #include "platform/framework/MdiFrame.h"
@@ -118,6 +119,8 @@ public:
     AppCommandTarget& GetAppCommandTarget() { return m_appCommandTarget; }
     MainMenuBuilder* GetMenuBuilder() const { return m_menuBuilder.get(); }
     WorkspaceWindow& GetWorkspace() { return m_workspace; }
+    // The toolbar frame-name sentry, or null.
+    ToolbarFrameNameBinding* GetFrameNameSentry() const { return m_frameNameSentry.get(); }
 
     // Saves command bars, pane layout and placement to the profile; false when a write failed.
     bool SaveFrameState();
@@ -172,6 +175,8 @@ private:
     CBetterXTPStatusBar* m_statusBar = nullptr; // owned by the window
     std::unique_ptr<MainFrameDocking> m_docking;
     AppCommandTarget m_appCommandTarget;
+    // Keeps the image-name box of the shown toolbar filled; null without a registered maker.
+    std::unique_ptr<ToolbarFrameNameBinding> m_frameNameSentry;
     std::optional<std::set<CommandId>> m_disabledCommands;
     WorkspaceWindow m_workspace;     // draws the MDI workspace's background and logo
     QTimer* m_reportTimer = nullptr; // owned through the QObject parent; one-shot

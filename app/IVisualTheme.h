@@ -3,7 +3,8 @@
 // visual theme: the workspace colour, the background of image panels, the border of MDI child
 // frames and of the workspace, and the stylers of splitters and rollout captions. Two themes
 // exist (VisualTheme.h); GetVisualTheme() gives the one that is current for the run.
-#include "app/VisualThemeStylers.h"
+#include "platform/ostrel/IRolloutStyler.h"
+#include "platform/ostrel/ISplitterStyler.h"
 
 #include <QColor>
 

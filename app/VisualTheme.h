@@ -6,6 +6,7 @@
 // the per-instance settings (AppConfig), 0 the default theme, 1 the modern one. The application
 // may set the id itself (SetVisualThemeId) before its first window is made.
 #include "app/IVisualTheme.h"
+#include "platform/ostrel/ControlStylers.h"
 
 #include <QColor>
 

@@ -28,6 +28,7 @@ void CCollection::Write(IOStream& out)
     out.WriteKey("filters");
     m_document.GetFilters().Save(out);
     out.EndBlock();
+    WriteNotations(out);
     out.BeginBlock("voluntary_storage");
     m_currentOutput = &out;
     Send(AppMsg::CollectionSaving, 0, nullptr);
@@ -84,14 +85,21 @@ void CCollection::Read(IIStream& in)
             } else if (key == "image") {
                 in.EnterBlock();
                 CString imageKey;
+                CString olderNote;
                 while (in.ReadKey(imageKey)) {
                     if (imageKey == "filters") {
                         filters.Load(in, m_document.GetThermo());
                         haveFilters = true;
+                    } else if (imageKey == "note") {
+                        olderNote = in.ReadStr();
                     } else {
                         in.SkipValue();
                     }
                 }
+                if (!olderNote.IsEmpty())
+                    m_document.SetNoteText(olderNote);
+            } else if (key == NotationsKey) {
+                ReadNotations(in);
             } else {
                 in.SkipValue();
             }
@@ -157,7 +165,34 @@ void CCollection::Reset()
     m_document.GetFilters().RemoveAll();
     m_document.UpdateObject(ObjectsUpdateArea(), nullptr);
     m_document.Send(AppMsg::ObjectChanged, ObjectChangeAspect::FiltersOrCorrection, nullptr);
+    // The image's notations go too, note text included.
+    m_document.SetNoteText(CString());
     Send(AppMsg::CollectionApplyEnd, 0, nullptr);
+}
+
+void CCollection::WriteNotations(IOStream& out)
+{
+    const CString& note = m_document.GetNoteText();
+    if (note.IsEmpty())
+        return;
+    out.BeginBlock(NotationsKey);
+    out.WriteStr("note", note);
+    out.EndBlock();
+}
+
+void CCollection::ReadNotations(IIStream& in)
+{
+    // The notations read replace the document's; a record without a note leaves none.
+    CString note;
+    in.EnterBlock();
+    CString key;
+    while (in.ReadKey(key)) {
+        if (key == "note")
+            note = in.ReadStr();
+        else
+            in.SkipValue();
+    }
+    m_document.SetNoteText(note);
 }
 
 } // namespace tessaro

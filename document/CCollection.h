@@ -1,6 +1,7 @@
 #pragma once
 // The analysis collection of a thermal image document: its layout (objects, image filters,
-// image size and resolution) as the record "ostrine_collection", read from and written to
+// image size and resolution, the image's notations with their note text) as the record
+// "ostrine_collection", read from and written to
 // collection files and streams, and the reset that empties the layout before another content
 // takes its place. It sends the bus messages AppMsg::CollectionSaving, CollectionReadBegin/End and
 // CollectionApplyBegin/End (reset begins/ends) in its own name. Errors of the last operation are kept as text
@@ -19,6 +20,9 @@ class CCollection : public AppMessageSender
 public:
     static constexpr const char* RootKey = "ostrine_collection";
     static constexpr int Version = 4;
+    // The record of the image's notations, written only when they hold a note text: a block with
+    // the string "note". Older files keep the note as the string "note" of the "image" block.
+    static constexpr const char* NotationsKey = "Annotations";
 
     explicit CCollection(ThermoDoc& document);
 
@@ -32,8 +36,8 @@ public:
     bool LoadFile(const CString& path);
     // Reads the block that is the pending value (the caller read the root key).
     bool LoadStream(IIStream& in);
-    // Empties the document's layout: undo records, path, objects, image filters (CollectionApplyBegin,
-    // ObjectChanged, CollectionApplyEnd).
+    // Empties the document's layout: undo records, path, objects, image filters, notations
+    // (CollectionApplyBegin, ObjectChanged, CollectionApplyEnd).
     void Reset();
 
     bool IsLoading() const { return m_loading; }
@@ -49,6 +53,8 @@ public:
 private:
     void Write(IOStream& out);
     void Read(IIStream& in);
+    void WriteNotations(IOStream& out);
+    void ReadNotations(IIStream& in);
 
     ThermoDoc& m_document;
     CString m_path;

@@ -1,16 +1,22 @@
 #include "document/ThermoCommandTarget.h"
 
 #include "app/CApplicationMode.h"
+#include "app/CMainFrame.h"
 #include "app/CalvetroApp.h"
 #include "app/CommandIds.h"
 #include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocZoom.h"
+#include "document/ThermoFusionLayerProvider.h"
 #include "document/ThermoView.h"
+#include "document/UndoManager.h"
 #include "document/ZoomAnchor.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/CommandMap.h"
+#include "platform/norvaly/CDialogNorvalyVisualLayer.h"
+#include "platform/norvaly/CThermo.h"
+#include "platform/ostrel/CRolloutContainer.h"
 
 #include <algorithm>
 
@@ -51,12 +57,9 @@ ThermoCommandTarget::~ThermoCommandTarget()
 const std::vector<CommandId>& ThermoCommandTarget::GetDisabledCommands()
 {
     // Image commands whose dialogs, panes and services are not part of this program yet: they keep
-    // their menu and toolbar entries, disabled. Image information and fusion belong here until the
-    // tools panel and the preview picture windows exist.
+    // their menu and toolbar entries, disabled.
     static const std::vector<CommandId> commands = [] {
-        std::vector<CommandId> list{ID_VIEW_IMAGE_INFO,
-                                    ID_VIEW_FUSION,
-                                    ID_FILE_SAVE_CHANGES,
+        std::vector<CommandId> list{ID_FILE_SAVE_CHANGES,
                                     ID_FILE_SAVE_IMAGE_AS,
                                     ID_OPEN_COLLECTION,
                                     ID_SAVE_COLLECTION,
@@ -125,7 +128,11 @@ bool ThermoCommandTarget::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
             // Printing runs only when sent to the view directly; menus show it disabled.
             .OnUpdate(ID_FILE_PRINT, &ThermoCommandTarget::OnUpdateDisabled)
             .OnUpdate(ID_FILE_PRINT_PREVIEW, &ThermoCommandTarget::OnUpdateDisabled)
-            .OnEx(ID_EDIT_EXPORT, &ThermoCommandTarget::OnExport);
+            .OnEx(ID_EDIT_EXPORT, &ThermoCommandTarget::OnExport)
+            .On(ID_VIEW_IMAGE_INFO, &ThermoCommandTarget::OnImageInformation)
+            .OnUpdate(ID_VIEW_IMAGE_INFO, &ThermoCommandTarget::OnUpdateImageInformation)
+            .On(ID_VIEW_FUSION, &ThermoCommandTarget::OnFusion)
+            .OnUpdate(ID_VIEW_FUSION, &ThermoCommandTarget::OnUpdateFusion);
         for (CommandId command : GetDisabledCommands()) {
             if (command != ID_EDIT_EXPORT)
                 built.On(command, &ThermoCommandTarget::OnDisabled);
@@ -209,6 +216,63 @@ void ThermoCommandTarget::OnUpdateStepFrame(CmdUI* ui)
         ui->Enable(current < document->GetImageSequence().GetCount() - 1);
     else
         ui->Enable(current > 0);
+}
+
+void ThermoCommandTarget::OnImageInformation()
+{
+    // The image information is the first pane of the main frame's tools panel.
+    auto* frame = qobject_cast<CMainFrame*>(m_view.window());
+    QWidget* panel =
+        frame ? frame->GetDocking().GetFramePaneWindow(MainFrameDocking::paneToolsPanel) : nullptr;
+    if (auto* rollout = qobject_cast<CRolloutContainer*>(panel))
+        rollout->PopupPane(kImageInformationPane, true, true);
+}
+
+void ThermoCommandTarget::OnUpdateImageInformation(CmdUI* ui)
+{
+    ui->Enable(true);
+}
+
+bool ThermoCommandTarget::HasVisualPicture(const ThermoDoc* document)
+{
+    // The visual picture the fusion blends is the one taken with the shown thermogram.
+    const CThermo* thermo = document ? document->GetThermo(false) : nullptr;
+    return thermo && thermo->GetVisualImage() != nullptr;
+}
+
+void ThermoCommandTarget::OnFusion()
+{
+    ThermoDoc* document = m_view.GetThermoDoc();
+    if (!document || !HasVisualPicture(document))
+        return;
+    m_lastImageMenuCommand = ID_VIEW_FUSION;
+    CNorvalyVisualLayerInfo before;
+    const bool wasSet = document->GetVisualLayerInfo(before);
+    ThermoDocZoom* zoom = m_view.GetZoom();
+    const int rotateFlip = zoom ? zoom->GetImageTransform().GetRotateFlip() : 0;
+    CRefcountPtr<INorvalyVisualLayerProvider> provider(new ThermoFusionLayerProvider(*document));
+    CDialogNorvalyVisualLayer dialog(provider, rotateFlip, &m_view);
+    if (RunFusionDialog(dialog) != QDialog::Accepted)
+        return;
+    document->GetUndoManager().AddVisualLayerChange(before, wasSet);
+    document->SetModifiedFlag(true);
+}
+
+void ThermoCommandTarget::OnUpdateFusion(CmdUI* ui)
+{
+    ui->Enable(HasVisualPicture(m_view.GetThermoDoc()));
+}
+
+ThermoCommandTarget::DialogRunner& ThermoCommandTarget::FusionDialogRunner()
+{
+    static DialogRunner runner;
+    return runner;
+}
+
+int ThermoCommandTarget::RunFusionDialog(CDialogNorvalyVisualLayer& dialog)
+{
+    const DialogRunner& runner = FusionDialogRunner();
+    return runner ? runner(dialog) : dialog.exec();
 }
 
 void ThermoCommandTarget::OnDisabled() {}

@@ -1,22 +1,27 @@
 #pragma once
 // ThermoCommandTarget: the command handler of the image view, asked after the current mouse tool
 // and before the view's own handlers and the document. It runs the zoom commands, steps to the
-// next or previous frame, and answers the image commands that this program does not offer
-// (yet) as present but disabled, so that they neither run from menus, toolbars or accelerators.
-// It also keeps the default entries of the object and image context menus, stored in the
-// registry profile as "LastObjectMenuCommand" and "LastImageMenuCommand".
+// next or previous frame, opens the fusion dialog (recording the change for undo), and answers the image
+// commands that this program does not offer (yet) as present but disabled, so that they neither run from
+// menus, toolbars or accelerators. It also keeps the default entries of the object and image context menus,
+// stored in the registry profile as "LastObjectMenuCommand" and "LastImageMenuCommand".
 #include "app/CommandIds.h"
 #include "platform/framework/CommandTarget.h"
 
+#include <functional>
 #include <vector>
 
 namespace tessaro {
 
+class CDialogNorvalyVisualLayer;
+class ThermoDoc;
 class ThermoView;
 
 class ThermoCommandTarget : public CommandTarget
 {
 public:
+    // The rollout pane of the tools panel that shows the image information.
+    static constexpr int kImageInformationPane = 0;
     // Default entry of both context menus: compensate temperature.
     static constexpr int kDefaultMenuCommand = ID_TEMPERATURE_COMPENSATE;
 
@@ -32,6 +37,13 @@ public:
 
     // The commands answered as disabled here, in ascending order.
     static const std::vector<CommandId>& GetDisabledCommands();
+    // Whether the document's shown thermogram carries a visual picture to fuse with.
+    static bool HasVisualPicture(const ThermoDoc* document);
+
+    // Runs the fusion dialog and answers its result; tests set a runner that plays the user
+    // (an empty runner runs the dialog modally).
+    using DialogRunner = std::function<int(CDialogNorvalyVisualLayer&)>;
+    static DialogRunner& FusionDialogRunner();
 
 protected:
     bool DispatchCmdMsg(CommandId id, int code, CmdUI* ui) override;
@@ -48,6 +60,7 @@ private:
     void OnDisabled();
     bool OnExport(CommandId id);
     void OnUpdateDisabled(CmdUI* ui);
+    static int RunFusionDialog(CDialogNorvalyVisualLayer& dialog);
 
     ThermoView& m_view;
     int m_lastObjectMenuCommand = kDefaultMenuCommand;

@@ -287,6 +287,27 @@ CString ThermoDoc::GetImageDisplayName(CPreloadImage* image) const
     return file.IsEmpty() ? path : file;
 }
 
+bool ThermoDoc::GetImageEmissivity(double& emissivity, double& ambient) const
+{
+    const AnaFilter* filter = m_impl->m_filters.GetEmissivityFilter();
+    const CCorrectParameterSet* parameters = filter ? filter->GetCorrectParameterSet() : nullptr;
+    if (!parameters)
+        return false;
+    emissivity = parameters->GetEmissivity();
+    ambient = parameters->GetAmbient();
+    return true;
+}
+
+const CString& ThermoDoc::GetNoteText() const
+{
+    return m_impl->m_noteText;
+}
+
+void ThermoDoc::SetNoteText(const CString& text)
+{
+    m_impl->m_noteText = text;
+}
+
 bool ThermoDoc::GetVisualLayerInfo(CNorvalyVisualLayerInfo& info) const
 {
     info = m_impl->m_visualLayerInfo;

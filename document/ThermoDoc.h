@@ -131,6 +131,13 @@ public:
     CString GetImageSourceName() const;
     CString GetImageDisplayName(CPreloadImage* image = nullptr) const;
     bool GetVisualLayerInfo(CNorvalyVisualLayerInfo& info) const;
+    // When the image filter list has an emissivity filter: its emissivity and ambient temperature
+    // (°C) for the current thermogram, and true; else false (the values are left alone).
+    bool GetImageEmissivity(double& emissivity, double& ambient) const;
+    // The note text of the current image's notations; empty when there is none. It is kept with
+    // the analysis collection, so each frame of the individual-frames workflow has its own and
+    // the sequence workflow one for the sequence.
+    const CString& GetNoteText() const;
     bool IsMeasurementUpToDate() const { return m_measurementsUpToDate != 0; }
     bool IsBusy() const { return m_busy != 0; }
     bool IsContentNew() const { return m_contentIsNew != 0; }
@@ -179,6 +186,9 @@ public:
     void SetSuperFrameMask(std::uint32_t mask);
     void SetVisualLayerInfo(const CNorvalyVisualLayerInfo& info, bool byUser);
     void ResetVisualLayerInfo();
+    // Sets the note text of the current image's notations. The caller marks the document modified
+    // when the user changed it.
+    void SetNoteText(const CString& text);
     void SetTitleText(const CString& name);
     void UpdateTitle(CPreloadImage* image = nullptr);
     void UpdateTitleForFrame(int index);

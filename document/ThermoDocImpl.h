@@ -4,8 +4,8 @@
 // this order: the image filter list, the diagram command target, the document watch, the analysis
 // objects, the list of the document's extensions (filled by ThermoDoc once it is built,
 // ThermoDocExtensions.h; the automatic hot- and cold-spot search is one), the undo record, the
-// analysis collection, the reference temperature, the visual-layer information and the
-// measurement timer. User-interface thread only.
+// analysis collection, the reference temperature, the visual-layer information, the note text
+// and the measurement timer. User-interface thread only.
 #include "analysis/AnalysisObjects.h"
 #include "document/CCollection.h"
 #include "document/ImageSequence.h"
@@ -40,6 +40,8 @@ public:
     CReferenceTemperature m_referenceTemperature;
     bool m_visualLayerSet = false;
     CNorvalyVisualLayerInfo m_visualLayerInfo;
+    // The note text of the current image's notations.
+    CString m_noteText;
     // Started at construction with 2 x the update rate known at that moment.
     QTimer m_measurementTimer;
 };

@@ -1,9 +1,12 @@
 #pragma once
 // The undo record of a thermal image document. The edit operations of the document report
-// their changes here (object and filter changes); the undo actions that replay them are built
-// on QUndoStack. At this stage the manager keeps the books (the stack, its clean state and the
-// open filter change) but records no actions yet, so Undo and Redo have nothing to do.
+// their changes here (object, filter and visual-layer changes); the undo actions that replay
+// them are built on QUndoStack. Visual-layer changes are recorded as actions that restore the
+// settings before and after; object and filter changes are only booked (the stack, its clean
+// state and the open filter change).
 // User-interface thread only.
+#include "platform/norvaly/CNorvalyVisualLayerInfo.h"
+
 #include <QUndoStack>
 
 #include <vector>
@@ -38,6 +41,9 @@ public:
     void AddFilterDeleted(AnaObject* object, AnaFilter* filter);
     // Objects are about to be deleted.
     void AddObjectsDeleted(const std::vector<AnaObject*>& objects);
+    // The visual-layer settings changed from `before` (`wasSet`: the document had settings) to
+    // the document's current ones: records an action that restores either.
+    void AddVisualLayerChange(const CNorvalyVisualLayerInfo& before, bool wasSet);
 
     QUndoStack& GetStack() { return m_stack; }
 

@@ -41,6 +41,12 @@ int main(int argc, char** argv)
 
         CThermoPtr wall = SyntheticScenes::HouseWall(320, 240);
         wall->SetVisualImage(CVisualImage::FromImage(SyntheticScenes::HouseWallVisual(320, 240), false));
+        // What a camera records with a picture: its serial number and a few settings.
+        wall->SetSerialNumber(CString("TV-320-04711"));
+        wall->SetMetadata({{QStringLiteral("Camera"), QStringLiteral("TV 320")},
+                           {QStringLiteral("Lens"), QStringLiteral("24 deg")},
+                           {QStringLiteral("Focus distance"), QStringLiteral("3.5 m")},
+                           {QStringLiteral("Firmware"), QStringLiteral("2.14")}});
         SaveImage(*wall, out.filePath(QStringLiteral("house-wall.irt")));
 
         SaveImage(*SyntheticScenes::TemperatureGradient(160, 120),

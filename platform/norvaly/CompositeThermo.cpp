@@ -2,7 +2,7 @@
 
 namespace tessaro {
 
-CompositeThermo::CompositeThermo(CThermo& image)
+CompositeThermo::CompositeThermo(CThermo& image) : m_composed(!image.GetParts().empty())
 {
     if (image.GetParts().empty())
         m_parts.emplace_back(CThermoPtr(&image), image.GetImageRect(), 0);
@@ -28,6 +28,13 @@ CString CompositeThermo::ImageSourceName(int index) const
 {
     const CThermo* image = GetImage(index);
     return image ? image->GetAcquisitionStamp().sourceName : CString();
+}
+
+CString CompositeThermo::GetImageSource(int index, int) const
+{
+    if (!m_composed || index < 0 || index >= GetImageCount())
+        return {};
+    return FormatString("Camera %d", m_parts[std::size_t(index)].ImageSourceIndex() + 1);
 }
 
 } // namespace tessaro

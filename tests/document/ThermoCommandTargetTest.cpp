@@ -3,8 +3,12 @@
 #include "app/CommandIds.h"
 
 #include "document/ThermoCommandTarget.h"
+#include "document/UndoManager.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/framework/CmdUI.h"
+#include "platform/norvaly/CDialogNorvalyVisualLayer.h"
+
+#include <QSlider>
 
 #include <optional>
 
@@ -53,13 +57,13 @@ TEST_F(ThermoCommandTargetTest, CommandStatesOfASingleImage)
         {ID_SEQUENCE_PREVIOUS, false},
         {ID_FILE_PRINT, false},
         {ID_FILE_PRINT_PREVIEW, false},
-        {ID_VIEW_IMAGE_INFO, false},
-        {ID_VIEW_FUSION, false},
-        {32788, false}, // undo
-        {33026, false}, // redo
-        {42, false},    // selection tool (frame)
-        {33509, false}, // select group (frame)
-        {228, false},   // note tool (frame)
+        {ID_VIEW_IMAGE_INFO, true},
+        {ID_VIEW_FUSION, true}, // the sample carries a visual picture
+        {32788, false},         // undo
+        {33026, false},         // redo
+        {42, false},            // selection tool (frame)
+        {33509, false},         // select group (frame)
+        {228, false},           // note tool (frame)
     };
     for (const Row& row : rows) {
         const State state = Query(row.id);
@@ -116,6 +120,65 @@ TEST_F(ThermoCommandTargetTest, ZoomCommandsSwitchFitOffExceptFitItself)
     Zoom().SetZoomPercent(87);
     m_frame->OnCmdMsg(ID_VIEW_ZOOM_OUT, CN_COMMAND, nullptr);
     EXPECT_EQ(Zoom().GetZoomPercent(), 75);
+}
+
+TEST_F(ThermoCommandTargetTest, FusionIsOfferedOnlyWithAVisualPicture)
+{
+    OpenSequence(); // frames without a visual picture
+    EXPECT_EQ(Query(ID_VIEW_FUSION).enabled, std::optional<bool>(false));
+    int runs = 0;
+    ThermoCommandTarget::FusionDialogRunner() = [&runs](CDialogNorvalyVisualLayer&) {
+        ++runs;
+        return int(QDialog::Accepted);
+    };
+    EXPECT_TRUE(m_frame->OnCmdMsg(ID_VIEW_FUSION, CN_COMMAND, nullptr));
+    EXPECT_EQ(runs, 0);
+    ThermoCommandTarget::FusionDialogRunner() = nullptr;
+}
+
+TEST_F(ThermoCommandTargetTest, FusionAppliesWhileTheDialogIsOpenAndOkRecordsTheChangeForUndo)
+{
+    OpenImage();
+    m_document->SetModifiedFlag(false);
+    CNorvalyVisualLayerInfo info;
+    EXPECT_FALSE(m_document->GetVisualLayerInfo(info));
+
+    // The user drags the opacity down and then cancels: the settings from before come back.
+    ThermoCommandTarget::FusionDialogRunner() = [this](CDialogNorvalyVisualLayer& dialog) {
+        dialog.findChild<QSlider*>(QStringLiteral("opacity"))->setValue(100);
+        CNorvalyVisualLayerInfo live;
+        EXPECT_TRUE(m_document->GetVisualLayerInfo(live));
+        EXPECT_EQ(live.opacity, 100);
+        dialog.reject();
+        return int(QDialog::Rejected);
+    };
+    EXPECT_TRUE(m_frame->OnCmdMsg(ID_VIEW_FUSION, CN_COMMAND, nullptr));
+    m_document->GetVisualLayerInfo(info);
+    EXPECT_EQ(info.opacity, 255);
+    EXPECT_FALSE(m_document->GetUndoManager().CanUndo());
+
+    // OK keeps the setting, records it and makes it the image menu's default entry.
+    ThermoCommandTarget::FusionDialogRunner() = [](CDialogNorvalyVisualLayer& dialog) {
+        dialog.findChild<QSlider*>(QStringLiteral("opacity"))->setValue(128);
+        dialog.accept();
+        return int(QDialog::Accepted);
+    };
+    m_document->SetModifiedFlag(false);
+    EXPECT_TRUE(m_frame->OnCmdMsg(ID_VIEW_FUSION, CN_COMMAND, nullptr));
+    ThermoCommandTarget::FusionDialogRunner() = nullptr;
+    ASSERT_TRUE(m_document->GetVisualLayerInfo(info));
+    EXPECT_EQ(info.opacity, 128);
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_TRUE(m_document->GetUndoManager().CanUndo());
+    EXPECT_EQ(m_view->GetCommandTarget().GetLastImageMenuCommand(), int(ID_VIEW_FUSION));
+
+    m_document->GetUndoManager().Undo();
+    m_document->GetVisualLayerInfo(info);
+    EXPECT_EQ(info.opacity, 255);
+    m_document->GetUndoManager().Redo();
+    m_document->GetVisualLayerInfo(info);
+    EXPECT_EQ(info.opacity, 128);
+    m_view->GetCommandTarget().SetLastImageMenuCommand(ThermoCommandTarget::kDefaultMenuCommand);
 }
 
 TEST_F(ThermoCommandTargetTest, DefaultMenuCommandsPersistInTheProfile)

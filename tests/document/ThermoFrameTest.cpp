@@ -325,8 +325,9 @@ TEST_F(ThermoFrameTest, ToolbarCommandsTakeTheirStatesFromTheRouting)
         const CommandId id = CommandDispatcher::GetCommandId(action);
         if (id == 0)
             continue;
-        // Every toolbar command of the image window is answered, and none is offered yet.
-        EXPECT_FALSE(action->isEnabled()) << id;
+        // Every toolbar command of the image window is answered; fusion is offered for the sample,
+        // which carries a visual picture, none of the others yet.
+        EXPECT_EQ(action->isEnabled(), id == ID_VIEW_FUSION) << id;
         ++checked;
     }
     EXPECT_GE(checked, 10);

@@ -1,4 +1,4 @@
-#include "app/VisualThemeStylers.h"
+#include "platform/ostrel/ControlStylers.h"
 
 #include <QApplication>
 #include <QFontMetrics>

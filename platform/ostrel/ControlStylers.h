@@ -1,11 +1,13 @@
 #pragma once
-// The stylers a visual theme hands out: how splitters between panes and the captions of the
-// rollouts in the tools and automation panels look. Both are shared, reference-counted objects:
-// a theme keeps one of each and every caller takes its own reference.
+// The library's own stylers: flat and ribbed splitter bars, the flat caption strip, and the rollout
+// caption drawn in the platform's style, with the DPI-aware metrics and colours they share. A visual
+// theme keeps one splitter and one rollout styler and hands out references to them (the stylers
+// are shared, reference-counted objects).
 //
 // Sizes are given for a window's DPI (pixels at 96 dots per inch scaled by dpi / 96, integer
 // arithmetic); colours follow the application palette, so they change with it.
-#include "platform/dravune/RefCount.h"
+#include "platform/ostrel/IRolloutStyler.h"
+#include "platform/ostrel/ISplitterStyler.h"
 
 #include <QColor>
 #include <QRect>
@@ -13,7 +15,6 @@
 
 class QPainter;
 class QString;
-class QWidget;
 
 namespace tessaro {
 
@@ -29,31 +30,6 @@ int RolloutStylerMetric(int dpi, int index);
 // The rollout colours both rollout stylers give: 0 and 1 the button face, 2 the button shadow,
 // 3 the accent (the palette's highlight); other indices black.
 QColor RolloutStylerColor(int index);
-
-// Draws the bar between two panes of a splitter.
-class ISplitterStyler : public virtual IRefCounterBase
-{
-public:
-    // Width of the bar across its orientation.
-    virtual int GetBarWidth(int dpi) const = 0;
-    // Paints the bar into rect; orientation is that of the splitter (Qt::Horizontal: panes side by side).
-    virtual void DrawBar(QPainter& painter, const QRect& rect, Qt::Orientation orientation,
-                         int dpi) const = 0;
-};
-
-// The look of a rollout caption: sizes, colours and the caption drawing.
-class IRolloutStyler : public virtual IRefCounterBase
-{
-public:
-    // Metric by index (caption height, margins, gaps; see the implementations) for the DPI.
-    virtual int GetMetric(int dpi, int index) const = 0;
-    // Colour by index: 0 and 1 backgrounds, 2 the frame line, 3 the accent.
-    virtual QColor GetColor(int index) const = 0;
-    // Draws the caption of a rollout of `window`: background into captionRect, the window's text
-    // into textRect. emphasized marks the rollout under the mouse (the caption state 3, else 1).
-    virtual void DrawCaption(const QWidget& window, QPainter& painter, const QRect& captionRect,
-                             const QRect& textRect, bool emphasized) const = 0;
-};
 
 // A flat splitter bar: one plain area in the button colour, with a frame line of lineWidth pixels
 // (at 96 DPI) on the sides that touch the panes.

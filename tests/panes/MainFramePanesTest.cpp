@@ -1,0 +1,99 @@
+// The panes of this library in the running main frame: the tools panel in pane 1 and the comments
+// window in pane 6 after the first activation, and the frame-name sentry bound to the image-name
+// box of the Offline toolbar once a document with frames is open.
+#include "PanesTestSupport.h"
+
+#include "app/CMainFrame.h"
+#include "app/CommandIds.h"
+#include "app/CurrentDocumentRouting.h"
+#include "app/MainMenuBuilder.h"
+#include "document/ThermoDocRouting.h"
+#include "panes/CommentsWindow.h"
+#include "panes/ToolbarFrameNameSentry.h"
+#include "panes/ToolsPanel.h"
+#include "platform/dravune/WinAppRegistry.h"
+
+#include "common/QtPrinters.h"
+
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace tessaro {
+namespace {
+
+class MainFramePanesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        WinAppRegistry::SetProfilePath(m_dir.filePath("profile.ini"));
+        CurrentDocumentRouting::Register(&m_routing);
+        m_frame = new CMainFrame;
+        ASSERT_TRUE(m_frame->LoadFrame());
+        m_frame->ActivateFrame();
+    }
+    void TearDown() override
+    {
+        if (m_document)
+            test::CloseDocument(m_document);
+        delete m_frame.data();
+        CurrentDocumentRouting::Register(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QTemporaryDir m_dir;
+    ThermoDocRouting m_routing;
+    QPointer<CMainFrame> m_frame;
+    std::unique_ptr<ThermoDoc> m_document;
+};
+
+TEST_F(MainFramePanesTest, TheToolsPanelAndTheCommentsWindowSitInTheirPanes)
+{
+    DockingPaneManager& panes = m_frame->GetDocking().GetPaneManager();
+    QDockWidget* tools = panes.FindPane(MainFrameDocking::paneToolsPanel);
+    QDockWidget* comments = panes.FindPane(MainFrameDocking::paneComments);
+    ASSERT_NE(tools, nullptr);
+    ASSERT_NE(comments, nullptr);
+    auto* panel = qobject_cast<ToolsPanel*>(tools->widget());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetSite(), m_frame.data());
+    EXPECT_NE(qobject_cast<CommentsWindow*>(comments->widget()), nullptr);
+    EXPECT_FALSE(panes.IsPaneClosed(MainFrameDocking::paneToolsPanel));
+    EXPECT_FALSE(panes.IsPaneClosed(MainFrameDocking::paneComments));
+
+    // A popup of a pane brings a closed tools panel back.
+    panes.ClosePane(MainFrameDocking::paneToolsPanel);
+    m_document = test::OpenDocument({"a"});
+    ASSERT_TRUE(m_document);
+    m_document->Send(AppMsg::LiveSourceAttached, 0, nullptr);
+    if (panel->HasPane(ToolsPanel::paneCameraLinkStatus))
+        EXPECT_FALSE(panes.IsPaneClosed(MainFrameDocking::paneToolsPanel));
+}
+
+TEST_F(MainFramePanesTest, TheSentryFollowsTheImageNameBoxOfTheShownToolbar)
+{
+    auto* sentry = dynamic_cast<ToolbarFrameNameSentry*>(m_frame->GetFrameNameSentry());
+    ASSERT_NE(sentry, nullptr);
+    // The Main toolbar has no image-name box.
+    EXPECT_EQ(sentry->GetEdit(), nullptr);
+
+    m_document = test::OpenDocument({"wall.irt"});
+    ASSERT_TRUE(m_document);
+    QToolBar* offline = m_frame->GetToolBar(7);
+    ASSERT_NE(offline, nullptr);
+    EXPECT_FALSE(offline->isHidden());
+    auto* box = qobject_cast<QLineEdit*>(MainMenuBuilder::FindControlWidget(*offline, ID_FRAME_NAME_EDIT));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(sentry->GetEdit(), box);
+    EXPECT_EQ(box->text(), QStringLiteral("wall.irt"));
+}
+
+} // namespace
+} // namespace tessaro
