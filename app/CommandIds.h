@@ -46,6 +46,8 @@ inline constexpr CommandId ID_EDIT_PASTE = 57637;
 inline constexpr CommandId ID_EDIT_COPY_WITH_DETAILS = 33314;
 inline constexpr CommandId ID_EDIT_CLIP_RECT = 33517;
 inline constexpr CommandId ID_EDIT_EXPORT = 32910;
+// Copy Picture of the context menus of grids, lists and diagrams (no main-menu item).
+inline constexpr CommandId ID_EDIT_COPY_PICTURE = 33313;
 inline constexpr CommandId ID_EDIT_MSO_PICTURE_EXPORT = 33236;
 
 // View menu

@@ -297,6 +297,17 @@ void ThermoDoc::SetNoteText(const CString& text)
     m_impl->m_noteText = text;
 }
 
+bool ThermoDoc::GetImageEmissivity(double& emissivity, double& ambient) const
+{
+    const AnaFilter* filter = m_impl->m_filters.GetEmissivityFilter();
+    const CCorrectParameterSet* parameters = filter ? filter->GetCorrectParameterSet() : nullptr;
+    if (!parameters)
+        return false;
+    emissivity = parameters->GetEmissivity();
+    ambient = parameters->GetAmbient();
+    return true;
+}
+
 bool ThermoDoc::GetVisualLayerInfo(CNorvalyVisualLayerInfo& info) const
 {
     info = m_impl->m_visualLayerInfo;

@@ -135,6 +135,9 @@ public:
     // the analysis collection, so each frame of the individual-frames workflow has its own and
     // the sequence workflow one for the sequence.
     const CString& GetNoteText() const;
+    // When the image filter list has an emissivity filter: its emissivity and ambient temperature
+    // (°C) for the current thermogram, and true; else false (the values are left alone).
+    bool GetImageEmissivity(double& emissivity, double& ambient) const;
     bool IsMeasurementUpToDate() const { return m_measurementsUpToDate != 0; }
     bool IsBusy() const { return m_busy != 0; }
     bool IsContentNew() const { return m_contentIsNew != 0; }

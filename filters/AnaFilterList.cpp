@@ -291,6 +291,12 @@ bool HasReferenceMainOffset(const AnaFilterList& list)
     return offset && offset->HasReferenceScript();
 }
 
+void FormatTemperatureOffsetText(CString& text, const AnaFilterList& list, const CThermo*)
+{
+    const AnaFilter* offset = list.FindByClassId(AnaFilterList::MainTempOffsetClassId);
+    text = offset ? offset->GetName() : CString();
+}
+
 // The runs work on the image's working and result arrays; an image without them gets them first.
 static bool PrepareArrays(CThermo& image)
 {

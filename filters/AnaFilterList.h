@@ -108,6 +108,9 @@ private:
 
 // True when the list holds a main temperature offset (class 4) whose script refers to a reference.
 bool HasReferenceMainOffset(const AnaFilterList& list);
+// The text that describes the temperature-offset correction of the list for the thermogram: the
+// main temperature offset's (class 4) description; empty when the list has none.
+void FormatTemperatureOffsetText(CString& text, const AnaFilterList& list, const CThermo* thermo);
 
 // The image run: every filter of the list, in order, over the image's working array (the arrays
 // are allocated first when missing).

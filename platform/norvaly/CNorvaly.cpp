@@ -158,26 +158,28 @@ CThermoPtr CNorvaly::DecodeImageFile(const QByteArray& bytes, bool withVisual)
     const std::uint64_t length = r.U64();
     if (length > std::uint64_t(r.Remaining()))
         throw CFormatException(FormatString("Image file: truncated: the image needs %llu bytes, %lld remain",
-                                             static_cast<unsigned long long>(length),
-                                             static_cast<long long>(r.Remaining())));
+                                            static_cast<unsigned long long>(length),
+                                            static_cast<long long>(r.Remaining())));
     r.Check(length == std::uint64_t(r.Remaining()), "record length does not match the file");
     return ThermoRecord::Read(r.Bytes(qsizetype(length)), qsizetype(length),
                               withVisual ? ThermoRecord::WithVisual : 0);
 }
 
-CThermoPtr CNorvaly::LoadImage(const CString& path, const NorvalyLoadContext& context)
+namespace {
+
+CThermoPtr ReadImageFile(const CString& path, const NorvalyLoadContext& context)
 {
-    switch (GetType(path)) {
-    case TypeImage:
-        return DecodeImageFile(ReadWholeFile(path, MaxImageFileBytes),
-                               !(context.flags & NorvalyLoadContext::FlagNoVisual));
-    case TypeTiff: {
+    switch (CNorvaly::GetType(path)) {
+    case CNorvaly::TypeImage:
+        return CNorvaly::DecodeImageFile(ReadWholeFile(path, CNorvaly::MaxImageFileBytes),
+                                         !(context.flags & NorvalyLoadContext::FlagNoVisual));
+    case CNorvaly::TypeTiff: {
         // libtiff reads what it needs from the file: the file is not held in memory beside the image.
         QFile file(path.toQString());
-        OpenForReading(file, path, MaxImageFileBytes);
+        OpenForReading(file, path, CNorvaly::MaxImageFileBytes);
         return ThermoTiff::Read(file);
     }
-    case TypeSequence:
+    case CNorvaly::TypeSequence:
         return CNorvalySequenceFile::Open(path)->LoadFrame(context.frameIndex);
     default: {
         QFileInfo info(path.toQString());
@@ -186,6 +188,18 @@ CThermoPtr CNorvaly::LoadImage(const CString& path, const NorvalyLoadContext& co
         throw CFormatException(FormatString("%s: not an image type this program reads", path.GetString()));
     }
     }
+}
+
+} // namespace
+
+CThermoPtr CNorvaly::LoadImage(const CString& path, const NorvalyLoadContext& context)
+{
+    CThermoPtr image = ReadImageFile(path, context);
+    if (image) {
+        image->SetFileName(CString(QFileInfo(path.toQString()).fileName()));
+        image->UpdateContentFlags();
+    }
+    return image;
 }
 
 bool CNorvaly::Load(CThermo& thermo, const CString& path, NorvalyLoadContext& context, CString* errorText,

@@ -4,6 +4,8 @@
 #include "platform/norvaly/NorvalyByteIO.h"
 #include "platform/norvaly/ThermoRecord.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <limits>
 
@@ -128,6 +130,8 @@ CThermoPtr CNorvalySequenceFile::LoadFrame(int index)
         throw CFormatException(FormatString("%s: frame %d truncated", m_path.GetString(), index));
     ++m_reads;
     CThermoPtr frame = ThermoRecord::Read(record.constData(), record.size(), 0);
+    frame->SetFileName(CString(QFileInfo(m_path.toQString()).fileName()));
+    frame->UpdateContentFlags();
     if (m_cacheSize > 0) {
         m_cache.emplace_front(index, frame);
         while (int(m_cache.size()) > m_cacheSize)

@@ -9,6 +9,8 @@
 #include "platform/norvaly/CPreStreamImage.h"
 #include "platform/norvaly/ThermoRecord.h"
 
+#include <QFileInfo>
+
 namespace tessaro {
 
 bool CPreloadImage::IsSingleImage(const CString& path)
@@ -119,8 +121,11 @@ CRefcountPtr<CPreStreamImage> CPreStreamImage::Create(const QByteArray& record, 
 CThermoPtr CPreStreamImage::GetThermo()
 {
     std::scoped_lock lock(m_mutex);
-    if (!m_thermo)
+    if (!m_thermo) {
         m_thermo = ThermoRecord::Read(m_record.constData(), m_record.size(), ThermoRecord::WithVisual);
+        m_thermo->SetFileName(CString(QFileInfo(m_path.toQString()).fileName()));
+        m_thermo->UpdateContentFlags();
+    }
     return m_thermo;
 }
 

@@ -38,8 +38,8 @@ CThermo::~CThermo() = default;
 CString CThermo::SizeOverLimitsText(qint64 width, qint64 height)
 {
     return FormatString("image size %lld x %lld is over the limits (%d pixels a side, %lld pixels)",
-                         static_cast<long long>(width), static_cast<long long>(height), MaxSide,
-                         static_cast<long long>(MaxPixels));
+                        static_cast<long long>(width), static_cast<long long>(height), MaxSide,
+                        static_cast<long long>(MaxPixels));
 }
 
 void CThermo::CheckSize(int width, int height) const
@@ -87,11 +87,48 @@ void CThermo::Assign(const CThermo& source, bool withTemps, bool withPixelsInfo)
     m_pixelsInfo = withPixelsInfo ? source.m_pixelsInfo : std::vector<std::uint32_t>{};
     m_time = source.m_time;
     m_message = source.m_message;
+    m_fileName = source.m_fileName;
+    m_serialNumber = source.m_serialNumber;
+    m_acquisitionFrameIndex = source.m_acquisitionFrameIndex;
+    m_acquisitionCounter = source.m_acquisitionCounter;
+    m_timeDelta = source.m_timeDelta;
     m_gps = source.m_gps;
     m_automation = source.m_automation;
     m_metadata = source.m_metadata;
     m_parts = source.m_parts;
     m_visual = source.m_visual;
+}
+
+void CThermo::SetMessageText(const CString& text)
+{
+    m_message = text;
+    m_flags = text.IsEmpty() ? (m_flags & ~FlagMessage) : (m_flags | FlagMessage);
+}
+
+void CThermo::SetFileName(const CString& name)
+{
+    m_fileName = name;
+    m_flags = name.IsEmpty() ? (m_flags & ~FlagFileName) : (m_flags | FlagFileName);
+}
+
+void CThermo::SetSerialNumber(const CString& serial)
+{
+    m_serialNumber = serial;
+    m_flags = serial.IsEmpty() ? (m_flags & ~FlagSerialNumber) : (m_flags | FlagSerialNumber);
+}
+
+void CThermo::SetAcquisitionCounters(std::uint16_t frameIndex, std::int16_t counter)
+{
+    m_acquisitionFrameIndex = frameIndex;
+    m_acquisitionCounter = counter;
+}
+
+void CThermo::UpdateContentFlags()
+{
+    if (m_imageType == TypeRadiometricRaw && m_calibration.RangeMax > m_calibration.RangeMin)
+        m_flags |= FlagCalibrationRange;
+    if (IsTemperatureSupported())
+        m_flags |= FlagEmissivity | FlagAmbient;
 }
 
 CThermoPtr CThermo::Clone(bool withTemps, bool withPixelsInfo) const

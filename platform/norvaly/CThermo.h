@@ -74,8 +74,14 @@ public:
         TypeTemperature = 2,    // measured temperatures only (e.g. a float TIFF)
         TypeNonRadiometric = 3, // plain values without temperature meaning
     };
-    // Bits of the first flag word.
-    static constexpr std::uint32_t FlagTimeStamp = 0x100; // the UTC time is valid
+    // Bits of the first flag word: what the image carries.
+    static constexpr std::uint32_t FlagFileName = 0x1;          // the file name is known
+    static constexpr std::uint32_t FlagCalibrationRange = 0x4;  // the calibration range is known
+    static constexpr std::uint32_t FlagEmissivity = 0x20;       // values are corrected for emissivity
+    static constexpr std::uint32_t FlagAmbient = 0x80;          // and for the ambient temperature
+    static constexpr std::uint32_t FlagTimeStamp = 0x100;       // the UTC time is valid
+    static constexpr std::uint32_t FlagMessage = 0x200;         // a message text is set
+    static constexpr std::uint32_t FlagSerialNumber = 0x800000; // the camera's serial number is known
     // Bits of the second flag word.
     static constexpr std::uint32_t Flag2Compound = 0x10; // composed of several camera images
     // Range types of GetRange.
@@ -207,9 +213,26 @@ public:
     QDateTime LocalDateTime() const { return m_time.toLocalTime(); }
     void SetUTCDateTime(const QDateTime& time);
 
-    // Message text (carries the frame tag of live frames).
+    // Message text (carries the frame tag of live frames); sets or clears FlagMessage.
     const CString& GetMessageText() const { return m_message; }
-    void SetMessageText(const CString& text) { m_message = text; }
+    void SetMessageText(const CString& text);
+    // The name of the file the image was loaded from; sets or clears FlagFileName.
+    const CString& GetFileName() const { return m_fileName; }
+    void SetFileName(const CString& name);
+    // The serial number of the camera that took the image; sets or clears FlagSerialNumber.
+    const CString& GetSerialNumber() const { return m_serialNumber; }
+    void SetSerialNumber(const CString& serial);
+    // The camera's acquisition counters of the frame: its frame index (0: not counted) and a
+    // second counter.
+    std::uint16_t GetAcquisitionFrameIndex() const { return m_acquisitionFrameIndex; }
+    std::int16_t GetAcquisitionCounter() const { return m_acquisitionCounter; }
+    void SetAcquisitionCounters(std::uint16_t frameIndex, std::int16_t counter);
+    // Milliseconds since the previous frame of a live source (0 when not known).
+    double GetTimeDelta() const { return m_timeDelta; }
+    void SetTimeDelta(double milliseconds) { m_timeDelta = milliseconds; }
+    // Adds the flags of what the image's data provide: the calibration range of a radiometric
+    // image, emissivity and ambient correction where temperatures are supported.
+    void UpdateContentFlags();
     // Optional GPS fix.
     const std::optional<CGPSFrame>& GetGPSFrame() const { return m_gps; }
     void SetGPSFrame(const std::optional<CGPSFrame>& fix) { m_gps = fix; }
@@ -254,6 +277,11 @@ private:
     std::vector<std::uint32_t> m_pixelsInfo;
     QDateTime m_time;
     CString m_message;
+    CString m_fileName;
+    CString m_serialNumber;
+    std::uint16_t m_acquisitionFrameIndex = 0;
+    std::int16_t m_acquisitionCounter = 0;
+    double m_timeDelta = 0.0;
     std::optional<CGPSFrame> m_gps;
     std::optional<NorvalyAutomationState> m_automation;
     QMap<QString, QString> m_metadata;

@@ -20,11 +20,16 @@ public:
     CThermo* GetImage(int index) const;
     // The camera index of a part (-1 out of range).
     int ImageSourceIndex(int index) const;
+    // The name of the source a part came from: "Camera n" (n = camera index + 1) for a part of a
+    // composed image, empty for a plain image or an index out of range. `flag` is kept for the
+    // callers (no effect).
+    CString GetImageSource(int index, int flag) const;
     // The first part's image.
     CThermo* Main() const { return GetImage(0); }
 
 private:
     std::vector<ThermoLayout> m_parts;
+    bool m_composed = false;
 };
 
 } // namespace tessaro

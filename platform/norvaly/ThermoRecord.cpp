@@ -204,6 +204,14 @@ void ThermoRecord::Write(const CThermo& image, QByteArray& out, int options, int
         w.Bytes(image.GetMessageText().GetString(), image.GetMessageText().GetLength());
         w.EndChunk(chunk);
     }
+    if (!image.GetSerialNumber().IsEmpty() || image.GetAcquisitionFrameIndex() != 0 ||
+        image.GetAcquisitionCounter() != 0) {
+        const qsizetype chunk = w.BeginChunk("ACQ ");
+        w.Text(QString::fromUtf8(image.GetSerialNumber().GetString()));
+        w.U32(image.GetAcquisitionFrameIndex());
+        w.I32(image.GetAcquisitionCounter());
+        w.EndChunk(chunk);
+    }
     if (!image.GetMetadata().isEmpty()) {
         const qsizetype chunk = w.BeginChunk("META");
         w.U32(std::uint32_t(image.GetMetadata().size()));
@@ -297,6 +305,9 @@ CThermoPtr ThermoRecord::ReadRecord(const char* data, qsizetype length, int opti
     bool hasPixels = false;
     std::uint8_t coding = CodingPlain;
     CString message;
+    CString serialNumber;
+    std::uint16_t acquisitionFrameIndex = 0;
+    std::int16_t acquisitionCounter = 0;
     QMap<QString, QString> metadata;
     std::optional<CGPSFrame> gps;
     std::optional<NorvalyAutomationState> automation;
@@ -328,6 +339,15 @@ CThermoPtr ThermoRecord::ReadRecord(const char* data, qsizetype length, int opti
         } else if (tag == "MSG ") {
             const char* text = r.Bytes(chunkLength);
             message = CString(text, int(std::min<std::uint32_t>(chunkLength, 1u << 20)));
+        } else if (tag == "ACQ ") {
+            NorvalyByteReader a(r.Bytes(chunkLength), chunkLength, "Acquisition data");
+            serialNumber = CString(a.Text(4096).toUtf8().constData());
+            const std::uint32_t frameIndex = a.U32();
+            const std::int32_t counter = a.I32();
+            a.Check(frameIndex <= 0xFFFF && counter >= -32768 && counter <= 32767,
+                    "acquisition counter out of range");
+            acquisitionFrameIndex = std::uint16_t(frameIndex);
+            acquisitionCounter = std::int16_t(counter);
         } else if (tag == "META") {
             NorvalyByteReader m(r.Bytes(chunkLength), chunkLength, "Image metadata");
             const std::uint32_t entries = m.U32();
@@ -418,6 +438,8 @@ CThermoPtr ThermoRecord::ReadRecord(const char* data, qsizetype length, int opti
     if (image->HasPixelsInfo())
         FromLittleEndianInPlace(image->GetPixelsInfo(), count);
     image->SetMessageText(message);
+    image->SetSerialNumber(serialNumber);
+    image->SetAcquisitionCounters(acquisitionFrameIndex, acquisitionCounter);
     image->SetMetadata(metadata);
     image->SetGPSFrame(gps);
     image->SetAutomationState(automation);

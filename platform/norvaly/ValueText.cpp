@@ -45,4 +45,42 @@ CString ValueUnit(const CThermo* thermo)
     return CString(SignalUnitText);
 }
 
+CString T2SU_NC(const CThermo* thermo, double temperature, int precision, bool withUnit)
+{
+    if (thermo && !thermo->IsTemperatureSupported())
+        return T2SU(thermo, temperature, precision, withUnit);
+    // Without an image T2SU shows temperatures in the display unit.
+    return T2SU(nullptr, temperature, precision, withUnit);
+}
+
+CString ImageTypeName(int imageType)
+{
+    switch (imageType) {
+    case CThermo::TypeRadiometricRaw:
+        return CString("Radiometric camera");
+    case CThermo::TypeTemperature:
+        return CString("Temperature image");
+    case CThermo::TypeNonRadiometric:
+        return CString("Non-radiometric image");
+    default:
+        return CString();
+    }
+}
+
+CString EmissivityName(const CThermo*, bool shortName)
+{
+    return CString(shortName ? "Emis." : "Emissivity");
+}
+
+void ImageTimestampDisplayString(const CThermo* thermo, CString& date, CString& time)
+{
+    date = CString();
+    time = CString();
+    if (!thermo || !(thermo->GetFlags() & CThermo::FlagTimeStamp) || !thermo->UTCDateTime().isValid())
+        return;
+    const QDateTime local = thermo->LocalDateTime();
+    date = CString(local.toString(QStringLiteral("yyyy/MM/dd")));
+    time = CString(local.toString(QStringLiteral("HH:mm:ss.zzz")));
+}
+
 } // namespace tessaro

@@ -82,9 +82,9 @@ TEST(CommandIdsTest, CodeWritesTheNamesOfFiveDigitIds)
     const auto names = NamesByValue();
     static const QRegularExpression comment(QStringLiteral("//[^\\n]*"));
     static const QRegularExpression number(QStringLiteral("(?<![\\w.])([1-6][0-9]{4})(?![\\w.])"));
-    static const QStringList kFolders = {QStringLiteral("app"), QStringLiteral("document"),
+    static const QStringList kFolders = {QStringLiteral("app"),      QStringLiteral("document"),
                                          QStringLiteral("analysis"), QStringLiteral("filters"),
-                                         QStringLiteral("main")};
+                                         QStringLiteral("main"),     QStringLiteral("panes")};
     int files = 0;
     for (const QString& folder : kFolders) {
         QDirIterator it(SourceDir() + QLatin1Char('/') + folder,
