@@ -9,6 +9,8 @@
 #include "app/SharedHelpers.h"
 #include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
+#include "panes/CameraInfoWindow.h"
+#include "panes/ImageMetadataWindow.h"
 #include "platform/dravune/KeyedRegistry.h"
 #include "platform/norvaly/CThermo.h"
 
@@ -85,8 +87,27 @@ bool HasGpsFix(const ThermoDoc* document)
 } // namespace
 
 // ---- The tool windows of this library -------------------------------------------------------
-// The image information (pane 0) and metadata (pane 2) windows register here once they are part
-// of this library; the other tool windows register from their own libraries.
+// The image information (pane 0) and metadata (pane 2) windows; the other tool windows register
+// from their own libraries.
+
+namespace {
+
+const bool g_ownToolWindows = [] {
+    const bool info = ToolsPanel::AddToolWindowMaker(ToolsPanel::paneCameraInfo, [](ToolsPanel& panel) {
+        ToolsPanel::ToolWindow tool;
+        tool.window = new CameraInfoWindow(&panel);
+        return tool;
+    });
+    const bool metadata = ToolsPanel::AddToolWindowMaker(ToolsPanel::paneMetadata, [](ToolsPanel& panel) {
+        ToolsPanel::ToolWindow tool;
+        tool.window = new ImageMetadataWindow(&panel);
+        tool.hasContent = [](ThermoDoc* document) { return ImageMetadataWindow::HasMetadata(document); };
+        return tool;
+    });
+    return info && metadata;
+}();
+
+} // namespace
 
 // ---- registry -------------------------------------------------------------------------------
 

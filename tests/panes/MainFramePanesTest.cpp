@@ -3,12 +3,15 @@
 // box of the Offline toolbar once a document with frames is open.
 #include "PanesTestSupport.h"
 
+#include "app/AppMessageTypes.h"
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
 #include "app/CurrentDocumentRouting.h"
 #include "app/MainMenuBuilder.h"
 #include "document/ThermoDocRouting.h"
+#include "panes/CameraInfoWindow.h"
 #include "panes/CommentsWindow.h"
+#include "panes/ImageMetadataWindow.h"
 #include "panes/ToolbarFrameNameSentry.h"
 #include "panes/ToolsPanel.h"
 #include "platform/dravune/WinAppRegistry.h"
@@ -17,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -64,17 +68,37 @@ TEST_F(MainFramePanesTest, TheToolsPanelAndTheCommentsWindowSitInTheirPanes)
     auto* panel = qobject_cast<ToolsPanel*>(tools->widget());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->GetSite(), m_frame.data());
+    EXPECT_NE(qobject_cast<CameraInfoWindow*>(panel->GetPaneWindow(ToolsPanel::paneCameraInfo)), nullptr);
+    EXPECT_NE(qobject_cast<ImageMetadataWindow*>(panel->GetPaneWindow(ToolsPanel::paneMetadata)), nullptr);
     EXPECT_NE(qobject_cast<CommentsWindow*>(comments->widget()), nullptr);
     EXPECT_FALSE(panes.IsPaneClosed(MainFrameDocking::paneToolsPanel));
     EXPECT_FALSE(panes.IsPaneClosed(MainFrameDocking::paneComments));
+}
 
-    // A popup of a pane brings a closed tools panel back.
+TEST_F(MainFramePanesTest, APanePoppedUpOpenBringsAClosedToolsPanelBack)
+{
+    DockingPaneManager& panes = m_frame->GetDocking().GetPaneManager();
+    ToolsPanel::ToolWindowMakers makers;
+    makers[ToolsPanel::paneCameraLinkStatus] = [](ToolsPanel& panel) {
+        ToolsPanel::ToolWindow tool;
+        tool.window = new QLabel(QStringLiteral("link"), &panel);
+        return tool;
+    };
+    auto* panel = new ToolsPanel(makers);
+    ASSERT_TRUE(panel->CreateEx(m_frame, MainFrameDocking::paneToolsPanel));
+    panel->SetSite(m_frame);
     panes.ClosePane(MainFrameDocking::paneToolsPanel);
     m_document = test::OpenDocument({"a"});
     ASSERT_TRUE(m_document);
+    EXPECT_TRUE(panes.IsPaneClosed(MainFrameDocking::paneToolsPanel));
     m_document->Send(AppMsg::LiveSourceAttached, 0, nullptr);
-    if (panel->HasPane(ToolsPanel::paneCameraLinkStatus))
-        EXPECT_FALSE(panes.IsPaneClosed(MainFrameDocking::paneToolsPanel));
+    EXPECT_TRUE(panel->IsPaneVisible(ToolsPanel::paneCameraLinkStatus));
+    EXPECT_FALSE(panes.IsPaneClosed(MainFrameDocking::paneToolsPanel));
+
+    // Popping up a pane that is open already leaves the docking panes alone.
+    panes.ClosePane(MainFrameDocking::paneToolsPanel);
+    m_document->Send(AppMsg::LiveSourceAttached, 0, nullptr);
+    EXPECT_TRUE(panes.IsPaneClosed(MainFrameDocking::paneToolsPanel));
 }
 
 TEST_F(MainFramePanesTest, TheSentryFollowsTheImageNameBoxOfTheShownToolbar)

@@ -363,8 +363,8 @@ TEST_F(ToolsPanelTest, InsertingTwoOrMoreFramesEnablesThePlayer)
     const auto panel = MakePanel();
     auto document = OpenDocument({"single"});
     ASSERT_TRUE(document);
-    ASSERT_TRUE(document->GetImageSequence().AppendImages({test::InMemoryFrame("one more", CThermo::Create(4, 3))},
-                                                          WorkflowKindSequence));
+    ASSERT_TRUE(document->GetImageSequence().AppendImages(
+        {test::InMemoryFrame("one more", CThermo::Create(4, 3))}, WorkflowKindSequence));
     EXPECT_FALSE(panel->IsPaneEnabled(ToolsPanel::paneSequencePlayer));
     ASSERT_TRUE(document->GetImageSequence().AppendImages(
         {test::InMemoryFrame("c", CThermo::Create(4, 3)), test::InMemoryFrame("d", CThermo::Create(4, 3))},
@@ -377,6 +377,10 @@ TEST(ToolsPanelRegistryTest, MakersAreRefusedForUnknownPanesAndTheFrameMakesTheP
 {
     EXPECT_FALSE(ToolsPanel::AddToolWindowMaker(9, [](ToolsPanel&) { return ToolsPanel::ToolWindow{}; }));
     EXPECT_FALSE(ToolsPanel::AddToolWindowMaker(0, nullptr));
+    // The windows of this library are registered: image information and metadata.
+    const ToolsPanel::ToolWindowMakers registered = ToolsPanel::GetToolWindowMakers();
+    EXPECT_TRUE(registered.contains(ToolsPanel::paneCameraInfo));
+    EXPECT_TRUE(registered.contains(ToolsPanel::paneMetadata));
     const std::vector<int> panes = MainFrameDocking::GetPaneWindowMakerIds();
     EXPECT_NE(std::find(panes.begin(), panes.end(), int(MainFrameDocking::paneToolsPanel)), panes.end());
     EXPECT_NE(std::find(panes.begin(), panes.end(), int(MainFrameDocking::paneComments)), panes.end());
