@@ -78,4 +78,16 @@ void UndoManager::AddVisualLayerChange(const CNorvalyVisualLayerInfo& before, bo
     m_stack.push(new VisualLayerChange(m_document, before, wasSet, after)); // the stack owns it
 }
 
+void UndoManager::BeginObjectsChange(const std::vector<AnaObject*>&)
+{
+    m_objectsChangeOpen = true;
+}
+
+bool UndoManager::EndObjectsChange(bool)
+{
+    const bool wasOpen = m_objectsChangeOpen;
+    m_objectsChangeOpen = false;
+    return wasOpen;
+}
+
 } // namespace tessaro

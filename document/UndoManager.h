@@ -44,6 +44,11 @@ public:
     // The visual-layer settings changed from `before` (`wasSet`: the document had settings) to
     // the document's current ones: records an action that restores either.
     void AddVisualLayerChange(const CNorvalyVisualLayerInfo& before, bool wasSet);
+    // Objects are about to change (a property dialog, a reshaping command); EndObjectsChange
+    // keeps the change (commit) or drops it. False when no change was open.
+    void BeginObjectsChange(const std::vector<AnaObject*>& objects);
+    bool EndObjectsChange(bool commit);
+    bool IsObjectsChangeOpen() const { return m_objectsChangeOpen; }
 
     QUndoStack& GetStack() { return m_stack; }
 
@@ -51,6 +56,7 @@ private:
     ThermoDoc& m_document;
     QUndoStack m_stack;
     bool m_filterChangeOpen = false;
+    bool m_objectsChangeOpen = false;
 };
 
 } // namespace tessaro
