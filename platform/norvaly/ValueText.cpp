@@ -45,4 +45,11 @@ CString ValueUnit(const CThermo* thermo)
     return CString(SignalUnitText);
 }
 
+CString ValueName(const CThermo* thermo, bool longForm)
+{
+    if (ShowsTemperature(thermo))
+        return CString(longForm ? "Temperature" : "Temp.");
+    return CString(longForm ? "Signal" : "Sig.");
+}
+
 } // namespace tessaro

@@ -18,5 +18,8 @@ inline constexpr const char* SignalUnitText = "DL";
 CString T2S(const CThermo* thermo, double value, int precision);
 CString T2SU(const CThermo* thermo, double value, int precision, bool withUnit);
 CString ValueUnit(const CThermo* thermo);
+// The name of the quantity an image's values measure: "Temperature" or "Signal"; `longForm`
+// false gives the abbreviations "Temp." and "Sig.".
+CString ValueName(const CThermo* thermo, bool longForm);
 
 } // namespace tessaro
