@@ -83,4 +83,11 @@ void ImageTimestampDisplayString(const CThermo* thermo, CString& date, CString& 
     time = CString(local.toString(QStringLiteral("HH:mm:ss.zzz")));
 }
 
+CString ValueName(const CThermo* thermo, bool longForm)
+{
+    if (ShowsTemperature(thermo))
+        return CString(longForm ? "Temperature" : "Temp.");
+    return CString(longForm ? "Signal" : "Sig.");
+}
+
 } // namespace tessaro

@@ -31,5 +31,8 @@ CString EmissivityName(const CThermo* thermo, bool shortName);
 // The image's local date ("yyyy/MM/dd") and time ("HH:mm:ss.zzz"); both empty without a time
 // stamp.
 void ImageTimestampDisplayString(const CThermo* thermo, CString& date, CString& time);
+// The name of the quantity an image's values measure: "Temperature" or "Signal"; `longForm`
+// false gives the abbreviations "Temp." and "Sig.".
+CString ValueName(const CThermo* thermo, bool longForm);
 
 } // namespace tessaro
