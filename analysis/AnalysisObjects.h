@@ -1,10 +1,20 @@
 #pragma once
 // The ordered collection of the analysis objects of one thermal image document. It owns the
-// objects, numbers them within their order groups, keeps the selection and the current object, and
-// announces removals, current-object changes and renumbering on the application bus in the name of
-// its document (the document's sender part is given at construction). User-interface thread only.
+// objects, numbers them within their order groups, keeps the selection and the current object,
+// links label objects to the objects they describe, groups objects, and announces removals,
+// current-object changes, renumbering and dropped connections on the application bus in the name
+// of its document (the document's sender part is given at construction).
+//
+// Order: objects of one kind stay together in ascending index order as far as the insertion rule
+// keeps them; a kind not yet present is appended. The order is the drawing order (later objects
+// over earlier ones) and the order of hit testing, forwarding and saving.
+//
+// Links and groups are attachments of the objects: a label carries a label_data
+// ("labeled_object") naming the kind and index of its object; a member of a group carries a
+// group_data ("group_id") with the group number (-1: none). User-interface thread only.
 #include "analysis/AnaObject.h"
 #include "app/AppMessageSender.h"
+#include "platform/dravune/IPersistentImpl.h"
 
 #include <functional>
 #include <memory>
@@ -12,12 +22,53 @@
 
 namespace tessaro {
 
-class AnaObject;
-
 class AnalysisObjects : public AppMessageSender
 {
 public:
     using Predicate = std::function<bool(const AnaObject*)>;
+
+    // The object a label belongs to. Keys: "type" (the kind key of the target kind; empty when
+    // no class is registered for it) and "index".
+    class label_data : public IPersistentImpl<label_data, AnaObjectAttachment>
+    {
+    public:
+        static constexpr const char* FactoryName = "labeled_object";
+        label_data() = default;
+        label_data(int kind, int index) : m_kind(kind), m_index(index) {}
+        int GetKind() const { return m_kind; }
+        int GetIndex() const { return m_index; }
+        void SetIndex(int index) { m_index = index; }
+        bool Names(const AnaObject& object) const
+        {
+            return object.GetKind() == m_kind && object.GetIndex() == m_index;
+        }
+
+    protected:
+        void SaveImpl(IOStream& out) const override;
+        bool LoadImpl(IIStream& in, const CString& key) override;
+
+    private:
+        int m_kind = 0;
+        int m_index = 0;
+    };
+
+    // The group an object belongs to. Key: "index" (-1: no group).
+    class group_data : public IPersistentImpl<group_data, AnaObjectAttachment>
+    {
+    public:
+        static constexpr const char* FactoryName = "group_id";
+        group_data() = default;
+        explicit group_data(int group) : m_group(group) {}
+        int GetGroup() const { return m_group; }
+        void SetGroup(int group) { m_group = group; }
+
+    protected:
+        void SaveImpl(IOStream& out) const override;
+        bool LoadImpl(IIStream& in, const CString& key) override;
+
+    private:
+        int m_group = -1;
+    };
 
     // `documentSender` names the document as the sender of every message; not owned, may be null
     // (the collection then sends in its own name).
@@ -27,16 +78,18 @@ public:
 
     // Deletes every object, empties the selection and the current object; sends nothing.
     void Clear();
-    // Takes ownership. An index of -1 becomes the first free index of the object's kind; the
-    // object is placed among the objects of its kind by index; the others of its group are renumbered.
-    // Sends no add message: the caller sends AppMsg::ObjectAdded.
+    // Takes ownership. An index of -1 becomes the first free index of the object's class; the
+    // object is placed among the objects of its kind by index; the others of its group are
+    // renumbered. Sends no add message: the caller sends AppMsg::ObjectAdded.
     void Add(std::unique_ptr<AnaObject> object);
     void AddRange(std::vector<std::unique_ptr<AnaObject>> objects);
-    // Removes the object (AppMsg::ObjectRemoving, ObjectsRenumbered, CurrentObjectChanged when it was
-    // current, ObjectRemoved). With `deleteIt` the object is deleted and null is returned; otherwise
-    // ownership goes back to the caller.
+    // Removes the object (AppMsg::ObjectRemoving, ObjectsRenumbered, CurrentObjectChanged when it
+    // was current, ObjectRemoved; then its connections are dropped with AppMsg::ObjectsUnlinked for
+    // each pair). With `deleteIt` the object is deleted and null is returned; otherwise ownership
+    // goes back to the caller.
     std::unique_ptr<AnaObject> Remove(AnaObject* object, bool lastOfBatch, bool deleteIt);
-    // Removes each object of the list (the last one closes the batch); deletes them with `deleteIt`.
+    // Removes each object of the list (the last one closes the batch); deletes them with `deleteIt`,
+    // else hands them back.
     std::vector<std::unique_ptr<AnaObject>> RemoveRange(const std::vector<AnaObject*>& objects,
                                                         bool deleteIt);
     // Removes and deletes every object that satisfies the predicate, as one batch.
@@ -47,17 +100,26 @@ public:
     const std::vector<AnaObject*>& GetSelection() const { return m_selection; }
     std::size_t GetCount() const { return m_objects.size(); }
     bool Contains(const AnaObject* object) const;
+    int CountIf(const Predicate& predicate) const;
 
     // The current object, or null when there is none or it is hidden.
     AnaObject* GetCurrentObject() const;
     // Makes the object current (null clears); the selection is emptied first when `clearSelection`
-    // or the object is null; AppMsg::CurrentObjectChanged when the current object changed and `notify`.
+    // or the object is null, then the object's group (and labels) is selected;
+    // AppMsg::CurrentObjectChanged when the current object changed and `notify`.
     void SetCurrentObject(AnaObject* object, bool clearSelection, bool notify);
     // Adds the object to the end of the selection, or removes it from the selection.
     void SetSelected(AnaObject* object, bool selected);
+    // SetSelected for the object and its label.
+    void SelectWithLabel(AnaObject* object, bool selected);
+    // Selects the object with its label and every other member of its group with theirs.
+    void SelectGroup(AnaObject* object);
     // Bit 1 (2) selected, bit 0 (1) current.
     int GetSelectionState(const AnaObject* object) const;
 
+    // The visible object hit at the view point with the smallest distance (the earlier on equal
+    // distances), or null.
+    AnaObject* HitTest(const QPoint& viewPoint) const;
     // The first object with that kind and index, or null.
     AnaObject* FindObject(int index, int kind) const;
     // The first object with that index that satisfies the predicate.
@@ -66,6 +128,19 @@ public:
     void Query(std::vector<AnaObject*>& out, const Predicate& predicate) const;
     // The current object when it satisfies the predicate, else the first object that does.
     AnaObject* FindFirst(const Predicate& predicate) const;
+
+    // Label links. LinkLabel gives the label a new "labeled_object" naming the target.
+    void LinkLabel(AnaObject* target, AnaObject* label);
+    // The first label object whose link names the object, or null.
+    AnaObject* FindLabel(const AnaObject* object) const;
+    // The object the label's link names, or null.
+    AnaObject* GetLabeledObject(const AnaObject* label) const;
+    static bool IsLabelOf(const AnaObject* object, const AnaObject* label);
+
+    // Connections between two objects of the collection: each one's Connect; when they were
+    // connected, AppMsg::ObjectsUnlinked twice (param 0 the first, 1 the second). True when a
+    // connection was dropped.
+    bool Disconnect(AnaObject* first, AnaObject* second);
 
 private:
     enum class RenumberMode
@@ -76,6 +151,7 @@ private:
     void Renumber(const AnaObject& object, RenumberMode mode);
     int FirstFreeIndex(const AnaObject& object) const;
     void RebuildView();
+    void SendUnlinked(const std::vector<AnaObjectPair>& pairs);
     // Sends message Type with the object on this collection's sender part, naming the document.
     template <int Type>
     void SendObjectMessage(int param, AnaObject* object)
@@ -89,5 +165,13 @@ private:
     std::vector<AnaObject*> m_selection;
     AnaObject* m_current = nullptr;
 };
+
+// The object's attachment of that name, or null.
+AnalysisObjects::group_data* GetGroupData(const AnaObject& object);
+AnalysisObjects::label_data* GetLabelData(const AnaObject& object);
+// Removes the label objects (kind 22) from the vector; null entries stay.
+void RemoveLabelObjects(std::vector<AnaObject*>& objects);
+// True when, without the labels, at least one object remains and all of them are in one group.
+bool IsSingleGroup(const std::vector<AnaObject*>& objects);
 
 } // namespace tessaro

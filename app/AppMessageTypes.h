@@ -86,7 +86,9 @@ enum : int
     // Two objects were linked (sent twice); param: 0 first object, 1 the object it is linked to; data:
     // object.
     ObjectsLinked = 37,
-    NotSent38 = 38,
+    // Two objects were unlinked (sent twice); param: 0 first object, 1 the object it was linked to;
+    // data: object.
+    ObjectsUnlinked = 38,
     // Object values were recomputed; param: 1 when the whole picture was recomputed.
     ObjectValuesRecomputed = 39,
     // Document-watch notice; the one message sent as not immediate.

@@ -1,9 +1,13 @@
 #include "document/CCollection.h"
 
 #include "analysis/AnaObject.h"
+#include "analysis/AnaObjectClassInfo.h"
+#include "analysis/AnaObjectOwner.h"
+#include "analysis/AnaObjectRecord.h"
 #include "analysis/AnalysisObjects.h"
 #include "app/AppMessageTypes.h"
 #include "document/ThermoDoc.h"
+#include "document/ThermoView.h"
 #include "document/UndoManager.h"
 #include "filters/AnaFilterList.h"
 #include "platform/dravune/CIStreamText.h"
@@ -11,7 +15,90 @@
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CThermo.h"
 
+#include <memory>
+#include <vector>
+
 namespace tessaro {
+
+namespace {
+
+// A stored connection between two objects named by kind and index.
+struct QueuedConnection
+{
+    int fromKind = 0;
+    int fromIndex = -1;
+    int toKind = 0;
+    int toIndex = -1;
+};
+
+// The kind of a stored kind key; an unknown key fails the read.
+int ReadKindKey(IIStream& in)
+{
+    const AnaObjectClassInfo* info = FindAnaObjectClass(in.ReadStr());
+    in.Check(info != nullptr, "connection names an unknown object kind");
+    return info->GetKind();
+}
+
+QueuedConnection ReadConnection(IIStream& in)
+{
+    QueuedConnection connection;
+    in.EnterBlock();
+    CString key;
+    while (in.ReadKey(key)) {
+        if (key == "from_type")
+            connection.fromKind = ReadKindKey(in);
+        else if (key == "from_index")
+            connection.fromIndex = in.ReadInt();
+        else if (key == "to_type")
+            connection.toKind = ReadKindKey(in);
+        else if (key == "to_index")
+            connection.toIndex = in.ReadInt();
+        else
+            in.SkipValue();
+    }
+    return connection;
+}
+
+void WriteObjects(IOStream& out, const std::vector<AnaObject*>& objects)
+{
+    if (objects.empty())
+        return;
+    out.BeginBlock("objects");
+    for (const AnaObject* object : objects)
+        SaveAnaObject(*object, out);
+    out.EndBlock();
+    bool opened = false;
+    for (const AnaObject* object : objects) {
+        if (!object->TestAttribute(AnaObject::AttrPersistent))
+            continue;
+        for (const AnaObject* other : object->GetConnections()) {
+            if (!other || !other->TestAttribute(AnaObject::AttrPersistent))
+                continue;
+            if (!opened) {
+                out.BeginBlock("connections");
+                opened = true;
+            }
+            out.BeginBlock("connection");
+            out.WriteStr("from_type", object->GetClassInfo().GetName());
+            out.WriteInt("from_index", object->GetIndex());
+            out.WriteStr("to_type", other->GetClassInfo().GetName());
+            out.WriteInt("to_index", other->GetIndex());
+            out.EndBlock();
+        }
+    }
+    if (opened)
+        out.EndBlock();
+}
+
+ThermoView* FindThermoView(ThermoDoc& document)
+{
+    for (View* view : document.GetViews())
+        if (auto* thermoView = dynamic_cast<ThermoView*>(view))
+            return thermoView;
+    return nullptr;
+}
+
+} // namespace
 
 CCollection::CCollection(ThermoDoc& document) : m_document(document) {}
 
@@ -28,6 +115,7 @@ void CCollection::Write(IOStream& out)
     out.WriteKey("filters");
     m_document.GetFilters().Save(out);
     out.EndBlock();
+    WriteObjects(out, m_document.GetAnalysisObjects().GetObjects());
     out.BeginBlock("voluntary_storage");
     m_currentOutput = &out;
     Send(AppMsg::CollectionSaving, 0, nullptr);
@@ -71,6 +159,10 @@ void CCollection::Read(IIStream& in)
     try {
         AnaFilterList filters(&m_document.GetFilters().GetWorkspace());
         bool haveFilters = false;
+        // The objects are created for the document's object owner (an extension of the document).
+        AnaObjectOwner* owner = m_document.GetExtension<AnaObjectOwner>();
+        std::vector<std::unique_ptr<AnaObject>> newObjects;
+        std::vector<QueuedConnection> connections;
         int dpi = 96;
         in.EnterBlock();
         CString key;
@@ -92,6 +184,20 @@ void CCollection::Read(IIStream& in)
                         in.SkipValue();
                     }
                 }
+            } else if (key == "objects") {
+                in.EnterBlock();
+                std::unique_ptr<AnaObject> object;
+                while (LoadAnaObject(object, owner, in))
+                    newObjects.push_back(std::move(object));
+            } else if (key == "connections") {
+                in.EnterBlock();
+                CString connectionKey;
+                while (in.ReadKey(connectionKey)) {
+                    if (connectionKey == "connection")
+                        connections.push_back(ReadConnection(in));
+                    else
+                        in.SkipValue();
+                }
             } else {
                 in.SkipValue();
             }
@@ -99,6 +205,16 @@ void CCollection::Read(IIStream& in)
         m_dpi = dpi > 0 ? dpi : 96;
         if (haveFilters)
             m_document.GetFilters() = filters;
+        InsertObjects(std::move(newObjects));
+        AnalysisObjects& collection = m_document.GetAnalysisObjects();
+        for (const QueuedConnection& connection : connections) {
+            AnaObject* from = collection.FindObject(connection.fromIndex, connection.fromKind);
+            AnaObject* to = collection.FindObject(connection.toIndex, connection.toKind);
+            if (from && to && from->Connect(to, true)) {
+                m_document.Send<AppMsg::ObjectsLinked>(0, from);
+                m_document.Send<AppMsg::ObjectsLinked>(1, to);
+            }
+        }
         m_loading = false;
         Send(AppMsg::CollectionReadEnd, 0, nullptr);
         m_document.UpdateObject(ObjectsUpdateArea(), nullptr);
@@ -107,6 +223,26 @@ void CCollection::Read(IIStream& in)
         Send(AppMsg::CollectionReadEnd, 1, nullptr);
         throw;
     }
+}
+
+void CCollection::InsertObjects(std::vector<std::unique_ptr<AnaObject>> objects)
+{
+    AnalysisObjects& collection = m_document.GetAnalysisObjects();
+    ThermoView* view = FindThermoView(m_document);
+    ObjectsUpdateArea area;
+    CollectObjectsUpdateArea(area, collection.GetObjects());
+    if (view)
+        view->RefreshObjects(collection.GetObjects(), false);
+    collection.RemoveIf([](const AnaObject*) { return true; });
+    std::vector<AnaObject*> added;
+    for (const auto& object : objects)
+        added.push_back(object.get());
+    collection.AddRange(std::move(objects));
+    m_document.UpdateObjects(area, added);
+    if (view)
+        view->RefreshObjects(added, false);
+    for (std::size_t i = 0; i < added.size(); ++i)
+        m_document.Send<AppMsg::ObjectAdded>(i + 1 < added.size() ? 1 : 0, added[i]);
 }
 
 bool CCollection::LoadFile(const CString& path)

@@ -1,15 +1,19 @@
 #pragma once
-// The analysis collection of a thermal image document: its layout (objects, image filters,
-// image size and resolution) as the record "ostrine_collection", read from and written to
-// collection files and streams, and the reset that empties the layout before another content
-// takes its place. It sends the bus messages AppMsg::CollectionSaving, CollectionReadBegin/End and
+// The analysis collection of a thermal image document: its layout (objects and their
+// connections, image filters, image size and resolution) as the record "ostrine_collection", read from and
+// written to collection files and streams, and the reset that empties the layout before another content takes
+// its place. It sends the bus messages AppMsg::CollectionSaving, CollectionReadBegin/End and
 // CollectionApplyBegin/End (reset begins/ends) in its own name. Errors of the last operation are kept as text
 // (GetLastError). User-interface thread only.
 #include "app/AppMessageSender.h"
 #include "platform/framework/CString.h"
 
+#include <memory>
+#include <vector>
+
 namespace tessaro {
 
+class AnaObject;
 class IIStream;
 class IOStream;
 class ThermoDoc;
@@ -49,6 +53,9 @@ public:
 private:
     void Write(IOStream& out);
     void Read(IIStream& in);
+    // Replaces the document's objects by those read (AppMsg::ObjectAdded for each, 1 while more
+    // follow, 0 for the last).
+    void InsertObjects(std::vector<std::unique_ptr<AnaObject>> objects);
 
     ThermoDoc& m_document;
     CString m_path;

@@ -9,12 +9,14 @@
 // CurrentFrameIndexChanged, then UpdateAllViews with hint 3 (full)
 // or 4. A nested selection while one runs fails. There is at most one document at a time
 // (GetThermoDocInstance). User-interface thread only.
+#include "analysis/ObjectsUpdateArea.h"
 #include "app/AppMessageSender.h"
 #include "app/AppMessageSubscriber.h"
 #include "document/ImageWorkflow.h"
 #include "document/ThermoDocExtensions.h"
 #include "platform/dravune/CDateTime.h"
 #include "platform/dravune/CTickCounter.h"
+#include "platform/dravune/DpiSource.h"
 #include "platform/framework/Document.h"
 #include "platform/norvaly/CNorvalyVisualLayerInfo.h"
 #include "platform/norvaly/CPreloadImage.h"
@@ -39,23 +41,6 @@ class ThermoDocWatch;
 class SequencePalScaleFrontEnd;
 class ThermoPicture;
 class UndoManager;
-
-// The area to recompute after objects changed: a full-update flag and an image rectangle.
-struct ObjectsUpdateArea
-{
-    bool full = false;
-    QRect rect;
-    void Clear()
-    {
-        full = false;
-        rect = QRect();
-    }
-    void Union(const ObjectsUpdateArea& other)
-    {
-        full = full || other.full;
-        rect = rect.united(other.rect);
-    }
-};
 
 // Clears the area; a null entry sets the full flag and ends the scan; every spot, line or area
 // object adds its bounding rectangle.
@@ -140,6 +125,10 @@ public:
     // Milliseconds since filters and measurements were last recomputed.
     std::int64_t GetMeasurementAge() const { return m_measurementTicks.GetElapsed(); }
     const QRect& GetLastRecomputedArea() const { return m_lastRecomputedArea; }
+    // The resolution with which the analysis objects' owner measures and draws (96 dpi until set;
+    // drawing and printing at another resolution set it for their duration, ObjectOwnerDpiScope).
+    void SetObjectOwnerDpi(DpiSource dpi) { m_objectOwnerDpi = dpi; }
+    DpiSource GetObjectOwnerDpi() const { return m_objectOwnerDpi; }
 
     // Frame selection and picture loading.
     bool SelectFrame(int index) { return SelectFrameEx({index, false, false, 1}); }
@@ -224,7 +213,26 @@ private:
     int m_skipNextClose = 0;
     int m_liveDisplay = 0;
     std::uint32_t m_superFrameMask = 0;
+    DpiSource m_objectOwnerDpi;
     std::unique_ptr<ThermoDocImpl> m_impl;
+};
+
+// Sets the document's object-owner resolution for its lifetime and restores the previous one.
+class ObjectOwnerDpiScope
+{
+public:
+    ObjectOwnerDpiScope(ThermoDoc& document, DpiSource dpi)
+        : m_document(document), m_saved(document.GetObjectOwnerDpi())
+    {
+        document.SetObjectOwnerDpi(dpi);
+    }
+    ~ObjectOwnerDpiScope() { m_document.SetObjectOwnerDpi(m_saved); }
+    ObjectOwnerDpiScope(const ObjectOwnerDpiScope&) = delete;
+    ObjectOwnerDpiScope& operator=(const ObjectOwnerDpiScope&) = delete;
+
+private:
+    ThermoDoc& m_document;
+    DpiSource m_saved;
 };
 
 // The one document, or null.

@@ -3,7 +3,10 @@
 // caller (the view's paint handler, previews, printing). It paints the current picture through the
 // document's view transform, fused with the visual picture when the layer settings ask for it,
 // then the frames of a composed image and the pixel grid (see ThermoDocDrawSnapshot for what is
-// painted and the option bits).
+// painted and the option bits), then the analysis objects: every visible object in collection
+// order, selected ones with their handles when option bit 0 is set (black for the current object,
+// half tone when the selection is one group, else white), option bit 4 drawing them without
+// labels; last the connection lines between the anchors of connected visible objects.
 //
 // Callers use these options: the view's paint handler 7, its printing 0, the zoom preview 24 (no
 // fusion), the drawers 0.
@@ -39,6 +42,9 @@ public:
     int GetOptions() const { return m_options; }
 
 private:
+    // The objects at the context's resolution, in view coordinates of the document's transform.
+    void DrawObjects(QPainter& painter) const;
+
     ThermoDoc& m_document;
     int m_dpi;
     int m_options;

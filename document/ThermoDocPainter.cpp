@@ -1,8 +1,11 @@
 #include "document/ThermoDocPainter.h"
 
 #include "document/ThermoDoc.h"
+#include "document/ThermoDocDrawContext.h"
 #include "document/ThermoDocDrawSnapshot.h"
 #include "document/ThermoDocZoom.h"
+
+#include <QPainter>
 
 namespace tessaro {
 
@@ -26,7 +29,13 @@ QRect ThermoDocPainter::GetFittedImageRect(const QRect& target) const
 
 QImage ThermoDocPainter::RenderFitted(const QSize& size, const QColor& background, int dpi, int options) const
 {
-    return ThermoDocDrawSnapshot::Capture(m_document, dpi, options).RenderFitted(size, background);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.fill(background);
+    QPainter painter(&image);
+    ThermoDocDrawContext(m_document, dpi, options).DrawFitted(painter, QRect(QPoint(0, 0), size));
+    return image;
 }
 
 } // namespace tessaro

@@ -26,8 +26,8 @@ public:
     void FitTransform(const QRect& target, ImageTransform& out, QPoint& origin) const;
     // The picture's rectangle, in target coordinates, under FitTransform; empty for an empty target.
     QRect GetFittedImageRect(const QRect& target) const;
-    // The whole picture fitted into an image of `size` over `background`, painted with `options`
-    // (see ThermoDocDrawSnapshot) at `dpi`.
+    // The whole picture with its analysis objects fitted into an image of `size` over
+    // `background`, painted with `options` (see ThermoDocDrawContext) at `dpi`.
     QImage RenderFitted(const QSize& size, const QColor& background, int dpi, int options) const;
 
 private:

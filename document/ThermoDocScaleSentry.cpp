@@ -7,16 +7,6 @@
 
 namespace tessaro {
 
-namespace {
-
-bool IsMeasurementObject(const AnaObject* object)
-{
-    const int family = GetAnaObjectFamily(object);
-    return family == AnaFamilySpot || family == AnaFamilyLine || family == AnaFamilyArea;
-}
-
-} // namespace
-
 ThermoDocScaleSentry::ThermoDocScaleSentry(ThermoDoc& document)
     : AppMessageSubscriber(AppMessageList::Normal), m_document(document)
 {

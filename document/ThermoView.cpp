@@ -284,7 +284,12 @@ void ThermoView::OnUpdate(View*, long hint, void*)
 QRect ThermoView::GetObjectViewRect(const AnaObject& object) const
 {
     const int margin = GetDpi() * kMarkMargin / 96;
-    return ImageToViewRect(GetAnaObjectBoundingRect(object)).adjusted(-margin, -margin, margin, margin);
+    QRect shown =
+        ImageToViewRect(GetAnaObjectBoundingRect(object)).adjusted(-margin, -margin, margin, margin);
+    // An object of the document also covers its handles and its label box.
+    if (object.GetOwner())
+        shown |= object.GetBoundingRect();
+    return shown;
 }
 
 void ThermoView::RefreshObjects(const std::vector<AnaObject*>& objects, bool redrawNow)

@@ -28,4 +28,16 @@ void UndoManager::AddFilterDeleted(AnaObject*, AnaFilter*) {}
 
 void UndoManager::AddObjectsDeleted(const std::vector<AnaObject*>&) {}
 
+void UndoManager::BeginObjectsChange(const std::vector<AnaObject*>&)
+{
+    m_objectsChangeOpen = true;
+}
+
+bool UndoManager::EndObjectsChange(bool)
+{
+    const bool wasOpen = m_objectsChangeOpen;
+    m_objectsChangeOpen = false;
+    return wasOpen;
+}
+
 } // namespace tessaro

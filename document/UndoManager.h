@@ -38,6 +38,11 @@ public:
     void AddFilterDeleted(AnaObject* object, AnaFilter* filter);
     // Objects are about to be deleted.
     void AddObjectsDeleted(const std::vector<AnaObject*>& objects);
+    // Objects are about to change (a property dialog, a reshaping command); EndObjectsChange
+    // keeps the change (commit) or drops it. False when no change was open.
+    void BeginObjectsChange(const std::vector<AnaObject*>& objects);
+    bool EndObjectsChange(bool commit);
+    bool IsObjectsChangeOpen() const { return m_objectsChangeOpen; }
 
     QUndoStack& GetStack() { return m_stack; }
 
@@ -45,6 +50,7 @@ private:
     ThermoDoc& m_document;
     QUndoStack m_stack;
     bool m_filterChangeOpen = false;
+    bool m_objectsChangeOpen = false;
 };
 
 } // namespace tessaro

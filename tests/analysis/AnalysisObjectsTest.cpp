@@ -1,4 +1,5 @@
 #include "analysis/AnalysisObjects.h"
+#include "AnaObjectTestSupport.h"
 #include "analysis/AnaObject.h"
 #include "app/AppMessageSubscriber.h"
 #include "app/AppMessageTypes.h"
@@ -14,11 +15,7 @@ namespace {
 class TestObject : public AnaObject
 {
 public:
-    TestObject(int kind, int index, QRect rect = QRect()) : AnaObject(kind, index), m_rect(rect) {}
-    QRect GetImageRect() const override { return m_rect; }
-
-private:
-    QRect m_rect;
+    TestObject(int kind, int index, QRect rect = QRect()) : AnaObject(nullptr, index, kind, rect) {}
 };
 
 class Recorder : public AppMessageSubscriber
@@ -28,13 +25,16 @@ public:
     void OnAppMessage(const AppMessage& message) override
     {
         if (message.type >= AppMsg::ObjectAdded && message.type <= AppMsg::ObjectsRenumbered) {
+            params.push_back(message.param);
             types.push_back(message.type);
-            objects.push_back(message.DataOf<AppMsg::ObjectAdded, AppMsg::ObjectChanged, AppMsg::ObjectDragging,
-                                             AppMsg::CurrentObjectChanged, AppMsg::ObjectRemoving,
-                                             AppMsg::ObjectRemoved, AppMsg::ObjectsRenumbered>());
+            objects.push_back(
+                message.DataOf<AppMsg::ObjectAdded, AppMsg::ObjectChanged, AppMsg::ObjectDragging,
+                               AppMsg::CurrentObjectChanged, AppMsg::ObjectRemoving, AppMsg::ObjectRemoved,
+                               AppMsg::ObjectsRenumbered>());
         }
     }
     std::vector<int> types;
+    std::vector<int> params;
     std::vector<const AnaObject*> objects; // the data of each message, in the same order
 };
 
@@ -134,6 +134,159 @@ TEST(AnalysisObjectsTest, TheBoundingRectangleKeepsBothCornersInWhateverOrderThe
         EXPECT_EQ(GetAnaObjectBoundingRect(TestObject(8, 0, stored)), ordered);
     const QRect pixel(QPoint(3, 3), QPoint(3, 3));
     EXPECT_EQ(GetAnaObjectBoundingRect(TestObject(1, 0, pixel)), pixel);
+}
+
+// Spots 0, 1, 2 with labels on 1 and 2: the labels follow their spots through the renumbering.
+TEST(AnalysisObjectsTest, LabelsFollowTheirObjectsWhenTheseAreRenumbered)
+{
+    AnalysisObjects objects(nullptr);
+    for (int i = 0; i < 3; ++i)
+        objects.Add(std::make_unique<TestObject>(1, -1));
+    AnaObject* first = objects.GetObjects()[0];
+    AnaObject* last = objects.GetObjects()[2];
+    objects.Add(std::make_unique<TestObject>(AnaKindLabel, -1));
+    AnaObject* label = objects.GetObjects()[3];
+    objects.LinkLabel(last, label);
+    EXPECT_EQ(objects.FindLabel(last), label);
+    EXPECT_EQ(objects.GetLabeledObject(label), last);
+    EXPECT_TRUE(AnalysisObjects::IsLabelOf(last, label));
+
+    objects.Remove(first, true, true);
+    EXPECT_EQ(last->GetIndex(), 1);
+    EXPECT_EQ(objects.FindLabel(last), label);
+    EXPECT_EQ(GetLabelData(*label)->GetIndex(), 1);
+    // Only label objects count as labels.
+    objects.LinkLabel(objects.GetObjects()[0], last);
+    EXPECT_EQ(objects.FindLabel(objects.GetObjects()[0]), nullptr);
+    EXPECT_EQ(objects.FindLabel(nullptr), nullptr);
+}
+
+// The messages of numbering: which changes renumber (33) and which do not.
+struct NumberingCase
+{
+    const char* name;
+    std::vector<int> before; // spot indices already in the collection
+    int added;               // index of the added spot (-1: first free)
+    std::vector<int> after;  // indices in collection order
+    bool renumbered;         // whether AppMsg::ObjectsRenumbered is sent
+};
+
+class NumberingTest : public ::testing::TestWithParam<NumberingCase>
+{};
+
+TEST_P(NumberingTest, AddingASpotNumbersTheGroupAndAnnouncesRenumbering)
+{
+    const NumberingCase& c = GetParam();
+    AnalysisObjects objects(nullptr);
+    for (int index : c.before)
+        objects.Add(std::make_unique<TestObject>(1, index));
+    Recorder recorder;
+    objects.Add(std::make_unique<TestObject>(1, c.added));
+    EXPECT_EQ(Indices(objects), c.after);
+    const bool sent = std::find(recorder.types.begin(), recorder.types.end(), AppMsg::ObjectsRenumbered) !=
+                      recorder.types.end();
+    EXPECT_EQ(sent, c.renumbered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spots, NumberingTest,
+    ::testing::Values(
+        NumberingCase{"IntoAnEmptyCollection", {}, -1, {0}, false},
+        NumberingCase{"AtTheEnd", {0, 1}, -1, {0, 1, 2}, false},
+        NumberingCase{"IntoAGap", {0, 2}, -1, {0, 1, 2}, false},
+        NumberingCase{"BeforeATakenIndex", {0, 1, 2}, 1, {0, 1, 2, 3}, true},
+        NumberingCase{
+            "HotSpotsNumberApart", {0, 1}, AnaHotSpotIndexBase, {0, 1, AnaHotSpotIndexBase}, false}),
+    [](const ::testing::TestParamInfo<NumberingCase>& info) { return std::string(info.param.name); });
+
+TEST(AnalysisObjectsTest, RemovingSendsRemovingRenumberedAndRemovedWithTheBatchParameter)
+{
+    AnalysisObjects objects(nullptr);
+    for (int i = 0; i < 3; ++i)
+        objects.Add(std::make_unique<TestObject>(1, -1));
+    const std::vector<AnaObject*> firstTwo{objects.GetObjects()[0], objects.GetObjects()[1]};
+    Recorder recorder;
+    objects.RemoveRange(firstTwo, true);
+    EXPECT_EQ(recorder.types,
+              (std::vector<int>{AppMsg::ObjectRemoving, AppMsg::ObjectsRenumbered, AppMsg::ObjectRemoved,
+                                AppMsg::ObjectRemoving, AppMsg::ObjectsRenumbered, AppMsg::ObjectRemoved}));
+    EXPECT_EQ(recorder.params, (std::vector<int>{1, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(Indices(objects), (std::vector<int>{0}));
+}
+
+TEST(AnalysisObjectsTest, MakingAGroupMemberCurrentSelectsTheGroupWithItsLabels)
+{
+    AnalysisObjects objects(nullptr);
+    for (int i = 0; i < 3; ++i)
+        objects.Add(std::make_unique<TestObject>(1, -1));
+    objects.Add(std::make_unique<TestObject>(AnaKindLabel, -1));
+    AnaObject* a = objects.GetObjects()[0];
+    AnaObject* b = objects.GetObjects()[1];
+    AnaObject* outside = objects.GetObjects()[2];
+    AnaObject* labelOfB = objects.GetObjects()[3];
+    for (AnaObject* member : {a, b})
+        member->SetAttachment(PersistentPtr<AnaObjectAttachment>(new AnalysisObjects::group_data(4)));
+    objects.LinkLabel(b, labelOfB);
+    objects.SetCurrentObject(a, true, false);
+    EXPECT_EQ(objects.GetSelection(), (std::vector<AnaObject*>{a, b, labelOfB}));
+    EXPECT_EQ(objects.GetSelectionState(a), 3);
+    EXPECT_EQ(objects.GetSelectionState(b), 2);
+    EXPECT_EQ(objects.GetSelectionState(outside), 0);
+    EXPECT_TRUE(IsSingleGroup(objects.GetSelection()));
+    EXPECT_FALSE(IsSingleGroup({a, b, outside}));
+    EXPECT_FALSE(IsSingleGroup({labelOfB}));
+    EXPECT_EQ(objects.CountIf([](const AnaObject* o) { return IsSpotObject(o); }), 3);
+}
+
+TEST(AnalysisObjectsTest, DisconnectingAndRemovingConnectedObjectsAnnouncesTheUnlinkTwice)
+{
+    AnalysisObjects objects(nullptr);
+    objects.Add(std::make_unique<test::TestBoxObject>(nullptr, -1, QRect(0, 0, 4, 4)));
+    objects.Add(std::make_unique<test::TestBoxObject>(nullptr, -1, QRect(8, 8, 4, 4)));
+    objects.Add(std::make_unique<test::TestBoxObject>(nullptr, -1, QRect(16, 16, 4, 4)));
+    AnaObject* a = objects.GetObjects()[0];
+    AnaObject* b = objects.GetObjects()[1];
+    AnaObject* c = objects.GetObjects()[2];
+    ASSERT_TRUE(a->Connect(b, true));
+    ASSERT_TRUE(b->Connect(a, true));
+    ASSERT_TRUE(c->Connect(a, true));
+    EXPECT_EQ(c->GetConnections(), (std::vector<AnaObject*>{a}));
+
+    struct Unlinks : AppMessageSubscriber
+    {
+        Unlinks() : AppMessageSubscriber(AppMessageList::Normal) {}
+        void OnAppMessage(const AppMessage& message) override
+        {
+            if (message.type == AppMsg::ObjectsUnlinked)
+                seen.emplace_back(message.param, message.DataOf<AppMsg::ObjectsUnlinked>());
+        }
+        std::vector<std::pair<int, const AnaObject*>> seen;
+    } unlinks;
+
+    EXPECT_TRUE(objects.Disconnect(a, b));
+    EXPECT_EQ(unlinks.seen, (std::vector<std::pair<int, const AnaObject*>>{{0, a}, {1, b}}));
+    EXPECT_TRUE(a->GetConnections().empty());
+    EXPECT_FALSE(objects.Disconnect(a, b)); // no longer linked: nothing announced
+    EXPECT_EQ(unlinks.seen.size(), 2u);
+
+    unlinks.seen.clear();
+    objects.Remove(a, true, false);
+    EXPECT_EQ(unlinks.seen, (std::vector<std::pair<int, const AnaObject*>>{{0, a}, {1, c}}));
+    EXPECT_TRUE(c->GetConnections().empty());
+}
+
+TEST(AnalysisObjectsTest, HitTestTakesTheVisibleObjectNearestItsEdge)
+{
+    AnalysisObjects objects(nullptr);
+    objects.Add(std::make_unique<test::TestBoxObject>(nullptr, -1, QRect(0, 0, 20, 20), 0));
+    objects.Add(std::make_unique<test::TestBoxObject>(nullptr, -1, QRect(8, 8, 20, 20), 0));
+    AnaObject* big = objects.GetObjects()[0];
+    AnaObject* shifted = objects.GetObjects()[1];
+    EXPECT_EQ(objects.HitTest(QPoint(10, 10)), shifted); // 2 from its edge, 9 from the other's
+    EXPECT_EQ(objects.HitTest(QPoint(3, 10)), big);
+    EXPECT_EQ(objects.HitTest(QPoint(60, 60)), nullptr);
+    shifted->SetHidden(true);
+    EXPECT_EQ(objects.HitTest(QPoint(10, 10)), big);
 }
 
 } // namespace

@@ -111,7 +111,7 @@ inline CRefcountPtr<TestEmissivityFilter> MakeEmissivityFilter(double emissivity
 class KindObject final : public AnaObject
 {
 public:
-    explicit KindObject(int kind) : AnaObject(kind, 1) {}
+    explicit KindObject(int kind) : AnaObject(nullptr, 1, kind, QRect()) {}
 };
 
 // Every event of a scale, with its flags and sender.

@@ -133,12 +133,10 @@ public:
 class FilteredObject : public AnaObject
 {
 public:
-    FilteredObject(int kind, int index, const QRect& rect) : AnaObject(kind, index), m_rect(rect) {}
-    QRect GetImageRect() const override { return m_rect; }
+    FilteredObject(int kind, int index, const QRect& rect) : AnaObject(nullptr, index, kind, rect) {}
     AnaFilterList* GetFilters() override { return &m_filters; }
 
 private:
-    QRect m_rect;
     AnaFilterList m_filters;
 };
 

@@ -31,10 +31,10 @@ CThermoPtr MakeGradient(int width = 4, int height = 3)
 }
 
 // A measurement object over a rectangle that takes part in filter runs.
-class FilteredObject : public AnaObject, public AnaFilterObject
+class FilteredObject : public AnaObject
 {
 public:
-    FilteredObject(int kind, int index, QRect rect) : AnaObject(kind, index), m_rect(rect) {}
+    FilteredObject(int kind, int index, QRect rect) : AnaObject(nullptr, index, kind, rect), m_rect(rect) {}
     int GetAnaObjectFamily() const override { return tessaro::GetAnaObjectFamily(this); }
     AnaFilterList* GetFilters() override { return &filters; }
     void UpdateGeometry(const QRect&) override {}
@@ -59,7 +59,7 @@ private:
 class PlainObject : public AnaObject
 {
 public:
-    PlainObject(int kind, int index) : AnaObject(kind, index) {}
+    PlainObject(int kind, int index) : AnaObject(nullptr, index, kind, QRect()) {}
 };
 
 TEST(ThermoPicture, CreateFromFileLoadsTheSampleAndIsNamedWithThePath)

@@ -349,11 +349,7 @@ TEST_F(ThermoViewTest, ScrollingSendsTheVisibleAreaNotice)
 class RectObject : public AnaObject
 {
 public:
-    explicit RectObject(const QRect& rect) : AnaObject(1, 0), m_rect(rect) {}
-    QRect GetImageRect() const override { return m_rect; }
-
-private:
-    QRect m_rect;
+    explicit RectObject(const QRect& rect) : AnaObject(nullptr, 0, 1, rect) {}
 };
 
 // Counts the paint events of a widget and keeps the last painted rectangle.

@@ -1,5 +1,6 @@
 // The automatic hot- and cold-spot search as an extension of every document.
 #include "analysis/docbound/AnalysisExtrema.h"
+#include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
 #include "app/AppMessageRouter.h"
 #include "app/AppMessageTypes.h"
 #include "document/ImageWorkflow.h"
@@ -24,7 +25,8 @@ bool InFirstList(const AppMessageSubscriber* subscriber)
 // library not linked whole) fails here.
 TEST(AnalysisExtrema, EveryDocumentExtensionOfTheLinkedLibrariesIsRegistered)
 {
-    EXPECT_EQ(ThermoDocExtensions::GetRegisteredIds(), std::vector<CString>({AnalysisExtrema::ExtensionId}));
+    EXPECT_EQ(ThermoDocExtensions::GetRegisteredIds(),
+              std::vector<CString>({AnaObjectOwnerThermoDoc::ExtensionId, AnalysisExtrema::ExtensionId}));
 }
 
 TEST(AnalysisExtrema, SecondFactoryUnderItsIdIsRefused)
@@ -33,7 +35,7 @@ TEST(AnalysisExtrema, SecondFactoryUnderItsIdIsRefused)
         return std::make_unique<AnalysisExtrema>(document);
     }));
     ThermoDoc document;
-    EXPECT_EQ(document.GetExtensions().GetCount(), 1u);
+    EXPECT_EQ(document.GetExtensions().GetCount(), ThermoDocExtensions::GetRegisteredIds().size());
 }
 
 TEST(AnalysisExtrema, EveryDocumentHasOneBoundToItInTheFirstBusList)
