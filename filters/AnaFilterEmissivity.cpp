@@ -412,7 +412,6 @@ void AnaFilterEmissivity::ApplyToArea(AnaFilterObject& object, double* working, 
     image.SetRawValueOffset(ComputeReferenceCorrection(context.GetOwnList(), context.GetParentList(),
                                                        context.GetOutsideAccess()));
     const QRect rect = object.GetRect().normalized();
-    const QRect imageRect(0, 0, width, height);
     std::vector<FilterRowSpan> spans;
     object.GetRowSpans(spans);
     if (IDynamicEA* source = UsableSource(image)) {
@@ -434,7 +433,6 @@ void AnaFilterEmissivity::ApplyToArea(AnaFilterObject& object, double* working, 
             std::fill_n(info + std::size_t(span.y) * std::size_t(width) + std::size_t(left), right - left + 1,
                         entry);
     }
-    (void)imageRect;
 }
 
 void AnaFilterEmissivity::ApplyToLine(AnaFilterObject& object, double* working, double* result, int width,
