@@ -12,9 +12,11 @@
 #include "document/SequencePalScaleFrontEnd.h"
 #include "document/ShowSequenceOpenMessage.h"
 #include "document/ThermoCommandTargetDiagrams.h"
+#include "document/ThermoDocCorrection.h"
 #include "document/ThermoDocImpl.h"
 #include "document/ThermoPicture.h"
 #include "filters/AnaFilter.h"
+#include "filters/AnaFilterEmissivity.h"
 #include "filters/AnaFilterList.h"
 #include "filters/FilterOutsideAccess.h"
 #include "platform/dravune/AppConfig.h"
@@ -496,24 +498,46 @@ void ThermoDoc::UpdatePictureFilters(bool full)
     // Nothing done here reaches the bus.
     const std::int32_t muted = IsMuted();
     SetMuted(1);
-    // Without a full request the picture is shown with the values it was created with (the
-    // document's correction parameters, applied by CreatePicture, or else the image's own) and
-    // the filters and measurements are recomputed later by the measurement timer. An emissivity
-    // filter without a parameter set cannot have corrected the picture: recompute at once.
+    // With the image's correction parameters in place, a picture without a full request is shown
+    // with the values it was created with (CreatePicture applied the parameters) and the filters
+    // and measurements are recomputed later by the measurement timer. Parameter sets carry no
+    // image kind here, so every set fits every image: comparing the set with the thermogram's
+    // would throw away the user's parameters whenever they differ.
     const AnaFilter* emissivity = m_impl->m_filters.GetEmissivityFilter();
-    const bool corrected = !emissivity || emissivity->GetCorrectParameterSet();
-    if (!full && corrected)
-        m_measurementsUpToDate = 0;
-    else
-        RunFullRecompute();
+    if (emissivity && emissivity->GetCorrectParameterSet()) {
+        if (full)
+            RunFullRecompute();
+        else
+            m_measurementsUpToDate = 0;
+    } else {
+        ApplyDefaultCorrection(emissivity != nullptr);
+    }
     SetMuted(muted);
+}
+
+void ThermoDoc::ApplyDefaultCorrection(bool hasEmissivityFilter)
+{
+    // The image's own parameters become the document's: the correction record creates the
+    // emissivity filter and recomputes the whole picture.
+    bool applied = false;
+    if (CThermo* thermo = GetThermo(); thermo && !hasEmissivityFilter) {
+        const CCorrectParameterSet parameters(*thermo);
+        applied = ThermoDocCorrection(*this).Apply(parameters, 0);
+    }
+    if (!applied)
+        RunFullRecompute();
+    m_measurementsUpToDate = 1;
+    m_measurementTicks.Start();
 }
 
 void ThermoDoc::EnsurePixelsInfo()
 {
-    // Per-pixel emissivity and ambient are needed only by an emissivity filter
-    // with per-pixel sources; no such filter reports it yet, so the thermogram
-    // keeps what it has.
+    // Per-pixel emissivity and ambient are kept where the image's emissivity filter takes them
+    // from a per-pixel source (a map or the adaptive source).
+    const auto* emissivity = dynamic_cast<const AnaFilterEmissivity*>(m_impl->m_filters.GetEmissivityFilter());
+    CThermo* thermo = GetThermo();
+    if (emissivity && emissivity->HasDynamicEA() && thermo && !thermo->HasPixelsInfo())
+        thermo->AllocPixelsInfo();
 }
 
 void ThermoDoc::OnPictureChanged(bool noLeave, bool live, bool full)

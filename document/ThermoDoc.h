@@ -156,6 +156,9 @@ public:
     CRefcountPtr<ThermoPicture> CreateFramePicture(int index, const NorvalyLoadContext& context);
     void UpdatePictureFilters(bool full);
     void EnsurePixelsInfo();
+    // The step of UpdatePictureFilters without the image's correction parameters: they are made
+    // from the current thermogram and applied (creating the emissivity filter).
+    void ApplyDefaultCorrection(bool hasEmissivityFilter);
     bool ClampFrameIndex(int& index) const;
     void CheckMeasurementDue(int& full) const;
     void NotifyFrameLeaving();

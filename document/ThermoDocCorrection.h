@@ -2,10 +2,6 @@
 // ThermoDocCorrection changes the correction parameters (the emissivity filter) of the image or
 // of one analysis object of a thermal image document, records undo actions when asked, and
 // recomputes what the change affects. A short-lived record: make one per operation.
-//
-// Removing an emissivity filter works on any filter list. Setting parameters needs the emissivity
-// filter class (creating the filter, assigning a parameter set to it); until that class is part
-// of the program SetParameters reports failure through the event log and changes nothing.
 // User-interface thread only.
 namespace tessaro {
 
@@ -28,13 +24,20 @@ public:
     explicit ThermoDocCorrection(ThermoDoc& document, AnaObject* object = nullptr);
 
     // Sets (or, for an object with FlagRemoveFilter, removes) the correction, recomputes the
-    // affected area and sends AppMsg::ObjectChanged with ObjectChangeAspect::FiltersOrCorrection. False when
-    // nothing changed.
+    // affected area and sends AppMsg::ObjectChanged with ObjectChangeAspect::FiltersOrCorrection.
+    // False when nothing changed.
     bool Apply(const CCorrectParameterSet& parameters, int flags);
-    // Gives the list's emissivity filter the parameters, creating the filter when missing.
+    // Gives the list's emissivity filter the parameters: an existing filter drops its per-pixel
+    // maps (unless FlagKeepEmissivityMap / FlagKeepBackgroundMap) and takes every value of the
+    // set; without one a new emissivity filter is made from the set and added. False (with an
+    // event-log error) when the list's class-0 filter is not an emissivity filter of this program
+    // or the object has no list.
     bool SetParameters(const CCorrectParameterSet& parameters, int flags);
     // Removes the list's emissivity filter; false when there is none.
     bool RemoveFilter(int flags);
+    // Drops the per-pixel source (maps, adaptive) of the list's emissivity filter with an undo
+    // record, recomputes and tells the change; false when there is no emissivity filter.
+    bool ResetParameters();
 
     // The filter list the record works on (the object's own, or the image's); null for an object
     // without a list.
@@ -44,5 +47,11 @@ private:
     ThermoDoc& m_document;
     AnaObject* m_object;
 };
+
+// The object's own emissivity filter when the object has one, else the image's; null when
+// neither exists. Without an object: the image's.
+AnaFilter* FindEffectiveEmissivityFilterOfDoc(AnaObject* object, ThermoDoc& document);
+// With an object its own list's emissivity filter (null when it has none); else the image's.
+AnaFilter* GetObjectOrImageEmissivityFilter(AnaObject* object, ThermoDoc& document);
 
 } // namespace tessaro

@@ -48,6 +48,7 @@ void AnaFilter::Save(IOStream& out) const
 void AnaFilter::Load(IIStream& in)
 {
     in.EnterBlock();
+    BeginLoad();
     CString key;
     while (in.ReadKey(key)) {
         if (!LoadParameter(in, key))

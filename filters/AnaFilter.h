@@ -29,6 +29,17 @@ class IIStream;
 class IOStream;
 struct FilterMeasurementId;
 
+// The menu entry a filter class describes: a keyed text with its English default, and either a
+// command id or, with FlagPopup, the id of a popup submenu of the filter menu resource.
+struct FilterMenuItem
+{
+    static constexpr int FlagPopup = 16;
+    CString textKey;
+    CString text;
+    int commandOrPopup = 0;
+    int flags = 0;
+};
+
 class AnaFilter : public IRefCounterT<CRefCountMultiThreadModel>
 {
 public:
@@ -43,6 +54,8 @@ public:
         // Persistent key of the class.
         virtual void GetKey(CString& key) const = 0;
         CString GetKey() const;
+        // The class's menu entry; false for a class without one.
+        virtual bool GetMenuItem(FilterMenuItem& item) const { return false; }
         // When `commandId` is one of the class's commands, the filter it stands for; else null.
         virtual CRefcountPtr<AnaFilter> CreateFromCommand(QWidget* parent, const QRect* placement,
                                                           FilterOutsideAccess* access, int commandId) const;
@@ -87,6 +100,13 @@ public:
     // True for a main temperature offset whose script refers to a reference measurement; such a
     // filter makes an object evaluate the image's filters itself.
     virtual bool HasReferenceScript() const { return false; }
+    // For such a filter: the reference measurement and its measured and wanted temperatures
+    // (°C, in that order); false when the script gives none now.
+    virtual bool GetReferenceTemperatures(FilterOutsideAccess& access, FilterMeasurementId& id,
+                                          double temperatures[2]) const
+    {
+        return false;
+    }
 
     // Writes the filter's block: BeginBlock, SaveParameters, EndBlock (the key is the caller's).
     void Save(IOStream& out) const;
@@ -108,6 +128,8 @@ protected:
     explicit AnaFilter(const ClassInfo& classInfo);
     ~AnaFilter() override;
 
+    // Called by Load before the first key is read.
+    virtual void BeginLoad() {}
     virtual void SaveParameters(IOStream& out) const {}
     // Reads one known key's value; false for a key the filter does not know.
     virtual bool LoadParameter(IIStream& in, const CString& key) { return false; }

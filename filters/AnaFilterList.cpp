@@ -1,8 +1,10 @@
 #include "filters/AnaFilterList.h"
 
+#include "app/SystemLog.h"
 #include "filters/AnaFilterObject.h"
 #include "filters/FilterApplyContext.h"
 #include "filters/FilterClassRegistry.h"
+#include "platform/dravune/CDateTime.h"
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
@@ -11,6 +13,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 namespace tessaro {
 
@@ -41,20 +45,23 @@ AnaFilterList::~AnaFilterList()
         filter->RemoveSink(*this);
 }
 
-void AnaFilterList::CloneFrom(const AnaFilterList& other, CThermo* image)
+bool AnaFilterList::CloneFrom(const AnaFilterList& other, CThermo* image)
 {
     CStreamMemory stream;
+    CString failure;
     try {
         stream.WriteKey("filters");
         other.Save(stream);
-    } catch (const CException&) {
+    } catch (const CException& error) {
+        failure = error.GetErrorMessage();
         // What was written is still loaded; unbalanced blocks are closed first.
         try {
             IOStream& out = stream;
             while (out.GetDepth() > 0)
                 out.EndBlock();
-        } catch (const CException&) {
-            return;
+        } catch (const CException& closing) {
+            ReportCloneFailure(closing.GetErrorMessage());
+            return false;
         }
     }
     try {
@@ -62,9 +69,26 @@ void AnaFilterList::CloneFrom(const AnaFilterList& other, CThermo* image)
         CString key;
         if (stream.ReadKey(key))
             Load(stream, image);
-    } catch (const CException&) {
+    } catch (const CException& error) {
         // A failed load installs nothing.
+        ReportCloneFailure(error.GetErrorMessage());
+        return false;
     }
+    if (!failure.IsEmpty()) {
+        ReportCloneFailure(failure);
+        return false;
+    }
+    if (GetCount() != other.GetCount()) {
+        ReportCloneFailure("Not every filter of the list could be made again.");
+        return false;
+    }
+    return true;
+}
+
+void AnaFilterList::ReportCloneFailure(const CString& reason)
+{
+    SystemLog::Instance().Error("The filters could not be copied for a measurement: " + reason,
+                                CDateTime::GetUTCSystemTime());
 }
 
 int AnaFilterList::Insert(AnaFilter* filter, int index)
@@ -209,13 +233,31 @@ void AnaFilterList::Load(IIStream& in, CThermo* image)
         AnaFilterPtr filter =
             classInfo ? classInfo->CreateForImage(nullptr, nullptr, image, nullptr) : nullptr;
         if (!filter) {
-            in.SkipValue(); // a class this program does not know (or cannot make)
+            // A class this program does not know, or one it knows but cannot make filters of.
+            if (classInfo)
+                ReportUnavailableClass(key);
+            in.SkipValue();
             continue;
         }
         filter->Load(in);
         loaded.push_back(filter);
     }
     SetFilters(loaded, useParent);
+}
+
+void AnaFilterList::ReportUnavailableClass(const CString& key)
+{
+    static std::mutex mutex;
+    static std::set<CString> reported; // guarded by mutex
+    {
+        const std::scoped_lock lock(mutex);
+        if (!reported.insert(key).second)
+            return;
+    }
+    CString text;
+    text.Format("Stored filters of the class \"%s\" cannot be made by this program and are left out.",
+                key.GetString());
+    SystemLog::Instance().Warning(text, CDateTime::GetUTCSystemTime());
 }
 
 AnaFilterMetadata* AnaFilterList::GetMetadata(int key) const

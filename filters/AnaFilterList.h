@@ -44,13 +44,21 @@ public:
     AnaFilterList& operator=(const AnaFilterList& other);
     ~AnaFilterList();
 
-    // An independent copy of the other list's filters, through an in-memory stream. Never throws:
-    // a failed save still loads what was written; a failed load installs nothing.
-    void CloneFrom(const AnaFilterList& other, CThermo* image);
+    // An independent copy of the other list's filters (deep: no filter instance is shared), for
+    // a list used on another thread, through an in-memory stream. Never throws. True when every
+    // filter was copied. On failure the reason goes to the event log and false is returned: a
+    // failed save still loads what was written, a failed load installs nothing (the list keeps
+    // what it held); either way the caller must not measure as if the copy were complete.
+    bool CloneFrom(const AnaFilterList& other, CThermo* image);
 
     // Null filter: -1. An index below the count inserts there; any other index (-1 by
     // convention) inserts before the first filter of lower priority, else at the end.
     int Insert(AnaFilter* filter, int index);
+    // Inserts at the position the filter's priority gives (Insert with index -1): before the
+    // first filter of lower priority, after those of equal priority, so the list stays in
+    // non-increasing priority order and equal priorities stay in the order added. (Add never
+    // simply appends: an emissivity filter added after others still runs first.) Returns the
+    // position, -1 for a null filter.
     int Add(AnaFilter* filter) { return Insert(filter, -1); }
     bool RemoveAt(int index);
     // Removes the first occurrence of the instance; its former index or -1.
@@ -97,6 +105,10 @@ public:
 
 private:
     void NotifyListChanged();
+    static void ReportCloneFailure(const CString& reason);
+    // Writes once per key and program run that stored filters of a registered class whose
+    // filters this program cannot make are left out.
+    static void ReportUnavailableClass(const CString& key);
 
     EventSourceT<AnaFilterEventSink> m_events{true};
     std::unique_ptr<FilterWorkspace> m_ownWorkspace;

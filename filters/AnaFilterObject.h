@@ -3,9 +3,21 @@
 // the analysis objects, so it reaches them only through this interface, which the analysis-object
 // base implements. Families: 1 spot, 3 line, 8 area; objects of any other family (rulers, labels,
 // drawings) are never filtered.
+#include <QPoint>
 #include <QRect>
 
+#include <vector>
+
 namespace tessaro {
+
+// One row span of an object's pixels: row y, columns left..right (inclusive).
+struct FilterRowSpan
+{
+    int y = 0;
+    int left = 0;
+    int right = 0;
+    friend bool operator==(const FilterRowSpan&, const FilterRowSpan&) = default;
+};
 
 class AnaFilterList;
 class CThermo;
@@ -40,6 +52,13 @@ public:
     virtual void CopyPixels(const double* source, double* target, int width, int height) const = 0;
     // Computes the object's measurements from the image.
     virtual void Calculate(CThermo& image) = 0;
+    // The pixels of an area as row spans, in the object's own order; the default gives the
+    // rows of GetRect (a rectangle filled completely).
+    virtual void GetRowSpans(std::vector<FilterRowSpan>& spans) const;
+    // The pixels of a line in order; the default gives the pixels of GetRect, rows from the top.
+    virtual void GetPixelList(std::vector<QPoint>& pixels) const;
+    // The pixel of a spot: the top-left corner of GetRect.
+    QPoint GetSpotPixel() const { return GetRect().normalized().topLeft(); }
 
 protected:
     ~AnaFilterObject() = default;

@@ -1,7 +1,16 @@
 #pragma once
 // CorrectParameterScope: makes a thermogram compute with a correction parameter set for the
-// scope's lifetime and puts its previous set back at the end. A thermogram that already computes
-// with an equal set is left untouched (its arrays, filtered values included, are not recomputed).
+// scope's lifetime and puts its previous set and raw-value offset back at the end (also when the
+// scope is left by an exception). A thermogram that already computes with an equal set keeps its
+// set untouched.
+//
+// Two ways of applying the set:
+//   Arrays::Recompute - the thermogram's allocated working and result arrays are recomputed
+//                       with the set, and again with the previous set at the end (readers of the
+//                       arrays: palette ranges, saving, reports);
+//   Arrays::Keep      - only the parameters change; the arrays keep what earlier filters wrote
+//                       (filter runs, which compute the pixels they are asked for themselves).
+// Threads: the scope changes only the thermogram it was given, on the caller's thread.
 #include "platform/norvaly/CCorrectParameterSet.h"
 #include "platform/norvaly/ThermoRestorePoint.h"
 
@@ -12,7 +21,14 @@ class CThermo;
 class CorrectParameterScope
 {
 public:
-    CorrectParameterScope(CThermo& thermo, const CCorrectParameterSet& parameters);
+    enum class Arrays
+    {
+        Recompute,
+        Keep,
+    };
+
+    CorrectParameterScope(CThermo& thermo, const CCorrectParameterSet& parameters,
+                          Arrays arrays = Arrays::Recompute);
     ~CorrectParameterScope();
     CorrectParameterScope(const CorrectParameterScope&) = delete;
     CorrectParameterScope& operator=(const CorrectParameterScope&) = delete;
@@ -22,6 +38,7 @@ public:
 
 private:
     CThermo& m_thermo;
+    Arrays m_arrays;
     ThermoRestorePoint m_restore;
 };
 

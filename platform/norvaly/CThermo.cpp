@@ -82,6 +82,7 @@ void CThermo::Assign(const CThermo& source, bool withTemps, bool withPixelsInfo)
     m_sourceParameters = source.m_sourceParameters;
     m_calibration = source.m_calibration;
     m_parameters = source.m_parameters;
+    m_rawOffset = source.m_rawOffset;
     m_working = withTemps ? source.m_working : std::vector<double>{};
     m_result = withTemps ? source.m_result : std::vector<double>{};
     m_pixelsInfo = withPixelsInfo ? source.m_pixelsInfo : std::vector<std::uint32_t>{};
@@ -204,11 +205,11 @@ double CThermo::I(int x, int y) const
         return NoValue;
     const std::size_t index = std::size_t(y) * m_width + x;
     if (!m_raw.empty())
-        return m_raw.data()[index];
+        return m_raw.data()[index] + m_rawOffset;
     const float source = m_source.data()[index];
     if (!std::isfinite(source))
         return NoValue;
-    return IsTemperatureSupported() ? SourceModel().Signal(source) : double(source);
+    return IsTemperatureSupported() ? SourceModel().Signal(source) + m_rawOffset : double(source);
 }
 
 double CThermo::T(int x, int y) const
@@ -247,9 +248,36 @@ void CThermo::Calculate(double* out, const QRect& rect) const
 {
     if (!out || rect.width() <= 0 || rect.height() <= 0)
         return;
-    const int outWidth = rect.width();
-    const int outHeight = rect.height();
-    std::fill(out, out + qint64(outWidth) * outHeight, NoValue);
+    std::fill(out, out + qint64(rect.width()) * rect.height(), NoValue);
+    CalculateRect(out, rect.width(), rect.topLeft(), rect, true);
+}
+
+void CThermo::CalculateInto(double* array, int stride, const QRect& rect, bool usePixelsInfo) const
+{
+    if (!array || stride < m_width)
+        return;
+    CalculateRect(array, stride, QPoint(0, 0), rect, usePixelsInfo);
+}
+
+double CThermo::TemperatureAt(int x, int y, double emissivity, double ambientC) const
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height || !IsValidImage())
+        return NoValue;
+    if (!IsTemperatureSelected() || !IsTemperatureSupported()) {
+        double value = NoValue;
+        Calculate(&value, QRect(x, y, 1, 1));
+        return value;
+    }
+    const double signal = I(x, y);
+    if (IsNoValue(signal))
+        return NoValue;
+    const RadiometricModel model = Model();
+    return model.Temperature(signal, emissivity, model.ReflectedSignal(ambientC));
+}
+
+void CThermo::CalculateRect(double* out, qint64 stride, const QPoint& origin, const QRect& rect,
+                            bool usePixelsInfo) const
+{
     QRect clipped = rect;
     if (!Bound(clipped) || !IsValidImage())
         return;
@@ -259,10 +287,11 @@ void CThermo::Calculate(double* out, const QRect& rect) const
     const RadiometricModel model = Model();
     const std::optional<RadiometricModel> sourceModel =
         m_imageType == TypeTemperature && radiometric ? std::optional(SourceModel()) : std::nullopt;
-    const bool sourceUnchanged = sourceModel && m_parameters == m_sourceParameters;
-    const std::uint32_t* info = m_pixelsInfo.empty() ? nullptr : m_pixelsInfo.data();
+    const bool sourceUnchanged = sourceModel && m_parameters == m_sourceParameters && m_rawOffset == 0.0;
+    const std::uint32_t* info = usePixelsInfo && !m_pixelsInfo.empty() ? m_pixelsInfo.data() : nullptr;
     const std::uint16_t* raw = m_raw.data();
     const float* sourceValues = m_source.data();
+    const double offset = m_rawOffset;
     const qint64 area = qint64(clipped.width()) * clipped.height();
 
     // Raw images without per-pixel info go through a table of all 65536 signals.
@@ -271,7 +300,7 @@ void CThermo::Calculate(double* out, const QRect& rect) const
         table.resize(65536);
         tbb::parallel_for(tbb::blocked_range<int>(0, 65536, 4096), [&](const tbb::blocked_range<int>& r) {
             for (int s = r.begin(); s < r.end(); ++s)
-                table[std::size_t(s)] = model.Temperature(double(s));
+                table[std::size_t(s)] = model.Temperature(double(s) + offset);
         });
     }
 
@@ -280,7 +309,7 @@ void CThermo::Calculate(double* out, const QRect& rect) const
         if (raw) {
             if (!table.empty())
                 return table[raw[index]];
-            signal = raw[index];
+            signal = raw[index] + offset;
         } else {
             const float source = sourceValues[index];
             if (!std::isfinite(source))
@@ -289,7 +318,7 @@ void CThermo::Calculate(double* out, const QRect& rect) const
                 return source;
             if (temperatures && sourceUnchanged && !info)
                 return source;
-            signal = sourceModel->Signal(source);
+            signal = sourceModel->Signal(source) + offset;
         }
         if (!temperatures || !radiometric)
             return signal;
@@ -302,7 +331,7 @@ void CThermo::Calculate(double* out, const QRect& rect) const
 
     auto rows = [&](int first, int last) {
         for (int y = first; y < last; ++y) {
-            double* line = out + qint64(y - rect.top()) * outWidth + (clipped.left() - rect.left());
+            double* line = out + qint64(y - origin.y()) * stride + (clipped.left() - origin.x());
             const std::size_t base = std::size_t(y) * m_width;
             for (int x = clipped.left(); x <= clipped.right(); ++x)
                 *line++ = pixel(base + x);

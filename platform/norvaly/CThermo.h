@@ -150,6 +150,10 @@ public:
     // Sets the parameters without recomputing the arrays (see CCorrectParameterSet::UpdateTPO).
     void SetCorrectParameterSet(const CCorrectParameterSet& parameters) { m_parameters = parameters; }
     double GetEmissivity() const { return m_parameters.GetEmissivity(); }
+    // An offset added to every measured signal before it is turned into a temperature (the
+    // reference correction of a filter run); 0 normally.
+    double GetRawValueOffset() const { return m_rawOffset; }
+    void SetRawValueOffset(double offset) { m_rawOffset = offset; }
     double GetAmbient() const { return m_parameters.GetAmbient(); }
     double EmissivityMax() const { return 1.0; }
     // The model of the current parameters.
@@ -182,6 +186,13 @@ public:
     // computed from the raw/source data with the current parameters and pixel info. The rectangle
     // is clipped; entries outside the image get NoValue. Runs rows in parallel for large areas.
     void Calculate(double* out, const QRect& rect) const;
+    // The same into an array laid out like the image (index y * stride + x, stride at least the
+    // width): only the clipped rectangle's entries are written. Without `usePixelsInfo` every
+    // pixel is computed with the current parameters alone, whatever the pixel info holds.
+    void CalculateInto(double* array, int stride, const QRect& rect, bool usePixelsInfo) const;
+    // The pixel's value computed with its own emissivity and reflected temperature (°C) and the
+    // other current parameters (signal when signal is selected); NoValue outside or undefined.
+    double TemperatureAt(int x, int y, double emissivity, double ambientC) const;
     // Minimum and maximum of the result array (or of the working array when fromWorking),
     // ignoring NoValue; computed values when the array is not allocated. False when no value.
     bool CalculateMinMax(double& min, double& max, bool fromWorking) const;
@@ -273,6 +284,10 @@ private:
     CThermo() = default;
     void CheckSize(int width, int height) const;
     void FillArray(std::vector<double>& array) const;
+    // Computes the clipped rectangle into `out`, whose entry for pixel (x, y) is
+    // out[(y - origin.y()) * stride + x - origin.x()].
+    void CalculateRect(double* out, qint64 stride, const QPoint& origin, const QRect& rect,
+                       bool usePixelsInfo) const;
 
     int m_width = 0;
     int m_height = 0;
@@ -285,6 +300,7 @@ private:
     CCorrectParameterSet m_sourceParameters;
     CThermoCalibration m_calibration;
     CCorrectParameterSet m_parameters;
+    double m_rawOffset = 0.0;
     std::vector<double> m_working;
     std::vector<double> m_result;
     std::vector<std::uint32_t> m_pixelsInfo;

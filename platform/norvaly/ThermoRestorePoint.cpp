@@ -10,8 +10,16 @@ void ThermoRestorePoint::Record(const CCorrectParameterSet& previous)
         m_parameters = previous;
 }
 
+void ThermoRestorePoint::RecordRawValueOffset(double offset)
+{
+    if (!m_rawOffset)
+        m_rawOffset = offset;
+}
+
 bool ThermoRestorePoint::Restore(CThermo& image) const
 {
+    if (m_rawOffset)
+        image.SetRawValueOffset(*m_rawOffset);
     if (!m_parameters)
         return false;
     m_parameters->UpdateTPO(image, nullptr);

@@ -201,15 +201,10 @@ TEST(ThermoPicture, StandaloneRunWithoutListAppliesTheImagesOwnParameters)
     ThermoPicturePtr picture = ThermoPicture::CreateFromThermo(thermo);
     thermo->GetResultArray()[0] = 999.0;
     thermo->GetWorkingArray()[0] = 999.0;
+    // The program's correction filter runs with the image's own parameters.
+    ASSERT_NE(FindFilterClass("filter_emissivity_cont"), nullptr);
     picture->ApplyFiltersStandalone(nullptr);
     EXPECT_NEAR(picture->GetValueAt({0, 0}), 20.0, 1e-3);
-
-    // With the correction filter class registered it is the one that runs.
-    test::TestFilterClass emissivityClass(0, 1000, "filter_emissivity_cont");
-    FilterClassRegistrar registrar(emissivityClass);
-    TestFilterRunLog().clear();
-    picture->ApplyFiltersStandalone(nullptr);
-    EXPECT_EQ(TestFilterRunLog(), QStringList({"filter_emissivity_cont:0"}));
 
     AnaFilterList list;
     list.Add(MakeShift(TestShiftClass(), -2));

@@ -448,7 +448,7 @@ TEST(AnaFilterListPersistence, CloneFromMakesIndependentFilters)
     source.Add(shift);
     source.SetUseParent(false);
     AnaFilterList clone;
-    clone.CloneFrom(source, nullptr);
+    EXPECT_TRUE(clone.CloneFrom(source, nullptr));
     ASSERT_EQ(clone.GetCount(), 1);
     EXPECT_NE(clone.GetAt(0), shift.Get());
     shift->SetShift(8);
@@ -456,12 +456,17 @@ TEST(AnaFilterListPersistence, CloneFromMakesIndependentFilters)
     EXPECT_FALSE(clone.GetUseParent());
 }
 
-// The classes this test binary links; a filter class added to the library joins this list, and a
-// registrar that is dropped (or not linked whole) fails it.
+// The classes this test binary links: the eleven classes of the program and the test classes; a
+// filter class added to the library joins this list, and a registrar that is dropped (or not
+// linked whole) fails it.
 TEST(FilterClassRegistry, HoldsEveryLinkedClass)
 {
     EXPECT_EQ(GetRegisteredFilterKeys(),
-              std::vector<CString>({"test_correction", "test_offset", "test_shift", "test_subtract"}));
+              std::vector<CString>({"filter_average", "filter_average_const", "filter_convolution",
+                                    "filter_dilation", "filter_emissivity_cont", "filter_erosion",
+                                    "filter_median", "filter_memoty", "filter_subtraction",
+                                    "filter_tempoffset", "filter_tempoffset_const", "test_correction",
+                                    "test_offset", "test_shift", "test_subtract"}));
     EXPECT_TRUE(test::testShiftRegistrar.IsRegistered());
     EXPECT_EQ(FindFilterClass("test_shift"), &TestShiftClass());
     EXPECT_EQ(FindFilterClass("TEST_SHIFT"), nullptr); // keys are case-sensitive
