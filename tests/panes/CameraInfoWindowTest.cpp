@@ -115,8 +115,12 @@ TEST(CameraInfoWindowTest, ValuesDescribeTheCurrentThermogram)
     EXPECT_EQ(Value(pane.window, "id_calibration_range"),
               T2SU_NC(thermo, -20.0, 0, false) + " - " + T2SU_NC(thermo, 150.0, 0, true));
     EXPECT_EQ(Value(pane.window, "id_message"), CString("tag 3"));
-    // Without an emissivity filter the emissivity and ambient rows have no value cell.
-    EXPECT_EQ(Value(pane.window, "id_emissivity"), CString());
+    // Showing a frame gives the document an emissivity filter from the image's own parameters;
+    // the emissivity row shows its value.
+    double emissivity = 0.0;
+    double ambient = 0.0;
+    ASSERT_TRUE(pane.document.GetImageEmissivity(emissivity, ambient));
+    EXPECT_EQ(Value(pane.window, "id_emissivity"), FormatString("%.2f", emissivity));
     EXPECT_EQ(pane.window.GetCellKind(pane.window.FindRowByKey("id_temp_offset"), 1), CEntryGrid::CellAction);
     EXPECT_EQ(pane.window.GetCellKind(pane.window.FindRowByKey("id_message"), 1), CEntryGrid::CellAction);
     EXPECT_EQ(pane.window.GetCellKind(pane.window.FindRowByKey("id_date"), 1), CEntryGrid::CellEdit);
