@@ -1,14 +1,18 @@
 #include "app/AppCommandTarget.h"
 
+#include "app/ApplicationSettingsDialog.h"
 #include "app/CalvetroApp.h"
 #include "app/CommandIds.h"
 #include "app/ImageOpening.h"
+#include "app/MainFrameAutomation.h"
 #include "app/ProductInfo.h"
 #include "app/RecentFileList.h"
 #include "app/SharedHelpers.h"
+#include "platform/dravune/CLanguageManager.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/CommandDispatcher.h"
 #include "platform/framework/CommandMap.h"
+#include "platform/ostrel/CDialogLanguage.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -23,7 +27,7 @@ namespace {
 // Commands whose real handlers sit earlier in the routing, or that this program does not offer.
 // The first group are the fallbacks of the application target itself; the second are the
 // application target's own commands whose dialogs and panes do not exist in this program yet
-// (language dialog, temperature-scale dialog, camera link, settings sheet): they stay in the
+// (temperature-scale dialog, camera link): they stay in the
 // menus, disabled, until their windows join.
 constexpr std::array kDisabledFallbacks{
     ID_FILE_SEARCH,
@@ -60,7 +64,6 @@ constexpr std::array kDisabledFallbacks{
     ID_WINDOW_CHANGE_PASSWORD,
     ID_HELP_CHECK_FOR_UPDATES,
     // Not yet available here:
-    ID_FILE_LANGUAGE,
     ID_VIEW_PALETTE,
     ID_VIEW_ISOTHERMS,
     ID_CAMERA_CONNECT,
@@ -69,7 +72,6 @@ constexpr std::array kDisabledFallbacks{
     ID_CAMERA_START_STOP,
     ID_CAMERA_CONTROLS,
     ID_CAMERA_CHANGE,
-    ID_FILE_SETTINGS,
 };
 
 // The recent-file commands: one per entry of the list.
@@ -97,6 +99,10 @@ bool AppCommandTarget::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
         built.OnUpdateRange(ID_FILE_MRU_FILE1, kLastRecentFile, &AppCommandTarget::OnUpdateRecentFile);
         built.On(ID_HELP_PROBLEM_REPORT, &AppCommandTarget::OnProblemReport);
         built.OnUpdate(ID_HELP_PROBLEM_REPORT, &AppCommandTarget::OnUpdateProblemReport);
+        built.On(ID_FILE_SETTINGS, &AppCommandTarget::OnSettings);
+        built.OnUpdate(ID_FILE_SETTINGS, &AppCommandTarget::OnUpdateSettings);
+        built.On(ID_FILE_LANGUAGE, &AppCommandTarget::OnLanguage);
+        built.OnUpdate(ID_FILE_LANGUAGE, &AppCommandTarget::OnUpdateLanguage);
         for (const CommandId disabled : kDisabledFallbacks) {
             built.OnRange(disabled, disabled, &AppCommandTarget::OnDisabledCommand);
             built.OnUpdate(disabled, &AppCommandTarget::OnUpdateDisabled);
@@ -168,6 +174,39 @@ QAction* AppCommandTarget::FindRecentFileAction()
             }
     }
     return m_recentFileAction;
+}
+
+void AppCommandTarget::OnSettings()
+{
+    ApplicationSettingsDialog sheet(&m_mainWindow, ApplicationSettingsDialog::pageAll);
+    sheet.exec();
+}
+
+void AppCommandTarget::OnUpdateSettings(CmdUI* ui)
+{
+    ui->Enable(true);
+}
+
+bool AppCommandTarget::IsLanguageCommandEnabled()
+{
+    // Automation mode runs with live acquisition: the program must not offer a restart then.
+    const MainFrameAutomation* automation = MainFrameAutomation::Get();
+    return CLanguageManager::Instance().IsMultiLanguageSystem() &&
+           !(automation && automation->IsAutomationModeActive());
+}
+
+void AppCommandTarget::OnLanguage()
+{
+    CalvetroApp* app = CalvetroApp::Get();
+    if (!app || !IsLanguageCommandEnabled())
+        return;
+    CDialogLanguage dialog(app->GetModuleReloader(), &m_mainWindow);
+    dialog.exec();
+}
+
+void AppCommandTarget::OnUpdateLanguage(CmdUI* ui)
+{
+    ui->Enable(IsLanguageCommandEnabled());
 }
 
 void AppCommandTarget::OnProblemReport()

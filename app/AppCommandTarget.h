@@ -1,7 +1,8 @@
 #pragma once
 // AppCommandTarget: the application-wide command target the main frame holds and asks last in its
 // command routing. It carries the commands that need no document or window of their own (open,
-// the recent files, problem report, about; opening goes through the application's ImageOpening),
+// the recent files, settings, language, problem report, about; opening goes through the
+// application's ImageOpening),
 // and is the
 // fallback that answers as disabled the commands whose real handlers sit earlier in the routing
 // (document, image frame, main frame) or that this program does not offer: an empty handler and an
@@ -36,6 +37,12 @@ public:
     void OnOpenRecentFile(CommandId id);
     // Help, Problem Report: the crash files found since the last report.
     void OnProblemReport();
+    // File, Settings: the application settings sheet with every page, modal; always enabled.
+    void OnSettings();
+    // File, Language: the language dialog, modal; enabled when several languages are installed and
+    // automation mode is not running with acquisition.
+    void OnLanguage();
+    static bool IsLanguageCommandEnabled();
 
 protected:
     bool DispatchCmdMsg(CommandId id, int code, CmdUI* ui) override;
@@ -46,6 +53,8 @@ private:
     void OnUpdateFileOpen(CmdUI* ui);
     void OnUpdateRecentFile(CmdUI* ui);
     void OnUpdateProblemReport(CmdUI* ui);
+    void OnUpdateSettings(CmdUI* ui);
+    void OnUpdateLanguage(CmdUI* ui);
     // The menu action of the first recent file, once the menus are built.
     QAction* FindRecentFileAction();
 

@@ -65,7 +65,8 @@ void CDialogLanguage::OnOK()
     }
     // The stored choice follows the selection even when it is the running language again (a choice
     // made earlier in this run and not yet in effect is taken back).
-    if (CLanguageManagerSettings::instance().Load() != language.GetDisplayName() &&
+    const CString stored = CLanguageManagerSettings::instance().Load();
+    if (!(stored.IsEmpty() && language.IsActive()) && stored != language.GetDisplayName() &&
         !CLanguageManagerSettings::instance().Save(language.GetDisplayName())) {
         PEMessageBox(CString("The language could not be stored: the settings cannot be saved."),
                      PE_MB_OK | PE_MB_ICONERROR);
