@@ -1,17 +1,21 @@
 #include "app/AppCommandTarget.h"
 
+#include "app/ApplicationSettingsDialog.h"
 #include "app/CMainFrame.h"
 #include "app/CalvetroApp.h"
 #include "app/CommandIds.h"
 #include "app/CurrentDocumentRouting.h"
 #include "app/ITemperatureScalePane.h"
 #include "app/ImageOpening.h"
+#include "app/MainFrameAutomation.h"
 #include "app/ProductInfo.h"
 #include "app/RecentFileList.h"
 #include "app/SharedHelpers.h"
+#include "platform/dravune/CLanguageManager.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/CommandDispatcher.h"
 #include "platform/framework/CommandMap.h"
+#include "platform/ostrel/CDialogLanguage.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -26,8 +30,7 @@ namespace {
 // Commands whose real handlers sit earlier in the routing, or that this program does not offer.
 // The first group are the fallbacks of the application target itself; the second are the
 // application target's own commands whose dialogs and panes do not exist in this program yet
-// (language dialog, camera link, settings sheet): they stay in the menus, disabled, until their
-// windows join.
+// (camera link): they stay in the menus, disabled, until their windows join.
 constexpr std::array kDisabledFallbacks{
     ID_FILE_SEARCH,
     ID_FILE_EXPLORE,
@@ -63,14 +66,12 @@ constexpr std::array kDisabledFallbacks{
     ID_WINDOW_CHANGE_PASSWORD,
     ID_HELP_CHECK_FOR_UPDATES,
     // Not yet available here:
-    ID_FILE_LANGUAGE,
     ID_CAMERA_CONNECT,
     ID_CAMERA_DISCONNECT,
     ID_CAMERA_HOLD_RESUME,
     ID_CAMERA_START_STOP,
     ID_CAMERA_CONTROLS,
     ID_CAMERA_CHANGE,
-    ID_FILE_SETTINGS,
 };
 
 // The recent-file commands: one per entry of the list.
@@ -102,6 +103,10 @@ bool AppCommandTarget::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
         built.OnUpdate(ID_VIEW_ISOTHERMS, &AppCommandTarget::OnUpdateScaleDialog);
         built.On(ID_HELP_PROBLEM_REPORT, &AppCommandTarget::OnProblemReport);
         built.OnUpdate(ID_HELP_PROBLEM_REPORT, &AppCommandTarget::OnUpdateProblemReport);
+        built.On(ID_FILE_SETTINGS, &AppCommandTarget::OnSettings);
+        built.OnUpdate(ID_FILE_SETTINGS, &AppCommandTarget::OnUpdateSettings);
+        built.On(ID_FILE_LANGUAGE, &AppCommandTarget::OnLanguage);
+        built.OnUpdate(ID_FILE_LANGUAGE, &AppCommandTarget::OnUpdateLanguage);
         for (const CommandId disabled : kDisabledFallbacks) {
             built.OnRange(disabled, disabled, &AppCommandTarget::OnDisabledCommand);
             built.OnUpdate(disabled, &AppCommandTarget::OnUpdateDisabled);
@@ -205,6 +210,39 @@ void AppCommandTarget::OnViewIsotherms()
 void AppCommandTarget::OnUpdateScaleDialog(CmdUI* ui)
 {
     ui->Enable(IsScaleDialogAvailable());
+}
+
+void AppCommandTarget::OnSettings()
+{
+    ApplicationSettingsDialog sheet(&m_mainWindow, ApplicationSettingsDialog::pageAll);
+    sheet.exec();
+}
+
+void AppCommandTarget::OnUpdateSettings(CmdUI* ui)
+{
+    ui->Enable(true);
+}
+
+bool AppCommandTarget::IsLanguageCommandEnabled()
+{
+    // Automation mode runs with live acquisition: the program must not offer a restart then.
+    const MainFrameAutomation* automation = MainFrameAutomation::Get();
+    return CLanguageManager::Instance().IsMultiLanguageSystem() &&
+           !(automation && automation->IsAutomationModeActive());
+}
+
+void AppCommandTarget::OnLanguage()
+{
+    CalvetroApp* app = CalvetroApp::Get();
+    if (!app || !IsLanguageCommandEnabled())
+        return;
+    CDialogLanguage dialog(app->GetModuleReloader(), &m_mainWindow);
+    dialog.exec();
+}
+
+void AppCommandTarget::OnUpdateLanguage(CmdUI* ui)
+{
+    ui->Enable(IsLanguageCommandEnabled());
 }
 
 void AppCommandTarget::OnProblemReport()

@@ -1,8 +1,8 @@
 #pragma once
 // AppCommandTarget: the application-wide command target the main frame holds and asks last in its
 // command routing. It carries the commands that need no document or window of their own (open,
-// the recent files, the palette and isotherms dialogs of the temperature-scale pane, problem report,
-// about; opening goes through the application's ImageOpening), and is the
+// the recent files, the palette and isotherms dialogs of the temperature-scale pane, settings,
+// language, problem report, about; opening goes through the application's ImageOpening), and is the
 // fallback that answers as disabled the commands whose real handlers sit earlier in the routing
 // (document, image frame, main frame) or that this program does not offer: an empty handler and an
 // update that disables the command.
@@ -42,6 +42,12 @@ public:
     // temperature-scale pane; enabled when a current document exists (and the pane window does).
     void OnViewPalette();
     void OnViewIsotherms();
+    // File, Settings: the application settings sheet with every page, modal; always enabled.
+    void OnSettings();
+    // File, Language: the language dialog, modal; enabled when several languages are installed and
+    // automation mode is not running with acquisition.
+    void OnLanguage();
+    static bool IsLanguageCommandEnabled();
 
 protected:
     bool DispatchCmdMsg(CommandId id, int code, CmdUI* ui) override;
@@ -56,6 +62,8 @@ private:
     // The main frame's temperature-scale pane window, or null.
     ITemperatureScalePane* FindScalePane() const;
     bool IsScaleDialogAvailable() const;
+    void OnUpdateSettings(CmdUI* ui);
+    void OnUpdateLanguage(CmdUI* ui);
     // The menu action of the first recent file, once the menus are built.
     QAction* FindRecentFileAction();
 

@@ -6,6 +6,7 @@
 #include "app/CommandIds.h"
 #include "app/CrashCollector.h"
 #include "app/DesktopIntegration.h"
+#include "app/GPSTracker.h"
 #include "app/HeadlessStartUp.h"
 #include "app/ImageOpening.h"
 #include "app/ProductInfo.h"
@@ -17,15 +18,20 @@
 #include "app/SystemLog.h"
 #include "platform/dravune/AppConfig.h"
 #include "platform/dravune/CDateTime.h"
+#include "platform/dravune/CLanguageManager.h"
 #include "platform/dravune/DravunePaths.h"
 #include "platform/dravune/KeyedRegistry.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/dravune/RunLater.h"
 #include "platform/dravune/WinAppRegistry.h"
+#include "platform/framework/CommandDispatcher.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/FrameWindow.h"
+#include "platform/framework/PropertySheet.h"
 #include "platform/norvaly/CNorvaly.h"
+#include "platform/norvaly/TempUnitConv.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -213,7 +219,11 @@ bool CalvetroApp::InitInstance()
     }
 
     OnStep(Step::EventLog);
-    if (!m_startUp->StartLogging()) {
+    const bool firstInstance = m_startUp->StartLogging();
+    // Settings that cannot be used are reported once each in the event log, also those read
+    // before it existed.
+    ReportSettingsProblemsToEventLog();
+    if (!firstInstance) {
         // A further instance: an open or print request goes to the running instance.
         const CString request = commandLine.GetShellCommandText();
         if (!request.IsEmpty() && GetInstanceIndex() != 0) {
@@ -231,6 +241,10 @@ bool CalvetroApp::InitInstance()
     const ProgramMultiInstance& multiInstance = m_startUp->GetMultiInstance();
     WinAppRegistry::SetProfileName(multiInstance.ModifyProfileName(product.profileName));
     AppConfig::SetAppInstanceIndex(GetInstanceIndex());
+    // The user's language, temperature unit and precision take effect from here on: every window is
+    // made after this.
+    CLanguageManager::Instance().LoadSettings();
+    TempUnitConv::Instance().LoadSettings();
     m_appName = multiInstance.ModifyAppName(product.displayName);
     QGuiApplication::setApplicationDisplayName(m_appName.toQString());
     QApplication::setWindowIcon(QIcon(QString::fromLatin1(kProgramIcon)));
@@ -298,6 +312,7 @@ bool CalvetroApp::InitInstance()
     Call(GetServices().initReportLibrary);
 
     OnStep(Step::GpsTracker);
+    GPSTracker::Instance();
     Call(GetServices().createGpsTracker);
 
     OnStep(Step::ShellOpen);
@@ -349,6 +364,7 @@ int CalvetroApp::ExitInstance()
         Call(GetServices().destroyProcessControlMode);
         OnStep(Step::FreeRealtimeResources);
         Call(GetServices().freeRealtimeResources);
+        GPSTracker::Instance().Close();
     }
     OnStep(Step::QuitWordAutomation);
     Call(GetServices().quitWordAutomation);
@@ -546,8 +562,50 @@ void CalvetroApp::ShowSplash()
     QTimer::singleShot(kSplashMs, this, [this] { m_splash.reset(); });
 }
 
+namespace {
+
+// Saves a picture of the window; false (and a line on standard error) when it cannot be written.
+bool SaveWindowPicture(QWidget& window, const QString& path)
+{
+    const QImage image = window.grab().toImage();
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit())
+        return true;
+    std::fprintf(stderr, "Cannot save the screenshot to %s\n", qPrintable(path));
+    return false;
+}
+
+// Saves the modal window a command opened: a property sheet page by page ("<path>-<n>.png" for
+// page n, counted from 1, and the first page also under the path itself), else the window.
+void SaveModalWindowPictures(const QString& path)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) {
+        std::fprintf(stderr, "The command opened no window to take a picture of\n");
+        return;
+    }
+    if (auto* sheet = qobject_cast<PropertySheet*>(modal)) {
+        QString base = path;
+        if (base.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+            base.chop(4);
+        for (int page = 0; page < sheet->GetPageCount(); ++page) {
+            sheet->SetActivePage(page);
+            QCoreApplication::processEvents();
+            SaveWindowPicture(*sheet, QStringLiteral("%1-%2.png").arg(base).arg(page + 1));
+        }
+        sheet->SetActivePage(0);
+        QCoreApplication::processEvents();
+    }
+    SaveWindowPicture(*modal, path);
+    modal->close();
+}
+
+} // namespace
+
 void CalvetroApp::ScheduleScreenshot(const QString& path)
 {
+    if (ScheduleCommandScreenshot(path))
+        return;
     QTimer::singleShot(kScreenshotDelayMs, this, [this, path] {
         QWidget* window = GetMainWnd();
         if (window) {
@@ -567,6 +625,29 @@ void CalvetroApp::ScheduleScreenshot(const QString& path)
         }
         QCoreApplication::exit(0);
     });
+}
+
+bool CalvetroApp::ScheduleCommandScreenshot(const QString& path)
+{
+    // With CALVETRO_SCREENSHOT_COMMAND the picture is of the window that command opens.
+    bool commandGiven = false;
+    const CommandId command = qEnvironmentVariableIntValue("CALVETRO_SCREENSHOT_COMMAND", &commandGiven);
+    if (!commandGiven)
+        return false;
+    QTimer::singleShot(kScreenshotDelayMs, this, [this, path, command] {
+        if (QWidget* window = GetMainWnd()) {
+            for (QAction* action : window->findChildren<QAction*>())
+                if (CommandDispatcher::GetCommandId(action) == command) {
+                    QTimer::singleShot(kScreenshotDelayMs / 2, this,
+                                       [path] { SaveModalWindowPictures(path); });
+                    action->trigger();
+                    break;
+                }
+            window->close();
+        }
+        QCoreApplication::exit(0);
+    });
+    return true;
 }
 
 } // namespace tessaro

@@ -13,6 +13,7 @@
 #include "app/AppMessageSender.h"
 #include "app/CApplicationMode.h"
 #include "app/CCalvetroCommandLineInfo.h"
+#include "platform/dravune/CModuleReloader.h"
 #include "platform/framework/WinApp.h"
 
 #include <QPoint>
@@ -166,6 +167,8 @@ public:
     const CCalvetroCommandLineInfo& GetCommandLine() const;
     int GetInstanceIndex() const;
     CApplicationMode& GetApplicationMode() { return m_applicationMode; }
+    // Restarts the program when a setting that takes effect at start-up was changed.
+    CModuleReloader& GetModuleReloader() { return m_moduleReloader; }
     const CString& GetAppName() const { return m_appName; }
     const CString& GetHelpFilePath() const { return m_helpFilePath; }
     const CString& GetFirstStartFolder() const { return m_firstStartFolder; }
@@ -192,10 +195,13 @@ private:
     void CheckMainWindowDpi();
     void ShowSplash();
     void ScheduleScreenshot(const QString& path);
+    // The picture of the window a command opens (CALVETRO_SCREENSHOT_COMMAND); false when none is asked.
+    bool ScheduleCommandScreenshot(const QString& path);
     void QuitWhenMainWindowGone();
 
     QStringList m_arguments;
     CApplicationMode m_applicationMode;
+    CModuleReloader m_moduleReloader;
     std::unique_ptr<HeadlessStartUp> m_startUp; // multi-instance object, command line, redirection
     std::unique_ptr<ShellOpenChannel> m_shellChannel;
     std::unique_ptr<RecentFileList> m_recentFiles;

@@ -30,9 +30,6 @@ void HeadlessStartUp::ParseArguments(const QStringList& arguments)
 
 bool HeadlessStartUp::StartLogging()
 {
-    // The language tables: until a language is chosen and stored, the texts are the English
-    // defaults, which need no table.
-
     const int instanceIndex = m_multiInstance->GetInstanceIndex();
     SystemLog::SetProgramInstanceIndex(instanceIndex);
     SystemLog& log = SystemLog::Instance();

@@ -1,9 +1,11 @@
 #include "app/ScaleDefaults.h"
 
 #include "platform/dravune/WinAppRegistry.h"
+#include "platform/norvaly/NorvalyPalette.h"
 #include "platform/norvaly/PalScale.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tessaro {
 
@@ -40,15 +42,33 @@ void ScaleDefaults::LoadFromProfile()
     const WinAppRegistry registry(Section, 1);
     definition.DefaultInit();
     const CString paletteName = registry.GetString(KeyPaletteName, CString());
-    if (!paletteName.IsEmpty())
+    if (NorvalyPalette::IsKnownName(paletteName))
         definition.SetPaletteName(paletteName);
-    const int steps = registry.GetInt(KeyPaletteSteps, 0);
-    if (steps != 0)
+    else if (!paletteName.IsEmpty())
+        registry.ReportProblem(KeyPaletteName, QStringLiteral("names no palette"),
+                               definition.GetPaletteName().toQString());
+    const int steps = registry.GetCheckedInt(KeyPaletteSteps, 0, 0, NorvalyPalette::LevelCount - 1);
+    if (steps == 1)
+        registry.ReportProblem(KeyPaletteSteps, QStringLiteral("is no band count"), QStringLiteral("0"));
+    else if (steps != 0)
         definition.SetColorSteps(steps);
-    rangeType = std::clamp(registry.GetInt(KeyRange, 1), 0, 3);
-    customMin = registry.GetDouble(KeyCustomMin, 0.0);
-    customMax = registry.GetDouble(KeyCustomMax, 100.0);
+    ContrastEnhancement contrast;
+    if (ContrastEnhancement::FromString(registry.GetString(KeyContrastEnhMethod, CString()),
+                                        ContrastEnhancement::DefaultParameter, contrast))
+        definition.SetContrastEnhancement(contrast);
+    else
+        registry.ReportProblem(KeyContrastEnhMethod, QStringLiteral("names no contrast enhancement"),
+                               ContrastEnhancement::ToString(ContrastEnhancement::methodNone).toQString());
+    const std::optional<int> range = registry.FindInt(KeyRange, QStringLiteral("1"));
+    rangeType = std::clamp(range.value_or(1), 0, 3);
+    if (range && rangeType != *range)
+        registry.ReportProblem(KeyRange, QStringLiteral("is out of the range 0 to 3"),
+                               QString::number(rangeType));
+    customMin = registry.GetCheckedDouble(KeyCustomMin, 0.0);
+    customMax = registry.GetCheckedDouble(KeyCustomMax, 100.0);
     if (!(customMin < customMax)) {
+        registry.ReportProblem(KeyCustomMin, QStringLiteral("is not below the maximum %1").arg(customMax),
+                               QStringLiteral("the range 0 to 100"));
         customMin = 0.0;
         customMax = 100.0;
     }
@@ -59,8 +79,8 @@ void ScaleDefaults::LoadGlobal()
     LoadFromProfile();
     const WinAppRegistry registry(Section, 1);
     GlobalScaleDefaults& state = GlobalState();
-    state.rememberLastPalette = registry.GetInt(KeyRememberLastPalette, 1) != 0;
-    state.rememberLastRange = registry.GetInt(KeyRememberLastRange, 0) != 0;
+    state.rememberLastPalette = registry.GetCheckedInt(KeyRememberLastPalette, 1, 0, 1) != 0;
+    state.rememberLastRange = registry.GetCheckedInt(KeyRememberLastRange, 0, 0, 1) != 0;
 }
 
 void ScaleDefaults::LoadCurrent()
@@ -105,6 +125,10 @@ bool ScaleDefaults::SaveToProfile() const
     saved = registry.SetInt(KeyRememberLastRange, state.rememberLastRange ? 1 : 0) && saved;
     saved = registry.SetString(KeyPaletteName, definition.GetPaletteName()) && saved;
     saved = registry.SetInt(KeyPaletteSteps, definition.GetColorSteps()) && saved;
+    saved =
+        registry.SetString(KeyContrastEnhMethod,
+                           ContrastEnhancement::ToString(definition.GetContrastEnhancement().GetMethod())) &&
+        saved;
     saved = registry.SetInt(KeyRange, rangeType) && saved;
     saved = registry.SetDouble(KeyCustomMin, customMin) && saved;
     saved = registry.SetDouble(KeyCustomMax, customMax) && saved;

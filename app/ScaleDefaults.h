@@ -18,6 +18,7 @@ public:
     static constexpr const char* Section = "CONFIG\\Scale";
     static constexpr const char* KeyPaletteName = "PaletteName";
     static constexpr const char* KeyPaletteSteps = "PaletteSteps";
+    static constexpr const char* KeyContrastEnhMethod = "ContrastEnhMethod";
     static constexpr const char* KeyRange = "Range";
     static constexpr const char* KeyCustomMin = "CustomMin";
     static constexpr const char* KeyCustomMax = "CustomMax";
@@ -33,7 +34,9 @@ public:
     NorvalyPaletteDefinition definition;
 
     // Reads the record from the profile (the definition starts from its DefaultInit); a range type
-    // outside 0 .. 3 is clamped, a custom minimum not below the maximum reads as 0 .. 100.
+    // outside 0 .. 3 is clamped, a custom minimum not below the maximum reads as 0 .. 100. Values
+    // that cannot be used (an unknown palette or contrast method, steps that are no band count,
+    // malformed numbers) keep the definition's default; each such value is reported once.
     void LoadFromProfile();
     // LoadFromProfile and the two remember flags into the global flags.
     void LoadGlobal();

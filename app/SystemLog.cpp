@@ -4,6 +4,7 @@
 #include "app/SharedHelpers.h"
 #include "platform/dravune/DravunePaths.h"
 #include "platform/dravune/ProgramMultiInstance.h"
+#include "platform/dravune/SettingsProblemLog.h"
 #include "platform/framework/Exceptions.h"
 
 #include <QCoreApplication>
@@ -331,6 +332,12 @@ CDateTime SystemLog::Now() const
 bool SystemLog::OnLogThread() const
 {
     return QThread::currentThread() == thread();
+}
+
+void ReportSettingsProblemsToEventLog()
+{
+    SettingsProblemLog::SetSink(
+        [](const CString& text) { SystemLog::Instance().Warning(text, CDateTime::GetUTCSystemTime()); });
 }
 
 } // namespace tessaro

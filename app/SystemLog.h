@@ -110,4 +110,8 @@ private:
     QTimer* m_timer = nullptr; // child of this object; runs on the log's thread
 };
 
+// Makes the program's event log the place where settings that cannot be used are reported (each
+// once, also those met before the log existed; see SettingsProblemLog), as warnings.
+void ReportSettingsProblemsToEventLog();
+
 } // namespace tessaro

@@ -102,9 +102,8 @@ int CDateTime::GetDateFormat()
 {
     int format = g_dateFormat.load();
     if (format == unknownFormat) {
-        format = WinAppRegistry("CONFIG").GetInt("DateFormat", formatYearMonthDay);
-        if (format < formatDayMonthYear || format > formatYearMonthDay)
-            format = formatYearMonthDay;
+        format = WinAppRegistry("CONFIG").GetCheckedInt("DateFormat", formatYearMonthDay, formatDayMonthYear,
+                                                        formatYearMonthDay);
         g_dateFormat = format;
     }
     return format;

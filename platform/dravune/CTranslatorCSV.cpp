@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <mutex>
 
@@ -166,18 +167,48 @@ CString CTranslatorCSV::TranslateKeyed(const CString& text) const
     return text;
 }
 
+namespace {
+
+// Reads and parses a table file; false and the reason when it cannot be used.
+bool ReadTable(const QString& path, QHash<QString, QString>& table, QString& reason)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+        return false;
+    }
+    if (file.size() > maxTableBytes) {
+        reason = QStringLiteral("the table is larger than %1 bytes").arg(maxTableBytes);
+        return false;
+    }
+    const QByteArray bytes = file.read(maxTableBytes);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    if (decoder.hasError()) {
+        reason = QStringLiteral("the table is not UTF-8 text");
+        return false;
+    }
+    return ParseCsv(text, table, reason);
+}
+
+} // namespace
+
+bool CTranslatorCSV::CheckTable(const QString& path, QString* error)
+{
+    QHash<QString, QString> table;
+    QString reason;
+    if (ReadTable(path, table, reason))
+        return true;
+    if (error)
+        *error = path + QStringLiteral(": ") + reason;
+    return false;
+}
+
 bool CTranslatorCSV::LoadTable(const QString& path, QString* error)
 {
     QString reason;
     QHash<QString, QString> table;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        reason = file.errorString();
-    else if (file.size() > maxTableBytes)
-        reason = QStringLiteral("the table is larger than %1 bytes").arg(maxTableBytes);
-    else
-        ParseCsv(QString::fromUtf8(file.read(maxTableBytes)), table, reason);
-    if (!reason.isEmpty()) {
+    if (!ReadTable(path, table, reason)) {
         if (error)
             *error = path + QStringLiteral(": ") + reason;
         return false;
@@ -199,7 +230,12 @@ bool CTranslatorCSV::LoadLanguage(const QString& code, QString* error)
             *error = QStringLiteral("not a language code: ") + code;
         return false;
     }
-    return LoadTable(GetLanguagesFolder() + QLatin1Char('/') + code + QStringLiteral(".csv"), error);
+    return LoadTable(GetLanguageFile(code), error);
+}
+
+QString CTranslatorCSV::GetLanguageFile(const QString& code)
+{
+    return GetLanguagesFolder() + QLatin1Char('/') + code + QStringLiteral(".csv");
 }
 
 void CTranslatorCSV::Clear()

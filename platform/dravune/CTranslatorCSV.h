@@ -45,6 +45,10 @@ public:
     bool LoadLanguage(const QString& code, QString* error = nullptr);
     // Loads a table from a file (replacing the current one); false and the reason on failure.
     bool LoadTable(const QString& path, QString* error = nullptr);
+    // Whether a table file can be loaded (readable, UTF-8, well-formed), without loading it.
+    static bool CheckTable(const QString& path, QString* error = nullptr);
+    // The table file of a language code.
+    static QString GetLanguageFile(const QString& code);
     // Drops the table: every text is its English default.
     void Clear();
 

@@ -1,6 +1,7 @@
 #include "platform/dravune/WinAppRegistry.h"
 
 #include "platform/dravune/DravunePaths.h"
+#include "platform/dravune/SettingsProblemLog.h"
 #include "platform/dravune/SettingsValue.h"
 
 #include <QCoreApplication>
@@ -101,6 +102,58 @@ QByteArray WinAppRegistry::GetBinary(const char* key, const QByteArray& defaultV
 bool WinAppRegistry::HasValue(const char* key) const
 {
     return m_settings->contains(FullKey(key));
+}
+
+std::optional<int> WinAppRegistry::FindInt(const char* key, const QString& usedInstead) const
+{
+    const QVariant value = m_settings->value(FullKey(key));
+    if (!value.isValid())
+        return std::nullopt;
+    const QString text = settings::ValueText(value);
+    const int parsed = settings::ParseInt(text, 0);
+    if (settings::ParseInt(text, 1) != parsed) { // a malformed text gives back each default
+        ReportProblem(key, QStringLiteral("is not a whole number"), usedInstead);
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+std::optional<double> WinAppRegistry::FindDouble(const char* key, const QString& usedInstead) const
+{
+    const QVariant value = m_settings->value(FullKey(key));
+    if (!value.isValid())
+        return std::nullopt;
+    const QString text = settings::ValueText(value);
+    const double parsed = settings::ParseDouble(text, 0.0);
+    if (settings::ParseDouble(text, 1.0) != parsed) {
+        ReportProblem(key, QStringLiteral("is not a number"), usedInstead);
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+int WinAppRegistry::GetCheckedInt(const char* key, int defaultValue, int minimum, int maximum) const
+{
+    const std::optional<int> value = FindInt(key, QString::number(defaultValue));
+    if (!value)
+        return defaultValue;
+    if (*value < minimum || *value > maximum) {
+        ReportProblem(key, QStringLiteral("is out of the range %1 to %2").arg(minimum).arg(maximum),
+                      QString::number(defaultValue));
+        return defaultValue;
+    }
+    return *value;
+}
+
+double WinAppRegistry::GetCheckedDouble(const char* key, double defaultValue) const
+{
+    return FindDouble(key, QString::number(defaultValue)).value_or(defaultValue);
+}
+
+void WinAppRegistry::ReportProblem(const char* key, const QString& reason, const QString& usedInstead) const
+{
+    SettingsProblemLog::Report(m_section, key, settings::ValueText(m_settings->value(FullKey(key))), reason,
+                               usedInstead);
 }
 
 bool WinAppRegistry::SetInt(const char* key, int value)

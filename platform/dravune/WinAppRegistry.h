@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -38,6 +39,17 @@ public:
     CString GetString(const char* key, const CString& defaultValue = CString()) const;
     QByteArray GetBinary(const char* key, const QByteArray& defaultValue = QByteArray()) const;
     bool HasValue(const char* key) const;
+
+    // Checked reads. A missing value gives the default silently; a malformed value, or one outside
+    // minimum .. maximum, gives the default and is reported once (SettingsProblemLog).
+    int GetCheckedInt(const char* key, int defaultValue, int minimum, int maximum) const;
+    double GetCheckedDouble(const char* key, double defaultValue) const;
+    // The stored integer; nothing when the value is missing, or malformed (then reported once,
+    // naming `usedInstead` as the value taken in its place).
+    std::optional<int> FindInt(const char* key, const QString& usedInstead) const;
+    std::optional<double> FindDouble(const char* key, const QString& usedInstead) const;
+    // Reports the stored text of `key` as unusable: why, and what is used instead.
+    void ReportProblem(const char* key, const QString& reason, const QString& usedInstead) const;
 
     bool SetInt(const char* key, int value);
     bool SetDouble(const char* key, double value);

@@ -1,6 +1,10 @@
 #pragma once
 // A GPS fix carried by a thermogram (position in degrees WGS84, altitude in metres, UTC time).
+#include "platform/framework/CString.h"
+
 #include <QDateTime>
+
+#include <cmath>
 
 namespace tessaro {
 
@@ -13,6 +17,26 @@ struct CGPSFrame
     double heading = 0.0; // degrees from north
     int satellites = 0;
     QDateTime time; // UTC
+
+    // The position as hemisphere, degrees and minutes: "N 28 18.600 W 88 43.200". The format is
+    // kept for the callers' sake: every format gives this form.
+    CString GetLatLongString(int /*format*/) const
+    {
+        const auto part = [](double value, char positive, char negative) {
+            const double magnitude = std::fabs(value);
+            int degrees = static_cast<int>(magnitude);
+            double minutes = (magnitude - degrees) * 60.0;
+            if (minutes >= 59.9995) { // would print as 60.000
+                ++degrees;
+                minutes = 0.0;
+            }
+            return QStringLiteral("%1 %2 %3")
+                .arg(QChar::fromLatin1(value < 0 ? negative : positive))
+                .arg(degrees)
+                .arg(minutes, 6, 'f', 3, QLatin1Char('0'));
+        };
+        return CString(part(latitude, 'N', 'S') + QLatin1Char(' ') + part(longitude, 'E', 'W'));
+    }
 
     friend bool operator==(const CGPSFrame&, const CGPSFrame&) = default;
 };

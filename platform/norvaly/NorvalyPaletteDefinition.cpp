@@ -10,7 +10,7 @@ NorvalyPaletteDefinition::NorvalyPaletteDefinition() : m_paletteName("Iron") {}
 
 NorvalyPaletteDefinition::NorvalyPaletteDefinition(const NorvalyPaletteDefinition& other)
     : m_paletteName(other.m_paletteName), m_colorSteps(other.m_colorSteps), m_inverted(other.m_inverted),
-      m_isotherms(other.m_isotherms)
+      m_contrast(other.m_contrast), m_isotherms(other.m_isotherms)
 {}
 
 NorvalyPaletteDefinition& NorvalyPaletteDefinition::operator=(const NorvalyPaletteDefinition& other)
@@ -39,6 +39,10 @@ unsigned NorvalyPaletteDefinition::Assign(const NorvalyPaletteDefinition& other,
     if ((mask & PartInverted) && m_inverted != other.m_inverted) {
         m_inverted = other.m_inverted;
         changed |= PartInverted;
+    }
+    if ((mask & PartContrast) && m_contrast != other.m_contrast) {
+        m_contrast = other.m_contrast;
+        changed |= PartContrast;
     }
     if ((mask & PartIsotherms) && m_isotherms != other.m_isotherms) {
         m_isotherms = other.m_isotherms;
@@ -75,6 +79,14 @@ void NorvalyPaletteDefinition::SetInverted(bool inverted, const void* sender)
         return;
     m_inverted = inverted;
     Changed(PartInverted, sender);
+}
+
+void NorvalyPaletteDefinition::SetContrastEnhancement(const ContrastEnhancement& contrast, const void* sender)
+{
+    if (contrast == m_contrast)
+        return;
+    m_contrast = contrast;
+    Changed(PartContrast, sender);
 }
 
 void NorvalyPaletteDefinition::SetIsothermT(int index, double value, const void* sender)
@@ -124,7 +136,8 @@ void NorvalyPaletteDefinition::BuildPalette(NorvalyPalette& out) const
 bool NorvalyPaletteDefinition::operator==(const NorvalyPaletteDefinition& other) const
 {
     return m_paletteName == other.m_paletteName && m_colorSteps == other.m_colorSteps &&
-           m_inverted == other.m_inverted && m_isotherms == other.m_isotherms;
+           m_inverted == other.m_inverted && m_contrast == other.m_contrast &&
+           m_isotherms == other.m_isotherms;
 }
 
 void NorvalyPaletteDefinition::Changed(unsigned parts, const void* sender)

@@ -5,10 +5,11 @@
 //
 // Parts of a definition, as bits of a part mask (Assign copies the parts the mask selects; a
 // palette scale's "remembered defaults" use mask 159, which leaves the isotherms out):
-//   0x01 palette name, 0x02 colour steps, 0x04 inversion, 0x20 isotherms.
+//   0x01 palette name, 0x02 colour steps, 0x04 inversion, 0x10 contrast enhancement, 0x20 isotherms.
 // Every change reports the changed parts and the sender to the change handler (the owning palette
 // scale turns that into a palette event).
 #include "platform/framework/CString.h"
+#include "platform/norvaly/ContrastEnhancement.h"
 
 #include <QRgb>
 
@@ -27,6 +28,7 @@ public:
         PartName = 0x01,
         PartSteps = 0x02,
         PartInverted = 0x04,
+        PartContrast = 0x10,
         PartIsotherms = 0x20,
         PartAll = 0xFFFF,
     };
@@ -49,7 +51,7 @@ public:
 
     void SetChangeHandler(ChangeHandler handler) { m_onChange = std::move(handler); }
 
-    // Palette "Iron", no steps, not inverted, no isotherms.
+    // Palette "Iron", no steps, not inverted, no contrast enhancement, no isotherms.
     void DefaultInit(const void* sender = nullptr);
     // Copies the parts of `other` that `mask` selects; answers the parts that changed.
     unsigned Assign(const NorvalyPaletteDefinition& other, const void* sender, unsigned mask);
@@ -62,6 +64,8 @@ public:
     void SetColorSteps(int steps, const void* sender = nullptr);
     bool IsInverted() const { return m_inverted; }
     void SetInverted(bool inverted, const void* sender = nullptr);
+    const ContrastEnhancement& GetContrastEnhancement() const { return m_contrast; }
+    void SetContrastEnhancement(const ContrastEnhancement& contrast, const void* sender = nullptr);
 
     // Isotherm `index` (0 .. IsothermCount - 1) at `value`, in the isotherm's standard colour.
     void SetIsothermT(int index, double value, const void* sender = nullptr);
@@ -82,6 +86,7 @@ private:
     CString m_paletteName;
     int m_colorSteps = 0;
     bool m_inverted = false;
+    ContrastEnhancement m_contrast;
     std::map<int, Isotherm> m_isotherms;
     ChangeHandler m_onChange;
 };

@@ -1,5 +1,7 @@
 #include "platform/norvaly/TempUnitConv.h"
 
+#include "platform/dravune/WinAppRegistry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +21,29 @@ TempUnitConv::TempUnitConv(TemperatureUnit unit, int precision) : m_unit(static_
 void TempUnitConv::SetPrecision(int precision)
 {
     m_precision.store(std::clamp(precision, MinPrecision, MaxPrecision));
+}
+
+namespace {
+constexpr const char* kSection = "CONFIG";
+constexpr const char* kKeyUnit = "TemperatureUnit";
+constexpr const char* kKeyPrecision = "TemperaturePrecision";
+} // namespace
+
+void TempUnitConv::LoadSettings()
+{
+    const WinAppRegistry registry(kSection);
+    SetUnit(static_cast<TemperatureUnit>(registry.GetCheckedInt(kKeyUnit, 0, 0, UnitCount - 1)));
+    SetPrecision(registry.GetCheckedInt(kKeyPrecision, DefaultPrecision, MinPrecision, MaxPrecision));
+}
+
+bool TempUnitConv::RememberSettings(TemperatureUnit unit, int precision) const
+{
+    const int number = static_cast<int>(unit);
+    if (number < 0 || number >= UnitCount || precision < MinPrecision || precision > MaxPrecision)
+        return false;
+    WinAppRegistry registry(kSection);
+    const bool unitSaved = registry.SetInt(kKeyUnit, number);
+    return registry.SetInt(kKeyPrecision, precision) && unitSaved;
 }
 
 double TempUnitConv::ToDisplay(double value) const

@@ -46,6 +46,15 @@ public:
     // Clamped to MinPrecision .. MaxPrecision.
     void SetPrecision(int precision);
 
+    // The user's stored unit and precision (profile section "CONFIG", values "TemperatureUnit",
+    // default 0 Celsius, and "TemperaturePrecision", default DefaultPrecision): LoadSettings puts
+    // them into this converter (a stored value that is malformed or out of range keeps the default
+    // and is reported once); RememberSettings stores them for the next start, leaving the units
+    // this run shows unchanged. False when the profile cannot be saved or a value is out of range.
+    void LoadSettings();
+    bool RememberSettings(TemperatureUnit unit, int precision) const;
+    static constexpr int UnitCount = 3;
+
     // An internal temperature in the display unit, and back.
     double ToDisplay(double value) const;
     double FromDisplay(double displayValue) const;

@@ -3,6 +3,7 @@
 // writing them back.
 #include "app/ScaleDefaults.h"
 
+#include "platform/dravune/SettingsProblemLog.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/norvaly/PalScale.h"
 #include "platform/norvaly/PalScaleHostSingleThermo.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace tessaro {
 namespace {
@@ -196,6 +198,48 @@ TEST_F(ScaleDefaultsTest, RememberedSettingsStayInMemoryUntilSaved)
     reread.LoadCurrent();
     EXPECT_EQ(reread.definition.GetPaletteName(), CString("Rainbow"));
     EXPECT_TRUE(ScaleDefaults::IsRememberLastRange());
+}
+
+TEST_F(ScaleDefaultsTest, UnusableStoredValuesKeepTheirDefaultsAndAreReportedOnce)
+{
+    {
+        WinAppRegistry registry(ScaleDefaults::Section);
+        ASSERT_TRUE(registry.SetString(ScaleDefaults::KeyPaletteName, "Plaid"));
+        ASSERT_TRUE(registry.SetInt(ScaleDefaults::KeyPaletteSteps, 1000));
+        ASSERT_TRUE(registry.SetString(ScaleDefaults::KeyContrastEnhMethod, "Sharpen"));
+        ASSERT_TRUE(registry.SetString(ScaleDefaults::KeyCustomMax, "hot"));
+        ASSERT_TRUE(registry.SetString(ScaleDefaults::KeyRememberLastPalette, "yes"));
+    }
+    std::vector<QString> reports;
+    SettingsProblemLog::Reset();
+    SettingsProblemLog::SetSink([&reports](const CString& text) { reports.push_back(text.toQString()); });
+    for (int start = 0; start < 2; ++start) {
+        ScaleDefaults::ResetGlobal();
+        ScaleDefaults defaults;
+        defaults.LoadCurrent();
+        EXPECT_EQ(defaults.definition.GetPaletteName(), CString("Iron"));
+        EXPECT_EQ(defaults.definition.GetColorSteps(), 0);
+        EXPECT_FALSE(defaults.definition.GetContrastEnhancement().IsEnabled());
+        EXPECT_DOUBLE_EQ(defaults.customMax, 100.0);
+        EXPECT_TRUE(ScaleDefaults::IsRememberLastPalette());
+    }
+    SettingsProblemLog::SetSink({});
+    SettingsProblemLog::Reset();
+    EXPECT_EQ(reports.size(), 5u);
+}
+
+TEST_F(ScaleDefaultsTest, TheContrastEnhancementIsStoredWithTheDefaults)
+{
+    ScaleDefaults saved;
+    saved.definition.SetContrastEnhancement(ContrastEnhancement(ContrastEnhancement::methodAdaptive));
+    ScaleDefaults::SetGlobal(saved, true, false);
+    ASSERT_TRUE(saved.SaveToProfile());
+    EXPECT_EQ(WinAppRegistry(ScaleDefaults::Section).GetString(ScaleDefaults::KeyContrastEnhMethod),
+              CString("Adaptive"));
+    ScaleDefaults::ResetGlobal();
+    ScaleDefaults loaded;
+    loaded.LoadCurrent();
+    EXPECT_EQ(loaded.definition.GetContrastEnhancement().GetMethod(), ContrastEnhancement::methodAdaptive);
 }
 
 } // namespace
