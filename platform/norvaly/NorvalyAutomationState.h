@@ -23,8 +23,8 @@ struct NorvalyAutomationState
 {
     bool processing = false;
     // (condition id, state) pairs in the order the engine reported them.
-    std::vector<std::pair<int, int>> conditionStates;
-    QByteArray extraData;
+    std::vector<std::pair<int, int>> conditionStates{};
+    QByteArray extraData{};
     // Live extra data (null when none); not written to files.
     std::shared_ptr<NorvalyAutomationExtraData> extra{};
 

@@ -264,10 +264,12 @@ TEST(AnaObjectClassInfoTest, EveryRegisteredKindOfTheKindTableResolvesToItsKey)
         if (key.IsEmpty())
             continue;
         EXPECT_EQ(GetAnaObjectKindFromKey(key), kind) << key.GetString();
-        if (const AnaObjectClassInfo* info = FindAnaObjectClassByKind(kind))
+        if (const AnaObjectClassInfo* info = FindAnaObjectClassByKind(kind)) {
             EXPECT_EQ(info->GetName(), key) << kind;
-        if (const AnaObjectClassInfo* info = FindAnaObjectClass(key))
+        }
+        if (const AnaObjectClassInfo* info = FindAnaObjectClass(key)) {
             EXPECT_EQ(info->GetKind(), kind) << key.GetString();
+        }
     }
     for (const CString& key : GetAnaObjectClassKeys()) {
         const AnaObjectClassInfo* info = FindAnaObjectClass(key);

@@ -28,7 +28,7 @@ struct ImageTraits
     int acquisitionIndex = 0;
     int acquisitionCounter = 0;
     const char* message = "";
-    QMap<QString, QString> metadata;
+    QMap<QString, QString> metadata{};
     double seconds = 0.0;
 };
 

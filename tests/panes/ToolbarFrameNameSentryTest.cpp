@@ -88,8 +88,9 @@ TEST_F(ToolbarFrameNameSentryTest, ALongNameWidensTheBoxToTwiceTheBaseWidthAtMos
     ASSERT_TRUE(SelectNamed(*document, kLongName));
     EXPECT_EQ(m_edit.text(), QString::fromUtf8(kLongName));
     EXPECT_EQ(m_edit.width(), 2 * Base());
-    if (m_edit.logicalDpiX() == 96)
+    if (m_edit.logicalDpiX() == 96) {
         EXPECT_EQ(m_edit.width(), 400);
+    }
 
     // A shorter name does not shrink the box; a DPI change does.
     ASSERT_TRUE(SelectNamed(*document, "short.irt"));
