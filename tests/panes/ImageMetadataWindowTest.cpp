@@ -13,6 +13,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace tessaro;
 using namespace tessaro::test;
 using ::testing::ElementsAre;
@@ -39,11 +43,16 @@ std::vector<std::string> Rows(const CEntryGrid& grid)
 {
     std::vector<std::string> rows;
     for (int row = 0; row < grid.GetRowCount(); ++row) {
-        if (grid.IsCategory(row))
-            rows.push_back("[" + std::string(grid.GetCellText(row, 0).GetString()) + "]");
-        else
-            rows.push_back(std::string(grid.GetCellText(row, 0).GetString()) + "=" +
-                           grid.GetCellText(row, 1).GetString());
+        // Appended piece by piece: GCC 12 warns wrongly about "[" + std::string(...).
+        std::string text(grid.IsCategory(row) ? "[" : "");
+        text += grid.GetCellText(row, 0).GetString();
+        if (grid.IsCategory(row)) {
+            text += ']';
+        } else {
+            text += '=';
+            text += grid.GetCellText(row, 1).GetString();
+        }
+        rows.push_back(std::move(text));
     }
     return rows;
 }
