@@ -4,8 +4,6 @@
 #include "PanesTestSupport.h"
 
 #include "app/CMainFrame.h"
-#include "app/CurrentDocumentRouting.h"
-#include "document/ThermoDocRouting.h"
 #include "panes/CameraInfoWindow.h"
 #include "panes/ImageMetadataWindow.h"
 #include "panes/ToolsPanel.h"
@@ -27,8 +25,6 @@ TEST(InfoPanesInToolsPanelTest, TheToolsPanelHoldsBothWindowsAndOffersMetadataOn
 {
     QTemporaryDir dir;
     WinAppRegistry::SetProfilePath(dir.filePath("profile.ini"));
-    ThermoDocRouting routing;
-    CurrentDocumentRouting::Register(&routing);
     QPointer<CMainFrame> frame = new CMainFrame;
     ASSERT_TRUE(frame->LoadFrame());
     frame->ActivateFrame();
@@ -60,7 +56,6 @@ TEST(InfoPanesInToolsPanelTest, TheToolsPanelHoldsBothWindowsAndOffersMetadataOn
         document.OnCloseDocument();
     }
     delete frame.data();
-    CurrentDocumentRouting::Register(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     WinAppRegistry::SetProfilePath(QString());
 }

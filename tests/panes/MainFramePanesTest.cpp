@@ -6,9 +6,7 @@
 #include "app/AppMessageTypes.h"
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
-#include "app/CurrentDocumentRouting.h"
 #include "app/MainMenuBuilder.h"
-#include "document/ThermoDocRouting.h"
 #include "panes/CameraInfoWindow.h"
 #include "panes/CommentsWindow.h"
 #include "panes/ImageMetadataWindow.h"
@@ -38,7 +36,6 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         WinAppRegistry::SetProfilePath(m_dir.filePath("profile.ini"));
-        CurrentDocumentRouting::Register(&m_routing);
         m_frame = new CMainFrame;
         ASSERT_TRUE(m_frame->LoadFrame());
         m_frame->ActivateFrame();
@@ -48,12 +45,10 @@ protected:
         if (m_document)
             test::CloseDocument(m_document);
         delete m_frame.data();
-        CurrentDocumentRouting::Register(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QTemporaryDir m_dir;
-    ThermoDocRouting m_routing;
     QPointer<CMainFrame> m_frame;
     std::unique_ptr<ThermoDoc> m_document;
 };
