@@ -6,6 +6,7 @@
 #include "analysis/AnaObjectClassInfo.h"
 #include "analysis/AnaObjectOwner.h"
 #include "analysis/GraphicRepository.h"
+#include "app/LogRecorder.h"
 #include "app/SystemLog.h"
 #include "filters/FilterWorkspace.h"
 #include "platform/dravune/IIStream.h"
@@ -154,22 +155,7 @@ private:
 // The test class's record, registered like the program's classes (one per test program).
 inline AnaObjectClassInfoImpl<TestBoxObject> s_testBoxInfo(TestBoxObject::Key, TestBoxObject::Kind, nullptr);
 
-// The event log's warnings while it lives.
-class WarningRecorder : public SystemLogOutput
-{
-public:
-    WarningRecorder() { SystemLog::Instance().SetOutput(this); }
-    ~WarningRecorder() override { SystemLog::Instance().SetOutput(nullptr); }
-    void MessageOutput(int kind, const CString& text, const CDateTime&, const CDateTime&) override
-    {
-        if (kind == SystemLog::kindWarning)
-            warnings.push_back(text);
-    }
-    void ShowUp() override {}
-    void ClearOutput() override {}
-    void SetColor(std::uint32_t, std::uint32_t) override {}
-
-    std::vector<CString> warnings;
-};
+// The event log's warnings (and errors) while it lives.
+using WarningRecorder = LogRecorder;
 
 } // namespace tessaro::test

@@ -7,6 +7,7 @@
 
 #include "analysis/AnaObject.h"
 #include "app/AppMessageSender.h"
+#include "app/LogRecorder.h"
 #include "app/SystemLog.h"
 #include "app/SystemLogOutput.h"
 #include "common/TestData.h"
@@ -106,27 +107,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
-};
-
-// The warnings and errors of the event log while it lives.
-class LogRecorder : public SystemLogOutput
-{
-public:
-    LogRecorder() { SystemLog::Instance().SetOutput(this); }
-    ~LogRecorder() override { SystemLog::Instance().SetOutput(nullptr); }
-    void MessageOutput(int kind, const CString& text, const CDateTime&, const CDateTime&) override
-    {
-        if (kind == SystemLog::kindWarning)
-            warnings.push_back(text);
-        else if (kind == SystemLog::kindError)
-            errors.push_back(text);
-    }
-    void ShowUp() override {}
-    void ClearOutput() override {}
-    void SetColor(std::uint32_t, std::uint32_t) override {}
-
-    std::vector<CString> warnings;
-    std::vector<CString> errors;
 };
 
 // An analysis object of a chosen kind and index over an image rectangle, with its own filters.

@@ -3,6 +3,7 @@
 // parameter scopes.
 #include "filters/AnaFilterEmissivity.h"
 
+#include "app/LogRecorder.h"
 #include "app/SystemLog.h"
 #include "app/SystemLogOutput.h"
 #include "common/RadiometryReference.h"
@@ -35,24 +36,7 @@ double ExpectedTemperature(double signal, double e, double reflectedC, double ta
     return test::ReferenceTemperature(signal, e, reflectedC, tau, atmosphereC);
 }
 
-class LogRecorder : public SystemLogOutput
-{
-public:
-    LogRecorder() { SystemLog::Instance().SetOutput(this); }
-    ~LogRecorder() override { SystemLog::Instance().SetOutput(nullptr); }
-    void MessageOutput(int kind, const CString& text, const CDateTime&, const CDateTime&) override
-    {
-        if (kind == SystemLog::kindWarning)
-            warnings.push_back(text);
-        else if (kind == SystemLog::kindError)
-            errors.push_back(text);
-    }
-    void ShowUp() override {}
-    void ClearOutput() override {}
-    void SetColor(std::uint32_t, std::uint32_t) override {}
-    std::vector<CString> warnings;
-    std::vector<CString> errors;
-};
+using test::LogRecorder;
 
 CRefcountPtr<AnaFilterEmissivity> MakeEmissivity(const CThermo& image, double emissivity, double ambient)
 {

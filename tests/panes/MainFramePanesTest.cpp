@@ -1,7 +1,7 @@
 // The panes of this library in the running main frame: the tools panel in pane 1 and the comments
 // window in pane 6 after the first activation, and the frame-name sentry bound to the image-name
 // box of the Offline toolbar once a document with frames is open.
-#include "PanesTestSupport.h"
+#include "MainFrameFixture.h"
 
 #include "app/AppMessageTypes.h"
 #include "app/CMainFrame.h"
@@ -29,29 +29,7 @@
 namespace tessaro {
 namespace {
 
-class MainFramePanesTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        WinAppRegistry::SetProfilePath(m_dir.filePath("profile.ini"));
-        m_frame = new CMainFrame;
-        ASSERT_TRUE(m_frame->LoadFrame());
-        m_frame->ActivateFrame();
-    }
-    void TearDown() override
-    {
-        if (m_document)
-            test::CloseDocument(m_document);
-        delete m_frame.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    QTemporaryDir m_dir;
-    QPointer<CMainFrame> m_frame;
-    std::unique_ptr<ThermoDoc> m_document;
-};
+using MainFramePanesTest = test::MainFrameFixture;
 
 TEST_F(MainFramePanesTest, TheToolsPanelAndTheCommentsWindowSitInTheirPanes)
 {

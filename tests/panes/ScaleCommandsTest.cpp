@@ -1,7 +1,7 @@
 // The Palette and Isotherms commands of the application command target: disabled without a
 // document, and reaching the dialogs of the main frame's temperature-scale pane with one; the
 // scale and view-finder panes made by the frame; print preview binding the scale pane again.
-#include "PanesTestSupport.h"
+#include "MainFrameFixture.h"
 
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
@@ -26,25 +26,9 @@
 namespace tessaro {
 namespace {
 
-class ScaleCommandsTest : public ::testing::Test
+class ScaleCommandsTest : public test::MainFrameFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        WinAppRegistry::SetProfilePath(m_dir.filePath("profile.ini"));
-        m_frame = new CMainFrame;
-        ASSERT_TRUE(m_frame->LoadFrame());
-        m_frame->ActivateFrame();
-    }
-    void TearDown() override
-    {
-        delete m_frame.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_document.reset();
-        WinAppRegistry::SetProfilePath(QString());
-    }
-
     std::optional<bool> Enabled(CommandId id)
     {
         CmdUI ui(id);
@@ -58,9 +42,6 @@ protected:
     }
 
     test::ScaleDefaultsGuard m_defaults;
-    QTemporaryDir m_dir;
-    QPointer<CMainFrame> m_frame;
-    std::unique_ptr<ThermoDoc> m_document;
 };
 
 TEST_F(ScaleCommandsTest, TheFrameMakesTheScaleAndViewFinderPanes)
