@@ -20,6 +20,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <memory>
 #include <vector>
 
 class QWidget;
@@ -32,6 +33,7 @@ class CCorrectParameterSet;
 class CThermo;
 class ImageTransform;
 class PalScale;
+class PixelMask;
 struct CReferenceTemperature;
 struct FilterWorkspace;
 
@@ -87,6 +89,8 @@ public:
     virtual QPoint ViewToImage(const QPoint& point) = 0;
     virtual QPoint ViewToImagePixel(const QPoint& point) = 0;
     virtual QPoint ImageToViewPixel(const QPoint& point) = 0;
+    // The range of interest that restricts the pixels measured areas take (null: none).
+    virtual std::shared_ptr<PixelMask> GetRangeOfInterest() { return nullptr; }
     // The range of the current picture's palette scale.
     virtual void GetPaletteRange(double& minimum, double& maximum) = 0;
     virtual PalScale* GetPalScale() = 0;

@@ -32,6 +32,7 @@ struct PixelSpan
     int y = 0;
     int x0 = 0;
     int x1 = 0;
+    friend bool operator==(const PixelSpan&, const PixelSpan&) = default;
 };
 
 class CHistogram
