@@ -1,93 +1,188 @@
 #include "document/UndoManager.h"
 
-#include "app/AppMessageTypes.h"
+#include "analysis/AnaObject.h"
+#include "analysis/AnalysisObjects.h"
+#include "app/SystemLog.h"
 #include "document/ThermoDoc.h"
+#include "document/UndoActions.h"
+#include "platform/dravune/CDateTime.h"
 
-#include <QPointer>
-#include <QUndoCommand>
+#include <algorithm>
+#include <exception>
 
 namespace tessaro {
 
-UndoManager::UndoManager(ThermoDoc& document) : m_document(document) {}
-
-void UndoManager::Clear()
-{
-    m_stack.clear();
-    m_filterChangeOpen = false;
-}
-
-void UndoManager::BeginFilterChange(AnaObject*, AnaFilter*)
-{
-    m_filterChangeOpen = true;
-}
-
-bool UndoManager::EndFilterChange(bool)
-{
-    const bool wasOpen = m_filterChangeOpen;
-    m_filterChangeOpen = false;
-    return wasOpen;
-}
-
-void UndoManager::AddFilterCreated(AnaObject*, AnaFilter*) {}
-
-void UndoManager::AddFilterDeleted(AnaObject*, AnaFilter*) {}
-
-void UndoManager::AddObjectsDeleted(const std::vector<AnaObject*>&) {}
-
 namespace {
 
-// Restores the visual-layer settings before (undo) or after (redo) a change.
-class VisualLayerChange final : public QUndoCommand
+bool IsAutomaticSpot(const AnaObject* object)
 {
-public:
-    VisualLayerChange(ThermoDoc& document, const CNorvalyVisualLayerInfo& before, bool wasSet,
-                      const CNorvalyVisualLayerInfo& after)
-        : QUndoCommand(QStringLiteral("Fusion")), m_document(&document), m_before(before), m_wasSet(wasSet),
-          m_after(after)
-    {}
-    void undo() override
-    {
-        if (!m_document)
-            return;
-        if (m_wasSet)
-            m_document->SetVisualLayerInfo(m_before, false);
-        else
-            m_document->ResetVisualLayerInfo();
-        m_document->Send(AppMsg::VisualLayerChanged, 0, nullptr);
-        m_document->UpdateAllViews(nullptr, HintVisualLayer);
-    }
-    void redo() override
-    {
-        if (m_document)
-            m_document->SetVisualLayerInfo(m_after, false);
-    }
+    return IsSpotObject(object) && object->GetIndex() >= AnaHotSpotIndexBase;
+}
 
-private:
-    QPointer<ThermoDoc> m_document;
-    CNorvalyVisualLayerInfo m_before;
-    bool m_wasSet;
-    CNorvalyVisualLayerInfo m_after;
-};
+bool HasPersistent(const std::vector<AnaObject*>& objects)
+{
+    return std::any_of(objects.begin(), objects.end(), [](const AnaObject* object) {
+        return object && object->TestAttribute(AnaObject::AttrPersistent);
+    });
+}
 
 } // namespace
 
+std::vector<AnaObject*> SelectUndoableObjects(ThermoDoc& document, const std::vector<AnaObject*>& objects)
+{
+    AnalysisObjects& collection = document.GetAnalysisObjects();
+    std::vector<AnaObject*> kept;
+    for (AnaObject* object : objects) {
+        if (!object || IsAutomaticSpot(object))
+            continue;
+        if (IsLabelObject(object)) {
+            const AnaObject* labeled = collection.GetLabeledObject(object);
+            if (IsAutomaticSpot(labeled) &&
+                std::find(objects.begin(), objects.end(), labeled) != objects.end())
+                continue;
+        }
+        kept.push_back(object);
+    }
+    return kept;
+}
+
+UndoManager::UndoManager(ThermoDoc& document) : m_document(document) {}
+
+UndoManager::~UndoManager() = default;
+
+void UndoManager::Clear()
+{
+    m_undo.clear();
+    m_redo.clear();
+}
+
+void UndoManager::ClearRedo()
+{
+    m_redo.clear();
+}
+
+void UndoManager::Run(UndoAction& action, bool undo)
+{
+    try {
+        if (undo)
+            action.Undo();
+        else
+            action.Redo();
+    } catch (const std::exception& error) {
+        CString text;
+        text.Format("%s failed: %s", undo ? "Undo" : "Redo", error.what());
+        SystemLog::Instance().Error(text, CDateTime::GetUTCSystemTime());
+    }
+}
+
+void UndoManager::Undo()
+{
+    if (m_undo.empty())
+        return;
+    std::unique_ptr<UndoAction> action = std::move(m_undo.back());
+    m_undo.pop_back();
+    Run(*action, true);
+    m_redo.push_back(std::move(action));
+}
+
+void UndoManager::Redo()
+{
+    if (m_redo.empty())
+        return;
+    std::unique_ptr<UndoAction> action = std::move(m_redo.back());
+    m_redo.pop_back();
+    Run(*action, false);
+    m_undo.push_back(std::move(action));
+}
+
+void UndoManager::Append(std::unique_ptr<UndoAction> action)
+{
+    m_undo.push_back(std::move(action));
+    while (m_undo.size() > MaxActions)
+        m_undo.pop_front();
+}
+
+void UndoManager::AddObjectsCreated(const std::vector<AnaObject*>& objects)
+{
+    const std::vector<AnaObject*> kept = SelectUndoableObjects(m_document, objects);
+    if (!HasPersistent(kept))
+        return;
+    ClearRedo();
+    Append(std::make_unique<UndoActionObjNew>(m_document, kept));
+}
+
+void UndoManager::AddObjectsDeleted(const std::vector<AnaObject*>& objects)
+{
+    const std::vector<AnaObject*> kept = SelectUndoableObjects(m_document, objects);
+    if (!HasPersistent(kept))
+        return;
+    ClearRedo();
+    Append(std::make_unique<UndoActionObjDel>(m_document, kept));
+}
+
+UndoActionObjChange* UndoManager::BeginObjectsChange(const std::vector<AnaObject*>& objects)
+{
+    m_pendingObjects.reset();
+    if (!HasPersistent(objects))
+        return nullptr;
+    m_pendingObjects = std::make_unique<UndoActionObjChange>(m_document, objects);
+    return m_pendingObjects.get();
+}
+
+bool UndoManager::EndObjectsChange(bool commit)
+{
+    std::unique_ptr<UndoActionObjChange> change = std::move(m_pendingObjects);
+    if (!change)
+        return false;
+    if (commit) {
+        ClearRedo();
+        change->Commit();
+        Append(std::move(change));
+    }
+    return true;
+}
+
+void UndoManager::AddFilterCreated(AnaObject* object, AnaFilter* filter)
+{
+    ClearRedo();
+    Append(std::make_unique<UndoActionFilterNew>(m_document, object, filter));
+}
+
+void UndoManager::AddFilterDeleted(AnaObject* object, AnaFilter* filter)
+{
+    ClearRedo();
+    Append(std::make_unique<UndoActionFilterDel>(m_document, object, filter));
+}
+
+void UndoManager::BeginFilterChange(AnaObject* object, AnaFilter* filter)
+{
+    ClearRedo();
+    m_pendingFilter = std::make_unique<UndoActionFilterChange>(m_document, object, filter);
+}
+
+bool UndoManager::EndFilterChange(bool commit)
+{
+    std::unique_ptr<UndoActionFilterChange> change = std::move(m_pendingFilter);
+    if (!change)
+        return false;
+    if (commit) {
+        ClearRedo();
+        change->Commit();
+        Append(std::move(change));
+    }
+    return true;
+}
+
 void UndoManager::AddVisualLayerChange(const CNorvalyVisualLayerInfo& before, bool wasSet)
 {
-    CNorvalyVisualLayerInfo after;
-    m_document.GetVisualLayerInfo(after);
-    m_stack.push(new VisualLayerChange(m_document, before, wasSet, after)); // the stack owns it
+    ClearRedo();
+    Append(std::make_unique<UndoActionVisualLayerInfo>(m_document, before, wasSet));
 }
 
-void UndoManager::BeginObjectsChange(const std::vector<AnaObject*>&)
+void UndoManager::AddExtremaChange(const ExtremaState& previous)
 {
-    m_objectsChangeOpen = true;
-}
-
-bool UndoManager::EndObjectsChange(bool)
-{
-    const bool wasOpen = m_objectsChangeOpen;
-    m_objectsChangeOpen = false;
-    return wasOpen;
+    ClearRedo();
+    Append(std::make_unique<UndoActionExtrema>(m_document, previous));
 }
 
 } // namespace tessaro
