@@ -1,5 +1,7 @@
 #include "document/CCollection.h"
 
+#include "platform/dravune/IPersistentStatic.h"
+
 #include "analysis/AnaObject.h"
 #include "analysis/AnaObjectClassInfo.h"
 #include "analysis/AnaObjectOwner.h"
@@ -12,6 +14,7 @@
 #include "filters/AnaFilterList.h"
 #include "platform/dravune/CIStreamText.h"
 #include "platform/dravune/COStreamText.h"
+#include "platform/dravune/IPersistentStatic.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CThermo.h"
 
@@ -197,6 +200,8 @@ void CCollection::Read(IIStream& in)
                 std::unique_ptr<AnaObject> object;
                 while (LoadAnaObject(object, owner, in))
                     newObjects.push_back(std::move(object));
+            } else if (key == "voluntary_storage") {
+                ReadVoluntaryStorage(in);
             } else if (key == "connections") {
                 in.EnterBlock();
                 CString connectionKey;
@@ -230,6 +235,23 @@ void CCollection::Read(IIStream& in)
         m_loading = false;
         Send(AppMsg::CollectionReadEnd, 1, nullptr);
         throw;
+    }
+}
+
+void CCollection::ReadVoluntaryStorage(IIStream& in)
+{
+    // Only the settings blocks of the document's own services are read here (their factories
+    // load into the document's objects); every other key is skipped unread.
+    in.EnterBlock();
+    CString key;
+    while (in.ReadKey(key)) {
+        IPersistentFactory* factory = IPersistentFactory::Find(key);
+        if (!factory || factory->GetFamily() != std::type_index(typeid(IPersistentStatic))) {
+            in.SkipValue();
+            continue;
+        }
+        IPersistentFactory::Create(in, key, {std::type_index(typeid(IPersistentStatic))},
+                                   PersistentContext(&m_document));
     }
 }
 

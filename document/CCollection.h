@@ -62,6 +62,8 @@ private:
     // Replaces the document's objects by those read (AppMsg::ObjectAdded for each, 1 while more
     // follow, 0 for the last).
     void InsertObjects(std::vector<std::unique_ptr<AnaObject>> objects);
+    // The "voluntary_storage" block: settings blocks of the document's services.
+    void ReadVoluntaryStorage(IIStream& in);
 
     ThermoDoc& m_document;
     CString m_path;
