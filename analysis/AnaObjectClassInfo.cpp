@@ -4,7 +4,6 @@
 
 #include <QtGlobal>
 
-#include <array>
 #include <map>
 #include <mutex>
 
@@ -35,34 +34,6 @@ ClassRegistry& Registry()
     static ClassRegistry registry;
     return registry;
 }
-
-// The kind keys of the kind table, by kind id (0, 7 and 21 have none).
-constexpr std::array<const char*, 24> kKindKeys = {
-    "",
-    "point",
-    "profile_cross",
-    "profile_line",
-    "profile_polyline",
-    "profile_horizontal",
-    "profile_vertical",
-    "",
-    "histogram_rect",
-    "histogram_ellipse",
-    "histogram_circle",
-    "histogram_polygon",
-    "ruler",
-    "ruler_horizontal",
-    "ruler_vertical",
-    "measure_line",
-    "measure_angle",
-    "draw_arrow",
-    "draw_rect",
-    "draw_ellipse",
-    "draw_text",
-    "",
-    "label",
-    "reference",
-};
 
 } // namespace
 
@@ -118,23 +89,6 @@ const AnaObjectClassInfo& GetAnaObjectClassByKind(int kind)
 std::vector<CString> GetAnaObjectClassKeys()
 {
     return Registry().byKey.GetKeys();
-}
-
-CString GetAnaObjectKindKey(int kind)
-{
-    if (kind < 0 || kind >= int(kKindKeys.size()))
-        return CString();
-    return CString(kKindKeys[std::size_t(kind)]);
-}
-
-int GetAnaObjectKindFromKey(const CString& key)
-{
-    if (key.IsEmpty())
-        return 0;
-    for (std::size_t kind = 0; kind < kKindKeys.size(); ++kind)
-        if (key == kKindKeys[kind])
-            return int(kind);
-    return 0;
 }
 
 } // namespace tessaro

@@ -49,8 +49,9 @@ const AnaObjectClassInfo& GetAnaObjectClassByKind(int kind);
 // Every registered kind key, in key order.
 std::vector<CString> GetAnaObjectClassKeys();
 
-// The kind vocabulary: the kind key of a kind id ("point", "histogram_rect", ...; empty for
-// kinds without a key) and the kind id of a key (0 when none).
+// The kind vocabulary (analysis/AnaObjectKind.h holds the rest of it): the kind key of a kind id
+// ("point", "histogram_rect", ...; "None" for kinds without a key) and the kind id of a key
+// (case-sensitive; 0 when none).
 CString GetAnaObjectKindKey(int kind);
 int GetAnaObjectKindFromKey(const CString& key);
 

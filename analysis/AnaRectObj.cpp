@@ -228,24 +228,26 @@ void AnaRectObj::Paint(QPainter& painter, int paintOption, bool withoutLabel) co
 
 void AnaRectObj::PaintMarkers(QPainter& painter) const
 {
-    const std::vector<AnaLineMarker>& markers = GetMarkers();
-    if (markers.empty())
+    if (GetMarkerCount() == 0)
         return;
     QRect image = GetRect().normalized();
     if (const CThermo* thermo = GetThermo())
         image = image.intersected(thermo->GetImageRect());
     const int length = m_verticalScan ? image.height() : image.width();
     const QRect view = GetViewRect(true);
-    for (const AnaLineMarker& marker : markers) {
-        const int d = marker.position;
+    for (std::size_t i = 0; i < GetMarkerCount(); ++i) {
+        const AnaLineMarkerPtr marker = GetMarker(i);
+        const int d = marker->GetPosition();
         if (d < 0 || d >= length)
             continue;
         if (m_verticalScan) {
             const int y = ImageToViewPoint(QPoint(image.left(), image.top() + d)).y();
-            marker.Draw(painter, QPoint(view.left(), y), QPoint(view.left() + view.width() - 1, y));
+            marker->DrawSpan(painter, QPoint(view.left(), y), QPoint(view.left() + view.width() - 1, y),
+                             GetDpi());
         } else {
             const int x = ImageToViewPoint(QPoint(image.left() + d, image.top())).x();
-            marker.Draw(painter, QPoint(x, view.top()), QPoint(x, view.top() + view.height() - 1));
+            marker->DrawSpan(painter, QPoint(x, view.top()), QPoint(x, view.top() + view.height() - 1),
+                             GetDpi());
         }
     }
 }

@@ -241,7 +241,7 @@ TEST(AnaObjectClassInfoTest, KindKeysAndObjectIdsTranslateBothWays)
 {
     EXPECT_EQ(GetAnaObjectKindKey(1), CString("point"));
     EXPECT_EQ(GetAnaObjectKindKey(22), CString("label"));
-    EXPECT_TRUE(GetAnaObjectKindKey(21).IsEmpty());
+    EXPECT_EQ(GetAnaObjectKindKey(21), CString("None"));
     EXPECT_EQ(GetAnaObjectKindFromKey("histogram_polygon"), 11);
     EXPECT_EQ(GetAnaObjectKindFromKey("nothing"), 0);
     EXPECT_EQ(MakeAnaObjectId(8, 2), CString("histogram_rect.2"));
@@ -261,7 +261,7 @@ TEST(AnaObjectClassInfoTest, EveryRegisteredKindOfTheKindTableResolvesToItsKey)
 {
     for (int kind = 1; kind <= 23; ++kind) {
         const CString key = GetAnaObjectKindKey(kind);
-        if (key.IsEmpty())
+        if (key == "None")
             continue;
         EXPECT_EQ(GetAnaObjectKindFromKey(key), kind) << key.GetString();
         if (const AnaObjectClassInfo* info = FindAnaObjectClassByKind(kind)) {

@@ -188,12 +188,13 @@ TEST(AnaBaseLineObj, RecordKeepsPointsAndMarkers)
     TestObjectOwner owner;
     TestLine line(&owner, {{1, 2}, {30, 2}, {30, 20}});
     line.SetIndex(4);
-    line.SetMarkers({{3}, {17}});
+    line.AddMarker(3);
+    line.AddMarker(17);
     TestLine copy(&owner, {});
     RoundTrip(line, copy);
     EXPECT_EQ(copy.GetPoints(), line.GetPoints());
     EXPECT_EQ(copy.GetRect(), line.GetRect());
-    EXPECT_EQ(copy.GetMarkers(), line.GetMarkers());
+    EXPECT_EQ(copy.GetMarkerPositions(), (std::vector<int>{3, 17}));
     EXPECT_EQ(copy.GetIndex(), 4);
     CString key;
     CString text;
@@ -204,7 +205,7 @@ TEST(AnaBaseLineObj, RecordKeepsPointsAndMarkers)
     // A line without markers stores none and reads back without any.
     TestLine plain(&owner, {{0, 0}, {5, 5}});
     RoundTrip(plain, copy);
-    EXPECT_TRUE(copy.GetMarkers().empty());
+    EXPECT_EQ(copy.GetMarkerCount(), 0u);
     EXPECT_TRUE(copy.GetContextCommand(AnaLineObj::CommandClearCursors, key, text, state));
     EXPECT_EQ(state, 2);
 }
