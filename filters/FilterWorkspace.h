@@ -12,6 +12,10 @@ struct FilterWorkspace
     std::vector<double> workBuffer2;       // used by the memory filter only
     std::vector<double> objectPixelBuffer; // W x H: the pixels of the object being evaluated
     std::vector<double> workBuffer1;       // scratch of most filters
+    // The frame size the memory in workBuffer2 was built for; the memory filter clears the memory
+    // when frames of another size arrive.
+    int memoryWidth = 0;
+    int memoryHeight = 0;
 };
 
 } // namespace tessaro

@@ -1,0 +1,312 @@
+#include "filters/AnaFilterConvolution.h"
+
+#include "app/SharedHelpers.h"
+#include "filters/FilterClassTable.h"
+#include "filters/FilterObjectRuns.h"
+#include "filters/VectorClones.h"
+#include "platform/dravune/IIStream.h"
+#include "platform/dravune/IOStream.h"
+
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+namespace tessaro {
+
+namespace {
+
+constexpr const char* kNameKey = "name";
+constexpr const char* kKernelKey = "kernel";
+constexpr int kBlockRows = 32;
+constexpr int kSize = convolution_kernel::Size;
+
+std::mutex& RunnerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Guarded by RunnerMutex.
+ConvolutionDialogRunner& Runner()
+{
+    static ConvolutionDialogRunner runner;
+    return runner;
+}
+
+CRefcountPtr<AnaFilter> CreateConvolution(const AnaFilter::ClassInfo& info, QWidget* parent, const QRect*,
+                                          FilterOutsideAccess*, int)
+{
+    CRefcountPtr<AnaFilterConvolution> filter(new AnaFilterConvolution(info));
+    if (!parent)
+        return filter.Get();
+    convolution_kernel kernel;
+    CString name;
+    if (!AnaFilterConvolution::RunDialog(parent, nullptr, kernel, name))
+        return nullptr; // cancelled: the new filter goes with its last reference
+    filter->SetKernel(kernel, name);
+    return filter.Get();
+}
+
+const FilterFactoryRegistrar kConvolutionFactory(FilterClassConvolution, {CreateConvolution, nullptr});
+
+inline int Clamp(int value, int high)
+{
+    return value < 0 ? 0 : value > high ? high : value;
+}
+
+// True when every value is a finite number: (v - v) is 0 for those and NaN for the others.
+CALVETRO_VECTOR_CLONES bool AllFinite(const double* __restrict values, std::size_t count)
+{
+    double check = 0.0;
+    for (std::size_t i = 0; i < count; ++i)
+        check += values[i] - values[i];
+    return check == 0.0;
+}
+
+// acc[i] = (((acc[i] + w0 p[i]) + w1 p[i + 1]) + ...) for the `taps` weights of one kernel row.
+CALVETRO_VECTOR_CLONES void AddRowTaps(double* __restrict acc, const double* __restrict p,
+                                       const double* weights, int taps, int count)
+{
+    const double w0 = weights[0];
+    const double w1 = taps > 1 ? weights[1] : 0.0;
+    const double w2 = taps > 2 ? weights[2] : 0.0;
+    const double w3 = taps > 3 ? weights[3] : 0.0;
+    const double w4 = taps > 4 ? weights[4] : 0.0;
+    switch (taps) {
+    case 1:
+        for (int i = 0; i < count; ++i)
+            acc[i] = acc[i] + w0 * p[i];
+        break;
+    case 2:
+        for (int i = 0; i < count; ++i)
+            acc[i] = acc[i] + w0 * p[i] + w1 * p[i + 1];
+        break;
+    case 3:
+        for (int i = 0; i < count; ++i)
+            acc[i] = acc[i] + w0 * p[i] + w1 * p[i + 1] + w2 * p[i + 2];
+        break;
+    case 4:
+        for (int i = 0; i < count; ++i)
+            acc[i] = acc[i] + w0 * p[i] + w1 * p[i + 1] + w2 * p[i + 2] + w3 * p[i + 3];
+        break;
+    default:
+        for (int i = 0; i < count; ++i)
+            acc[i] = acc[i] + w0 * p[i] + w1 * p[i + 1] + w2 * p[i + 2] + w3 * p[i + 3] + w4 * p[i + 4];
+        break;
+    }
+}
+
+CALVETRO_VECTOR_CLONES void DivideAll(double* __restrict values, double divisor, int count)
+{
+    for (int i = 0; i < count; ++i)
+        values[i] = values[i] / divisor;
+}
+
+// One kernel row as the whole-frame pass applies it: the columns first .. first + taps - 1.
+struct RowSpan
+{
+    int row;
+    int first;
+    int taps;
+    double weights[kSize];
+};
+
+// The kernel rows to apply. With finite values only, a weight of 0 adds exactly nothing, so rows
+// without weights are left out and each row is cut to its weights from the first to the last
+// non-zero one; otherwise 0 x inf must still make NaN and every weight is applied.
+std::vector<RowSpan> KernelSpans(const convolution_kernel& kernel, bool finite)
+{
+    std::vector<RowSpan> spans;
+    for (int r = 0; r < kSize; ++r) {
+        int first = 0;
+        int last = kSize - 1;
+        if (finite) {
+            while (first < kSize && kernel.weights[r][first] == 0)
+                ++first;
+            if (first == kSize)
+                continue;
+            while (kernel.weights[r][last] == 0)
+                --last;
+        }
+        RowSpan span{r, first, last - first + 1, {}};
+        for (int c = first; c <= last; ++c)
+            span.weights[c - first] = double(kernel.weights[r][c]);
+        spans.push_back(span);
+    }
+    return spans;
+}
+
+void ConvolveFrame(const convolution_kernel& kernel, const double* source, double* destination, int width,
+                   int height)
+{
+    const std::vector<RowSpan> spans =
+        KernelSpans(kernel, AllFinite(source, std::size_t(width) * std::size_t(height)));
+    const int padded = width + 2 * 2;
+    const int blockCount = (height + kBlockRows - 1) / kBlockRows;
+    tbb::parallel_for(tbb::blocked_range<int>(0, blockCount, 1), [&](const tbb::blocked_range<int>& blocks) {
+        // Source rows widened by two repeated edge values on each side; row q sits in slot q % 5.
+        thread_local std::vector<double> scratch;
+        scratch.resize(std::size_t(kSize) * std::size_t(padded));
+        int held[kSize] = {-1, -1, -1, -1, -1};
+        const auto paddedRow = [&](int q) {
+            double* row = scratch.data() + std::size_t(q % kSize) * std::size_t(padded);
+            if (held[q % kSize] != q) {
+                const double* line = source + std::size_t(q) * std::size_t(width);
+                row[0] = row[1] = line[0];
+                std::copy_n(line, width, row + 2);
+                row[width + 2] = row[width + 3] = line[width - 1];
+                held[q % kSize] = q;
+            }
+            return row;
+        };
+        for (int block = blocks.begin(); block != blocks.end(); ++block) {
+            const int last = std::min(height, (block + 1) * kBlockRows);
+            for (int y = block * kBlockRows; y < last; ++y) {
+                double* out = destination + std::size_t(y) * std::size_t(width);
+                std::fill_n(out, width, 0.0);
+                for (const RowSpan& span : spans) {
+                    const double* row = paddedRow(Clamp(y - 2 + span.row, height - 1));
+                    AddRowTaps(out, row + span.first, span.weights, span.taps, width);
+                }
+                DivideAll(out, kernel.divisor, width);
+            }
+        }
+    });
+}
+
+} // namespace
+
+double ConvolvePixel(const convolution_kernel& kernel, const double* source, int width, int height, int x,
+                     int y)
+{
+    double sum = 0.0;
+    for (int r = 0; r < kSize; ++r) {
+        const double* row = source + std::size_t(Clamp(y - 2 + r, height - 1)) * std::size_t(width);
+        for (int c = 0; c < kSize; ++c)
+            sum += double(kernel.weights[r][c]) * row[Clamp(x - 2 + c, width - 1)];
+    }
+    return sum / kernel.divisor;
+}
+
+const AnaFilter::ClassInfo& AnaFilterConvolution::GetClassInfo()
+{
+    return GetFilterClassInfo(FilterClassConvolution);
+}
+
+AnaFilterConvolution::AnaFilterConvolution(const ClassInfo& classInfo) : AnaFilter(classInfo) {}
+
+void AnaFilterConvolution::SetKernel(const convolution_kernel& kernel, const CString& name)
+{
+    m_kernel = kernel;
+    m_name = name;
+}
+
+void AnaFilterConvolution::SetDialogRunner(ConvolutionDialogRunner runner)
+{
+    const std::scoped_lock lock(RunnerMutex());
+    Runner() = std::move(runner);
+}
+
+bool AnaFilterConvolution::RunDialog(QWidget* parent, const convolution_kernel* given,
+                                     convolution_kernel& kernel, CString& name)
+{
+    ConvolutionDialogRunner runner;
+    {
+        const std::scoped_lock lock(RunnerMutex());
+        runner = Runner();
+    }
+    return runner && runner(parent, given, kernel, name);
+}
+
+convolution_kernel AnaFilterConvolution::AppliedKernel() const
+{
+    if (m_kernel.divisor == 0.0 || !std::isfinite(m_kernel.divisor))
+        return convolution_kernel::Identity();
+    return m_kernel;
+}
+
+bool AnaFilterConvolution::IsNonRadiometric() const
+{
+    const convolution_kernel kernel = AppliedKernel();
+    return std::abs(1.0 - kernel.WeightSum() / kernel.divisor) > 0.1;
+}
+
+void AnaFilterConvolution::GetName(CString& name) const
+{
+    name = TranslateText("SD057", "Convolution") + " - " + m_name;
+}
+
+bool AnaFilterConvolution::Edit(AnaFilterObject*, QWidget* parent, const QRect*, FilterOutsideAccess*)
+{
+    convolution_kernel kernel = m_kernel;
+    CString name = m_name;
+    if (!RunDialog(parent, &m_kernel, kernel, name))
+        return false;
+    SetKernel(kernel, name);
+    NotifyChanged();
+    return true;
+}
+
+void AnaFilterConvolution::SaveParameters(IOStream& out) const
+{
+    out.WriteStr(kNameKey, m_name);
+    out.WriteBin(kKernelKey, m_kernel.ToBytes(), 0);
+}
+
+bool AnaFilterConvolution::LoadParameter(IIStream& in, const CString& key)
+{
+    if (key == kNameKey) {
+        m_name = in.ReadStr();
+        return true;
+    }
+    if (key != kKernelKey)
+        return false;
+    const QByteArray bytes = in.ReadBin();
+    in.Check(bytes.size() == convolution_kernel::StoredSize, "a convolution kernel of 112 bytes");
+    convolution_kernel::FromBytes(bytes, m_kernel);
+    return true;
+}
+
+void AnaFilterConvolution::ApplyToImage(double* working, double* result, int width, int height,
+                                        FilterApplyContext&)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    ConvolveFrame(AppliedKernel(), working, result, width, height);
+    CopyResultToWorking(result, working, width, height);
+}
+
+void AnaFilterConvolution::ApplyToSpot(AnaFilterObject& object, double* working, double* result, int width,
+                                       int height, FilterApplyContext& context)
+{
+    const convolution_kernel kernel = AppliedKernel();
+    RunSpotNeighbourhood(object, working, result, width, height, context,
+                         [&](int x, int y) { return ConvolvePixel(kernel, working, width, height, x, y); });
+}
+
+void AnaFilterConvolution::ApplyToArea(AnaFilterObject& object, double* working, double* result, int width,
+                                       int height, FilterApplyContext& context)
+{
+    const convolution_kernel kernel = AppliedKernel();
+    RunAreaRows(object, working, result, width, height, context,
+                [&](int y, int left, int right, double* out) {
+                    for (int x = left; x < right; ++x)
+                        out[x - left] = ConvolvePixel(kernel, working, width, height, x, y);
+                });
+}
+
+void AnaFilterConvolution::ApplyToLine(AnaFilterObject& object, double* working, double* result, int width,
+                                       int height, FilterApplyContext& context)
+{
+    const convolution_kernel kernel = AppliedKernel();
+    RunLineNeighbourhood(object, working, result, width, height, context,
+                         [&](int x, int y) { return ConvolvePixel(kernel, working, width, height, x, y); });
+}
+
+} // namespace tessaro

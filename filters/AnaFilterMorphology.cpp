@@ -1,0 +1,242 @@
+#include "filters/AnaFilterMorphology.h"
+
+#include "app/SharedHelpers.h"
+#include "filters/CDialogStructItem.h"
+#include "filters/FilterClassTable.h"
+#include "filters/FilterObjectRuns.h"
+#include "filters/VectorClones.h"
+#include "platform/dravune/IIStream.h"
+#include "platform/dravune/IOStream.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <vector>
+
+namespace tessaro {
+
+namespace {
+
+constexpr const char* kKernelKey = "kernel";
+
+template <class Filter>
+CRefcountPtr<AnaFilter> CreateMorphology(const AnaFilter::ClassInfo& info, QWidget* parent, const QRect*,
+                                         FilterOutsideAccess*, int)
+{
+    CRefcountPtr<Filter> filter(new Filter(info));
+    if (!parent)
+        return filter.Get();
+    CDialogStructItem dialog(parent);
+    dialog.SetItem(filter->GetElement());
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr; // cancelled: the new filter goes with its last reference
+    filter->SetElement(dialog.GetItem());
+    return filter.Get();
+}
+
+const FilterFactoryRegistrar kDilationFactory(FilterClassDilation,
+                                              {CreateMorphology<AnaFilterDilation>, nullptr});
+const FilterFactoryRegistrar kErosionFactory(FilterClassErosion,
+                                             {CreateMorphology<AnaFilterErosion>, nullptr});
+
+// out[i] takes p[i] when it is strictly above (below) it.
+CALVETRO_VECTOR_CLONES void TakeHigher(double* __restrict out, const double* __restrict p, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = p[i] > out[i] ? p[i] : out[i];
+}
+
+CALVETRO_VECTOR_CLONES void TakeLower(double* __restrict out, const double* __restrict p, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = p[i] < out[i] ? p[i] : out[i];
+}
+
+struct Tap
+{
+    int dy;
+    int dx;
+};
+
+// The active cells of the element's block in cell order, as offsets from the pixel.
+std::vector<Tap> ActiveTaps(const StructItem& element)
+{
+    std::vector<Tap> taps;
+    const int n = element.size;
+    if (n < 1 || n > StructItem::Grid)
+        return taps;
+    const int h = n / 2;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            if (element.IsActive(r, c))
+                taps.push_back({r - h, c - h});
+    return taps;
+}
+
+void MorphologyRow(int sign, const StructItem& element, const std::vector<Tap>& taps, const double* source,
+                   int width, int height, int y, double* out)
+{
+    const int n = element.size;
+    const int h = n / 2;
+    const int low = h;          // cells reach up to h pixels up and left ...
+    const int high = n - 1 - h; // ... and n - 1 - h pixels down and right
+    const auto exact = [&](int x) {
+        return ComputeMorphologyValue(sign, element, source, width, height, x, y);
+    };
+    if (y < low || y >= height - high || width - high <= low) {
+        for (int x = 0; x < width; ++x)
+            out[x] = exact(x);
+        return;
+    }
+    for (int x = 0; x < low; ++x)
+        out[x] = exact(x);
+    const int count = width - high - low;
+    const auto at = [&](const Tap& tap) {
+        return source + std::size_t(y + tap.dy) * std::size_t(width) + std::size_t(low + tap.dx);
+    };
+    std::copy_n(at(taps.front()), count, out + low);
+    for (std::size_t i = 1; i < taps.size(); ++i) {
+        if (sign > 0)
+            TakeHigher(out + low, at(taps[i]), count);
+        else
+            TakeLower(out + low, at(taps[i]), count);
+    }
+    for (int x = width - high; x < width; ++x)
+        out[x] = exact(x);
+}
+
+} // namespace
+
+double ComputeMorphologyValue(int sign, const StructItem& element, const double* source, int width,
+                              int height, int x, int y)
+{
+    const double own = source[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    const int n = element.size;
+    if (n < 1 || n > StructItem::Grid)
+        return own;
+    const int h = n / 2;
+    double d = own;
+    bool taken = false;
+    for (int r = 0; r < n; ++r) {
+        const int row = y + r - h;
+        if (row < 0 || row >= height)
+            continue;
+        for (int c = 0; c < n; ++c) {
+            const int column = x + c - h;
+            if (!element.IsActive(r, c) || column < 0 || column >= width)
+                continue;
+            const double v = source[std::size_t(row) * std::size_t(width) + std::size_t(column)];
+            if (!taken) {
+                d = v;
+                taken = true;
+            } else if (sign * v > sign * d) {
+                d = v;
+            }
+        }
+    }
+    return d;
+}
+
+bool AnaFilterMorphology::Edit(AnaFilterObject*, QWidget* parent, const QRect*, FilterOutsideAccess*)
+{
+    CDialogStructItem dialog(parent);
+    dialog.SetItem(m_element);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    m_element = dialog.GetItem();
+    NotifyChanged();
+    return true;
+}
+
+void AnaFilterMorphology::SaveParameters(IOStream& out) const
+{
+    out.WriteBin(kKernelKey, m_element.ToBytes(), 0);
+}
+
+bool AnaFilterMorphology::LoadParameter(IIStream& in, const CString& key)
+{
+    if (key != kKernelKey)
+        return false;
+    const QByteArray bytes = in.ReadBin();
+    in.Check(bytes.size() == StructItem::StoredSize, "a structuring element of 104 bytes");
+    StructItem element;
+    StructItem::FromBytes(bytes, element);
+    in.Check(element.size >= 1 && element.size <= StructItem::Grid, "a structuring element of size 1 to 5");
+    m_element = element;
+    return true;
+}
+
+void AnaFilterMorphology::ApplyToImage(double* working, double* result, int width, int height,
+                                       FilterApplyContext&)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const StructItem element = m_element;
+    const std::vector<Tap> taps = ActiveTaps(element);
+    if (taps.empty()) {
+        // No active cell: every pixel keeps its value.
+        if (result != working)
+            std::copy_n(working, std::size_t(width) * std::size_t(height), result);
+        return;
+    }
+    const int sign = m_sign;
+    ParallelForRows(0, height, [&](int y) {
+        MorphologyRow(sign, element, taps, working, width, height, y,
+                      result + std::size_t(y) * std::size_t(width));
+    });
+    CopyResultToWorking(result, working, width, height);
+}
+
+void AnaFilterMorphology::ApplyToSpot(AnaFilterObject& object, double* working, double* result, int width,
+                                      int height, FilterApplyContext& context)
+{
+    const StructItem element = m_element;
+    const int sign = m_sign;
+    RunSpotNeighbourhood(object, working, result, width, height, context, [&](int x, int y) {
+        return ComputeMorphologyValue(sign, element, working, width, height, x, y);
+    });
+}
+
+void AnaFilterMorphology::ApplyToArea(AnaFilterObject& object, double* working, double* result, int width,
+                                      int height, FilterApplyContext& context)
+{
+    const StructItem element = m_element;
+    const int sign = m_sign;
+    RunAreaRows(object, working, result, width, height, context,
+                [&](int y, int left, int right, double* out) {
+                    for (int x = left; x < right; ++x)
+                        out[x - left] = ComputeMorphologyValue(sign, element, working, width, height, x, y);
+                });
+}
+
+void AnaFilterMorphology::ApplyToLine(AnaFilterObject& object, double* working, double* result, int width,
+                                      int height, FilterApplyContext& context)
+{
+    const StructItem element = m_element;
+    const int sign = m_sign;
+    RunLineNeighbourhood(object, working, result, width, height, context, [&](int x, int y) {
+        return ComputeMorphologyValue(sign, element, working, width, height, x, y);
+    });
+}
+
+const AnaFilter::ClassInfo& AnaFilterDilation::GetClassInfo()
+{
+    return GetFilterClassInfo(FilterClassDilation);
+}
+
+void AnaFilterDilation::GetName(CString& name) const
+{
+    name = TranslateText("S0160", "Dilation");
+}
+
+const AnaFilter::ClassInfo& AnaFilterErosion::GetClassInfo()
+{
+    return GetFilterClassInfo(FilterClassErosion);
+}
+
+void AnaFilterErosion::GetName(CString& name) const
+{
+    name = TranslateText("S0161", "Erosion");
+}
+
+} // namespace tessaro

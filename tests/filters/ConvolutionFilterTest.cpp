@@ -1,0 +1,220 @@
+// The convolution filter: the 5 x 5 sum with repeated edges for frames and objects, the
+// radiometric rule, the identity for a missing kernel or a zero divisor, and the stored form.
+#include "filters/AnaFilterConvolution.h"
+#include "filters/FilterClassTable.h"
+#include "platform/framework/Exceptions.h"
+
+#include "PixelFilterSupport.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace tessaro {
+namespace {
+
+using namespace test;
+
+CRefcountPtr<AnaFilterConvolution> MakeConvolution(const convolution_kernel& kernel, const char* name = "")
+{
+    CRefcountPtr<AnaFilterConvolution> filter(new AnaFilterConvolution(AnaFilterConvolution::GetClassInfo()));
+    filter->SetKernel(kernel, name);
+    return filter;
+}
+
+convolution_kernel Kernel(std::initializer_list<int> weights, double divisor)
+{
+    convolution_kernel kernel;
+    kernel.divisor = divisor;
+    int i = 0;
+    for (int weight : weights) {
+        kernel.weights[i / 5][i % 5] = weight;
+        ++i;
+    }
+    return kernel;
+}
+
+convolution_kernel Mean3x3(double divisor)
+{
+    return Kernel({0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0}, divisor);
+}
+
+convolution_kernel RandomKernel(unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> weight(-9, 9);
+    convolution_kernel kernel;
+    for (auto& row : kernel.weights)
+        for (auto& w : row)
+            w = seed % 2 ? weight(random) : (weight(random) > 3 ? weight(random) : 0);
+    kernel.divisor = 7.0;
+    return kernel;
+}
+
+TEST(ConvolutionFilter, FrameRunIsTheKernelSumWithRepeatedEdgesOnRandomFrames)
+{
+    const struct
+    {
+        int width, height;
+        convolution_kernel kernel;
+    } cases[] = {{9, 7, Mean3x3(9)},
+                 {1, 1, RandomKernel(1)},
+                 {1, 6, RandomKernel(2)},
+                 {6, 2, RandomKernel(3)},
+                 {50, 40, RandomKernel(4)},
+                 {50, 40, RandomKernel(5)},
+                 {37, 70, convolution_kernel::Identity()}};
+    unsigned seed = 40;
+    for (const auto& c : cases) {
+        const Frame frame = RandomFrame(c.width, c.height, seed++);
+        const RunArrays run = RunFilter(*MakeConvolution(c.kernel), nullptr, frame);
+        std::vector<double> expected(frame.values.size());
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                expected[std::size_t(y * c.width + x)] = RefConvolve(frame, c.kernel, x, y);
+        EXPECT_EQ(CountDifferences(run.result, expected), 0) << c.width << "x" << c.height;
+        EXPECT_EQ(CountDifferences(run.working, expected), 0) << c.width << "x" << c.height;
+    }
+}
+
+TEST(ConvolutionFilter, InfiniteValuesSpreadThroughZeroWeightsAsTheSumDefinesIt)
+{
+    Frame frame = RandomFrame(12, 10, 9);
+    frame.at(5, 5) = std::numeric_limits<double>::infinity();
+    const convolution_kernel kernel = Mean3x3(9);
+    const RunArrays run = RunFilter(*MakeConvolution(kernel), nullptr, frame);
+    EXPECT_TRUE(std::isnan(run.result[std::size_t(3 * 12 + 3)])); // weight 0 x inf
+    std::vector<double> expected(frame.values.size());
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x)
+            expected[std::size_t(y * 12 + x)] = RefConvolve(frame, kernel, x, y);
+    EXPECT_EQ(CountDifferences(run.result, expected), 0);
+}
+
+TEST(ConvolutionFilter, ObjectRunsComputeTheNeighbourhoodTheBorderReaches)
+{
+    const Frame frame = RandomFrame(30, 20, 61);
+    const convolution_kernel kernel = RandomKernel(6);
+    CRefcountPtr<AnaFilterConvolution> filter = MakeConvolution(kernel);
+    const auto value = [&](int x, int y) { return RefConvolve(frame, kernel, x, y); };
+    TestObject spot(AnaFilterObject::FamilySpot, QRect(0, 0, 1, 1));
+    const RunArrays spotRun = RunFilter(*filter, &spot, frame, 2);
+    const RunArrays spotExpected =
+        ExpectedObjectRun(frame, RectPixels(QRect(0, 0, 3, 3), 30, 20), {{0, 0}}, value);
+    EXPECT_EQ(CountDifferences(spotRun.working, spotExpected.working), 0);
+    EXPECT_EQ(CountDifferences(spotRun.result, spotExpected.result), 0);
+
+    TestObject line(AnaFilterObject::FamilyLine, QRect(0, 0, 1, 1));
+    line.linePixels = {QPoint(10, 10), QPoint(11, 10), QPoint(12, 11), QPoint(29, 19)};
+    const RunArrays lineRun = RunFilter(*filter, &line, frame, 3);
+    const RunArrays lineExpected = ExpectedObjectRun(frame, SquaresAround(line.linePixels, 3, 30, 20),
+                                                     InsideFrame(line.linePixels, 30, 20), value);
+    EXPECT_EQ(CountDifferences(lineRun.working, lineExpected.working), 0);
+    EXPECT_EQ(CountDifferences(lineRun.result, lineExpected.result), 0);
+
+    const QRect rect(20, 12, 9, 7);
+    TestObject area(AnaFilterObject::FamilyArea, rect);
+    const RunArrays areaRun = RunFilter(*filter, &area, frame, 2);
+    const RunArrays areaExpected = ExpectedObjectRun(frame, RectPixels(rect.adjusted(-2, -2, 2, 2), 30, 20),
+                                                     RectPixels(rect, 30, 20), value);
+    EXPECT_EQ(CountDifferences(areaRun.working, areaExpected.working), 0);
+    EXPECT_EQ(CountDifferences(areaRun.result, areaExpected.result), 0);
+}
+
+TEST(ConvolutionFilter, RadiometricWhenTheKernelKeepsTheLevelWithinATenth)
+{
+    const struct
+    {
+        convolution_kernel kernel;
+        bool nonRadiometric;
+    } cases[] = {
+        {convolution_kernel::Identity(), false},
+        {Mean3x3(9), false},
+        {Mean3x3(1), true},
+        {Kernel({0, 0, 0, 0, 0, 0, -1, -1, -1, 0, 0, -1, 8, -1, 0, 0, -1, -1, -1, 0}, 1), true}, // sum 0
+        {Kernel({19}, 20), false},                                                               // 0.95
+        {Kernel({4}, 5), true},                                                                  // 0.8
+        {Kernel({1}, 0), false}, // a zero divisor applies the identity
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MakeConvolution(c.kernel)->IsNonRadiometric(), c.nonRadiometric);
+}
+
+TEST(ConvolutionFilter, MissingKernelAndZeroDivisorLeaveTheValuesUnchanged)
+{
+    const Frame frame = RandomFrame(11, 9, 70);
+    CRefcountPtr<AnaFilter> fresh = AnaFilterConvolution::GetClassInfo().Create(nullptr, nullptr, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(CountDifferences(RunFilter(*fresh, nullptr, frame).result, frame.values), 0);
+    EXPECT_EQ(fresh->GetName(), "Convolution - ");
+
+    CRefcountPtr<AnaFilter> loaded = LoadStoredFilter("filter_convolution", [](IOStream& out) {
+        out.WriteStr("name", "Zero");
+        out.WriteBin("kernel", Kernel({1, 2, 3}, 0.0).ToBytes(), 0);
+    });
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetName(), "Convolution - Zero");
+    EXPECT_EQ(CountDifferences(RunFilter(*loaded, nullptr, frame).result, frame.values), 0);
+    TestObject spot(AnaFilterObject::FamilySpot, QRect(3, 3, 1, 1));
+    EXPECT_EQ(CountDifferences(RunFilter(*loaded, &spot, frame, 2).working, frame.values), 0);
+}
+
+TEST(ConvolutionFilter, StoredKernelRoundTripsAndAWrongLengthIsRefused)
+{
+    const convolution_kernel kernel = RandomKernel(8);
+    CRefcountPtr<AnaFilter> copy = SaveAndLoad(*MakeConvolution(kernel, "Mine"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(dynamic_cast<AnaFilterConvolution&>(*copy).GetKernel(), kernel);
+    EXPECT_EQ(dynamic_cast<AnaFilterConvolution&>(*copy).GetKernelName(), "Mine");
+
+    const QByteArray bytes = kernel.ToBytes();
+    ASSERT_EQ(bytes.size(), 112);
+    double divisor = 0;
+    std::memcpy(&divisor, bytes.constData(), 8);
+    EXPECT_EQ(divisor, 7.0);
+    EXPECT_THROW(LoadStoredFilter("filter_convolution",
+                                  [&](IOStream& out) { out.WriteBin("kernel", bytes.left(100), 0); }),
+                 CFormatException);
+}
+
+TEST(ConvolutionFilter, OneByOneFrameScalesByTheWeightSum)
+{
+    const Frame frame{1, 1, {3.0}};
+    const convolution_kernel kernel = RandomKernel(9);
+    const RunArrays run = RunFilter(*MakeConvolution(kernel), nullptr, frame);
+    EXPECT_DOUBLE_EQ(run.result[0], 3.0 * kernel.WeightSum() / kernel.divisor);
+}
+
+TEST(ConvolutionFilter, WithoutTheKernelDialogEditAndDialogCreationChangeNothing)
+{
+    AnaFilterConvolution::SetDialogRunner(nullptr);
+    QWidget parent;
+    CRefcountPtr<AnaFilterConvolution> filter = MakeConvolution(Mean3x3(9), "Mean");
+    EXPECT_FALSE(filter->Edit(nullptr, &parent, nullptr, nullptr));
+    EXPECT_EQ(filter->GetKernel(), Mean3x3(9));
+    EXPECT_EQ(AnaFilterConvolution::GetClassInfo().CreateFromCommand(&parent, nullptr, nullptr,
+                                                                     FilterCommand::Convolution),
+              nullptr);
+
+    AnaFilterConvolution::SetDialogRunner(
+        [](QWidget*, const convolution_kernel* given, convolution_kernel& kernel, CString& name) {
+            kernel = given ? *given : convolution_kernel::Identity();
+            kernel.weights[0][0] = 2;
+            name = "Edited";
+            return true;
+        });
+    EXPECT_TRUE(filter->Edit(nullptr, &parent, nullptr, nullptr));
+    EXPECT_EQ(filter->GetKernel().weights[0][0], 2);
+    EXPECT_EQ(filter->GetName(), "Convolution - Edited");
+    CRefcountPtr<AnaFilter> made = AnaFilterConvolution::GetClassInfo().CreateFromCommand(
+        &parent, nullptr, nullptr, FilterCommand::Convolution);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(dynamic_cast<AnaFilterConvolution&>(*made).GetKernelName(), "Edited");
+    AnaFilterConvolution::SetDialogRunner(nullptr);
+}
+
+} // namespace
+} // namespace tessaro

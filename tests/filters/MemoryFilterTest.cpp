@@ -1,0 +1,140 @@
+// The memory filter: the five actions over frames and objects, the memory shared through the
+// workspace and cleared when the frame size changes, one step per pixel in a line run, names and
+// the stored action.
+#include "filters/AnaFilterMemory.h"
+#include "filters/FilterClassTable.h"
+
+#include "PixelFilterSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace tessaro {
+namespace {
+
+using namespace test;
+
+CRefcountPtr<AnaFilterMemory> MakeMemory(MemoryAction action)
+{
+    return new AnaFilterMemory(AnaFilterMemory::GetClassInfo(), int(action));
+}
+
+// The pixel step of the actions, written out.
+double RefStep(int action, double v, double& m)
+{
+    const double before = m;
+    if (action == 0 || action == 3)
+        m = v;
+    else if (action == 1)
+        m = before + v;
+    else if (action == 2)
+        m = before - v;
+    else if (action == 4)
+        m = 0.0;
+    return action == 3 ? before : v;
+}
+
+TEST(MemoryFilter, EveryActionChangesTheMemoryAndPassesValuesOnAsDefinedOverFrames)
+{
+    for (int action = -1; action <= 7; ++action) {
+        CRefcountPtr<AnaFilterMemory> filter(new AnaFilterMemory(AnaFilterMemory::GetClassInfo(), action));
+        FilterWorkspace workspace;
+        std::vector<double> memory(35, 0.0);
+        for (unsigned frameIndex = 0; frameIndex < 3; ++frameIndex) {
+            const Frame frame = RandomFrame(7, 5, 100 + frameIndex);
+            const RunArrays run = RunFilter(*filter, nullptr, frame, 0, workspace);
+            std::vector<double> expected(35);
+            for (std::size_t i = 0; i < 35; ++i)
+                expected[i] = RefStep(action, frame.values[i], memory[i]);
+            EXPECT_EQ(CountDifferences(run.result, expected), 0) << action;
+            EXPECT_EQ(CountDifferences(run.working, expected), 0) << action;
+            EXPECT_EQ(CountDifferences(workspace.workBuffer2, memory), 0) << action;
+        }
+    }
+}
+
+TEST(MemoryFilter, SwapPassesOnTheFrameOfThePreviousRun)
+{
+    CRefcountPtr<AnaFilterMemory> swap = MakeMemory(MemoryAction::Swap);
+    FilterWorkspace workspace;
+    const Frame first{2, 1, {1.0, 2.0}};
+    const Frame second{2, 1, {3.0, 4.0}};
+    EXPECT_EQ(RunFilter(*swap, nullptr, first, 0, workspace).result, (std::vector<double>{0.0, 0.0}));
+    EXPECT_EQ(RunFilter(*swap, nullptr, second, 0, workspace).result, (std::vector<double>{1.0, 2.0}));
+}
+
+TEST(MemoryFilter, MemoryIsClearedWhenTheFrameSizeChanges)
+{
+    CRefcountPtr<AnaFilterMemory> plus = MakeMemory(MemoryAction::Plus);
+    FilterWorkspace workspace;
+    RunFilter(*plus, nullptr, Frame{4, 2, std::vector<double>(8, 5.0)}, 0, workspace);
+    RunFilter(*plus, nullptr, Frame{4, 2, std::vector<double>(8, 5.0)}, 0, workspace);
+    EXPECT_EQ(workspace.workBuffer2, std::vector<double>(8, 10.0));
+    RunFilter(*plus, nullptr, Frame{2, 4, std::vector<double>(8, 1.0)}, 0, workspace);
+    EXPECT_EQ(workspace.workBuffer2, std::vector<double>(8, 1.0));
+    CRefcountPtr<AnaFilterMemory> swap = MakeMemory(MemoryAction::Swap);
+    EXPECT_EQ(RunFilter(*swap, nullptr, Frame{3, 1, {7.0, 8.0, 9.0}}, 0, workspace).result,
+              (std::vector<double>{0.0, 0.0, 0.0}));
+}
+
+TEST(MemoryFilter, ObjectRunsStepEveryPixelOfTheNeighbourhoodOnce)
+{
+    const Frame frame = RandomFrame(12, 10, 140);
+    for (int action = 0; action <= 4; ++action) {
+        CRefcountPtr<AnaFilterMemory> filter(new AnaFilterMemory(AnaFilterMemory::GetClassInfo(), action));
+        TestObject spot(AnaFilterObject::FamilySpot, QRect(0, 0, 1, 1));
+        TestObject area(AnaFilterObject::FamilyArea, QRect(3, 3, 4, 3));
+        TestObject line(AnaFilterObject::FamilyLine, QRect(0, 0, 1, 1));
+        line.linePixels = {QPoint(5, 5), QPoint(6, 5), QPoint(6, 6), QPoint(7, 7)};
+        const struct
+        {
+            TestObject* object;
+            int border;
+            std::set<std::pair<int, int>> pixels;
+            std::set<std::pair<int, int>> own;
+        } cases[] = {
+            {&spot, 1, RectPixels(QRect(0, 0, 2, 2), 12, 10), {{0, 0}}},
+            {&area, 0, RectPixels(QRect(3, 3, 4, 3), 12, 10), RectPixels(QRect(3, 3, 4, 3), 12, 10)},
+            {&line, 1, SquaresAround(line.linePixels, 1, 12, 10), InsideFrame(line.linePixels, 12, 10)},
+        };
+        for (const auto& c : cases) {
+            FilterWorkspace workspace;
+            std::vector<double> memory(frame.values.size(), 2.5);
+            workspace.workBuffer2 = memory;
+            workspace.memoryWidth = frame.width;
+            workspace.memoryHeight = frame.height;
+            const RunArrays run = RunFilter(*filter, c.object, frame, c.border, workspace);
+            const RunArrays expected = ExpectedObjectRun(frame, c.pixels, c.own, [&](int x, int y) {
+                const std::size_t index = std::size_t(y * frame.width + x);
+                return RefStep(action, frame.values[index], memory[index]);
+            });
+            EXPECT_EQ(CountDifferences(run.working, expected.working), 0) << action;
+            EXPECT_EQ(CountDifferences(run.result, expected.result), 0) << action;
+            EXPECT_EQ(CountDifferences(workspace.workBuffer2, memory), 0) << action;
+        }
+    }
+}
+
+TEST(MemoryFilter, NamesStoredActionsAndDefaults)
+{
+    const std::pair<int, const char*> names[] = {{0, "Memory: Load"}, {1, "Memory: +"},     {2, "Memory: -"},
+                                                 {3, "Memory: <->"},  {4, "Memory: Reset"}, {7, "Memory: "}};
+    for (const auto& [action, name] : names) {
+        CRefcountPtr<AnaFilter> loaded = LoadStoredFilter(
+            "filter_memoty", [action = action](IOStream& out) { out.WriteInt("action", action); });
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(dynamic_cast<AnaFilterMemory&>(*loaded).GetAction(), action);
+        EXPECT_EQ(loaded->GetName(), name);
+        EXPECT_EQ(loaded->GetBorder(), 0);
+    }
+    CRefcountPtr<AnaFilter> plain = LoadStoredFilter("filter_memoty", [](IOStream&) {});
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(dynamic_cast<AnaFilterMemory&>(*plain).GetAction(), int(MemoryAction::Reset));
+    EXPECT_EQ(dynamic_cast<AnaFilterMemory&>(*SaveAndLoad(*MakeMemory(MemoryAction::Minus))).GetAction(), 2);
+    const AnaFilter::ClassInfo& info = AnaFilterMemory::GetClassInfo();
+    CRefcountPtr<AnaFilter> made = info.CreateFromCommand(nullptr, nullptr, nullptr, FilterCommand::Memory);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(dynamic_cast<AnaFilterMemory&>(*made).GetAction(), int(MemoryAction::Reset));
+}
+
+} // namespace
+} // namespace tessaro

@@ -1,0 +1,179 @@
+// Dilation and erosion: the extremum under the structuring element for frames and objects,
+// elements with inactive cells and other sizes, the stored element and the class rows.
+#include "filters/AnaFilterMorphology.h"
+#include "filters/FilterClassTable.h"
+#include "platform/framework/Exceptions.h"
+
+#include "PixelFilterSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace tessaro {
+namespace {
+
+using namespace test;
+
+template <class Filter>
+CRefcountPtr<Filter> MakeMorphology(const StructItem& element)
+{
+    CRefcountPtr<Filter> filter(new Filter(Filter::GetClassInfo()));
+    filter->SetElement(element);
+    return filter;
+}
+
+StructItem Element(int size, std::initializer_list<int> active)
+{
+    StructItem item = StructItem::Empty();
+    item.size = size;
+    for (int cell : active)
+        item.cells[cell] = 1;
+    return item;
+}
+
+StructItem RandomElement(unsigned seed, int size)
+{
+    std::mt19937 random(seed);
+    StructItem item = StructItem::Empty();
+    item.size = size;
+    for (int& cell : item.cells)
+        cell = int(random() % 2);
+    return item;
+}
+
+std::vector<double> Reference(const Frame& frame, int sign, const StructItem& element)
+{
+    std::vector<double> values(frame.values.size());
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+            values[std::size_t(y * frame.width + x)] = RefMorphology(frame, sign, element, x, y);
+    return values;
+}
+
+TEST(MorphologyFilter, FrameRunsTakeTheExtremumUnderTheElementOnRandomFrames)
+{
+    const StructItem elements[] = {StructItem(),        Element(5, {0, 1, 2, 3, 4, 24}),
+                                   Element(3, {0}),     Element(3, {1, 3, 5, 7}),
+                                   RandomElement(1, 5), RandomElement(2, 4),
+                                   RandomElement(3, 2), RandomElement(4, 1),
+                                   Element(5, {})};
+    const std::pair<int, int> sizes[] = {{13, 9}, {1, 7}, {6, 1}, {2, 2}, {41, 23}};
+    unsigned seed = 80;
+    for (const StructItem& element : elements)
+        for (const auto& [width, height] : sizes) {
+            const Frame frame = RandomFrame(width, height, seed++);
+            const RunArrays dilation = RunFilter(*MakeMorphology<AnaFilterDilation>(element), nullptr, frame);
+            const RunArrays erosion = RunFilter(*MakeMorphology<AnaFilterErosion>(element), nullptr, frame);
+            EXPECT_EQ(CountDifferences(dilation.result, Reference(frame, +1, element)), 0)
+                << "size " << element.size << " " << width << "x" << height;
+            EXPECT_EQ(CountDifferences(dilation.working, dilation.result), 0);
+            EXPECT_EQ(CountDifferences(erosion.result, Reference(frame, -1, element)), 0)
+                << "size " << element.size << " " << width << "x" << height;
+            EXPECT_EQ(CountDifferences(erosion.working, erosion.result), 0);
+        }
+}
+
+TEST(MorphologyFilter, HotPixelGrowsUnderDilationVanishesUnderErosionAndTheCornerElementShifts)
+{
+    Frame frame{7, 7, std::vector<double>(49, 1.0)};
+    frame.at(3, 3) = 9.0;
+    const std::vector<double> grown =
+        RunFilter(*MakeMorphology<AnaFilterDilation>(StructItem()), nullptr, frame).result;
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 7; ++x)
+            EXPECT_EQ(grown[std::size_t(y * 7 + x)],
+                      std::abs(x - 3) <= 1 && std::abs(y - 3) <= 1 ? 9.0 : 1.0);
+    const std::vector<double> eroded =
+        RunFilter(*MakeMorphology<AnaFilterErosion>(StructItem()), nullptr, frame).result;
+    EXPECT_EQ(eroded, std::vector<double>(49, 1.0));
+
+    const Frame ramp = RandomFrame(5, 4, 3);
+    const std::vector<double> shifted =
+        RunFilter(*MakeMorphology<AnaFilterDilation>(Element(3, {0})), nullptr, ramp).result;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_TRUE(SameValue(shifted[std::size_t(y * 5 + x)],
+                                  x == 0 || y == 0 ? ramp.at(x, y) : ramp.at(x - 1, y - 1)));
+}
+
+TEST(MorphologyFilter, ObjectRunsComputeTheNeighbourhoodTheBorderReaches)
+{
+    const Frame frame = RandomFrame(25, 18, 90);
+    const StructItem element = RandomElement(7, 5);
+    CRefcountPtr<AnaFilterErosion> filter = MakeMorphology<AnaFilterErosion>(element);
+    const auto value = [&](int x, int y) { return RefMorphology(frame, -1, element, x, y); };
+    TestObject spot(AnaFilterObject::FamilySpot, QRect(24, 17, 1, 1));
+    const RunArrays spotRun = RunFilter(*filter, &spot, frame, 2);
+    const RunArrays spotExpected =
+        ExpectedObjectRun(frame, SquaresAround({QPoint(24, 17)}, 2, 25, 18), {{24, 17}}, value);
+    EXPECT_EQ(CountDifferences(spotRun.working, spotExpected.working), 0);
+    EXPECT_EQ(CountDifferences(spotRun.result, spotExpected.result), 0);
+
+    TestObject line(AnaFilterObject::FamilyLine, QRect(0, 0, 1, 1));
+    line.linePixels = {QPoint(3, 3), QPoint(4, 4), QPoint(5, 4)};
+    const RunArrays lineRun = RunFilter(*filter, &line, frame, 2);
+    const RunArrays lineExpected = ExpectedObjectRun(frame, SquaresAround(line.linePixels, 2, 25, 18),
+                                                     InsideFrame(line.linePixels, 25, 18), value);
+    EXPECT_EQ(CountDifferences(lineRun.working, lineExpected.working), 0);
+    EXPECT_EQ(CountDifferences(lineRun.result, lineExpected.result), 0);
+
+    const QRect rect(2, 5, 10, 6);
+    TestObject area(AnaFilterObject::FamilyArea, rect);
+    const RunArrays areaRun = RunFilter(*filter, &area, frame, 2);
+    const RunArrays areaExpected = ExpectedObjectRun(frame, RectPixels(rect.adjusted(-2, -2, 2, 2), 25, 18),
+                                                     RectPixels(rect, 25, 18), value);
+    EXPECT_EQ(CountDifferences(areaRun.working, areaExpected.working), 0);
+    EXPECT_EQ(CountDifferences(areaRun.result, areaExpected.result), 0);
+}
+
+TEST(MorphologyFilter, StoredElementRoundTripsAndBadLengthsOrSizesAreRefused)
+{
+    const StructItem element = RandomElement(11, 5);
+    CRefcountPtr<AnaFilter> copy = SaveAndLoad(*MakeMorphology<AnaFilterDilation>(element));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(dynamic_cast<AnaFilterMorphology&>(*copy).GetElement(), element);
+    EXPECT_EQ(copy->GetBorder(), 2);
+
+    CRefcountPtr<AnaFilter> plain = LoadStoredFilter("filter_erosion", [](IOStream&) {});
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(dynamic_cast<AnaFilterMorphology&>(*plain).GetElement(), StructItem());
+    EXPECT_EQ(plain->GetName(), "Erosion");
+
+    EXPECT_THROW(
+        LoadStoredFilter("filter_dilation",
+                         [&](IOStream& out) { out.WriteBin("kernel", element.ToBytes().left(100), 0); }),
+        CFormatException);
+    for (int size : {0, 6, -1, 1000}) {
+        StructItem bad = element;
+        bad.size = size;
+        EXPECT_THROW(LoadStoredFilter("filter_dilation",
+                                      [&](IOStream& out) { out.WriteBin("kernel", bad.ToBytes(), 0); }),
+                     CFormatException)
+            << size;
+    }
+}
+
+TEST(MorphologyFilter, ErosionAppliesToTheImageAndAreasOnlyAndBothMakeDefaultElements)
+{
+    TestObject spot(AnaFilterObject::FamilySpot, QRect(0, 0, 1, 1));
+    TestObject line(AnaFilterObject::FamilyLine, QRect(0, 0, 2, 1));
+    TestObject area(AnaFilterObject::FamilyArea, QRect(0, 0, 2, 2));
+    const AnaFilter::ClassInfo& erosion = AnaFilterErosion::GetClassInfo();
+    const AnaFilter::ClassInfo& dilation = AnaFilterDilation::GetClassInfo();
+    EXPECT_FALSE(erosion.IsApplicableToObject(&spot));
+    EXPECT_FALSE(erosion.IsApplicableToObject(&line));
+    EXPECT_TRUE(erosion.IsApplicableToObject(&area));
+    EXPECT_TRUE(dilation.IsApplicableToObject(&spot));
+    EXPECT_TRUE(dilation.IsApplicableToObject(&line));
+    for (const AnaFilter::ClassInfo* info : {&erosion, &dilation}) {
+        CRefcountPtr<AnaFilter> made = info->Create(nullptr, nullptr, nullptr);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(dynamic_cast<AnaFilterMorphology&>(*made).GetElement(), StructItem());
+        EXPECT_EQ(made->GetBorder(), 1);
+    }
+    EXPECT_NE(dilation.CreateFromCommand(nullptr, nullptr, nullptr, FilterCommand::Dilation), nullptr);
+    EXPECT_EQ(dilation.CreateFromCommand(nullptr, nullptr, nullptr, FilterCommand::Erosion), nullptr);
+    EXPECT_NE(erosion.CreateFromCommand(nullptr, nullptr, nullptr, FilterCommand::Erosion), nullptr);
+}
+
+} // namespace
+} // namespace tessaro
