@@ -7,6 +7,7 @@
 #include "app/CurrentDocumentRouting.h"
 #include "app/ITemperatureScalePane.h"
 #include "app/ImageOpening.h"
+#include "app/LiveAcquisitionService.h"
 #include "app/MainFrameAutomation.h"
 #include "app/ProductInfo.h"
 #include "app/RecentFileList.h"
@@ -66,8 +67,6 @@ constexpr std::array kDisabledFallbacks{
     ID_WINDOW_CHANGE_PASSWORD,
     ID_HELP_CHECK_FOR_UPDATES,
     // Not yet available here:
-    ID_CAMERA_CONNECT,
-    ID_CAMERA_DISCONNECT,
     ID_CAMERA_HOLD_RESUME,
     ID_CAMERA_START_STOP,
     ID_CAMERA_CONTROLS,
@@ -107,6 +106,10 @@ bool AppCommandTarget::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
         built.OnUpdate(ID_FILE_SETTINGS, &AppCommandTarget::OnUpdateSettings);
         built.On(ID_FILE_LANGUAGE, &AppCommandTarget::OnLanguage);
         built.OnUpdate(ID_FILE_LANGUAGE, &AppCommandTarget::OnUpdateLanguage);
+        built.On(ID_CAMERA_CONNECT, &AppCommandTarget::OnCameraConnect);
+        built.OnUpdate(ID_CAMERA_CONNECT, &AppCommandTarget::OnUpdateCameraConnect);
+        built.On(ID_CAMERA_DISCONNECT, &AppCommandTarget::OnCameraDisconnect);
+        built.OnUpdate(ID_CAMERA_DISCONNECT, &AppCommandTarget::OnUpdateCameraDisconnect);
         for (const CommandId disabled : kDisabledFallbacks) {
             built.OnRange(disabled, disabled, &AppCommandTarget::OnDisabledCommand);
             built.OnUpdate(disabled, &AppCommandTarget::OnUpdateDisabled);
@@ -117,6 +120,46 @@ bool AppCommandTarget::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
 }
 
 void AppCommandTarget::OnDisabledCommand(CommandId /*id*/) {}
+
+namespace {
+
+bool CanConnectCamera(const LiveAcquisitionService* service)
+{
+    return service && !service->IsChangeInProgress() && !service->HasLiveSupply();
+}
+
+bool CanDisconnectCamera(const LiveAcquisitionService* service)
+{
+    return service && !service->IsChangeInProgress() && service->HasLiveSupply() &&
+           !service->IsAutomationModeAcquiring();
+}
+
+} // namespace
+
+void AppCommandTarget::OnCameraConnect()
+{
+    // A shortcut can fire between update passes: the state is checked again.
+    LiveAcquisitionService* service = LiveAcquisitionService::Get();
+    if (CanConnectCamera(service))
+        service->ShowCameraLinkSetupDialog(&m_mainWindow);
+}
+
+void AppCommandTarget::OnUpdateCameraConnect(CmdUI* ui)
+{
+    ui->Enable(CanConnectCamera(LiveAcquisitionService::Get()));
+}
+
+void AppCommandTarget::OnCameraDisconnect()
+{
+    LiveAcquisitionService* service = LiveAcquisitionService::Get();
+    if (CanDisconnectCamera(service))
+        service->Disconnect();
+}
+
+void AppCommandTarget::OnUpdateCameraDisconnect(CmdUI* ui)
+{
+    ui->Enable(CanDisconnectCamera(LiveAcquisitionService::Get()));
+}
 
 void AppCommandTarget::OnUpdateDisabled(CmdUI* ui)
 {

@@ -54,6 +54,10 @@ protected:
 
 private:
     void OnDisabledCommand(CommandId id);
+    void OnCameraConnect();
+    void OnUpdateCameraConnect(CmdUI* ui);
+    void OnCameraDisconnect();
+    void OnUpdateCameraDisconnect(CmdUI* ui);
     void OnUpdateDisabled(CmdUI* ui);
     void OnUpdateFileOpen(CmdUI* ui);
     void OnUpdateRecentFile(CmdUI* ui);

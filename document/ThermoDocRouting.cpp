@@ -1,5 +1,6 @@
 #include "document/ThermoDocRouting.h"
 
+#include "app/CalvetroApp.h"
 #include "document/ImageSequence.h"
 #include "document/ImageWorkflowRegistry.h"
 #include "document/ThermoDoc.h"
@@ -88,7 +89,9 @@ int ThermoDocRouting::GetFrameCount() const
 
 bool ThermoDocRouting::IsRealtimeSequenceActive() const
 {
-    return false;
+    // A live supply runs only for the current document, and sets the Realtime mode while it runs.
+    CalvetroApp* app = CalvetroApp::Get();
+    return GetThermoDocInstance() && app && app->GetApplicationMode().GetMode() == CApplicationMode::Realtime;
 }
 
 CString ThermoDocRouting::GetWorkflowKindName() const

@@ -2,6 +2,7 @@
 // the about window over the main window.
 #include "app/AppCommandTarget.h"
 #include "app/CommandIds.h"
+#include "app/LiveAcquisitionService.h"
 
 #include "platform/framework/CmdUI.h"
 
@@ -54,6 +55,63 @@ TEST(AppCommandTargetTest, AboutOpensTheAboutWindowOverTheMainWindow)
     ASSERT_NE(about, nullptr);
     EXPECT_FALSE(about->isModal());
     EXPECT_TRUE(about->text().contains(QStringLiteral("7.6.25")));
+}
+
+// Live acquisition as the camera commands see it.
+class FakeLiveAcquisition : public LiveAcquisitionService
+{
+public:
+    bool HasLiveSupply() const override { return supply; }
+    bool IsChangeInProgress() const override { return changing; }
+    bool IsAutomationModeAcquiring() const override { return automation; }
+    void ShowCameraLinkSetupDialog(QWidget*) override { ++dialogs; }
+    void Disconnect() override { ++disconnects; }
+
+    bool supply = false;
+    bool changing = false;
+    bool automation = false;
+    int dialogs = 0;
+    int disconnects = 0;
+};
+
+std::optional<bool> EnabledState(AppCommandTarget& target, CommandId id)
+{
+    CmdUI ui(id);
+    target.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui);
+    return ui.GetEnabled();
+}
+
+TEST(AppCommandTargetTest, ConnectAndDisconnectFollowTheLiveSupply)
+{
+    QWidget window;
+    AppCommandTarget target(window);
+    FakeLiveAcquisition live;
+    LiveAcquisitionService::Register(&live);
+    const struct
+    {
+        bool supply, changing, automation, connect, disconnect;
+    } cases[] = {
+        {false, false, false, true, false}, {true, false, false, false, true},
+        {true, false, true, false, false},  // automation mode acquires through it
+        {false, true, false, false, false}, // a supply is being made
+        {true, true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        live.supply = c.supply;
+        live.changing = c.changing;
+        live.automation = c.automation;
+        EXPECT_EQ(EnabledState(target, ID_CAMERA_CONNECT), std::optional<bool>(c.connect));
+        EXPECT_EQ(EnabledState(target, ID_CAMERA_DISCONNECT), std::optional<bool>(c.disconnect));
+        // A shortcut between update passes runs only what is enabled.
+        const int dialogs = live.dialogs;
+        const int disconnects = live.disconnects;
+        target.OnCmdMsg(ID_CAMERA_CONNECT, CN_COMMAND, nullptr);
+        target.OnCmdMsg(ID_CAMERA_DISCONNECT, CN_COMMAND, nullptr);
+        EXPECT_EQ(live.dialogs - dialogs, c.connect ? 1 : 0);
+        EXPECT_EQ(live.disconnects - disconnects, c.disconnect ? 1 : 0);
+    }
+    LiveAcquisitionService::Unregister(&live);
+    EXPECT_EQ(EnabledState(target, ID_CAMERA_CONNECT), std::optional<bool>(false));
 }
 
 } // namespace

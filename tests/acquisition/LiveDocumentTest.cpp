@@ -1,0 +1,295 @@
+// The simulated camera connected to the live document: frames arrive, are shown at the throttled
+// rate, measured at the measurement rate, kept in the document's ring, and the statistics report
+// the rates. Bounds are tolerant: the tests must hold on a loaded two-core machine.
+#include "LiveTestSupport.h"
+
+#include "acquisition/ThermoDocLiveSource.h"
+#include "acquisition/ThermoDocRealtimeSupply.h"
+#include "app/AppMessageSubscriber.h"
+#include "app/AppMessageTypes.h"
+#include "app/LiveAcquisitionService.h"
+#include "app/LogRecorder.h"
+#include "common/TestData.h"
+#include "common/TestImages.h"
+#include "document/ImageWorkflow.h"
+#include "platform/dravune/RunLater.h"
+#include "platform/framework/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tessaro::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long Ms(Clock::duration duration)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
+}
+
+// The full recomputes (measurements) of one document, with their moments.
+class MeasurementLog : public AppMessageSubscriber
+{
+public:
+    explicit MeasurementLog(ThermoDoc& document)
+        : AppMessageSubscriber(AppMessageList::Last), m_document(document)
+    {
+        SetEnabled(1);
+    }
+    void OnAppMessage(const AppMessage& message) override
+    {
+        if (message.type == AppMsg::NewCurrentPicture &&
+            message.sender == static_cast<AppMessageSender*>(&m_document))
+            times.push_back(Clock::now());
+    }
+    std::vector<Clock::time_point> times;
+
+private:
+    ThermoDoc& m_document;
+};
+
+constexpr double kCameraFps = 25.0;
+constexpr double kProcessingFps = 5.0;
+constexpr int kRing = 10;
+constexpr int kMinDisplayMs = 100;
+constexpr int kMaxDisplayMs = 250;
+constexpr int kMeasurementMs = 500;
+
+TEST(LiveDocument, SimulatedCameraFeedsTheDocumentThrottledMeasuredAndTrimmed)
+{
+    const LiveSettings settings("[RealtimeSupply]\nMaxDisplayIntervalMs=250\nMinDisplayIntervalMs=100\n");
+    const int savedRate = ThermoDoc::GetMeasurementUpdateRateMs();
+    ThermoDoc::SetMeasurementUpdateRateMs(kMeasurementMs);
+    ThermoDoc document;
+    ThermoDoc::SetMeasurementUpdateRateMs(kMeasurementMs);
+    MeasurementLog measurements(document);
+    RecordingSink sink;
+    ThermoDocRealtimeSupply link(sink);
+    link.Enable(&document);
+
+    ThermoImageSourcePtr source = ConnectSimulated(320, 240, kCameraFps);
+    ASSERT_TRUE(source);
+    RealtimeSupply* supply =
+        RealtimeSupply::Create(SupplyParameters(std::move(source), kCameraFps, kProcessingFps, kRing));
+    ASSERT_NE(supply, nullptr);
+    EXPECT_EQ(GetRealtimeSupply(document), supply);
+    EXPECT_EQ(supply->GetMaxDisplayIntervalMs(), unsigned(kMaxDisplayMs));
+    EXPECT_EQ(supply->GetMinDisplayIntervalMs(), unsigned(kMinDisplayMs));
+    EXPECT_TRUE(link.IsAttached()); // LiveSourceAttached reached the link
+
+    // Long enough for the statistics: 4 s of frames, then an announcement.
+    const Clock::time_point start = Clock::now();
+    PumpUntil([&] { return !sink.statistics.empty() && sink.statistics.back().processingDelivered > 0; },
+              20000);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+
+    // Frames arrive: at least a third of what the camera made in that time.
+    ASSERT_GT(sink.deliveries.size(), std::size_t(kCameraFps * seconds / 3));
+    // Shown at the throttled rate: never two shown frames decided closer than MinDisplayIntervalMs
+    // (the first frame is shown at once), and fewer shown than delivered.
+    std::vector<Clock::time_point> shown;
+    for (const auto& delivery : sink.deliveries)
+        if (delivery.shown)
+            shown.push_back(delivery.arrivedAt);
+    ASSERT_GE(shown.size(), 2u);
+    for (std::size_t i = 1; i < shown.size(); ++i)
+        EXPECT_GE(Ms(shown[i] - shown[i - 1]), kMinDisplayMs - 2) << "shown frame " << i;
+    EXPECT_LT(shown.size(), sink.deliveries.size());
+    EXPECT_GT(double(shown.size()), seconds * 1000.0 / kMaxDisplayMs / 3);
+    // Measured at the measurement rate. The moments are taken when a recompute has ended, so a
+    // single gap may look shorter by one recompute's duration; their mean may not.
+    ASSERT_GE(measurements.times.size(), 3u);
+    for (std::size_t i = 1; i < measurements.times.size(); ++i)
+        EXPECT_GE(Ms(measurements.times[i] - measurements.times[i - 1]), kMeasurementMs / 2)
+            << "measurement " << i;
+    const double meanGap = double(Ms(measurements.times.back() - measurements.times.front())) /
+                           double(measurements.times.size() - 1);
+    EXPECT_GE(meanGap, kMeasurementMs * 0.95);
+    EXPECT_LE(double(measurements.times.size()), seconds * 1000.0 / kMeasurementMs + 2);
+    // Only processing frames enter the sequence, which never holds more than the ring.
+    int processing = 0;
+    for (const auto& delivery : sink.deliveries) {
+        EXPECT_LE(delivery.sequenceCount, kRing);
+        processing += delivery.processing ? 1 : 0;
+        if (delivery.shown && !delivery.processing) {
+            EXPECT_EQ(delivery.currentFrame, -1); // shown outside the sequence
+        }
+    }
+    EXPECT_LT(processing, int(sink.deliveries.size()));
+    EXPECT_EQ(document.GetImageSequence().GetCount(), kRing);
+    ASSERT_NE(document.GetWorkflow(), nullptr);
+    EXPECT_EQ(document.GetWorkflow()->GetKind(), WorkflowKindSequence);
+
+    // The statistics report the delivered, shown and processing rates within tolerance.
+    ASSERT_FALSE(sink.statistics.empty());
+    const RealtimeFrameRates& rates = sink.statistics.back();
+    EXPECT_GT(rates.delivered, kCameraFps * 0.4);
+    EXPECT_LT(rates.delivered, kCameraFps * 1.3);
+    ASSERT_EQ(rates.perCamera.size(), 1u);
+    EXPECT_GT(rates.perCamera[0], kCameraFps * 0.4);
+    EXPECT_GT(rates.shown, 1000.0 / kMaxDisplayMs / 3);
+    EXPECT_LT(rates.shown, 1000.0 / kMinDisplayMs * 1.3);
+    EXPECT_GT(rates.processingDelivered, kProcessingFps * 0.4);
+    EXPECT_LT(rates.processingDelivered, kProcessingFps * 1.3);
+    CString acquisition;
+    CString display;
+    FormatAcquisitionRates(false, &rates, FrameRateUnitFramesPerSecond, acquisition, display);
+    EXPECT_TRUE(acquisition.toQString().endsWith(QStringLiteral("frames/s"))) << acquisition.GetString();
+
+    // Disconnect: the supply stops, the link detaches before it goes, the last frame is current.
+    EXPECT_TRUE(SetRealtimeSupply(document, nullptr));
+    EXPECT_EQ(sink.stopped, 1);
+    EXPECT_FALSE(link.IsAttached());
+    EXPECT_EQ(sink.calls.back(), std::string("detached"));
+    EXPECT_EQ(document.GetCurrentFrame(), kRing - 1);
+    ThermoDoc::SetMeasurementUpdateRateMs(savedRate);
+}
+
+TEST(LiveDocument, QueueLimitFollowsTheAcquisitionRate)
+{
+    const struct
+    {
+        double fps;
+        unsigned limit;
+    } cases[] = {{10, 20}, {60, 60}, {500, 100}};
+    for (const auto& c : cases) {
+        ThermoDoc document;
+        RealtimeSupply* supply =
+            RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 30), c.fps, 1, 5));
+        ASSERT_NE(supply, nullptr);
+        EXPECT_EQ(supply->GetThread().GetQueueLimit(), c.limit) << c.fps;
+        SetRealtimeSupply(document, nullptr);
+    }
+}
+
+TEST(LiveDocument, FirstLiveFrameClearsAnIndividualFramesDocument)
+{
+    ThermoDoc document;
+    const CString sample(SamplePath(QStringLiteral("circuit-board.irt")));
+    ASSERT_TRUE(document.OnOpenDocument(sample));
+    ASSERT_EQ(document.GetWorkflow()->GetKind(), WorkflowKindSingleFrame);
+    RealtimeSupply* supply =
+        RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 20), 20, 20, 50));
+    ASSERT_NE(supply, nullptr);
+    // The individual frames went; the live frames form a sequence.
+    EXPECT_EQ(document.GetImageSequence().FindImageByName(sample), nullptr);
+    EXPECT_EQ(document.GetWorkflow()->GetKind(), WorkflowKindSequence);
+    EXPECT_GE(document.GetImageSequence().GetCount(), 1);
+    SetRealtimeSupply(document, nullptr);
+}
+
+TEST(LiveDocument, SupplyCannotBeMadeOrDroppedWhileOneWaitsForItsFirstFrame)
+{
+    ThermoDoc document;
+    ASSERT_NE(RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 20), 20, 20, 5)), nullptr);
+    // Queued calls run while the next supply waits for its first frame (as a telnet request or a
+    // project load would): a further supply is refused, and the commands stay disabled.
+    bool createRefused = false;
+    bool commandsBlocked = false;
+    RunLater::Instance()->Post([&] {
+        const LiveAcquisitionService* service = LiveAcquisitionService::Get();
+        commandsBlocked = RealtimeSupply::IsChangeInProgress() && service && service->IsChangeInProgress();
+        try {
+            RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 20), 20, 20, 5));
+        } catch (const CException&) {
+            createRefused = true;
+        }
+    });
+    // The slow camera makes the wait long enough for the queued call.
+    RealtimeSupply* second = RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 2), 2, 2, 5));
+    EXPECT_TRUE(createRefused);
+    EXPECT_TRUE(commandsBlocked);
+    EXPECT_FALSE(RealtimeSupply::IsChangeInProgress());
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->IsRunning());
+    EXPECT_EQ(GetRealtimeSupply(document), second);
+    SetRealtimeSupply(document, nullptr);
+}
+
+TEST(LiveDocument, MissingOrUnconnectedSourceIsRefused)
+{
+    ThermoDoc document;
+    try {
+        RealtimeSupply::Create(RealtimeSupplyParameters{});
+        FAIL() << "no exception";
+    } catch (const CCustomException& error) {
+        EXPECT_EQ(error.GetErrorMessage(),
+                  CString("Connection to the camera is not setup, press 'Connect' button."));
+    }
+    EXPECT_EQ(GetRealtimeSupply(document), nullptr);
+}
+
+// A listener that fails on every second frame: the worker drops those frames, logs the failure
+// once per text and goes on.
+class FailingProcessor : public ThermoDocRealtimeSupplyEventSink
+{
+public:
+    void OnProcessFrame(RealtimeSupply*, ProcessFrameArgs* args) override
+    {
+        if (args->pass == 1 && (++m_frames % 2) == 0)
+            throw CCustomException("probe failed");
+    }
+
+private:
+    int m_frames = 0;
+};
+
+TEST(LiveDocument, WorkerDropsFramesWhoseProcessingFailsAndGoesOn)
+{
+    LogRecorder log;
+    ThermoDoc document;
+    FailingProcessor failing;
+    RecordingSink sink;
+    ThermoDocRealtimeSupply failingLink(failing);
+    ThermoDocRealtimeSupply sinkLink(sink);
+    failingLink.Enable(&document);
+    sinkLink.Enable(&document);
+    ASSERT_NE(RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 30), 30, 30, 20)), nullptr);
+    PumpUntil([&] { return sink.deliveries.size() >= 8 && !log.errors.empty(); }, 10000);
+    EXPECT_GE(sink.deliveries.size(), 8u);
+    ASSERT_FALSE(log.errors.empty());
+    EXPECT_TRUE(log.errors.front().Find("probe failed") >= 0) << log.errors.front().GetString();
+    SetRealtimeSupply(document, nullptr);
+}
+
+TEST(LiveDocumentLink, FollowsTheDocumentsSupplyOnlyWhileEnabled)
+{
+    ThermoDoc document;
+    RecordingSink sink;
+    ThermoDocRealtimeSupply link(sink);
+    link.Enable(nullptr); // follows without attaching
+    EXPECT_FALSE(link.IsAttached());
+    RealtimeSupply* supply =
+        RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 20), 20, 20, 5));
+    ASSERT_NE(supply, nullptr);
+    EXPECT_EQ(link.GetAttachedSupply(), supply); // attached on LiveSourceAttached
+    // Content reset of another document changes nothing.
+    ThermoDoc other;
+    other.Send(AppMsg::ContentReset, 0, nullptr, &other);
+    EXPECT_TRUE(link.IsAttached());
+    link.Disable();
+    EXPECT_FALSE(link.IsAttached());
+    EXPECT_EQ(sink.calls, (std::vector<const char*>{"attached", "detached"}));
+    SetRealtimeSupply(document, nullptr);
+}
+
+TEST(LiveDocumentLink, DestroyingAnAttachedLinkDetachesFirst)
+{
+    ThermoDoc document;
+    RecordingSink sink;
+    ASSERT_NE(RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 20), 20, 20, 5)), nullptr);
+    RealtimeSupply* supply = GetRealtimeSupply(document);
+    {
+        ThermoDocRealtimeSupply link(sink);
+        link.Enable(&document);
+        EXPECT_EQ(supply->GetSinkCount(), 1u);
+    }
+    EXPECT_EQ(supply->GetSinkCount(), 0u);
+    EXPECT_EQ(sink.calls.back(), std::string("detached"));
+    SetRealtimeSupply(document, nullptr);
+}
+
+} // namespace
+} // namespace tessaro::test

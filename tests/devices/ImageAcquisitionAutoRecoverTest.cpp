@@ -1,0 +1,96 @@
+// A camera that goes silent is reported after NoFramesTimeoutMs, is not reconnected while no
+// listener allows it, and is reconnected and reported back once the camera auto-recover follows
+// the live document. Short settings keep the scenario quick; the bounds are generous.
+#include "acquisition/LiveTestSupport.h"
+
+#include "acquisition/RealtimeSupplyHealth.h"
+#include "acquisition/ThermoDocLiveSource.h"
+#include "acquisition/ThermoDocRealtimeSupply.h"
+#include "app/LogRecorder.h"
+#include "app/SystemLog.h"
+#include "devices/ImageAcquisitionAutoRecover.h"
+
+#include <gtest/gtest.h>
+
+namespace tessaro::test {
+namespace {
+
+const QByteArray kHealthSettings = "[Health]\nCheckPeriodMs=50\nNoFramesTimeoutMs=300\n"
+                                   "CameraReconnectPeriodMs=400\nAfterCameraReconnectSettlePeriodMs=200\n";
+
+bool HasText(const std::vector<CString>& texts, const char* part)
+{
+    for (const CString& text : texts)
+        if (text.Find(part) >= 0)
+            return true;
+    return false;
+}
+
+TEST(AcquisitionHealth, SilentCameraIsReportedAndReconnectedOnlyWhenAllowed)
+{
+    const LiveSettings settings(kHealthSettings);
+    LogRecorder log;
+    ThermoDoc document;
+    RecordingSink sink;
+    ThermoDocRealtimeSupply link(sink);
+    link.Enable(&document);
+    RealtimeSupply* supply =
+        RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 25), 25, 25, 10));
+    ASSERT_NE(supply, nullptr);
+    ThreadedThermoSource* camera = SimulatedOf(*supply);
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(supply->GetHealth(), nullptr);
+    PumpFor(400); // past the settle period, with frames
+    EXPECT_EQ(sink.lost, 0);
+    EXPECT_TRUE(supply->IsConnectionHealthy());
+
+    camera->SetDelivery(ThreadedThermoSource::Delivery::Silent);
+    ASSERT_TRUE(PumpUntil([&] { return sink.lost == 1; }, 10000));
+    EXPECT_FALSE(supply->IsConnectionHealthy());
+    EXPECT_TRUE(HasText(log.errors, "was lost"));
+    // Nobody allows a reconnect: asked, refused, the camera stays silent.
+    ASSERT_TRUE(PumpUntil([&] { return sink.queries >= 1; }, 10000));
+    PumpFor(300);
+    EXPECT_EQ(camera->GetDelivery(), ThreadedThermoSource::Delivery::Silent);
+    EXPECT_EQ(sink.lost, 1); // the same lost set is reported once
+
+    ImageAcquisitionAutoRecover recover;
+    recover.Start(&document);
+    ASSERT_TRUE(PumpUntil([&] { return sink.restored == 1; }, 15000));
+    EXPECT_GE(recover.GetReconnectsAllowed(), 1);
+    EXPECT_EQ(camera->GetDelivery(), ThreadedThermoSource::Delivery::Live);
+    EXPECT_TRUE(supply->IsConnectionHealthy());
+    EXPECT_FALSE(recover.IsCameraLost());
+    EXPECT_EQ(SystemLog::Instance().GetErrorState() & ImageAcquisitionAutoRecover::CameraConnectionErrorBit,
+              0u);
+    recover.Stop();
+    SetRealtimeSupply(document, nullptr);
+}
+
+TEST(AcquisitionHealth, CameraRepeatingAStaleFrameIsLostAndCalibrationPausesTheWatch)
+{
+    const LiveSettings settings(kHealthSettings);
+    ThermoDoc document;
+    RecordingSink sink;
+    ThermoDocRealtimeSupply link(sink);
+    link.Enable(&document);
+    RealtimeSupply* supply =
+        RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 25), 25, 25, 10));
+    ASSERT_NE(supply, nullptr);
+    ThreadedThermoSource* camera = SimulatedOf(*supply);
+    PumpFor(300);
+    // A calibration pause: frames stop, but nothing is reported while it lasts.
+    camera->SimulateCalibration(1000);
+    ASSERT_TRUE(PumpUntil([&] { return supply->GetHealth() && supply->GetHealth()->IsSuspended(); }, 5000));
+    PumpFor(700);
+    EXPECT_EQ(sink.lost, 0);
+    PumpFor(600); // calibration over, frames again
+    EXPECT_EQ(sink.lost, 0);
+    // Frames keep coming, but with an unchanged stamp: no new frame, the camera is lost.
+    camera->SetDelivery(ThreadedThermoSource::Delivery::Frozen);
+    EXPECT_TRUE(PumpUntil([&] { return sink.lost == 1; }, 10000));
+    SetRealtimeSupply(document, nullptr);
+}
+
+} // namespace
+} // namespace tessaro::test
