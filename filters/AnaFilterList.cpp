@@ -4,6 +4,7 @@
 #include "filters/AnaFilterObject.h"
 #include "filters/FilterApplyContext.h"
 #include "filters/FilterClassRegistry.h"
+#include "filters/FilterClassTable.h"
 #include "platform/dravune/CDateTime.h"
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/dravune/IIStream.h"
@@ -327,16 +328,18 @@ bool AnaFilterList::ApplyOne(AnaFilter* filter, AnaFilterObject* object, double*
     return true;
 }
 
+bool AnaFilterList::EnsureSubtractionFilter()
+{
+    if (FindByClassId(FilterClassSubtraction))
+        return true;
+    const AnaFilterPtr filter = GetFilterClassInfo(FilterClassSubtraction).Create(nullptr, nullptr, nullptr);
+    return filter && Add(filter.Get()) >= 0;
+}
+
 bool HasReferenceMainOffset(const AnaFilterList& list)
 {
     const AnaFilter* offset = list.FindByClassId(AnaFilterList::MainTempOffsetClassId);
     return offset && offset->HasReferenceScript();
-}
-
-void FormatTemperatureOffsetText(CString& text, const AnaFilterList& list, const CThermo*)
-{
-    const AnaFilter* offset = list.FindByClassId(AnaFilterList::MainTempOffsetClassId);
-    text = offset ? offset->GetName() : CString();
 }
 
 // The runs work on the image's working and result arrays; an image without them gets them first.

@@ -72,6 +72,9 @@ public:
     // The correction-parameter (emissivity) filter, class id 0, or null.
     AnaFilter* GetEmissivityFilter() const { return FindByClassId(EmissivityClassId); }
     void SetFilters(const std::vector<AnaFilterPtr>& filters, bool useParent);
+    // Adds a subtraction filter (class 10) with default parameters when the list holds none;
+    // true when the list holds one afterwards.
+    bool EnsureSubtractionFilter();
 
     bool GetUseParent() const { return m_useParent; }
     void SetUseParent(bool useParent) { m_useParent = useParent; }
@@ -120,8 +123,9 @@ private:
 
 // True when the list holds a main temperature offset (class 4) whose script refers to a reference.
 bool HasReferenceMainOffset(const AnaFilterList& list);
-// The text that describes the temperature-offset correction of the list for the thermogram: the
-// main temperature offset's (class 4) description; empty when the list has none.
+// The text of the temperature offsets of the list's last run for the thermogram (defined with the
+// offset filters): the reference pair "measured->reference" of a reference script and the signed
+// sum of the offsets added; the zero offset when the run left neither.
 void FormatTemperatureOffsetText(CString& text, const AnaFilterList& list, const CThermo* thermo);
 
 // The image run: every filter of the list, in order, over the image's working array (the arrays

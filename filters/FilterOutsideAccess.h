@@ -3,6 +3,8 @@
 // measurements of the document's analysis objects) during a run or in its dialog.
 // FilterMeasurementId names one measurement of one object; FilterOutsideAccessNull answers
 // nothing, for runs without a document.
+#include "platform/framework/CString.h"
+
 #include <cstdint>
 
 namespace tessaro {
@@ -16,6 +18,10 @@ struct FilterMeasurementId
     std::int32_t probeType = 0;   // spot, line or area
     friend bool operator==(const FilterMeasurementId&, const FilterMeasurementId&) = default;
 };
+
+// The text of a measurement id: "<type> <index + 1> <measurement>" with the internal names of
+// the real-time library (e.g. "area 1 max").
+CString FormatMeasurementId(const FilterMeasurementId& id);
 
 class FilterOutsideAccess
 {

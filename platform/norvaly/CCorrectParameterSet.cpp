@@ -34,6 +34,13 @@ void CCorrectParameterSet::SetAmbient(double ambientC)
         m_ambient = std::clamp(ambientC, -KelvinOffset + 1.0, 5000.0);
 }
 
+void CCorrectParameterSet::SetDewPoint(bool on, double dewPointC)
+{
+    m_dewPointOn = on;
+    if (std::isfinite(dewPointC))
+        m_dewPoint = std::clamp(dewPointC, -100.0, 100.0);
+}
+
 void CCorrectParameterSet::SetCorrectionMode(int mode)
 {
     if (mode >= ModeNone && mode <= ModeTransmission)

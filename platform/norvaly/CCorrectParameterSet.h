@@ -22,6 +22,9 @@ public:
     static constexpr const char* tag_distance = "distance";
     static constexpr const char* tag_rel_humidity = "rel_humidity";
     static constexpr const char* tag_atmosphere_temp = "atmosphere_temp";
+    // The dew point: whether the palette marks it, and its temperature (°C). It does not take
+    // part in the radiometric model.
+    static constexpr const char* tag_dew_point = "dew_point";
 
     // How the atmosphere is modelled.
     enum CorrectionMode : int
@@ -70,6 +73,10 @@ public:
     void SetTransmission(double transmission);
     // The transmission the model uses under the current mode.
     double GetTransmission() const;
+    bool IsDewPointOn() const { return m_dewPointOn; }
+    double GetDewPoint() const { return m_dewPoint; }
+    // Non-finite temperatures are ignored; the temperature is limited to -100 .. 100 °C.
+    void SetDewPoint(bool on, double dewPointC);
 
     // Number of extra parameters (all but emissivity and ambient).
     int HasExtraParameters() const { return 5; }
@@ -97,6 +104,8 @@ private:
     double m_distance = 0.0;
     double m_humidity = 50.0;
     double m_atmosphere = 20.0;
+    bool m_dewPointOn = false;
+    double m_dewPoint = 10.0;
 };
 
 } // namespace tessaro

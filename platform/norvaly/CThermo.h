@@ -83,6 +83,7 @@ public:
     static constexpr std::uint32_t FlagTimeStamp = 0x100;       // the UTC time is valid
     static constexpr std::uint32_t FlagMessage = 0x200;         // a message text is set
     static constexpr std::uint32_t FlagSerialNumber = 0x800000; // the camera's serial number is known
+    static constexpr std::uint32_t FlagReferenceCorrection = 0x40000000; // see SupportsReferenceCorrection
     // Bits of the second flag word.
     static constexpr std::uint32_t Flag2Compound = 0x10; // composed of several camera images
     // Range types of GetRange.
@@ -156,6 +157,13 @@ public:
     void SetRawValueOffset(double offset) { m_rawOffset = offset; }
     double GetAmbient() const { return m_parameters.GetAmbient(); }
     double EmissivityMax() const { return 1.0; }
+    // True when a raw-value offset (the reference correction of the main temperature offset) can
+    // be applied: the image computes its temperatures from raw signal, or carries
+    // FlagReferenceCorrection.
+    bool SupportsReferenceCorrection() const
+    {
+        return m_imageType == TypeRadiometricRaw || (m_flags & FlagReferenceCorrection) != 0;
+    }
     // The model of the current parameters.
     RadiometricModel Model() const;
     // The model the source temperatures were measured with.
