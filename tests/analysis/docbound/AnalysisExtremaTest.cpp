@@ -1,7 +1,6 @@
 // The automatic hot- and cold-spot search as an extension of every document.
 #include "analysis/docbound/AnalysisExtrema.h"
 #include "analysis/AnaHistObj.h"
-#include "analysis/AnaObjectClassInfo.h"
 #include "analysis/AnalysisObjects.h"
 #include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
 #include "app/AppMessageRouter.h"
@@ -19,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 
 namespace tessaro {
 namespace {
@@ -85,31 +83,11 @@ TEST(AnalysisExtrema, LeavesTheBusWithItsDocument)
 namespace tessaro {
 namespace {
 
-// A spot for binaries that link no spot class of the program.
-class StandInSpot : public AnaObject
-{
-public:
-    StandInSpot(const AnaObjectClassInfo& info, AnaObjectOwner* owner, int index)
-        : AnaObject(info, owner, index)
-    {}
-    // Ordinary, hot and cold spots are numbered in groups of their own, as the program's spots are.
-    AnaOrderKey GetOrderKey() const override
-    {
-        const int index = GetIndex();
-        const int base = index >= AnaColdSpotIndexBase  ? AnaColdSpotIndexBase
-                         : index >= AnaHotSpotIndexBase ? AnaHotSpotIndexBase
-                                                        : 0;
-        return {AnaFamilySpot, base};
-    }
-};
-
 class ExtremaOnDocument : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (!FindAnaObjectClassByKind(AnaFamilySpot))
-            m_spotClass.emplace("point", AnaFamilySpot, IsSpotObject);
         extrema = document.GetExtension<AnalysisExtrema>();
         ASSERT_NE(extrema, nullptr);
     }
@@ -142,9 +120,6 @@ protected:
 
     ThermoDoc document;
     AnalysisExtrema* extrema = nullptr;
-
-private:
-    std::optional<AnaObjectClassInfoImpl<StandInSpot>> m_spotClass;
 };
 
 TEST_F(ExtremaOnDocument, HotAndColdSpotsFollowTheImageAsFramesChange)
