@@ -12,6 +12,7 @@
 #include "document/UndoManager.h"
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/norvaly/CThermo.h"
+#include "tests/common/TestData.h"
 #include "tests/common/TestImages.h"
 #include "tests/document/ZoomTestSupport.h"
 
@@ -234,6 +235,34 @@ TEST_F(ExtremaOnDocument, TheSettingsTravelWithTheCollectionAndNothingIsWrittenW
     AnalysisExtrema* loaded = other.GetExtension<AnalysisExtrema>();
     EXPECT_EQ(loaded->GetState(), state);
     EXPECT_EQ(loaded->GetPendingLevel(), 0);
+}
+
+} // namespace
+} // namespace tessaro
+
+namespace tessaro {
+namespace {
+
+// The bundled measured sample opens with its areas, arrow, label and automatic spots.
+TEST(MeasuredSample, OpensWithItsAreasArrowLabelAndAutomaticSpots)
+{
+    ThermoDoc document;
+    ASSERT_TRUE(
+        document.OnOpenDocument(CString(test::SamplePath(QStringLiteral("circuit-board-measured.irt")))));
+    AnalysisObjects& objects = document.GetAnalysisObjects();
+    EXPECT_EQ(objects.CountIf(IsAreaObject), 3);
+    EXPECT_EQ(objects.CountIf([](const AnaObject* o) { return o->GetKind() == 17; }), 1);
+    EXPECT_EQ(objects.CountIf(IsLabelObject), 1);
+    AnalysisExtrema* extrema = document.GetExtension<AnalysisExtrema>();
+    ASSERT_NE(extrema, nullptr);
+    EXPECT_TRUE(extrema->IsActive());
+    document.Send(AppMsg::IdleTick, 0, nullptr);
+    EXPECT_EQ(objects.CountIf(IsAutomaticSpot), 4);
+    auto* area = dynamic_cast<AnaHistObj*>(objects.FindByIndex(0, IsAreaObject));
+    ASSERT_NE(area, nullptr);
+    AnaObjectValue value;
+    ASSERT_TRUE(area->GetValue(CString("area_px"), value));
+    EXPECT_EQ(value.value.toInt(), 80 * 60);
 }
 
 } // namespace
