@@ -65,6 +65,9 @@ constexpr std::array kDisabledFallbacks{
     ID_WINDOW_LOCK,
     ID_WINDOW_CHANGE_PASSWORD,
     ID_HELP_CHECK_FOR_UPDATES,
+    // The undo record is kept, but Undo and Redo are not offered to the user.
+    ID_EDIT_UNDO,
+    ID_EDIT_REDO,
     // Not yet available here:
     ID_CAMERA_CONNECT,
     ID_CAMERA_DISCONNECT,
