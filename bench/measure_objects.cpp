@@ -2,8 +2,8 @@
 // calvetro_norvaly calvetro_dravune calvetro_ostrel calvetro_framework
 // The measuring objects: the values of a 1000-pixel profile line (its pixel walk and its
 // statistics, and the statistics alone when the walk is cached), and 100 spots of a document
-// measured again after a frame step (the step runs the image's filters and every object's
-// evaluation, as the program does on every new picture).
+// measured again after a frame step, beside the same step without spots (the step runs the image's filters
+// and every object's evaluation, as the program does on every new picture).
 #include "analysis/AnaPointObj.h"
 #include "analysis/AnaProfObj.h"
 #include "analysis/AnalysisObjects.h"
@@ -79,7 +79,7 @@ const QString& SequencePath()
     return path;
 }
 
-void BM_HundredSpotsAfterFrameStep(benchmark::State& state)
+void BM_SpotsAfterFrameStep(benchmark::State& state)
 {
     EnsureApplication();
     ThermoDoc document;
@@ -94,7 +94,7 @@ void BM_HundredSpotsAfterFrameStep(benchmark::State& state)
     const QSize size = document.GetThermo(false)->GetImageRect().size();
     AnaObjectOwner* owner = GetDocumentObjectOwner(document);
     std::vector<AnaPointObj*> spots;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < int(state.range(0)); ++i) {
         auto spot = std::make_unique<AnaPointObj>(owner, -1,
                                                   QPoint((i * 37) % size.width(), (i * 23) % size.height()));
         spots.push_back(spot.get());
@@ -115,4 +115,9 @@ void BM_HundredSpotsAfterFrameStep(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ProfileLineValues)->Arg(0)->Arg(1)->ArgName("walk")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HundredSpotsAfterFrameStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpotsAfterFrameStep)
+    ->Arg(0)
+    ->Arg(100)
+    ->ArgName("spots")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
