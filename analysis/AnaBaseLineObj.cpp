@@ -2,6 +2,7 @@
 
 #include "analysis/AnaOutlineGeometry.h"
 #include "analysis/GraphicRepository.h"
+#include "analysis/LinePixelWalk.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
 #include "platform/norvaly/CThermo.h"
@@ -101,7 +102,8 @@ bool AnaBaseLineObj::IsHorizontalConstraint() const
 
 void AnaBaseLineObj::CollectLinePixels(const QRect& clip, std::vector<QPoint>& out) const
 {
-    out = CollectPolylinePixels(m_points, clip);
+    out.clear();
+    WalkLinePixels(m_points, clip, out);
 }
 
 bool AnaBaseLineObj::HitTest(const QPoint& viewPoint, int& distance) const

@@ -2,6 +2,7 @@
 
 #include "analysis/AnaObjectClassInfo.h"
 #include "analysis/AnaObjectOwner.h"
+#include "analysis/AnaProfObj.h"
 #include "analysis/AreaPixelRegion.h"
 #include "analysis/AreaPixels.h"
 #include "analysis/GraphicRepository.h"
@@ -603,13 +604,6 @@ bool IsFullRectArea(const AnaObject* object)
 {
     const auto* area = dynamic_cast<const AnaHistObj*>(object);
     return area && area->GetKind() == AnaHistObj::KindRect && area->GetPixelMask()->IsUnrestricted();
-}
-
-double GetMaxDeviation(double minimum, double maximum, double average)
-{
-    if (IsNoValue(minimum))
-        return minimum;
-    return std::max(average - minimum, maximum - average);
 }
 
 std::unique_ptr<AnaHistObj> CreateAreaObjectFromRecord(AnaObjectOwner* owner, const unsigned char* record,

@@ -116,8 +116,6 @@ private:
 
 // True for an area of kind 8 whose pixel mask accepts every pixel.
 bool IsFullRectArea(const AnaObject* object);
-// The larger of average - minimum and maximum - average; a missing minimum is returned as it is.
-double GetMaxDeviation(double minimum, double maximum, double average);
 // An area from a binary record of legacy emissivity-map files (little-endian 32-bit fields: kind
 // 8..11, rectangle, point count, points); null when the record is too short or names no area.
 std::unique_ptr<AnaHistObj> CreateAreaObjectFromRecord(AnaObjectOwner* owner, const unsigned char* record,

@@ -70,10 +70,20 @@ const QRegion& AreaPixelRegion::GetDrawingRegion(const ImageTransform& transform
         m_hasDrawingRegion = false;
     }
     if (!m_hasDrawingRegion) {
-        QRegion view;
+        // Mapped rectangles may overlap after rounding: they are united pairwise, level by level,
+        // which stays fast for regions of many thousand runs.
+        std::vector<QRegion> parts;
+        parts.reserve(std::size_t(m_region.rectCount()));
         for (const QRect& rect : m_region)
-            view += transform.Image2View(rect);
-        m_drawingRegion = view;
+            parts.emplace_back(transform.Image2View(rect));
+        while (parts.size() > 1) {
+            std::vector<QRegion> next;
+            next.reserve((parts.size() + 1) / 2);
+            for (std::size_t i = 0; i < parts.size(); i += 2)
+                next.push_back(i + 1 < parts.size() ? parts[i].united(parts[i + 1]) : parts[i]);
+            parts.swap(next);
+        }
+        m_drawingRegion = parts.empty() ? QRegion() : parts.front();
         m_hasDrawingRegion = true;
     }
     return m_drawingRegion;

@@ -66,6 +66,9 @@ constexpr std::array kDisabledFallbacks{
     ID_WINDOW_LOCK,
     ID_WINDOW_CHANGE_PASSWORD,
     ID_HELP_CHECK_FOR_UPDATES,
+    // The undo record is kept, but Undo and Redo are not offered to the user.
+    ID_EDIT_UNDO,
+    ID_EDIT_REDO,
     // Not yet available here:
     ID_CAMERA_HOLD_RESUME,
     ID_CAMERA_START_STOP,

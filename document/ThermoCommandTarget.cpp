@@ -1,9 +1,12 @@
 #include "document/ThermoCommandTarget.h"
 
+#include "analysis/AnaObject.h"
+#include "analysis/AnalysisObjects.h"
 #include "app/CApplicationMode.h"
 #include "app/CMainFrame.h"
 #include "app/CalvetroApp.h"
 #include "app/CommandIds.h"
+#include "app/SharedHelpers.h"
 #include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocZoom.h"
@@ -109,8 +112,6 @@ const std::vector<CommandId>& ThermoCommandTarget::GetDisabledCommands()
                                     ID_PIXEL_VALUE_TEMPERATURE,
                                     ID_PIXEL_VALUE_OBJECT_SIGNAL,
                                     ID_PIXEL_VALUE_DIGITAL_COUNTS};
-        for (CommandId id = ID_OBJECT_COMMAND_FIRST; id <= ID_OBJECT_COMMAND_LAST; ++id)
-            list.push_back(id);
         std::sort(list.begin(), list.end());
         return list;
     }();
@@ -132,7 +133,10 @@ bool ThermoCommandTarget::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
             .On(ID_VIEW_IMAGE_INFO, &ThermoCommandTarget::OnImageInformation)
             .OnUpdate(ID_VIEW_IMAGE_INFO, &ThermoCommandTarget::OnUpdateImageInformation)
             .On(ID_VIEW_FUSION, &ThermoCommandTarget::OnFusion)
-            .OnUpdate(ID_VIEW_FUSION, &ThermoCommandTarget::OnUpdateFusion);
+            .OnUpdate(ID_VIEW_FUSION, &ThermoCommandTarget::OnUpdateFusion)
+            .OnRange(ID_OBJECT_COMMAND_FIRST, ID_OBJECT_COMMAND_LAST, &ThermoCommandTarget::OnObjectCommand)
+            .OnUpdateRange(ID_OBJECT_COMMAND_FIRST, ID_OBJECT_COMMAND_LAST,
+                           &ThermoCommandTarget::OnUpdateObjectCommand);
         for (CommandId command : GetDisabledCommands()) {
             if (command != ID_EDIT_EXPORT)
                 built.On(command, &ThermoCommandTarget::OnDisabled);
@@ -273,6 +277,39 @@ int ThermoCommandTarget::RunFusionDialog(CDialogNorvalyVisualLayer& dialog)
 {
     const DialogRunner& runner = FusionDialogRunner();
     return runner ? runner(dialog) : dialog.exec();
+}
+
+AnaObject* ThermoCommandTarget::GetCurrentObject() const
+{
+    ThermoDoc* document = m_view.GetThermoDoc();
+    return document ? document->GetAnalysisObjects().GetCurrentObject() : nullptr;
+}
+
+void ThermoCommandTarget::OnObjectCommand(CommandId id)
+{
+    AnaObject* object = GetCurrentObject();
+    CString key;
+    CString text;
+    int state = 0;
+    // Only a command the object offers, and not as disabled, runs.
+    if (!object || !object->GetContextCommand(id, key, text, state) || state == kObjectCommandDisabled)
+        return;
+    object->RunCommand(id);
+}
+
+void ThermoCommandTarget::OnUpdateObjectCommand(CmdUI* ui)
+{
+    AnaObject* object = GetCurrentObject();
+    CString key;
+    CString text;
+    int state = 0;
+    if (!object || !object->GetContextCommand(ui->GetID(), key, text, state)) {
+        ui->Enable(false);
+        return;
+    }
+    ui->SetText(TranslateText(key.GetString(), text.GetString()));
+    ui->Enable(state != kObjectCommandDisabled);
+    ui->SetCheck(state == kObjectCommandChecked ? 1 : 0);
 }
 
 void ThermoCommandTarget::OnDisabled() {}

@@ -1,7 +1,9 @@
 #pragma once
 // ThermoCommandTarget: the command handler of the image view, asked after the current mouse tool
 // and before the view's own handlers and the document. It runs the zoom commands, steps to the
-// next or previous frame, opens the fusion dialog (recording the change for undo), and answers the image
+// next or previous frame, opens the fusion dialog (recording the change for undo), hands the object
+// context commands (ID_OBJECT_COMMAND_FIRST to ID_OBJECT_COMMAND_LAST) to the document's current
+// analysis object, which offers, checks or disables them and runs them, and answers the image
 // commands that this program does not offer (yet) as present but disabled, so that they neither run from
 // menus, toolbars or accelerators. It also keeps the default entries of the object and image context menus,
 // stored in the registry profile as "LastObjectMenuCommand" and "LastImageMenuCommand".
@@ -13,6 +15,7 @@
 
 namespace tessaro {
 
+class AnaObject;
 class CDialogNorvalyVisualLayer;
 class ThermoDoc;
 class ThermoView;
@@ -24,6 +27,9 @@ public:
     static constexpr int kImageInformationPane = 0;
     // Default entry of both context menus: compensate temperature.
     static constexpr int kDefaultMenuCommand = ID_TEMPERATURE_COMPENSATE;
+    // Menu states an object gives its context commands.
+    static constexpr int kObjectCommandDisabled = 2;
+    static constexpr int kObjectCommandChecked = 8;
 
     // Reads the two default context-menu commands from the profile.
     explicit ThermoCommandTarget(ThermoView& view);
@@ -57,6 +63,10 @@ private:
     void OnUpdateZoom(CmdUI* ui);
     void OnStepFrame(CommandId id);
     void OnUpdateStepFrame(CmdUI* ui);
+    // The object context commands go to the current object (none: disabled).
+    void OnObjectCommand(CommandId id);
+    void OnUpdateObjectCommand(CmdUI* ui);
+    AnaObject* GetCurrentObject() const;
     void OnDisabled();
     bool OnExport(CommandId id);
     void OnUpdateDisabled(CmdUI* ui);

@@ -1,12 +1,20 @@
 // Writes the bundled sample files: deterministic synthetic scenes in the image library's formats.
 // Usage: make-samples [output folder]   (default: data/samples under the current folder)
+#include "analysis/AnaHistObj.h"
+#include "analysis/AnaLabelObj.h"
+#include "analysis/AnalysisObjects.h"
+#include "analysis/DrawArrowObj.h"
+#include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
+#include "analysis/docbound/AnalysisExtrema.h"
+#include "document/CCollection.h"
+#include "document/ThermoDoc.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CNorvaly.h"
 #include "platform/norvaly/CNorvalySqManager.h"
 #include "platform/norvaly/CVisualImage.h"
 #include "platform/norvaly/SyntheticScenes.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 
 #include <cstdio>
@@ -23,11 +31,50 @@ void SaveImage(const CThermo& image, const QString& path)
     std::printf("wrote %s\n", qPrintable(path));
 }
 
+// Beside the image: an analysis collection with measured areas, an arrow, a label and the
+// automatic hot and cold spots, loaded whenever the image is opened.
+void SaveMeasuredCollection(const QString& imagePath)
+{
+    ThermoDoc document;
+    if (!document.OnOpenDocument(CString(imagePath)))
+        throw CCustomException("cannot open the measured sample");
+    AnaObjectOwner* owner = GetDocumentObjectOwner(document);
+    AnalysisObjects& objects = document.GetAnalysisObjects();
+    auto rect = std::make_unique<AnaHistObj>(owner, -1, AnaHistObj::KindRect, QRect(40, 120, 80, 60));
+    AnaObject* measured = rect.get();
+    objects.Add(std::move(rect));
+    objects.Add(std::make_unique<AnaHistObj>(owner, -1, AnaHistObj::KindEllipse, QRect(160, 30, 110, 60)));
+    objects.Add(std::make_unique<AnaHistObj>(owner, std::vector<QPoint>{{170, 130}, {300, 140}, {240, 225}}));
+    auto arrow = std::make_unique<DrawArrowObj>(owner, QRect(20, 20, 1, 1));
+    arrow->SetPoints({{20, 20}, {60, 40}, {75, 110}});
+    objects.Add(std::move(arrow));
+    auto label = std::make_unique<AnaLabelObj>(owner, QPointF(80, 120), QPointF(0, -30));
+    label->SetCaption(CString("Power stage"));
+    label->SetDisplayedValues({"max", "avr"});
+    AnaObject* labelRaw = label.get();
+    objects.Add(std::move(label));
+    objects.LinkLabel(measured, labelRaw);
+    ExtremaState state;
+    state.parameters.seek_hot = 1;
+    state.parameters.seek_cold = 1;
+    state.parameters.spots_number = 2;
+    if (AnalysisExtrema* extrema = document.GetExtension<AnalysisExtrema>())
+        extrema->SetState(state);
+    const QString path = imagePath + QStringLiteral(".clt");
+    if (!document.GetCollection().SaveFile(CString(path), false))
+        throw CCustomException(document.GetCollection().GetLastError());
+    std::printf("wrote %s\n", qPrintable(path));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv); // picture encoders are plug-ins found through it
+    // Picture encoders are plug-ins found through the application; the measured sample's objects
+    // measure text, which needs a (window-less) GUI application.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("data/samples");
     try {
         if (!QDir().mkpath(folder))
@@ -38,6 +85,9 @@ int main(int argc, char** argv)
         CThermoPtr board = SyntheticScenes::CircuitBoard(320, 240);
         board->SetVisualImage(CVisualImage::FromImage(SyntheticScenes::CircuitBoardVisual(640, 480), true));
         SaveImage(*board, out.filePath(QStringLiteral("circuit-board.irt")));
+        // The same board once more, measured: its collection file lies beside it.
+        SaveImage(*board, out.filePath(QStringLiteral("circuit-board-measured.irt")));
+        SaveMeasuredCollection(out.filePath(QStringLiteral("circuit-board-measured.irt")));
 
         CThermoPtr wall = SyntheticScenes::HouseWall(320, 240);
         wall->SetVisualImage(CVisualImage::FromImage(SyntheticScenes::HouseWallVisual(320, 240), false));

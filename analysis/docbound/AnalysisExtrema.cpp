@@ -2,7 +2,7 @@
 
 #include "analysis/AnaHistObj.h"
 #include "analysis/AnaObject.h"
-#include "analysis/AnaObjectClassInfo.h"
+#include "analysis/AnaPointObj.h"
 #include "analysis/AnalysisObjects.h"
 #include "analysis/ExtremaSeekArea.h"
 #include "analysis/ExtremaSeeker.h"
@@ -40,19 +40,15 @@ bool IsColdSpot(const AnaObject* object)
     return IsAutomaticSpot(object) && object->GetIndex() >= AnaColdSpotIndexBase;
 }
 
-// A spot of the program's spot class at the pixel.
 std::unique_ptr<AnaObject> CreateSpot(AnaObjectOwner* owner, int index, const QPoint& pixel)
 {
-    const AnaObjectClassInfo* info = FindAnaObjectClassByKind(AnaFamilySpot);
-    std::unique_ptr<AnaObject> spot = info ? info->Create(owner, index) : nullptr;
-    if (spot)
-        spot->SetRect(QRect(pixel, QSize(1, 1)));
-    return spot;
+    return std::make_unique<AnaPointObj>(owner, index, pixel);
 }
 
 void MoveSpot(AnaObject& spot, const QPoint& pixel)
 {
-    spot.SetRect(QRect(pixel, QSize(1, 1)));
+    if (auto* point = dynamic_cast<AnaPointObj*>(&spot))
+        point->SetPosition(pixel.x(), pixel.y());
 }
 
 // The search areas of a document: the outline of the area object with that index.
@@ -203,8 +199,6 @@ std::vector<std::unique_ptr<AnaObject>> AnalysisExtrema::MakeSpots(const std::ve
     CThermo* thermo = m_document.GetThermo();
     for (std::size_t k = 0; k < points.size(); ++k) {
         std::unique_ptr<AnaObject> spot = CreateSpot(owner, base + int(k), points[k]);
-        if (!spot)
-            break; // no spot class: nothing can be marked
         spot->Invalidate();
         if (thermo)
             spot->Calculate(*thermo);

@@ -25,8 +25,8 @@ TEST(AppCommandTargetTest, FallbacksAreHandledAsDisabled)
         EXPECT_EQ(ui.GetEnabled(), std::optional<bool>(false)) << id;
         EXPECT_TRUE(target.OnCmdMsg(id, CN_COMMAND, nullptr)) << id;
     }
-    // Subtraction (Ctrl+T) and composition (Ctrl+M) stay disabled in every state.
-    for (const CommandId id : {ID_PICTURE_SUBTRACTION, ID_COMPOSE_PICTURE}) {
+    // Subtraction (Ctrl+T), composition (Ctrl+M), Undo and Redo stay disabled in every state.
+    for (const CommandId id : {ID_PICTURE_SUBTRACTION, ID_COMPOSE_PICTURE, ID_EDIT_UNDO, ID_EDIT_REDO}) {
         CmdUI ui(id);
         ASSERT_TRUE(target.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui));
         EXPECT_EQ(ui.GetEnabled(), std::optional<bool>(false));

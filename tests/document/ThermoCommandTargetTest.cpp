@@ -1,5 +1,7 @@
 #include "ThermoViewTestSupport.h"
 
+#include "analysis/AnaPointObj.h"
+#include "analysis/AnalysisObjects.h"
 #include "app/CommandIds.h"
 
 #include "document/ThermoCommandTarget.h"
@@ -91,6 +93,46 @@ TEST_F(ThermoCommandTargetTest, CommandsNotOfferedAreDisabledAndDoNothing)
     }
     EXPECT_FALSE(m_document->IsModified());
     EXPECT_EQ(Zoom().GetZoomPercent(), zoom);
+}
+
+// An object that offers 1015 (enabled), 1016 (checked) and 1017 (disabled) and records what runs.
+class CommandProbe : public AnaPointObj
+{
+public:
+    using AnaPointObj::AnaPointObj;
+    bool GetContextCommand(int command, CString& key, CString& text, int& state) const override
+    {
+        if (command < 1015 || command > 1017)
+            return false;
+        key = "S0052";
+        text = command == 1015 ? "Clear Cursors" : "Other";
+        state = command == 1015 ? 0 : command == 1016 ? 8 : 2;
+        return true;
+    }
+    void RunCommand(int command) override { ran->push_back(command); }
+    std::vector<int>* ran = nullptr;
+};
+
+TEST_F(ThermoCommandTargetTest, ObjectCommandsReachTheCurrentObject)
+{
+    OpenImage();
+    EXPECT_EQ(Query(ID_OBJECT_COMMAND_FIRST).enabled, std::optional<bool>(false));
+    std::vector<int> ran;
+    auto probe = std::make_unique<CommandProbe>(nullptr, 0, QPoint(1, 1));
+    probe->ran = &ran;
+    CommandProbe* raw = probe.get();
+    m_document->GetAnalysisObjects().Add(std::move(probe));
+    m_document->GetAnalysisObjects().SetCurrentObject(raw, true, false);
+
+    EXPECT_EQ(Query(1015).enabled, std::optional<bool>(true));
+    EXPECT_EQ(Query(1015).check, std::optional<int>(0));
+    EXPECT_EQ(Query(1016).check, std::optional<int>(1));
+    EXPECT_EQ(Query(1017).enabled, std::optional<bool>(false));
+    EXPECT_EQ(Query(1018).enabled, std::optional<bool>(false));
+    for (CommandId id = ID_OBJECT_COMMAND_FIRST; id <= ID_OBJECT_COMMAND_LAST; ++id)
+        EXPECT_TRUE(m_frame->OnCmdMsg(id, CN_COMMAND, nullptr)) << id;
+    // Disabled and not offered commands do not run.
+    EXPECT_EQ(ran, (std::vector<int>{1015, 1016}));
 }
 
 TEST_F(ThermoCommandTargetTest, ZoomCommandsSwitchFitOffExceptFitItself)

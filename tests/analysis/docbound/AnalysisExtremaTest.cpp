@@ -1,7 +1,6 @@
 // The automatic hot- and cold-spot search as an extension of every document.
 #include "analysis/docbound/AnalysisExtrema.h"
 #include "analysis/AnaHistObj.h"
-#include "analysis/AnaObjectClassInfo.h"
 #include "analysis/AnalysisObjects.h"
 #include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
 #include "app/AppMessageRouter.h"
@@ -13,13 +12,13 @@
 #include "document/UndoManager.h"
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/norvaly/CThermo.h"
+#include "tests/common/TestData.h"
 #include "tests/common/TestImages.h"
 #include "tests/document/ZoomTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 
 namespace tessaro {
 namespace {
@@ -85,31 +84,11 @@ TEST(AnalysisExtrema, LeavesTheBusWithItsDocument)
 namespace tessaro {
 namespace {
 
-// A spot for binaries that link no spot class of the program.
-class StandInSpot : public AnaObject
-{
-public:
-    StandInSpot(const AnaObjectClassInfo& info, AnaObjectOwner* owner, int index)
-        : AnaObject(info, owner, index)
-    {}
-    // Ordinary, hot and cold spots are numbered in groups of their own, as the program's spots are.
-    AnaOrderKey GetOrderKey() const override
-    {
-        const int index = GetIndex();
-        const int base = index >= AnaColdSpotIndexBase  ? AnaColdSpotIndexBase
-                         : index >= AnaHotSpotIndexBase ? AnaHotSpotIndexBase
-                                                        : 0;
-        return {AnaFamilySpot, base};
-    }
-};
-
 class ExtremaOnDocument : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (!FindAnaObjectClassByKind(AnaFamilySpot))
-            m_spotClass.emplace("point", AnaFamilySpot, IsSpotObject);
         extrema = document.GetExtension<AnalysisExtrema>();
         ASSERT_NE(extrema, nullptr);
     }
@@ -142,9 +121,6 @@ protected:
 
     ThermoDoc document;
     AnalysisExtrema* extrema = nullptr;
-
-private:
-    std::optional<AnaObjectClassInfoImpl<StandInSpot>> m_spotClass;
 };
 
 TEST_F(ExtremaOnDocument, HotAndColdSpotsFollowTheImageAsFramesChange)
@@ -259,6 +235,34 @@ TEST_F(ExtremaOnDocument, TheSettingsTravelWithTheCollectionAndNothingIsWrittenW
     AnalysisExtrema* loaded = other.GetExtension<AnalysisExtrema>();
     EXPECT_EQ(loaded->GetState(), state);
     EXPECT_EQ(loaded->GetPendingLevel(), 0);
+}
+
+} // namespace
+} // namespace tessaro
+
+namespace tessaro {
+namespace {
+
+// The bundled measured sample opens with its areas, arrow, label and automatic spots.
+TEST(MeasuredSample, OpensWithItsAreasArrowLabelAndAutomaticSpots)
+{
+    ThermoDoc document;
+    ASSERT_TRUE(
+        document.OnOpenDocument(CString(test::SamplePath(QStringLiteral("circuit-board-measured.irt")))));
+    AnalysisObjects& objects = document.GetAnalysisObjects();
+    EXPECT_EQ(objects.CountIf(IsAreaObject), 3);
+    EXPECT_EQ(objects.CountIf([](const AnaObject* o) { return o->GetKind() == 17; }), 1);
+    EXPECT_EQ(objects.CountIf(IsLabelObject), 1);
+    AnalysisExtrema* extrema = document.GetExtension<AnalysisExtrema>();
+    ASSERT_NE(extrema, nullptr);
+    EXPECT_TRUE(extrema->IsActive());
+    document.Send(AppMsg::IdleTick, 0, nullptr);
+    EXPECT_EQ(objects.CountIf(IsAutomaticSpot), 4);
+    auto* area = dynamic_cast<AnaHistObj*>(objects.FindByIndex(0, IsAreaObject));
+    ASSERT_NE(area, nullptr);
+    AnaObjectValue value;
+    ASSERT_TRUE(area->GetValue(CString("area_px"), value));
+    EXPECT_EQ(value.value.toInt(), 80 * 60);
 }
 
 } // namespace
