@@ -180,7 +180,7 @@ TEST(LiveDocument, FirstLiveFrameClearsAnIndividualFramesDocument)
     SetRealtimeSupply(document, nullptr);
 }
 
-TEST(LiveDocument, SupplyCannotBeMadeOrDroppedWhileOneWaitsForItsFirstFrame)
+TEST(LiveDocument, NoSupplyIsMadeWhileOneWaitsForItsFirstFrame)
 {
     ThermoDoc document;
     ASSERT_NE(RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 20), 20, 20, 5)), nullptr);
@@ -252,6 +252,37 @@ TEST(LiveDocument, WorkerDropsFramesWhoseProcessingFailsAndGoesOn)
     ASSERT_FALSE(log.errors.empty());
     EXPECT_TRUE(log.errors.front().Find("probe failed") >= 0) << log.errors.front().GetString();
     SetRealtimeSupply(document, nullptr);
+}
+
+// A listener that disconnects the camera from its own handler (a command run from it).
+class DisconnectingSink : public ThermoDocRealtimeSupplyEventSink
+{
+public:
+    explicit DisconnectingSink(ThermoDoc& document) : m_document(document) {}
+    void OnFrameDelivered(RealtimeSupply*, DeliveredFrame*) override
+    {
+        if (++delivered == 3)
+            dropped = SetRealtimeSupply(m_document, nullptr);
+    }
+    int delivered = 0;
+    bool dropped = false;
+
+private:
+    ThermoDoc& m_document;
+};
+
+TEST(LiveDocument, ListenerMayDropTheSupplyWhileItDelivers)
+{
+    ThermoDoc document;
+    DisconnectingSink sink(document);
+    ThermoDocRealtimeSupply link(sink);
+    link.Enable(&document);
+    ASSERT_NE(RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 30), 30, 30, 5)), nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return sink.dropped; }, 10000));
+    PumpFor(200); // frames the worker had announced are dropped with the supply
+    EXPECT_EQ(GetRealtimeSupply(document), nullptr);
+    EXPECT_EQ(sink.delivered, 3);
+    EXPECT_FALSE(link.IsAttached());
 }
 
 TEST(LiveDocumentLink, FollowsTheDocumentsSupplyOnlyWhileEnabled)
