@@ -7,7 +7,8 @@
 // the raw signal, the document's filter list runs, all 20 objects of the collection (rectangles,
 // lines, clip rectangles) are evaluated; then the 8-bit display image is built. Each iteration is
 // one frame from source to display, so "fps" is the highest sustained frame rate and the
-// latency counters are the time from source to display (mean and the slowest 1 %).
+// latency counters are the time from source to display (mean and the slowest 1 %). The allocator
+// is tuned as the program tunes it at start-up (MemoryTuning.h).
 #include "analysis/AnaClipRectObj.h"
 #include "analysis/AnaLineObj.h"
 #include "analysis/AnaRectObj.h"
@@ -17,6 +18,7 @@
 #include "document/ImageWorkflow.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoPicture.h"
+#include "platform/dravune/MemoryTuning.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/zentaro/SimulatedScene.h"
 #include "platform/zentaro/ThermoImageAverager.h"
@@ -37,6 +39,8 @@ namespace {
 
 void EnsureApplication()
 {
+    static const bool tuned = TuneAllocatorForLargeImages();
+    (void)tuned;
     static int argc = 1;
     static char name[] = "bench_live_pipeline";
     static char* argv[] = {name, nullptr};
@@ -150,7 +154,8 @@ void BM_LivePipelineOneCore(benchmark::State& state)
         }
         const QImage& display = document.GetPicture()->GetDisplayImage();
         benchmark::DoNotOptimize(display.constBits());
-        latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        latencies.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(latencies.begin(), latencies.end());
     double sum = 0;
@@ -159,10 +164,15 @@ void BM_LivePipelineOneCore(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     if (!latencies.empty()) {
         state.counters["latency_ms_mean"] = sum / double(latencies.size());
-        state.counters["latency_ms_p99"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+        state.counters["latency_ms_p99"] =
+            latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_LivePipelineOneCore)->Args({640, 512})->Args({1280, 1024})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LivePipelineOneCore)
+    ->Args({640, 512})
+    ->Args({1280, 1024})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
