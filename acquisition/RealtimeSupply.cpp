@@ -282,9 +282,9 @@ void RealtimeSupply::WaitForFirstFrame()
         return;
     const ThermoImageSource* source = GetImageSource();
     if (source && HasCorruptedFrames(*source))
-        throw CCustomException(
-            TranslateText("TA001908A", "Connection was established, but all received images are "
-                                       "corrupted/incomplete (poor connection)."));
+        throw CCustomException(TranslateText("TA001908A",
+                                             "Connection was established, but all received images are "
+                                             "corrupted/incomplete (poor connection)."));
     throw CCustomException(
         TranslateText("TA001908", "Connection was established, but no data is received from the camera."));
 }
@@ -381,8 +381,12 @@ void RealtimeSupply::OnFrameReady()
     m_idleTicks = 0;
     if (m_health && raw)
         m_health->OnFrame(*raw);
+    // A listener may drop the supply (a command run from its handler): the drain then ends.
+    const QPointer<RealtimeSupply> alive(this);
     while (frame && m_running) {
         NotifySinks(&RealtimeSupplyEventSink::OnFrameArrived, this, &frame);
+        if (!alive)
+            return;
         const std::int64_t elapsed = drain.GetElapsed();
         CThermoPtr next;
         if (elapsed <= DrainBudgetMs && m_thread.PopFrame(&next, &raw) && m_health && raw)
@@ -394,6 +398,8 @@ void RealtimeSupply::OnFrameReady()
         } catch (...) {
             LogDrainError("unknown error");
         }
+        if (!alive)
+            return;
         ++m_framesDelivered;
         frame = next;
     }
@@ -428,8 +434,10 @@ void RealtimeSupply::DeliverDrained(CThermoPtr frame, bool nextWaiting, std::int
     delivered.documentImage = image;
     delivered.shown = (flags & DeliverShow) != 0;
     delivered.processing = (flags & DeliverAppend) != 0;
+    const QPointer<RealtimeSupply> alive(this);
     NotifySinks(&RealtimeSupplyEventSink::OnFrameDelivered, this, &delivered);
-    m_statistics.OnFrameDelivered(*frame, delivered.processing, delivered.shown);
+    if (alive)
+        m_statistics.OnFrameDelivered(*frame, delivered.processing, delivered.shown);
 }
 
 bool RealtimeSupply::DeliverToDocument(const CThermoPtr& frame, int flags,

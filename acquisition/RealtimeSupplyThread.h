@@ -105,7 +105,7 @@ public:
 
     void OnThreadMessage(const ThreadMessage& message) override;
 
-    // Runs the frame loop on the calling thread (tests drive the worker step by step).
+    // The frame loop of thread message 1125 (worker thread only).
     void ProcessFrames();
 
 private:

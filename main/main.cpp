@@ -2,6 +2,7 @@
 // brings the program up, runs the event loop and takes the program down.
 #include "app/CalvetroApp.h"
 #include "app/ProductInfo.h"
+#include "platform/dravune/MemoryTuning.h"
 
 #include <QApplication>
 
@@ -9,6 +10,8 @@
 
 int main(int argc, char** argv)
 {
+    // Live pictures make and free arrays of megabytes per frame: keep them in the heap.
+    tessaro::TuneAllocatorForLargeImages();
     QApplication application(argc, argv);
     // Numbers written into files always use a decimal point, whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");

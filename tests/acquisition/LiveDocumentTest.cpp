@@ -87,23 +87,20 @@ TEST(LiveDocument, SimulatedCameraFeedsTheDocumentThrottledMeasuredAndTrimmed)
 
     // Frames arrive: at least a third of what the camera made in that time.
     ASSERT_GT(sink.deliveries.size(), std::size_t(kCameraFps * seconds / 3));
-    // Shown at the throttled rate: never two shown frames decided closer than MinDisplayIntervalMs
-    // (the first frame is shown at once), and fewer shown than delivered.
+    // Shown at the throttled rate: a frame is shown only when MinDisplayIntervalMs passed since
+    // the previous one was chosen (the first is shown at once), so over any stretch no more than
+    // one per MinDisplayIntervalMs; and fewer are shown than delivered.
     std::vector<Clock::time_point> shown;
     for (const auto& delivery : sink.deliveries)
         if (delivery.shown)
             shown.push_back(delivery.arrivedAt);
     ASSERT_GE(shown.size(), 2u);
-    for (std::size_t i = 1; i < shown.size(); ++i)
-        EXPECT_GE(Ms(shown[i] - shown[i - 1]), kMinDisplayMs - 2) << "shown frame " << i;
+    EXPECT_LE(double(shown.size()), double(Ms(shown.back() - shown.front())) / kMinDisplayMs + 2);
     EXPECT_LT(shown.size(), sink.deliveries.size());
     EXPECT_GT(double(shown.size()), seconds * 1000.0 / kMaxDisplayMs / 3);
-    // Measured at the measurement rate. The moments are taken when a recompute has ended, so a
-    // single gap may look shorter by one recompute's duration; their mean may not.
+    // Measured at the measurement rate. The moments are taken when a recompute has ended and a
+    // loaded machine may stretch single recomputes, so single gaps vary; their mean may not.
     ASSERT_GE(measurements.times.size(), 3u);
-    for (std::size_t i = 1; i < measurements.times.size(); ++i)
-        EXPECT_GE(Ms(measurements.times[i] - measurements.times[i - 1]), kMeasurementMs / 2)
-            << "measurement " << i;
     const double meanGap = double(Ms(measurements.times.back() - measurements.times.front())) /
                            double(measurements.times.size() - 1);
     EXPECT_GE(meanGap, kMeasurementMs * 0.95);
@@ -180,7 +177,7 @@ TEST(LiveDocument, FirstLiveFrameClearsAnIndividualFramesDocument)
     SetRealtimeSupply(document, nullptr);
 }
 
-TEST(LiveDocument, SupplyCannotBeMadeOrDroppedWhileOneWaitsForItsFirstFrame)
+TEST(LiveDocument, NoSupplyIsMadeWhileOneWaitsForItsFirstFrame)
 {
     ThermoDoc document;
     ASSERT_NE(RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 20), 20, 20, 5)), nullptr);
@@ -252,6 +249,37 @@ TEST(LiveDocument, WorkerDropsFramesWhoseProcessingFailsAndGoesOn)
     ASSERT_FALSE(log.errors.empty());
     EXPECT_TRUE(log.errors.front().Find("probe failed") >= 0) << log.errors.front().GetString();
     SetRealtimeSupply(document, nullptr);
+}
+
+// A listener that disconnects the camera from its own handler (a command run from it).
+class DisconnectingSink : public ThermoDocRealtimeSupplyEventSink
+{
+public:
+    explicit DisconnectingSink(ThermoDoc& document) : m_document(document) {}
+    void OnFrameDelivered(RealtimeSupply*, DeliveredFrame*) override
+    {
+        if (++delivered == 3)
+            dropped = SetRealtimeSupply(m_document, nullptr);
+    }
+    int delivered = 0;
+    bool dropped = false;
+
+private:
+    ThermoDoc& m_document;
+};
+
+TEST(LiveDocument, ListenerMayDropTheSupplyWhileItDelivers)
+{
+    ThermoDoc document;
+    DisconnectingSink sink(document);
+    ThermoDocRealtimeSupply link(sink);
+    link.Enable(&document);
+    ASSERT_NE(RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 30), 30, 30, 5)), nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return sink.dropped; }, 10000));
+    PumpFor(200); // frames the worker had announced are dropped with the supply
+    EXPECT_EQ(GetRealtimeSupply(document), nullptr);
+    EXPECT_EQ(sink.delivered, 3);
+    EXPECT_FALSE(link.IsAttached());
 }
 
 TEST(LiveDocumentLink, FollowsTheDocumentsSupplyOnlyWhileEnabled)

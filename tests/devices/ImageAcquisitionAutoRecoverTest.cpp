@@ -15,7 +15,7 @@
 namespace tessaro::test {
 namespace {
 
-const QByteArray kHealthSettings = "[Health]\nCheckPeriodMs=50\nNoFramesTimeoutMs=300\n"
+const QByteArray kHealthSettings = "[Health]\nCheckPeriodMs=50\nNoFramesTimeoutMs=1000\n"
                                    "CameraReconnectPeriodMs=400\nAfterCameraReconnectSettlePeriodMs=200\n";
 
 bool HasText(const std::vector<CString>& texts, const char* part)

@@ -1,0 +1,178 @@
+// bench-libs: calvetro_acquisition calvetro_analysis_docbound calvetro_document calvetro_analysis
+// calvetro_filters calvetro_app calvetro_zentaro calvetro_norvaly calvetro_dravune calvetro_ostrel
+// calvetro_framework
+// The live pipeline on one core, as a processing frame that is shown and measured passes it: the
+// camera's raw frame is averaged (2 frames), wrapped for the live document, appended to its
+// sequence (a ring of 100 frames), made current with a measurement: the picture is decoded from
+// the raw signal, the document's filter list runs, all 20 objects of the collection (rectangles,
+// lines, clip rectangles) are evaluated; then the 8-bit display image is built. Each iteration is
+// one frame from source to display, so "fps" is the highest sustained frame rate and the
+// latency counters are the time from source to display (mean and the slowest 1 %). The allocator
+// is tuned as the program tunes it at start-up (MemoryTuning.h).
+#include "analysis/AnaClipRectObj.h"
+#include "analysis/AnaLineObj.h"
+#include "analysis/AnaRectObj.h"
+#include "analysis/AnalysisObjects.h"
+#include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
+#include "document/ImageSequence.h"
+#include "document/ImageWorkflow.h"
+#include "document/ThermoDoc.h"
+#include "document/ThermoPicture.h"
+#include "platform/dravune/MemoryTuning.h"
+#include "platform/norvaly/CPreMemoryImage.h"
+#include "platform/zentaro/SimulatedScene.h"
+#include "platform/zentaro/ThermoImageAverager.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+#include <oneapi/tbb/global_control.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+using namespace tessaro;
+
+namespace {
+
+void EnsureApplication()
+{
+    static const bool tuned = TuneAllocatorForLargeImages();
+    (void)tuned;
+    static int argc = 1;
+    static char name[] = "bench_live_pipeline";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static QApplication application(argc, argv);
+    }
+}
+
+// Measures minimum, maximum and mean of the filtered values over its rectangle, as the measuring
+// classes do in their calculation.
+template <class Base>
+class Measuring : public Base
+{
+public:
+    using Base::Base;
+    void Calculate(CThermo& image) override
+    {
+        const double* values = image.GetResultArray();
+        const QRect rect = this->GetRect().normalized().intersected(image.GetImageRect());
+        if (!values || rect.isEmpty())
+            return;
+        double minimum = values[rect.top() * image.GetWidth() + rect.left()];
+        double maximum = minimum;
+        double sum = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const double* row = values + std::size_t(y) * std::size_t(image.GetWidth());
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                minimum = std::min(minimum, row[x]);
+                maximum = std::max(maximum, row[x]);
+                sum += row[x];
+            }
+        }
+        m_min = minimum;
+        m_max = maximum;
+        m_avg = sum / double(rect.width() * rect.height());
+    }
+    void GetMinMaxAvg(double& minimum, double& maximum, double& average) const override
+    {
+        minimum = m_min;
+        maximum = m_max;
+        average = m_avg;
+    }
+
+private:
+    double m_min = 0;
+    double m_max = 0;
+    double m_avg = 0;
+};
+
+void AddCollection(ThermoDoc& document, int width, int height)
+{
+    AnalysisObjects& objects = document.GetAnalysisObjects();
+    AnaObjectOwner* owner = GetDocumentObjectOwner(document);
+    for (int i = 0; i < 20; ++i) {
+        const int w = width / 8;
+        const int h = height / 8;
+        const int x = (i % 5) * (width / 5) + 4;
+        const int y = (i / 5) * (height / 4) + 4;
+        std::unique_ptr<AnaObject> object;
+        if (i % 4 == 3)
+            object = std::make_unique<Measuring<AnaLineObj>>(owner, -1, 3,
+                                                             std::vector<QPoint>{{x, y}, {x + w, y + h}});
+        else if (i % 4 == 2)
+            object = std::make_unique<Measuring<AnaClipRectObj>>(owner, QRect(x, y, w, h));
+        else
+            object = std::make_unique<Measuring<AnaRectObj>>(owner, -1, 8, QRect(x, y, w, h));
+        objects.Add(std::move(object));
+    }
+}
+
+void BM_LivePipelineOneCore(benchmark::State& state)
+{
+    EnsureApplication();
+    const tbb::global_control oneCore(tbb::global_control::max_allowed_parallelism, 1);
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    SimulatedSceneSettings settings;
+    settings.width = width;
+    settings.height = height;
+    const SimulatedScene scene(settings);
+    std::vector<CThermoPtr> camera;
+    for (int i = 0; i < 16; ++i)
+        camera.push_back(scene.Render(std::uint64_t(i)));
+
+    ThermoDoc document;
+    ImageSequence& sequence = document.GetImageSequence();
+    ThermoImageAverager averager(2);
+    const int ring = 100;
+    std::vector<double> latencies;
+    std::uint64_t index = 0;
+    bool collection = false;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        // The camera's frame as the driver hands it over (the pixels shared until averaging writes).
+        CThermoPtr frame = camera[index % camera.size()]->Clone(false, false);
+        frame->SetUTCDateTime(QDateTime::fromMSecsSinceEpoch(1700000000000LL + qint64(index) * 33, Qt::UTC));
+        ++index;
+        averager.AverageImage(*frame);
+        CRefcountPtr<CPreMemoryImage> image = CPreMemoryImage::Create(frame);
+        if (sequence.GetCount() >= ring)
+            sequence.RemoveImages(0, sequence.GetCount() - ring);
+        if (!sequence.AppendImage(CPreloadImagePtr(image.Get()), WorkflowKindSequence) ||
+            !document.SelectFrameLive(sequence.GetCount() - 1, 1)) {
+            state.SkipWithError("the live frame was refused");
+            return;
+        }
+        if (!collection) {
+            AddCollection(document, width, height);
+            collection = true;
+        }
+        const QImage& display = document.GetPicture()->GetDisplayImage();
+        benchmark::DoNotOptimize(display.constBits());
+        latencies.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(latencies.begin(), latencies.end());
+    double sum = 0;
+    for (const double latency : latencies)
+        sum += latency;
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    if (!latencies.empty()) {
+        state.counters["latency_ms_mean"] = sum / double(latencies.size());
+        state.counters["latency_ms_p99"] =
+            latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_LivePipelineOneCore)
+    ->Args({640, 512})
+    ->Args({1280, 1024})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
