@@ -287,7 +287,8 @@ QRect AnaPointObj::GetLabelBoxRect() const
     const int d = GetDpi().dpi / 24;
     QRect box = CenterRectV(QRect(QPoint(0, 0), size), marker.center().y());
     const int imageWidth = GetImageViewRect().width();
-    const int markerRight = marker.right() + 1;
+    // The marker's right edge as the cross spans it: vx + d.
+    const int markerRight = marker.right();
     if (imageWidth - markerRight > size.width() + 5)
         box.moveLeft(markerRight + d);
     else

@@ -26,9 +26,9 @@ TEST(ObjectRecordCorpusTest, EveryCorpusInputReadsOrFailsCleanly)
 TEST(ObjectRecordCorpusTest, TheValidSeedsReadTheirObjects)
 {
     const QDir corpus(SourcePath(QStringLiteral("tests/analysis/object_record_corpus")));
-    for (const auto& [name, count] : {std::pair{"text_valid_pair", 2}, std::pair{"text_many_linked", 50},
-                                      std::pair{"text_foreign_factory_keys", 1},
-                                      std::pair{"text_measure_objects", 4}}) {
+    for (const auto& [name, count] :
+         {std::pair{"text_valid_pair", 2}, std::pair{"text_many_linked", 50},
+          std::pair{"text_foreign_factory_keys", 1}, std::pair{"text_measure_objects", 4}}) {
         QFile file(corpus.filePath(QString::fromUtf8(name)));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
         EXPECT_EQ(ReadObjectRecords(file.readAll()), count) << name;
