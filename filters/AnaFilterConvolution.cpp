@@ -3,7 +3,7 @@
 #include "app/SharedHelpers.h"
 #include "filters/FilterClassTable.h"
 #include "filters/FilterObjectRuns.h"
-#include "filters/VectorClones.h"
+#include "filters/TapKernels.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
 
@@ -58,54 +58,6 @@ const FilterFactoryRegistrar kConvolutionFactory(FilterClassConvolution, {Create
 inline int Clamp(int value, int high)
 {
     return value < 0 ? 0 : value > high ? high : value;
-}
-
-// True when every value is a finite number: (v - v) is 0 for those and NaN for the others.
-CALVETRO_VECTOR_CLONES bool AllFinite(const double* __restrict values, std::size_t count)
-{
-    double check = 0.0;
-    for (std::size_t i = 0; i < count; ++i)
-        check += values[i] - values[i];
-    return check == 0.0;
-}
-
-// acc[i] = (((acc[i] + w0 p[i]) + w1 p[i + 1]) + ...) for the `taps` weights of one kernel row.
-CALVETRO_VECTOR_CLONES void AddRowTaps(double* __restrict acc, const double* __restrict p,
-                                       const double* weights, int taps, int count)
-{
-    const double w0 = weights[0];
-    const double w1 = taps > 1 ? weights[1] : 0.0;
-    const double w2 = taps > 2 ? weights[2] : 0.0;
-    const double w3 = taps > 3 ? weights[3] : 0.0;
-    const double w4 = taps > 4 ? weights[4] : 0.0;
-    switch (taps) {
-    case 1:
-        for (int i = 0; i < count; ++i)
-            acc[i] = acc[i] + w0 * p[i];
-        break;
-    case 2:
-        for (int i = 0; i < count; ++i)
-            acc[i] = acc[i] + w0 * p[i] + w1 * p[i + 1];
-        break;
-    case 3:
-        for (int i = 0; i < count; ++i)
-            acc[i] = acc[i] + w0 * p[i] + w1 * p[i + 1] + w2 * p[i + 2];
-        break;
-    case 4:
-        for (int i = 0; i < count; ++i)
-            acc[i] = acc[i] + w0 * p[i] + w1 * p[i + 1] + w2 * p[i + 2] + w3 * p[i + 3];
-        break;
-    default:
-        for (int i = 0; i < count; ++i)
-            acc[i] = acc[i] + w0 * p[i] + w1 * p[i + 1] + w2 * p[i + 2] + w3 * p[i + 3] + w4 * p[i + 4];
-        break;
-    }
-}
-
-CALVETRO_VECTOR_CLONES void DivideAll(double* __restrict values, double divisor, int count)
-{
-    for (int i = 0; i < count; ++i)
-        values[i] = values[i] / divisor;
 }
 
 // One kernel row as the whole-frame pass applies it: the columns first .. first + taps - 1.
@@ -165,16 +117,21 @@ void ConvolveFrame(const convolution_kernel& kernel, const double* source, doubl
             }
             return row;
         };
+        const double* taps[kSize * kSize];
+        double weights[kSize * kSize];
         for (int block = blocks.begin(); block != blocks.end(); ++block) {
             const int last = std::min(height, (block + 1) * kBlockRows);
             for (int y = block * kBlockRows; y < last; ++y) {
-                double* out = destination + std::size_t(y) * std::size_t(width);
-                std::fill_n(out, width, 0.0);
+                int count = 0;
                 for (const RowSpan& span : spans) {
                     const double* row = paddedRow(Clamp(y - 2 + span.row, height - 1));
-                    AddRowTaps(out, row + span.first, span.weights, span.taps, width);
+                    for (int i = 0; i < span.taps; ++i) {
+                        taps[count] = row + span.first + i;
+                        weights[count++] = span.weights[i];
+                    }
                 }
-                DivideAll(out, kernel.divisor, width);
+                WeightedTapSum(taps, weights, count, kernel.divisor,
+                               destination + std::size_t(y) * std::size_t(width), width);
             }
         }
     });

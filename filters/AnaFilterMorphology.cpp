@@ -4,9 +4,12 @@
 #include "filters/CDialogStructItem.h"
 #include "filters/FilterClassTable.h"
 #include "filters/FilterObjectRuns.h"
-#include "filters/VectorClones.h"
+#include "filters/TapKernels.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
+
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
 
 #include <QByteArray>
 
@@ -38,19 +41,6 @@ const FilterFactoryRegistrar kDilationFactory(FilterClassDilation,
                                               {CreateMorphology<AnaFilterDilation>, nullptr});
 const FilterFactoryRegistrar kErosionFactory(FilterClassErosion,
                                              {CreateMorphology<AnaFilterErosion>, nullptr});
-
-// out[i] takes p[i] when it is strictly above (below) it.
-CALVETRO_VECTOR_CLONES void TakeHigher(double* __restrict out, const double* __restrict p, int count)
-{
-    for (int i = 0; i < count; ++i)
-        out[i] = p[i] > out[i] ? p[i] : out[i];
-}
-
-CALVETRO_VECTOR_CLONES void TakeLower(double* __restrict out, const double* __restrict p, int count)
-{
-    for (int i = 0; i < count; ++i)
-        out[i] = p[i] < out[i] ? p[i] : out[i];
-}
 
 struct Tap
 {
@@ -90,19 +80,59 @@ void MorphologyRow(int sign, const StructItem& element, const std::vector<Tap>& 
     }
     for (int x = 0; x < low; ++x)
         out[x] = exact(x);
-    const int count = width - high - low;
-    const auto at = [&](const Tap& tap) {
-        return source + std::size_t(y + tap.dy) * std::size_t(width) + std::size_t(low + tap.dx);
-    };
-    std::copy_n(at(taps.front()), count, out + low);
-    for (std::size_t i = 1; i < taps.size(); ++i) {
-        if (sign > 0)
-            TakeHigher(out + low, at(taps[i]), count);
-        else
-            TakeLower(out + low, at(taps[i]), count);
-    }
+    const double* rows[StructItem::Grid * StructItem::Grid];
+    for (std::size_t i = 0; i < taps.size(); ++i)
+        rows[i] = source + std::size_t(y + taps[i].dy) * std::size_t(width) + std::size_t(low + taps[i].dx);
+    ExtremumOfTaps(rows, int(taps.size()), sign, out + low, width - high - low);
     for (int x = width - high; x < width; ++x)
         out[x] = exact(x);
+}
+
+// An element whose whole block is active takes the extremum of each row's n values first and then
+// of n such row extremes. Without NaN and negative zeros, equal values are identical, so the order
+// of the comparisons cannot change the result. Rows that reach beyond the frame take MorphologyRow.
+void MorphologySquare(int sign, const StructItem& element, const std::vector<Tap>& taps, const double* source,
+                      double* destination, int width, int height)
+{
+    constexpr int kBlockRows = 32;
+    const int n = element.size;
+    const int h = n / 2;
+    const int low = h;
+    const int high = n - 1 - h;
+    const int span = width - high - low;
+    const int blockCount = (height + kBlockRows - 1) / kBlockRows;
+    tbb::parallel_for(tbb::blocked_range<int>(0, blockCount, 1), [&](const tbb::blocked_range<int>& blocks) {
+        // Row extremes of the last n source rows over the inner columns; row q in slot q % n.
+        thread_local std::vector<double> scratch;
+        scratch.resize(std::size_t(n) * std::size_t(std::max(span, 1)));
+        const double* pointers[StructItem::Grid];
+        for (int block = blocks.begin(); block != blocks.end(); ++block) {
+            const int first = block * kBlockRows;
+            const int last = std::min(height, first + kBlockRows);
+            int next = std::max(0, first - h);
+            for (int y = first; y < last; ++y) {
+                double* out = destination + std::size_t(y) * std::size_t(width);
+                if (span <= 0 || y < low || y >= height - high) {
+                    MorphologyRow(sign, element, taps, source, width, height, y, out);
+                    continue;
+                }
+                for (next = std::max(next, y - h); next <= y + high; ++next) {
+                    const double* row = source + std::size_t(next) * std::size_t(width);
+                    for (int c = 0; c < n; ++c)
+                        pointers[c] = row + c;
+                    ExtremumOfTaps(pointers, n, sign,
+                                   scratch.data() + std::size_t(next % n) * std::size_t(span), span);
+                }
+                for (int r = 0; r < n; ++r)
+                    pointers[r] = scratch.data() + std::size_t((y - h + r) % n) * std::size_t(span);
+                ExtremumOfTaps(pointers, n, sign, out + low, span);
+                for (int x = 0; x < low; ++x)
+                    out[x] = ComputeMorphologyValue(sign, element, source, width, height, x, y);
+                for (int x = width - high; x < width; ++x)
+                    out[x] = ComputeMorphologyValue(sign, element, source, width, height, x, y);
+            }
+        }
+    });
 }
 
 } // namespace
@@ -180,10 +210,14 @@ void AnaFilterMorphology::ApplyToImage(double* working, double* result, int widt
         return;
     }
     const int sign = m_sign;
-    ParallelForRows(0, height, [&](int y) {
-        MorphologyRow(sign, element, taps, working, width, height, y,
-                      result + std::size_t(y) * std::size_t(width));
-    });
+    if (int(taps.size()) == element.size * element.size && element.size > 1 &&
+        HasOnlyPlainValues(working, std::size_t(width) * std::size_t(height)))
+        MorphologySquare(sign, element, taps, working, result, width, height);
+    else
+        ParallelForRows(0, height, [&](int y) {
+            MorphologyRow(sign, element, taps, working, width, height, y,
+                          result + std::size_t(y) * std::size_t(width));
+        });
     CopyResultToWorking(result, working, width, height);
 }
 

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace tessaro {
 namespace {
 
@@ -27,6 +30,13 @@ StructItem Element(int size, std::initializer_list<int> active)
     item.size = size;
     for (int cell : active)
         item.cells[cell] = 1;
+    return item;
+}
+
+StructItem FullElement(int size)
+{
+    StructItem item;
+    item.size = size;
     return item;
 }
 
@@ -70,6 +80,23 @@ TEST(MorphologyFilter, FrameRunsTakeTheExtremumUnderTheElementOnRandomFrames)
                 << "size " << element.size << " " << width << "x" << height;
             EXPECT_EQ(CountDifferences(erosion.working, erosion.result), 0);
         }
+}
+
+// Frames holding NaN or negative zeros, where the order of comparisons shows in the result.
+TEST(MorphologyFilter, SpecialValuesKeepTheComparisonOrderOfTheElement)
+{
+    Frame frame = RandomFrame(20, 12, 95);
+    frame.at(5, 5) = std::numeric_limits<double>::quiet_NaN();
+    frame.at(9, 6) = -0.0;
+    frame.at(10, 6) = 0.0;
+    for (int size : {3, 5}) {
+        const RunArrays dilation =
+            RunFilter(*MakeMorphology<AnaFilterDilation>(FullElement(size)), nullptr, frame);
+        const std::vector<double> expected = Reference(frame, +1, FullElement(size));
+        EXPECT_EQ(CountDifferences(dilation.result, expected), 0) << size;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(std::signbit(dilation.result[i]), std::signbit(expected[i])) << i;
+    }
 }
 
 TEST(MorphologyFilter, HotPixelGrowsUnderDilationVanishesUnderErosionAndTheCornerElementShifts)

@@ -1,0 +1,244 @@
+// The pixel filters over whole frames (640 x 480 and 1024 x 768), each beside the nearest OpenCV
+// operation on the same frame, single-threaded on both sides; prints the times and the ratio
+// (filter time / OpenCV time). The filters work on doubles (the run's arrays), OpenCV on floats.
+// Usage: bench_pixel_filters [repetitions]
+#include "filters/AnaFilterAverage.h"
+#include "filters/AnaFilterConvolution.h"
+#include "filters/AnaFilterList.h"
+#include "filters/AnaFilterMedian.h"
+#include "filters/AnaFilterMemory.h"
+#include "filters/AnaFilterMorphology.h"
+#include "filters/FilterApplyContext.h"
+#include "filters/FilterOutsideAccess.h"
+#include "platform/norvaly/CThermo.h"
+
+#include <oneapi/tbb/global_control.h>
+
+#ifdef CALVETRO_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace tessaro;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The median time of `repetitions` calls of `run`, in milliseconds; `prepare` runs before each
+// call, outside the time.
+double MedianMs(int repetitions, const std::function<void()>& prepare, const std::function<void()>& run)
+{
+    std::vector<double> times;
+    prepare();
+    run(); // warm-up
+    for (int i = 0; i < repetitions; ++i) {
+        prepare();
+        const auto start = Clock::now();
+        run();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// A thermal-looking frame: a warm blob over a gradient, with sensor noise.
+std::vector<float> Scene(int width, int height)
+{
+    std::mt19937 random(7);
+    std::normal_distribution<float> noise(0.0f, 0.3f);
+    std::vector<float> values(std::size_t(width) * std::size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float dx = float(x - width / 2) / float(width);
+            const float dy = float(y - height / 3) / float(height);
+            values[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
+                20.0f + 10.0f * float(x) / float(width) + 40.0f / (1.0f + 40.0f * (dx * dx + dy * dy)) +
+                noise(random);
+        }
+    return values;
+}
+
+struct Row
+{
+    std::string name;
+    std::string nearest;
+    double ours = 0.0;
+    double theirs = -1.0; // < 0: no OpenCV counterpart
+};
+
+class FrameRun
+{
+public:
+    FrameRun(int width, int height, const std::vector<float>& frame)
+        : m_width(width), m_height(height), m_source(frame.begin(), frame.end()), m_working(m_source.size()),
+          m_result(m_source.size()), m_image(CThermo::Create(width, height))
+    {}
+
+    double Time(AnaFilter& filter, int repetitions)
+    {
+        AnaFilterList list(&m_workspace);
+        FilterOutsideAccessNull access;
+        FilterApplyContext context(list, nullptr, *m_image, 0, m_workspace, access);
+        return MedianMs(
+            repetitions, [&] { std::copy(m_source.begin(), m_source.end(), m_working.begin()); },
+            [&] { filter.Apply(nullptr, m_working.data(), m_result.data(), m_width, m_height, context); });
+    }
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<double> m_source;
+    std::vector<double> m_working;
+    std::vector<double> m_result;
+    CThermoPtr m_image;
+    FilterWorkspace m_workspace;
+};
+
+convolution_kernel Gaussian5()
+{
+    const int taps[5] = {1, 4, 6, 4, 1};
+    convolution_kernel kernel;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+            kernel.weights[r][c] = taps[r] * taps[c];
+    kernel.divisor = 256.0;
+    return kernel;
+}
+
+convolution_kernel Sharpen3()
+{
+    convolution_kernel kernel;
+    const int weights[3][3] = {{0, -1, 0}, {-1, 5, -1}, {0, -1, 0}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            kernel.weights[r + 1][c + 1] = weights[r][c];
+    kernel.divisor = 1.0;
+    return kernel;
+}
+
+template <class Filter>
+CRefcountPtr<Filter> Morphology(int size)
+{
+    CRefcountPtr<Filter> filter(new Filter(Filter::GetClassInfo()));
+    StructItem element;
+    element.size = size;
+    filter->SetElement(element);
+    return filter;
+}
+
+std::vector<Row> Measure(int width, int height, int repetitions)
+{
+    const std::vector<float> frame = Scene(width, height);
+    FrameRun run(width, height, frame);
+    std::vector<Row> rows;
+    const auto add = [&](const std::string& name, const std::string& nearest, AnaFilter& filter) {
+        rows.push_back({name, nearest, run.Time(filter, repetitions)});
+    };
+    for (int rate : {3, 5}) {
+        CRefcountPtr<AnaFilterAverage> average(new AnaFilterAverage(AnaFilterAverage::GetClassInfo(), rate));
+        add("averaging " + std::to_string(rate) + "x" + std::to_string(rate), "blur", *average);
+    }
+    for (const auto& [name, kernel] : {std::pair{"convolution 3x3 sharpen", Sharpen3()},
+                                       std::pair{"convolution 5x5 gaussian", Gaussian5()}}) {
+        CRefcountPtr<AnaFilterConvolution> convolution(
+            new AnaFilterConvolution(AnaFilterConvolution::GetClassInfo()));
+        convolution->SetKernel(kernel, "bench");
+        add(name, "filter2D", *convolution);
+    }
+    for (int size : {3, 5, 7}) {
+        CRefcountPtr<AnaFilterMedian> median(new AnaFilterMedian(AnaFilterMedian::GetClassInfo(), size));
+        add("median " + std::to_string(size) + "x" + std::to_string(size), size < 7 ? "medianBlur" : "",
+            *median);
+    }
+    for (int size : {3, 5}) {
+        add("dilation " + std::to_string(size) + "x" + std::to_string(size), "dilate",
+            *Morphology<AnaFilterDilation>(size));
+        add("erosion " + std::to_string(size) + "x" + std::to_string(size), "erode",
+            *Morphology<AnaFilterErosion>(size));
+    }
+    for (const auto& [name, action, nearest] : {std::tuple{"memory plus", MemoryAction::Plus, "add"},
+                                                std::tuple{"memory minus", MemoryAction::Minus, "subtract"},
+                                                std::tuple{"memory load", MemoryAction::Load, "copyTo"},
+                                                std::tuple{"memory swap", MemoryAction::Swap, ""}}) {
+        CRefcountPtr<AnaFilterMemory> memory(
+            new AnaFilterMemory(AnaFilterMemory::GetClassInfo(), int(action)));
+        add(name, nearest, *memory);
+    }
+
+#ifdef CALVETRO_BENCH_OPENCV
+    cv::Mat source(height, width, CV_32F, const_cast<float*>(frame.data()));
+    cv::Mat target(height, width, CV_32F);
+    cv::Mat memory = cv::Mat::zeros(height, width, CV_32F);
+    const auto time = [&](const std::function<void()>& op) {
+        return MedianMs(
+            repetitions, [] {}, op);
+    };
+    const auto kernelMat = [](const convolution_kernel& kernel) {
+        cv::Mat mat(5, 5, CV_32F);
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 5; ++c)
+                mat.at<float>(r, c) = float(kernel.weights[r][c] / kernel.divisor);
+        return mat;
+    };
+    const cv::Mat sharpen = kernelMat(Sharpen3());
+    const cv::Mat gaussian = kernelMat(Gaussian5());
+    for (Row& row : rows) {
+        const int size = row.name.find("5x5") != std::string::npos ? 5 : 3;
+        if (row.nearest == "blur")
+            row.theirs = time([&] { cv::blur(source, target, cv::Size(size, size)); });
+        else if (row.nearest == "filter2D")
+            row.theirs = time([&] { cv::filter2D(source, target, -1, size == 5 ? gaussian : sharpen); });
+        else if (row.nearest == "medianBlur")
+            row.theirs = time([&] { cv::medianBlur(source, target, size); });
+        else if (row.nearest == "dilate")
+            row.theirs = time([&] { cv::dilate(source, target, cv::Mat::ones(size, size, CV_8U)); });
+        else if (row.nearest == "erode")
+            row.theirs = time([&] { cv::erode(source, target, cv::Mat::ones(size, size, CV_8U)); });
+        else if (row.nearest == "add")
+            row.theirs = time([&] { cv::add(memory, source, memory); });
+        else if (row.nearest == "subtract")
+            row.theirs = time([&] { cv::subtract(memory, source, memory); });
+        else if (row.nearest == "copyTo")
+            row.theirs = time([&] { source.copyTo(memory); });
+    }
+#endif
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int repetitions = argc > 1 ? std::max(3, std::atoi(argv[1])) : 31;
+    // Both sides on one thread: the filters' row loops and OpenCV's own parallel loops.
+    tbb::global_control oneThread(tbb::global_control::max_allowed_parallelism, 1);
+#ifdef CALVETRO_BENCH_OPENCV
+    cv::setNumThreads(0);
+    std::printf("OpenCV %s, single-threaded; median of %d runs\n", CV_VERSION, repetitions);
+#else
+    std::printf("built without OpenCV: filter times only; median of %d runs\n", repetitions);
+#endif
+    std::printf("%-26s %-10s %10s %10s %8s\n", "filter", "OpenCV", "filter ms", "OpenCV ms", "ratio");
+    for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1024, 768}}) {
+        std::printf("-- %d x %d\n", width, height);
+        for (const Row& row : Measure(width, height, repetitions)) {
+            if (row.theirs > 0.0)
+                std::printf("%-26s %-10s %10.3f %10.3f %8.2f\n", row.name.c_str(), row.nearest.c_str(),
+                            row.ours, row.theirs, row.ours / row.theirs);
+            else
+                std::printf("%-26s %-10s %10.3f %10s %8s\n", row.name.c_str(),
+                            row.nearest.empty() ? "-" : row.nearest.c_str(), row.ours, "-", "-");
+        }
+    }
+    return 0;
+}

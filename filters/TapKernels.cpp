@@ -1,0 +1,163 @@
+#include "filters/TapKernels.h"
+
+#include "filters/VectorClones.h"
+
+#include <cstdint>
+#include <cstring>
+
+// The vector helpers below pass 32-byte vectors by value; they are inlined into the kernels, so
+// the calling convention of such values without AVX does not matter.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace tessaro {
+
+namespace {
+
+// Four doubles in one vector register where the processor has them (GCC vector extension).
+typedef double Vector4 __attribute__((vector_size(32)));
+constexpr int kLanes = 4;
+// Vectors per step: independent chains that hide the latency of the additions.
+constexpr int kChains = 4;
+
+inline Vector4 LoadVector(const double* p)
+{
+    Vector4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void StoreVector(double* p, Vector4 v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+CALVETRO_VECTOR_CLONES void WeightedTapSumKernel(const double* const* taps, const double* weights,
+                                                 int tapCount, double divisor, double* out, int count)
+{
+    constexpr int step = kLanes * kChains;
+    const Vector4 zero = {0.0, 0.0, 0.0, 0.0};
+    const Vector4 divisors = zero + divisor;
+    int x = 0;
+    for (; x + step <= count; x += step) {
+        Vector4 sums[kChains];
+        for (Vector4& sum : sums)
+            sum = zero;
+        for (int t = 0; t < tapCount; ++t) {
+            const Vector4 weight = zero + weights[t];
+            const double* tap = taps[t] + x;
+            for (int chain = 0; chain < kChains; ++chain)
+                sums[chain] = sums[chain] + weight * LoadVector(tap + chain * kLanes);
+        }
+        for (int chain = 0; chain < kChains; ++chain)
+            StoreVector(out + x + chain * kLanes, sums[chain] / divisors);
+    }
+    for (; x < count; ++x) {
+        double sum = 0.0;
+        for (int t = 0; t < tapCount; ++t)
+            sum = sum + weights[t] * taps[t][x];
+        out[x] = sum / divisor;
+    }
+}
+
+CALVETRO_VECTOR_CLONES void HighestOfTaps(const double* const* taps, int tapCount, double* out, int count)
+{
+    constexpr int step = kLanes * kChains;
+    int x = 0;
+    for (; x + step <= count; x += step) {
+        Vector4 best[kChains];
+        for (int chain = 0; chain < kChains; ++chain)
+            best[chain] = LoadVector(taps[0] + x + chain * kLanes);
+        for (int t = 1; t < tapCount; ++t)
+            for (int chain = 0; chain < kChains; ++chain) {
+                const Vector4 v = LoadVector(taps[t] + x + chain * kLanes);
+                best[chain] = v > best[chain] ? v : best[chain];
+            }
+        for (int chain = 0; chain < kChains; ++chain)
+            StoreVector(out + x + chain * kLanes, best[chain]);
+    }
+    for (; x < count; ++x) {
+        double best = taps[0][x];
+        for (int t = 1; t < tapCount; ++t)
+            best = taps[t][x] > best ? taps[t][x] : best;
+        out[x] = best;
+    }
+}
+
+CALVETRO_VECTOR_CLONES void LowestOfTaps(const double* const* taps, int tapCount, double* out, int count)
+{
+    constexpr int step = kLanes * kChains;
+    int x = 0;
+    for (; x + step <= count; x += step) {
+        Vector4 best[kChains];
+        for (int chain = 0; chain < kChains; ++chain)
+            best[chain] = LoadVector(taps[0] + x + chain * kLanes);
+        for (int t = 1; t < tapCount; ++t)
+            for (int chain = 0; chain < kChains; ++chain) {
+                const Vector4 v = LoadVector(taps[t] + x + chain * kLanes);
+                best[chain] = v < best[chain] ? v : best[chain];
+            }
+        for (int chain = 0; chain < kChains; ++chain)
+            StoreVector(out + x + chain * kLanes, best[chain]);
+    }
+    for (; x < count; ++x) {
+        double best = taps[0][x];
+        for (int t = 1; t < tapCount; ++t)
+            best = taps[t][x] < best ? taps[t][x] : best;
+        out[x] = best;
+    }
+}
+
+CALVETRO_VECTOR_CLONES bool AllFiniteKernel(const double* values, std::size_t count)
+{
+    // A double is infinite or NaN exactly when all its exponent bits are set.
+    constexpr std::uint64_t exponent = 0x7ff0000000000000ull;
+    std::uint64_t special = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint64_t bits;
+        std::memcpy(&bits, values + i, sizeof bits);
+        special |= (bits & exponent) == exponent ? 1u : 0u;
+    }
+    return special == 0;
+}
+
+CALVETRO_VECTOR_CLONES bool PlainValuesKernel(const double* values, std::size_t count)
+{
+    constexpr std::uint64_t exponent = 0x7ff0000000000000ull;
+    constexpr std::uint64_t negativeZero = 0x8000000000000000ull;
+    std::uint64_t special = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint64_t bits;
+        std::memcpy(&bits, values + i, sizeof bits);
+        const bool nan = (bits & exponent) == exponent && (bits & ~(exponent | negativeZero)) != 0;
+        special |= nan || bits == negativeZero ? 1u : 0u;
+    }
+    return special == 0;
+}
+
+} // namespace
+
+bool HasOnlyPlainValues(const double* values, std::size_t count)
+{
+    return PlainValuesKernel(values, count);
+}
+
+bool AllFinite(const double* values, std::size_t count)
+{
+    return AllFiniteKernel(values, count);
+}
+
+void WeightedTapSum(const double* const* taps, const double* weights, int tapCount, double divisor,
+                    double* out, int count)
+{
+    WeightedTapSumKernel(taps, weights, tapCount, divisor, out, count);
+}
+
+void ExtremumOfTaps(const double* const* taps, int tapCount, int sign, double* out, int count)
+{
+    if (sign > 0)
+        HighestOfTaps(taps, tapCount, out, count);
+    else
+        LowestOfTaps(taps, tapCount, out, count);
+}
+
+} // namespace tessaro

@@ -1,0 +1,24 @@
+#pragma once
+// Row kernels of the neighbourhood filters: each output value combines the values at the same
+// position of several input rows ("taps", e.g. source rows shifted by a kernel cell's offset).
+// Every output lane performs exactly the operations of the scalar definition in the same order,
+// so vector and scalar results are bit-identical (no fused multiply-add, no reassociation).
+#include <cstddef>
+
+namespace tessaro {
+
+// True when every value is a finite number (neither infinite nor NaN).
+bool AllFinite(const double* values, std::size_t count);
+
+// True when no value is NaN or a negative zero: then values that compare equal are identical.
+bool HasOnlyPlainValues(const double* values, std::size_t count);
+
+// out[i] = (((0.0 + w[0] x taps[0][i]) + w[1] x taps[1][i]) + ...) / divisor.
+void WeightedTapSum(const double* const* taps, const double* weights, int tapCount, double divisor,
+                    double* out, int count);
+
+// out[i] = taps[0][i], then for every further tap the tap's value when it is strictly above
+// (sign +1) or below (sign -1) the value so far.
+void ExtremumOfTaps(const double* const* taps, int tapCount, int sign, double* out, int count);
+
+} // namespace tessaro
