@@ -9,8 +9,6 @@
 #include "app/SharedHelpers.h"
 #include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
-#include "panes/CameraInfoWindow.h"
-#include "panes/ImageMetadataWindow.h"
 #include "platform/dravune/KeyedRegistry.h"
 #include "platform/norvaly/CThermo.h"
 
@@ -83,29 +81,6 @@ bool HasGpsFix(const ThermoDoc* document)
     const CThermo* thermo = document ? document->GetThermo() : nullptr;
     return thermo && thermo->GetGPSFrame().has_value();
 }
-
-} // namespace
-
-// ---- The tool windows of this library -------------------------------------------------------
-// The image information (pane 0) and metadata (pane 2) windows; the other tool windows register
-// from their own libraries.
-
-namespace {
-
-const bool g_ownToolWindows = [] {
-    const bool info = ToolsPanel::AddToolWindowMaker(ToolsPanel::paneCameraInfo, [](ToolsPanel& panel) {
-        ToolsPanel::ToolWindow tool;
-        tool.window = new CameraInfoWindow(&panel);
-        return tool;
-    });
-    const bool metadata = ToolsPanel::AddToolWindowMaker(ToolsPanel::paneMetadata, [](ToolsPanel& panel) {
-        ToolsPanel::ToolWindow tool;
-        tool.window = new ImageMetadataWindow(&panel);
-        tool.hasContent = [](ThermoDoc* document) { return ImageMetadataWindow::HasMetadata(document); };
-        return tool;
-    });
-    return info && metadata;
-}();
 
 } // namespace
 
