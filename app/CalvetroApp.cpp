@@ -30,12 +30,14 @@
 #include "platform/framework/PropertySheet.h"
 #include "platform/norvaly/CNorvaly.h"
 #include "platform/norvaly/TempUnitConv.h"
+#include "platform/ostrel/CEntryGrid.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QSaveFile>
 #include <QScreen>
@@ -604,7 +606,7 @@ void SaveModalWindowPictures(const QString& path)
 
 void CalvetroApp::ScheduleScreenshot(const QString& path)
 {
-    if (ScheduleCommandScreenshot(path))
+    if (ScheduleCommandScreenshot(path) || ScheduleCellScreenshot(path))
         return;
     QTimer::singleShot(kScreenshotDelayMs, this, [this, path] {
         QWidget* window = GetMainWnd();
@@ -643,6 +645,32 @@ bool CalvetroApp::ScheduleCommandScreenshot(const QString& path)
                     action->trigger();
                     break;
                 }
+            window->close();
+        }
+        QCoreApplication::exit(0);
+    });
+    return true;
+}
+
+bool CalvetroApp::ScheduleCellScreenshot(const QString& path)
+{
+    const QString key = qEnvironmentVariable("CALVETRO_SCREENSHOT_CELL");
+    if (key.isEmpty())
+        return false;
+    QTimer::singleShot(kScreenshotDelayMs, this, [this, path, key] {
+        if (QWidget* window = GetMainWnd()) {
+            auto* grid = window->findChild<CEntryGrid*>(QStringLiteral("CameraInfoWindow"));
+            const int row = grid ? grid->FindRowByKey(CString(key)) : -1;
+            if (row < 0) {
+                std::fprintf(stderr, "No row %s in the image information for the screenshot\n",
+                             qPrintable(key));
+            } else {
+                QTimer::singleShot(kScreenshotDelayMs / 2, this, [path] { SaveModalWindowPictures(path); });
+                // The user's way to an action cell: select its row and press Space.
+                grid->SelectRow(row);
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+                QCoreApplication::sendEvent(grid, &press);
+            }
             window->close();
         }
         QCoreApplication::exit(0);
