@@ -32,6 +32,7 @@
 #include "platform/norvaly/TempUnitConv.h"
 #include "platform/ostrel/CEntryGrid.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -665,7 +666,22 @@ bool CalvetroApp::ScheduleCellScreenshot(const QString& path)
                 std::fprintf(stderr, "No row %s in the image information for the screenshot\n",
                              qPrintable(key));
             } else {
-                QTimer::singleShot(kScreenshotDelayMs / 2, this, [path] { SaveModalWindowPictures(path); });
+                // CALVETRO_SCREENSHOT_BUTTON names a button of the opened window (its object name):
+                // the picture is then of the window that button opens.
+                const QString button = qEnvironmentVariable("CALVETRO_SCREENSHOT_BUTTON");
+                QTimer::singleShot(kScreenshotDelayMs / 2, this, [this, path, button] {
+                    QWidget* modal = QApplication::activeModalWidget();
+                    auto* pressed =
+                        modal && !button.isEmpty() ? modal->findChild<QAbstractButton*>(button) : nullptr;
+                    if (!pressed) {
+                        SaveModalWindowPictures(path);
+                        return;
+                    }
+                    QTimer::singleShot(kScreenshotDelayMs / 2, this,
+                                       [path] { SaveModalWindowPictures(path); });
+                    pressed->click();
+                    modal->close();
+                });
                 // The user's way to an action cell: select its row and press Space.
                 grid->SelectRow(row);
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
