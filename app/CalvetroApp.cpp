@@ -30,12 +30,15 @@
 #include "platform/framework/PropertySheet.h"
 #include "platform/norvaly/CNorvaly.h"
 #include "platform/norvaly/TempUnitConv.h"
+#include "platform/ostrel/CEntryGrid.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QSaveFile>
 #include <QScreen>
@@ -604,7 +607,7 @@ void SaveModalWindowPictures(const QString& path)
 
 void CalvetroApp::ScheduleScreenshot(const QString& path)
 {
-    if (ScheduleCommandScreenshot(path))
+    if (ScheduleCommandScreenshot(path) || ScheduleCellScreenshot(path))
         return;
     QTimer::singleShot(kScreenshotDelayMs, this, [this, path] {
         QWidget* window = GetMainWnd();
@@ -643,6 +646,47 @@ bool CalvetroApp::ScheduleCommandScreenshot(const QString& path)
                     action->trigger();
                     break;
                 }
+            window->close();
+        }
+        QCoreApplication::exit(0);
+    });
+    return true;
+}
+
+bool CalvetroApp::ScheduleCellScreenshot(const QString& path)
+{
+    const QString key = qEnvironmentVariable("CALVETRO_SCREENSHOT_CELL");
+    if (key.isEmpty())
+        return false;
+    QTimer::singleShot(kScreenshotDelayMs, this, [this, path, key] {
+        if (QWidget* window = GetMainWnd()) {
+            auto* grid = window->findChild<CEntryGrid*>(QStringLiteral("CameraInfoWindow"));
+            const int row = grid ? grid->FindRowByKey(CString(key)) : -1;
+            if (row < 0) {
+                std::fprintf(stderr, "No row %s in the image information for the screenshot\n",
+                             qPrintable(key));
+            } else {
+                // CALVETRO_SCREENSHOT_BUTTON names a button of the opened window (its object name):
+                // the picture is then of the window that button opens.
+                const QString button = qEnvironmentVariable("CALVETRO_SCREENSHOT_BUTTON");
+                QTimer::singleShot(kScreenshotDelayMs / 2, this, [this, path, button] {
+                    QWidget* modal = QApplication::activeModalWidget();
+                    auto* pressed =
+                        modal && !button.isEmpty() ? modal->findChild<QAbstractButton*>(button) : nullptr;
+                    if (!pressed) {
+                        SaveModalWindowPictures(path);
+                        return;
+                    }
+                    QTimer::singleShot(kScreenshotDelayMs / 2, this,
+                                       [path] { SaveModalWindowPictures(path); });
+                    pressed->click();
+                    modal->close();
+                });
+                // The user's way to an action cell: select its row and press Space.
+                grid->SelectRow(row);
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+                QCoreApplication::sendEvent(grid, &press);
+            }
             window->close();
         }
         QCoreApplication::exit(0);

@@ -34,6 +34,7 @@ FilterTempOffsetDialog::FilterTempOffsetDialog(const TempOffsetParams& params, b
     m_constant->setObjectName(QStringLiteral("831"));
     m_script->setObjectName(QStringLiteral("832"));
     m_value->setObjectName(QStringLiteral("824"));
+    m_value->setMinimumWidth(100);
     m_unit->setObjectName(QStringLiteral("197"));
     m_unit->setAlignment(Qt::AlignCenter);
     m_scriptEdit->setObjectName(QStringLiteral("825"));

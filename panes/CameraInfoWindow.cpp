@@ -7,6 +7,7 @@
 #include "document/ThermoDoc.h"
 #include "document/ThermoView.h"
 #include "filters/AnaFilterList.h"
+#include "filters/docbound/DocumentFilterCommands.h"
 #include "panes/ToolsPanel.h"
 #include "platform/dravune/CDecimalByLocale.h"
 #include "platform/framework/CommandMap.h"
@@ -328,18 +329,14 @@ void CameraInfoWindow::OnPropertyAction(int row, int)
         ShowMessageText(row);
         return;
     }
-    // The editors are the image window's correction commands, run over the document's view.
-    CommandId command = 0;
-    if (key == kEmissivity || key == kAmbient)
-        command = ID_TEMPERATURE_COMPENSATE;
-    else if (key == kTempOffset)
-        command = ID_TEMPERATURE_OFFSET;
-    if (command == 0)
-        return;
+    // The editors are the document's filter commands, shown over the document's view.
     const QList<View*> views = m_document->GetViews();
-    auto* view = views.isEmpty() ? nullptr : qobject_cast<ThermoView*>(views.front());
-    if (view)
-        view->OnCmdMsg(command, CN_COMMAND, nullptr);
+    QWidget* parent = views.isEmpty() ? static_cast<QWidget*>(this) : views.front();
+    DocumentFilterCommands commands(*m_document);
+    if (key == kEmissivity || key == kAmbient)
+        commands.EditCorrectionParameters(parent, key == kEmissivity);
+    else if (key == kTempOffset)
+        commands.EditTemperatureOffset(parent);
 }
 
 void CameraInfoWindow::ShowMessageText(int row)

@@ -47,7 +47,7 @@ CDialogEmissivityTable::CDialogEmissivityTable(QWidget* parent)
     : KeyedDialog(parent), m_table(new QTableWidget(int(kMaterials.size()), 2, this))
 {
     setObjectName(QStringLiteral("CDialogEmissivityTable"));
-    setWindowTitle(QStringLiteral("D0171_Emissivity"));
+    setWindowTitle(QStringLiteral("ID012_Emissivity"));
     m_table->setObjectName(QStringLiteral("EmissivityTable"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("Material"), QStringLiteral("Emissivity")});
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -12,10 +12,13 @@
 #include "filters/FilterClassRegistry.h"
 #include "filters/FilterClassTable.h"
 #include "filters/FilterTempOffsetDialog.h"
+#include "platform/dravune/CDoubleSpinButtonCtrl.h"
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/norvaly/NoValue.h"
 #include "platform/zentaro/ThermoProbeTypes.h"
 #include "tests/filters/TempOffsetTestAccess.h"
+
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -298,6 +301,30 @@ TEST(AnaFilterTempOffset, SavingWritesTheDeltaAndTheTypedValueOnlyWhenNeeded)
     EXPECT_EQ(main->GetParameters(), params);
     EXPECT_TRUE(main->GetCalculator());
     EXPECT_EQ(plain->GetParameters(), Constant(-2.0));
+}
+
+TEST(AnaFilterTempOffset, AnObjectsOffsetOpensReadOnlyAndTheImagesAcceptsAnEmptyResult)
+{
+    auto filter = MakeOffset(Constant(1.0));
+    Target object(QRect(0, 0, 1, 1), AnaFilterObject::FamilySpot);
+    static bool okEnabled = true;
+    FilterTempOffsetDialog::Runner() = [](FilterTempOffsetDialog& dialog) {
+        dialog.show();
+        okEnabled = dialog.findChild<QWidget*>(QStringLiteral("1"))->isEnabled();
+        dialog.GetValueControl().SetPosition(0.0);
+        dialog.accept();
+        return dialog.result();
+    };
+    EXPECT_FALSE(filter->Edit(&object, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(okEnabled);
+    EXPECT_EQ(filter->GetParameters(), Constant(1.0));
+    // The image's offset is editable, and editing may leave it at 0 (creating may not).
+    EXPECT_TRUE(filter->Edit(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(okEnabled);
+    EXPECT_EQ(filter->GetParameters().offset.GetValue(), 0.0);
+    QWidget parent;
+    EXPECT_EQ(GetFilterClassInfo(FilterClassTempOffset).Create(&parent, nullptr, nullptr), nullptr);
+    FilterTempOffsetDialog::Runner() = nullptr;
 }
 
 TEST(AnaFilterTempOffset, BothClassesAreRegisteredAndOnlyOrdinaryOffsetsAskWithAParent)

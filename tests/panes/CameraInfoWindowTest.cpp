@@ -8,9 +8,15 @@
 #include "app/CommandIds.h"
 #include "common/QtPrinters.h"
 #include "filters/AnaFilterList.h"
+#include "filters/AnaFilterTempOffset.h"
+#include "filters/FilterClassTable.h"
 #include "filters/FilterOutsideAccess.h"
+#include "filters/FilterTempOffsetDialog.h"
 #include "filters/TestFilterClasses.h"
+#include "filters/docbound/CDialogEmissivity.h"
+#include "filters/docbound/DocumentFilterCommands.h"
 #include "panes/CameraInfoWindow.h"
+#include "platform/dravune/CDoubleSpinButtonCtrl.h"
 #include "platform/norvaly/ValueText.h"
 #include "platform/ostrel/CEntryGridExporter.h"
 #include "platform/ostrel/ExportFormat.h"
@@ -252,16 +258,16 @@ TEST_P(CameraInfoAspectTest, AnImageChangeRefreshesOnlyTheRowsOfItsAspect)
     window.show();
     ASSERT_TRUE(LoadFrames(document, {TraitFrame("a", {})}));
     ASSERT_EQ(Value(window, "id_emissivity"), CString("0.95"));
-    ASSERT_EQ(Value(window, "id_temp_offset"), CString());
+    ASSERT_EQ(Value(window, "id_temp_offset"), CString("0.0 °C"));
     EXPECT_EQ(window.GetCellKind(window.FindRowByKey("id_emissivity"), 1), CEntryGrid::CellAction);
 
     // Changed behind the pane's back; only the message of the right aspect shows it.
     parameters->Parameters().SetEmissivity(0.9);
-    CRefcountPtr<TestShiftFilter> offset = MakeShift(TestOffsetClass(), 2.0);
-    document.GetFilters().Add(offset.Get());
+    // An offset of 2 K as the last run of the image's filters left it.
+    RecordOffsetMetadata(&document.GetFilters(), TempOffsetResult{0.0, 0.0, 0, 2.0});
     document.Send<AppMsg::ObjectChanged>(GetParam().aspect, nullptr);
     EXPECT_EQ(Value(window, "id_emissivity"), CString(GetParam().emissivityChanges ? "0.90" : "0.95"));
-    EXPECT_EQ(Value(window, "id_temp_offset"), CString(GetParam().offsetChanges ? "Test shift" : ""));
+    EXPECT_EQ(Value(window, "id_temp_offset"), CString(GetParam().offsetChanges ? "+2.0 °C" : "0.0 °C"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,6 +277,46 @@ INSTANTIATE_TEST_SUITE_P(
                       AspectCase{"Dependency", ObjectChangeAspect::Dependency, false, true},
                       AspectCase{"Geometry", ObjectChangeAspect::Geometry, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The focus choices the correction dialog was opened with.
+std::vector<bool>& CorrectionFocus()
+{
+    static std::vector<bool> focus;
+    return focus;
+}
+
+TEST(CameraInfoWindowTest, TheCorrectionCellsOpenTheirEditorsOverTheDocument)
+{
+    ThermoDoc document;
+    CameraInfoWindow window;
+    window.show();
+    ASSERT_TRUE(LoadFrames(document, {TraitFrame("a", {})}));
+    const auto press = [&window](const char* key) {
+        window.SelectRow(window.FindRowByKey(CString(key)));
+        QTest::keyClick(&window, Qt::Key_Space);
+    };
+    CorrectionFocus().clear();
+    DocumentFilterCommands::CorrectionRunner() = [](CDialogEmissivity& dialog) {
+        CorrectionFocus().push_back(dialog.IsFocusOnEmissivity());
+        return int(QDialog::Rejected);
+    };
+    press("id_emissivity");
+    press("id_ambient");
+    DocumentFilterCommands::CorrectionRunner() = [](CDialogEmissivity& dialog) { return dialog.exec(); };
+    EXPECT_EQ(CorrectionFocus(), (std::vector<bool>{true, false}));
+
+    // The offset cell adds the image's main offset; its row shows what the run added.
+    FilterTempOffsetDialog::Runner() = [](FilterTempOffsetDialog& dialog) {
+        dialog.show();
+        dialog.GetValueControl().SetPosition(1.5);
+        dialog.accept();
+        return dialog.result();
+    };
+    press("id_temp_offset");
+    FilterTempOffsetDialog::Runner() = nullptr;
+    EXPECT_NE(document.GetFilters().FindByClassId(FilterClassTempOffsetConst), nullptr);
+    EXPECT_EQ(Value(window, "id_temp_offset"), CString("+1.5 °C"));
+}
 
 TEST(CameraInfoWindowTest, ALiveSourceAddsTheTimeDeltaOfProcessingFrames)
 {
