@@ -2,6 +2,7 @@
 // checks with their messages, and the parameters it hands back.
 #include "filters/FilterTempOffsetDialog.h"
 
+#include "common/QtPrinters.h"
 #include "common/TestImages.h"
 #include "platform/dravune/CDoubleSpinButtonCtrl.h"
 #include "platform/norvaly/TempUnitConv.h"
@@ -12,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -34,18 +37,20 @@ TempOffsetParams Constant(double kelvin)
     return params;
 }
 
-// Presses OK and answers a message box that shows; returns the box's text (empty: none).
+// Presses OK and answers a message box that shows; returns the box's text (empty: none). When no
+// box shows, the answer still runs here, so it cannot linger and answer a later test's box.
 QString PressOk(FilterTempOffsetDialog& dialog)
 {
-    QString text;
-    QTimer::singleShot(0, [&text] {
+    auto text = std::make_shared<QString>();
+    QTimer::singleShot(0, &dialog, [text] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            text = box->text();
+            *text = box->text();
             box->done(QMessageBox::Ok);
         }
     });
     dialog.accept();
-    return text;
+    QCoreApplication::processEvents();
+    return *text;
 }
 
 TEST(FilterTempOffsetDialog, AnOffsetIsShownAndReadInTheDisplayUnit)
