@@ -15,40 +15,19 @@
 #include "app/AppMessageTypes.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocZoom.h"
-#include "document/ThermoFrame.h"
 #include "document/ThermoView.h"
 #include "panes/CAnaAreasView.h"
 #include "panes/CAnalysisView.h"
 #include "platform/norvaly/CThermo.h"
+#include "tests/screenshot/ScreenshotImageWindow.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QImage>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QSaveFile>
-#include <QWidget>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 using namespace tessaro;
-
-namespace {
-
-bool Save(QWidget& widget, const char* path)
-{
-    const QImage picture = widget.grab().toImage();
-    QSaveFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        std::fprintf(stderr, "cannot save %s\n", path);
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -61,30 +40,13 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     const char* mode = argv[3];
 
-    ThermoDoc document;
-    if (!document.OnOpenDocument(CString(QString::fromLocal8Bit(argv[1])))) {
-        std::fprintf(stderr, "cannot open %s\n", argv[1]);
+    screenshot::ImageWindowBesidePane scene;
+    if (!scene.Open(argv[1], QSize(1100, 560)))
         return 1;
-    }
-    QWidget window;
-    window.resize(1100, 560);
-    auto* layout = new QHBoxLayout(&window);
-    auto* area = new QMdiArea(&window);
-    layout->addWidget(area, 3);
-    auto frame = std::make_unique<ThermoFrame>();
-    ThermoFrame* frameRaw = frame.get();
-    QMdiSubWindow* sub = area->addSubWindow(frame.release());
-    auto view = std::make_unique<ThermoView>();
-    ThermoView* viewRaw = view.get();
-    document.AddView(viewRaw);
-    frameRaw->InsertView(std::move(view));
-    frameRaw->InitialUpdateFrame(&document, true);
-    auto* pane = new CAnalysisView(&window);
-    layout->addWidget(pane, 2);
-    window.show();
-    QApplication::processEvents();
-    sub->showMaximized();
-    QApplication::processEvents();
+    ThermoDoc& document = scene.document;
+    QWidget& window = scene.window;
+    ThermoView* viewRaw = scene.view;
+    CAnalysisView* pane = scene.pane;
 
     const QSize size = document.GetThermo(false)->GetImageRect().size();
     const int w = size.width();
@@ -129,7 +91,7 @@ int main(int argc, char** argv)
         CDialogArrowObj::DialogRunner() = [&](CDialogArrowObj& dialog) {
             dialog.show();
             QApplication::processEvents();
-            saved = Save(dialog, argv[2]);
+            saved = screenshot::SavePicture(dialog, argv[2]);
             dialog.reject();
             return int(QDialog::Rejected);
         };
@@ -141,14 +103,14 @@ int main(int argc, char** argv)
         AnaLabelObj::PropertiesDialogRunner() = [&](LabelObjectDialog& dialog) {
             dialog.show();
             QApplication::processEvents();
-            saved = Save(dialog, argv[2]) && dialog.GetListedIds().size() >= 8;
+            saved = screenshot::SavePicture(dialog, argv[2]) && dialog.GetListedIds().size() >= 8;
             dialog.reject();
             return int(QDialog::Rejected);
         };
         labelRaw->RunCommand(1015);
         return saved ? 0 : 1;
     }
-    if (!Save(window, argv[2]))
+    if (!screenshot::SavePicture(window, argv[2]))
         return 1;
     const int rows = pane->GetAreasView()->GetRowCount();
     const CString cell = pane->GetAreasView()->GetCellText(0, CAnaAreasView::AreaColumn);

@@ -12,36 +12,20 @@
 #include "app/AppMessageTypes.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocZoom.h"
-#include "document/ThermoFrame.h"
 #include "document/ThermoView.h"
 #include "panes/CAnaSpotsView.h"
 #include "panes/CAnalysisView.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/ostrel/CDialogEnter.h"
+#include "tests/screenshot/ScreenshotImageWindow.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QImage>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QSaveFile>
-#include <QWidget>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 using namespace tessaro;
-
-namespace {
-
-bool SavePicture(const QImage& picture, const char* path)
-{
-    QSaveFile file(QString::fromLocal8Bit(path));
-    return file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -53,30 +37,13 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
 
-    ThermoDoc document;
-    if (!document.OnOpenDocument(CString(QString::fromLocal8Bit(argv[1])))) {
-        std::fprintf(stderr, "cannot open %s\n", argv[1]);
+    screenshot::ImageWindowBesidePane scene;
+    if (!scene.Open(argv[1], QSize(1200, 600)))
         return 1;
-    }
-    QWidget window;
-    window.resize(1200, 600);
-    auto* layout = new QHBoxLayout(&window);
-    auto* area = new QMdiArea(&window);
-    layout->addWidget(area, 3);
-    auto frame = std::make_unique<ThermoFrame>();
-    ThermoFrame* frameRaw = frame.get();
-    QMdiSubWindow* sub = area->addSubWindow(frame.release());
-    auto view = std::make_unique<ThermoView>();
-    ThermoView* viewRaw = view.get();
-    document.AddView(viewRaw);
-    frameRaw->InsertView(std::move(view));
-    frameRaw->InitialUpdateFrame(&document, true);
-    auto* pane = new CAnalysisView(&window);
-    layout->addWidget(pane, 2);
-    window.show();
-    QApplication::processEvents();
-    sub->showMaximized();
-    QApplication::processEvents();
+    ThermoDoc& document = scene.document;
+    QWidget& window = scene.window;
+    ThermoView* viewRaw = scene.view;
+    CAnalysisView* pane = scene.pane;
 
     const QSize size = document.GetThermo(false)->GetImageRect().size();
     const int w = size.width();
@@ -121,7 +88,7 @@ int main(int argc, char** argv)
         AnaPointObj::TemperatureDialogRunner() = [&](CDialogEnter& dialog) {
             dialog.show();
             QApplication::processEvents();
-            saved = SavePicture(dialog.grab().toImage(), argv[2]);
+            saved = screenshot::SavePicture(dialog, argv[2]);
             return int(QDialog::Rejected);
         };
         spot->RunCommand(AnaPointObj::CommandTemperature);
@@ -133,10 +100,8 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    if (!SavePicture(window.grab().toImage(), argv[2])) {
-        std::fprintf(stderr, "cannot save %s\n", argv[2]);
+    if (!screenshot::SavePicture(window, argv[2]))
         return 1;
-    }
     const int rows = pane->GetList(CAnalysisView::GroupLines)->GetRowCount();
     std::printf("%d line rows\n", rows);
     return rows == 2 ? 0 : 1;

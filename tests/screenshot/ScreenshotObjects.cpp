@@ -10,19 +10,13 @@
 #include "app/AppMessageTypes.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocZoom.h"
-#include "document/ThermoFrame.h"
 #include "document/ThermoView.h"
 #include "panes/CAnaSpotsView.h"
 #include "panes/CAnalysisView.h"
 #include "platform/norvaly/CThermo.h"
+#include "tests/screenshot/ScreenshotImageWindow.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QImage>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QSaveFile>
-#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -82,30 +76,13 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
 
-    ThermoDoc document;
-    if (!document.OnOpenDocument(CString(QString::fromLocal8Bit(argv[1])))) {
-        std::fprintf(stderr, "cannot open %s\n", argv[1]);
+    screenshot::ImageWindowBesidePane scene;
+    if (!scene.Open(argv[1], QSize(1100, 560)))
         return 1;
-    }
-    QWidget window;
-    window.resize(1100, 560);
-    auto* layout = new QHBoxLayout(&window);
-    auto* area = new QMdiArea(&window);
-    layout->addWidget(area, 3);
-    auto frame = std::make_unique<ThermoFrame>();
-    ThermoFrame* frameRaw = frame.get();
-    QMdiSubWindow* sub = area->addSubWindow(frame.release());
-    auto view = std::make_unique<ThermoView>();
-    ThermoView* viewRaw = view.get();
-    document.AddView(viewRaw);
-    frameRaw->InsertView(std::move(view));
-    frameRaw->InitialUpdateFrame(&document, true);
-    auto* pane = new CAnalysisView(&window);
-    layout->addWidget(pane, 2);
-    window.show();
-    QApplication::processEvents();
-    sub->showMaximized();
-    QApplication::processEvents();
+    ThermoDoc& document = scene.document;
+    QWidget& window = scene.window;
+    ThermoView* viewRaw = scene.view;
+    CAnalysisView* pane = scene.pane;
 
     const QSize size = document.GetThermo(false)->GetImageRect().size();
     AnaObjectOwner* owner = GetDocumentObjectOwner(document);
@@ -137,12 +114,8 @@ int main(int argc, char** argv)
     viewRaw->RefreshObjects({nullptr}, true);
     QApplication::processEvents();
 
-    const QImage picture = window.grab().toImage();
-    QSaveFile file(QString::fromLocal8Bit(argv[2]));
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        std::fprintf(stderr, "cannot save %s\n", argv[2]);
+    if (!screenshot::SavePicture(window, argv[2]))
         return 1;
-    }
     const int rows = pane->GetSpotsView()->GetRowCount();
     std::printf("%d spot rows\n", rows);
     return rows == 4 ? 0 : 1;
