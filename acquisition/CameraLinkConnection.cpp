@@ -6,6 +6,7 @@
 #include "app/SharedHelpers.h"
 #include "document/ThermoDoc.h"
 #include "platform/dravune/PEMessageBox.h"
+#include "platform/framework/CWaitCursor.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/RealtimeFactory.h"
 
@@ -54,9 +55,8 @@ public:
         ThermoDoc* document = GetThermoDocInstance();
         if (!document || RealtimeSupply::IsChangeInProgress())
             return;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const CWaitCursor waitCursor;
         SetRealtimeSupply(*document, nullptr);
-        QApplication::restoreOverrideCursor();
     }
 };
 

@@ -16,6 +16,7 @@
 #include "platform/dravune/AppConfig.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/dravune/SystemInfo.h"
+#include "platform/framework/CWaitCursor.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/NorvalyProcessingMark.h"
 #include "platform/zentaro/ImagerEvent.h"
@@ -43,29 +44,6 @@ public:
     ~ChangeScope() { --g_changesInProgress; }
     ChangeScope(const ChangeScope&) = delete;
     ChangeScope& operator=(const ChangeScope&) = delete;
-};
-
-// Shows the wait cursor for its lifetime (only where an application with a screen runs).
-class WaitCursorScope
-{
-public:
-    WaitCursorScope()
-    {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            m_set = true;
-        }
-    }
-    ~WaitCursorScope()
-    {
-        if (m_set)
-            QApplication::restoreOverrideCursor();
-    }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-
-private:
-    bool m_set = false;
 };
 
 // The core library's error pop-ups stay silent for the lifetime (the previous state comes back).
@@ -140,7 +118,7 @@ RealtimeSupply::RealtimeSupply(RealtimeSupplyParameters parameters, ThermoDoc* d
       m_thread(*this), m_statistics(*this), m_parameters(std::move(parameters)), m_document(document)
 {
     const ChangeScope change;
-    const WaitCursorScope waitCursor;
+    const CWaitCursor waitCursor;
     setObjectName(QStringLiteral("RealtimeSupply"));
     // The worker asks the tracker for fixes; it is made here, on the user-interface thread.
     GPSTracker::Instance();
@@ -511,7 +489,7 @@ void RealtimeSupply::TrimDocumentFrames()
 
 bool RealtimeSupply::CreateDocument(const CRefcountPtr<CPreMemoryImage>& image)
 {
-    const WaitCursorScope waitCursor;
+    const CWaitCursor waitCursor;
     ImageOpening* opening = ImageOpening::Current();
     if (!opening || !opening->LoadImagesIntoDocument({CPreloadImagePtr(image.Get())}))
         return false;

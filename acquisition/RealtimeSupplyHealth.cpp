@@ -6,6 +6,7 @@
 #include "app/SystemLog.h"
 #include "document/ThermoDoc.h"
 #include "platform/dravune/AppConfig.h"
+#include "platform/framework/CWaitCursor.h"
 #include "platform/norvaly/CompositeThermo.h"
 
 #include <QApplication>
@@ -16,29 +17,6 @@
 namespace tessaro {
 
 namespace {
-
-// Shows the wait cursor for its lifetime (only where an application with a screen runs).
-class WaitCursorScope
-{
-public:
-    WaitCursorScope()
-    {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            m_set = true;
-        }
-    }
-    ~WaitCursorScope()
-    {
-        if (m_set)
-            QApplication::restoreOverrideCursor();
-    }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-
-private:
-    bool m_set = false;
-};
 
 // A setting in milliseconds; values below `minimum` are raised to it.
 int ReadMilliseconds(const char* key, int defaultValue, int minimum)
@@ -220,7 +198,7 @@ void RealtimeSupplyHealth::Reconnect(const std::vector<ThermoImageSourceId>& los
                  CDateTime::GetUTCSystemTime());
         int result = 0;
         {
-            const WaitCursorScope waitCursor;
+            const CWaitCursor waitCursor;
             result =
                 tessaro::Reconnect(*source, id, m_reconnectParameters, m_supply.GetThread().GetFrameBuffer());
         }

@@ -9,6 +9,7 @@
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
 #include "platform/dravune/PEMessageBox.h"
+#include "platform/framework/CWaitCursor.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/Exceptions.h"
@@ -28,27 +29,6 @@ namespace tessaro {
 namespace {
 
 ImageOpening* g_current = nullptr;
-
-// The wait cursor for the scope of a long step.
-class WaitCursor
-{
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QApplication::setOverrideCursor(Qt::WaitCursor), m_set = true;
-    }
-    ~WaitCursor()
-    {
-        if (m_set)
-            QApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_set = false;
-};
 
 QString AbsolutePath(const QString& path)
 {
@@ -382,7 +362,7 @@ bool ImageOpening::OpenSequenceFile(const CString& path)
 {
     if (!CanOpenImages())
         return false;
-    const WaitCursor waitCursor;
+    const CWaitCursor waitCursor;
     const QString fullPath = AbsolutePath(path.toQString());
     ImageDocumentService* service = Service();
     if (service && service->HasDocument() &&
@@ -445,7 +425,7 @@ bool ImageOpening::OpenImageList(const std::vector<CPreloadImagePtr>& images)
 
 bool ImageOpening::LoadImagesIntoDocument(const std::vector<CPreloadImagePtr>& images)
 {
-    const WaitCursor waitCursor;
+    const CWaitCursor waitCursor;
     std::vector<CPreloadImagePtr> list;
     for (const CPreloadImagePtr& image : images)
         if (image)

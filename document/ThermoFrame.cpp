@@ -18,6 +18,7 @@
 #include "document/ThermoPicture.h"
 #include "document/ThermoView.h"
 #include "platform/dravune/CDecimalByLocale.h"
+#include "platform/framework/CWaitCursor.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/CommandDispatcher.h"
 #include "platform/framework/CommandMap.h"
@@ -78,15 +79,6 @@ constexpr CommandRange kToolCommands[] = {
 // The tool-group buttons in group order; each drops down the tool-group menu of its index.
 constexpr CommandId kToolGroupCommands[] = {ID_TOOL_GROUP_SELECT, ID_TOOL_GROUP_SPOT,    ID_TOOL_GROUP_LINE,
                                             ID_TOOL_GROUP_AREA,   ID_TOOL_GROUP_MEASURE, ID_TOOL_GROUP_DRAW};
-
-// The wait cursor for the rest of a scope.
-struct WaitCursorScope
-{
-    WaitCursorScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursorScope() { QApplication::restoreOverrideCursor(); }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-};
 
 QAction* AddCommandAction(QWidget& owner, CommandId id, const QString& text)
 {
@@ -314,7 +306,7 @@ bool ThermoFrame::OnClose()
         return true;
     }
     // The prompts ran above (or a forced close wants none): the document closes without asking.
-    const WaitCursorScope waitCursor;
+    const CWaitCursor waitCursor;
     document->SetModifiedFlag(false);
     if (!document->HasViewsOutside(this)) {
         document->OnCloseDocument();
