@@ -129,9 +129,10 @@ UndoActionObjChange* UndoManager::BeginObjectsChange(const std::vector<AnaObject
     return m_pendingObjects.get();
 }
 
-bool UndoManager::EndObjectsChange(bool commit)
+template <class Action>
+bool UndoManager::EndPendingChange(std::unique_ptr<Action>& pending, bool commit)
 {
-    std::unique_ptr<UndoActionObjChange> change = std::move(m_pendingObjects);
+    std::unique_ptr<Action> change = std::move(pending);
     if (!change)
         return false;
     if (commit) {
@@ -140,6 +141,11 @@ bool UndoManager::EndObjectsChange(bool commit)
         Append(std::move(change));
     }
     return true;
+}
+
+bool UndoManager::EndObjectsChange(bool commit)
+{
+    return EndPendingChange(m_pendingObjects, commit);
 }
 
 void UndoManager::AddFilterCreated(AnaObject* object, AnaFilter* filter)
@@ -162,15 +168,7 @@ void UndoManager::BeginFilterChange(AnaObject* object, AnaFilter* filter)
 
 bool UndoManager::EndFilterChange(bool commit)
 {
-    std::unique_ptr<UndoActionFilterChange> change = std::move(m_pendingFilter);
-    if (!change)
-        return false;
-    if (commit) {
-        ClearRedo();
-        change->Commit();
-        Append(std::move(change));
-    }
-    return true;
+    return EndPendingChange(m_pendingFilter, commit);
 }
 
 void UndoManager::AddVisualLayerChange(const CNorvalyVisualLayerInfo& before, bool wasSet)

@@ -78,6 +78,9 @@ public:
 
 private:
     void Append(std::unique_ptr<UndoAction> action);
+    // Ends a begun change: a committed one takes its after-state and joins the record.
+    template <class Action>
+    bool EndPendingChange(std::unique_ptr<Action>& pending, bool commit);
     // Runs an action step, logging what it throws.
     static void Run(UndoAction& action, bool undo);
 
