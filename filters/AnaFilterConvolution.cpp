@@ -3,12 +3,10 @@
 #include "app/SharedHelpers.h"
 #include "filters/FilterClassTable.h"
 #include "filters/FilterObjectRuns.h"
+#include "filters/FrameRowBlocks.h"
 #include "filters/TapKernels.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
-
-#include <oneapi/tbb/blocked_range.h>
-#include <oneapi/tbb/parallel_for.h>
 
 #include <QByteArray>
 
@@ -23,7 +21,6 @@ namespace {
 
 constexpr const char* kNameKey = "name";
 constexpr const char* kKernelKey = "kernel";
-constexpr int kBlockRows = 32;
 constexpr int kSize = convolution_kernel::Size;
 
 std::mutex& RunnerMutex()
@@ -94,14 +91,25 @@ std::vector<RowSpan> KernelSpans(const convolution_kernel& kernel, bool finite)
     return spans;
 }
 
-void ConvolveFrame(const convolution_kernel& kernel, const double* source, double* destination, int width,
-                   int height)
+// The whole frame in blocks of rows; each block cuts the kernel to its weights when the rows it
+// reads hold finite values only. Output rows go to `result` and, as soon as no block still reads
+// them, into `working`.
+void ConvolveFrame(const convolution_kernel& kernel, double* working, double* result, int width, int height)
 {
-    const std::vector<RowSpan> spans =
-        KernelSpans(kernel, AllFinite(source, std::size_t(width) * std::size_t(height)));
+    const std::vector<RowSpan> cutSpans = KernelSpans(kernel, true);
+    const std::vector<RowSpan> fullSpans = KernelSpans(kernel, false);
     const int padded = width + 2 * 2;
-    const int blockCount = (height + kBlockRows - 1) / kBlockRows;
-    tbb::parallel_for(tbb::blocked_range<int>(0, blockCount, 1), [&](const tbb::blocked_range<int>& blocks) {
+    const double* source = working;
+    const FrameRowBlocks blocks(result, working, width, height, 2, 2);
+    blocks.Run([&](int block) {
+        const int first = blocks.First(block);
+        const int last = blocks.Last(block);
+        const int readFirst = std::max(0, first - 2);
+        const int readLast = std::min(height, last + 2);
+        const std::vector<RowSpan>& spans = AllFinite(source + std::size_t(readFirst) * std::size_t(width),
+                                                      std::size_t(readLast - readFirst) * std::size_t(width))
+                                                ? cutSpans
+                                                : fullSpans;
         // Source rows widened by two repeated edge values on each side; row q sits in slot q % 5.
         thread_local std::vector<double> scratch;
         scratch.resize(std::size_t(kSize) * std::size_t(padded));
@@ -119,20 +127,18 @@ void ConvolveFrame(const convolution_kernel& kernel, const double* source, doubl
         };
         const double* taps[kSize * kSize];
         double weights[kSize * kSize];
-        for (int block = blocks.begin(); block != blocks.end(); ++block) {
-            const int last = std::min(height, (block + 1) * kBlockRows);
-            for (int y = block * kBlockRows; y < last; ++y) {
-                int count = 0;
-                for (const RowSpan& span : spans) {
-                    const double* row = paddedRow(Clamp(y - 2 + span.row, height - 1));
-                    for (int i = 0; i < span.taps; ++i) {
-                        taps[count] = row + span.first + i;
-                        weights[count++] = span.weights[i];
-                    }
+        for (int y = first; y < last; ++y) {
+            int count = 0;
+            for (const RowSpan& span : spans) {
+                const double* row = paddedRow(Clamp(y - 2 + span.row, height - 1));
+                for (int i = 0; i < span.taps; ++i) {
+                    taps[count] = row + span.first + i;
+                    weights[count++] = span.weights[i];
                 }
-                WeightedTapSum(taps, weights, count, kernel.divisor,
-                               destination + std::size_t(y) * std::size_t(width), width);
             }
+            WeightedTapSum(taps, weights, count, kernel.divisor, result + std::size_t(y) * std::size_t(width),
+                           width);
+            blocks.RowDone(block, y);
         }
     });
 }
@@ -236,7 +242,6 @@ void AnaFilterConvolution::ApplyToImage(double* working, double* result, int wid
     if (width <= 0 || height <= 0)
         return;
     ConvolveFrame(AppliedKernel(), working, result, width, height);
-    CopyResultToWorking(result, working, width, height);
 }
 
 void AnaFilterConvolution::ApplyToSpot(AnaFilterObject& object, double* working, double* result, int width,

@@ -4,12 +4,10 @@
 #include "filters/CDialogStructItem.h"
 #include "filters/FilterClassTable.h"
 #include "filters/FilterObjectRuns.h"
+#include "filters/FrameRowBlocks.h"
 #include "filters/TapKernels.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
-
-#include <oneapi/tbb/blocked_range.h>
-#include <oneapi/tbb/parallel_for.h>
 
 #include <QByteArray>
 
@@ -91,46 +89,70 @@ void MorphologyRow(int sign, const StructItem& element, const std::vector<Tap>& 
 // An element whose whole block is active takes the extremum of each row's n values first and then
 // of n such row extremes. Without NaN and negative zeros, equal values are identical, so the order
 // of the comparisons cannot change the result. Rows that reach beyond the frame take MorphologyRow.
-void MorphologySquare(int sign, const StructItem& element, const std::vector<Tap>& taps, const double* source,
-                      double* destination, int width, int height)
+// Computes the output rows first .. last - 1; `scratch` holds n rows of the inner columns.
+void MorphologySquareRows(int sign, const StructItem& element, const std::vector<Tap>& taps,
+                          const double* source, double* destination, int width, int height, int first,
+                          int last, double* scratch, const FrameRowBlocks& blocks, int block)
 {
-    constexpr int kBlockRows = 32;
     const int n = element.size;
     const int h = n / 2;
     const int low = h;
     const int high = n - 1 - h;
     const int span = width - high - low;
-    const int blockCount = (height + kBlockRows - 1) / kBlockRows;
-    tbb::parallel_for(tbb::blocked_range<int>(0, blockCount, 1), [&](const tbb::blocked_range<int>& blocks) {
-        // Row extremes of the last n source rows over the inner columns; row q in slot q % n.
-        thread_local std::vector<double> scratch;
-        scratch.resize(std::size_t(n) * std::size_t(std::max(span, 1)));
-        const double* pointers[StructItem::Grid];
-        for (int block = blocks.begin(); block != blocks.end(); ++block) {
-            const int first = block * kBlockRows;
-            const int last = std::min(height, first + kBlockRows);
-            int next = std::max(0, first - h);
-            for (int y = first; y < last; ++y) {
-                double* out = destination + std::size_t(y) * std::size_t(width);
-                if (span <= 0 || y < low || y >= height - high) {
-                    MorphologyRow(sign, element, taps, source, width, height, y, out);
-                    continue;
-                }
-                for (next = std::max(next, y - h); next <= y + high; ++next) {
-                    const double* row = source + std::size_t(next) * std::size_t(width);
-                    for (int c = 0; c < n; ++c)
-                        pointers[c] = row + c;
-                    ExtremumOfTaps(pointers, n, sign,
-                                   scratch.data() + std::size_t(next % n) * std::size_t(span), span);
-                }
-                for (int r = 0; r < n; ++r)
-                    pointers[r] = scratch.data() + std::size_t((y - h + r) % n) * std::size_t(span);
-                ExtremumOfTaps(pointers, n, sign, out + low, span);
-                for (int x = 0; x < low; ++x)
-                    out[x] = ComputeMorphologyValue(sign, element, source, width, height, x, y);
-                for (int x = width - high; x < width; ++x)
-                    out[x] = ComputeMorphologyValue(sign, element, source, width, height, x, y);
-            }
+    const double* pointers[StructItem::Grid];
+    int next = std::max(0, first - h);
+    for (int y = first; y < last; ++y) {
+        double* out = destination + std::size_t(y) * std::size_t(width);
+        if (span <= 0 || y < low || y >= height - high) {
+            MorphologyRow(sign, element, taps, source, width, height, y, out);
+            blocks.RowDone(block, y);
+            continue;
+        }
+        for (next = std::max(next, y - h); next <= y + high; ++next) {
+            const double* row = source + std::size_t(next) * std::size_t(width);
+            for (int c = 0; c < n; ++c)
+                pointers[c] = row + c;
+            ExtremumOfTaps(pointers, n, sign, scratch + std::size_t(next % n) * std::size_t(span), span);
+        }
+        for (int r = 0; r < n; ++r)
+            pointers[r] = scratch + std::size_t((y - h + r) % n) * std::size_t(span);
+        ExtremumOfTaps(pointers, n, sign, out + low, span);
+        for (int x = 0; x < low; ++x)
+            out[x] = ComputeMorphologyValue(sign, element, source, width, height, x, y);
+        for (int x = width - high; x < width; ++x)
+            out[x] = ComputeMorphologyValue(sign, element, source, width, height, x, y);
+        blocks.RowDone(block, y);
+    }
+}
+
+// The whole frame in blocks of rows: a block takes the row-extremes route when the element is a
+// full square and the rows it reads hold plain values only, otherwise every tap in cell order.
+// Each output row is written back into the working array as soon as no block still reads it.
+void MorphologyFrame(int sign, const StructItem& element, const std::vector<Tap>& taps, double* working,
+                     double* result, int width, int height)
+{
+    const int n = element.size;
+    const int h = n / 2;
+    const int high = n - 1 - h;
+    const bool square = int(taps.size()) == n * n && n > 1;
+    const FrameRowBlocks blocks(result, working, width, height, h, high);
+    blocks.Run([&](int block) {
+        const int first = blocks.First(block);
+        const int last = blocks.Last(block);
+        const int readFirst = std::max(0, first - h);
+        const int readLast = std::min(height, last + high);
+        if (square && HasOnlyPlainValues(working + std::size_t(readFirst) * std::size_t(width),
+                                         std::size_t(readLast - readFirst) * std::size_t(width))) {
+            thread_local std::vector<double> scratch;
+            scratch.resize(std::size_t(n) * std::size_t(std::max(width - n + 1, 1)));
+            MorphologySquareRows(sign, element, taps, working, result, width, height, first, last,
+                                 scratch.data(), blocks, block);
+            return;
+        }
+        for (int y = first; y < last; ++y) {
+            MorphologyRow(sign, element, taps, working, width, height, y,
+                          result + std::size_t(y) * std::size_t(width));
+            blocks.RowDone(block, y);
         }
     });
 }
@@ -209,16 +231,7 @@ void AnaFilterMorphology::ApplyToImage(double* working, double* result, int widt
             std::copy_n(working, std::size_t(width) * std::size_t(height), result);
         return;
     }
-    const int sign = m_sign;
-    if (int(taps.size()) == element.size * element.size && element.size > 1 &&
-        HasOnlyPlainValues(working, std::size_t(width) * std::size_t(height)))
-        MorphologySquare(sign, element, taps, working, result, width, height);
-    else
-        ParallelForRows(0, height, [&](int y) {
-            MorphologyRow(sign, element, taps, working, width, height, y,
-                          result + std::size_t(y) * std::size_t(width));
-        });
-    CopyResultToWorking(result, working, width, height);
+    MorphologyFrame(m_sign, element, taps, working, result, width, height);
 }
 
 void AnaFilterMorphology::ApplyToSpot(AnaFilterObject& object, double* working, double* result, int width,

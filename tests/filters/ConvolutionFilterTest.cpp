@@ -94,6 +94,22 @@ TEST(ConvolutionFilter, InfiniteValuesSpreadThroughZeroWeightsAsTheSumDefinesIt)
     EXPECT_EQ(CountDifferences(run.result, expected), 0);
 }
 
+// Tall frames run in blocks of rows: an infinity in one block makes only the rows reading it
+// apply every weight, and all rows reach the working array.
+TEST(ConvolutionFilter, TallFrameWithAnInfinityInOneBlockMatchesTheSum)
+{
+    Frame frame = RandomFrame(23, 110, 11);
+    frame.at(6, 65) = std::numeric_limits<double>::infinity();
+    const convolution_kernel kernel = Mean3x3(9);
+    const RunArrays run = RunFilter(*MakeConvolution(kernel), nullptr, frame);
+    std::vector<double> expected(frame.values.size());
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+            expected[std::size_t(y * frame.width + x)] = RefConvolve(frame, kernel, x, y);
+    EXPECT_EQ(CountDifferences(run.result, expected), 0);
+    EXPECT_EQ(CountDifferences(run.working, expected), 0);
+}
+
 TEST(ConvolutionFilter, ObjectRunsComputeTheNeighbourhoodTheBorderReaches)
 {
     const Frame frame = RandomFrame(30, 20, 61);

@@ -99,6 +99,27 @@ TEST(MorphologyFilter, SpecialValuesKeepTheComparisonOrderOfTheElement)
     }
 }
 
+// Tall frames run in blocks of rows; a NaN or a negative zero in one block leaves the others on
+// the fast route, and every block writes its rows back into the working array.
+TEST(MorphologyFilter, TallFramesWithSpecialValuesInOneBlockMatchTheElementOrder)
+{
+    Frame frame = RandomFrame(19, 100, 97);
+    frame.at(7, 40) = std::numeric_limits<double>::quiet_NaN();
+    frame.at(3, 63) = -0.0;
+    frame.at(4, 63) = 0.0;
+    for (const StructItem& element : {FullElement(3), FullElement(5), FullElement(4), RandomElement(5, 5)})
+        for (int sign : {+1, -1}) {
+            const RunArrays run = sign > 0
+                                      ? RunFilter(*MakeMorphology<AnaFilterDilation>(element), nullptr, frame)
+                                      : RunFilter(*MakeMorphology<AnaFilterErosion>(element), nullptr, frame);
+            const std::vector<double> expected = Reference(frame, sign, element);
+            EXPECT_EQ(CountDifferences(run.result, expected), 0) << element.size << " " << sign;
+            EXPECT_EQ(CountDifferences(run.working, expected), 0) << element.size << " " << sign;
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                ASSERT_EQ(std::signbit(run.result[i]), std::signbit(expected[i])) << i;
+        }
+}
+
 TEST(MorphologyFilter, HotPixelGrowsUnderDilationVanishesUnderErosionAndTheCornerElementShifts)
 {
     Frame frame{7, 7, std::vector<double>(49, 1.0)};
