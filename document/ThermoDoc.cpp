@@ -140,6 +140,7 @@ ThermoDoc::ThermoDoc() : AppMessageSubscriber(AppMessageList::Normal)
     // The first due check finds the measurements due.
     m_measurementTicks.AdjustStart(-GetMeasurementUpdateRateMs());
     TheThermoDoc = this;
+    m_coordinateSystem.AddSink(*this);
     SetEnabled(1);
     // Last, so that every extension finds the whole document.
     m_impl->m_extensions.CreateAll(*this);
@@ -152,6 +153,7 @@ ThermoDoc::~ThermoDoc()
     // The document's own bus messages stop before its members go.
     SetMuted(1);
     SetEnabled(0);
+    m_coordinateSystem.RemoveSink(*this);
     m_impl.reset();
 }
 
@@ -716,6 +718,11 @@ void ThermoDoc::UpdateObjects(ObjectsUpdateArea area, const std::vector<AnaObjec
 void ThermoDoc::UpdateObject(ObjectsUpdateArea area, AnaObject* object)
 {
     UpdateObjects(area, std::vector<AnaObject*>{object});
+}
+
+void ThermoDoc::OnCoordinateSystemChanged(const CCoordinateSystem&)
+{
+    Send(AppMsg::CoordinateSystemChanged, 0, nullptr);
 }
 
 void ThermoDoc::SetReferenceTemperature(const CReferenceTemperature& value)
