@@ -1,6 +1,7 @@
 #include "document/ThermoDoc.h"
 
 #include "analysis/AnaObject.h"
+#include "analysis/AnaRulerObj.h"
 #include "analysis/AnalysisObjects.h"
 #include "app/AppMessageTypes.h"
 #include "app/CalvetroApp.h"
@@ -586,6 +587,8 @@ void ThermoDoc::NotifyContentLoaded(bool noLeave)
         if (ImageWorkflowPtr workflow = m_impl->GetWorkflow())
             workflow->OnContentLoaded(*this);
     }
+    // The loaded rulers calibrate the image (none: pixels).
+    CalibrateCoordinateSystem(m_impl->m_objects.GetObjects(), nullptr, nullptr, m_coordinateSystem);
     Send(AppMsg::ContentLoaded, 0, nullptr);
 }
 
@@ -883,13 +886,28 @@ void ThermoDoc::OnAppMessage(const AppMessage& message)
     case AppMsg::CurrentObjectChanged:
         UpdateTitle(nullptr);
         break;
+    case AppMsg::ObjectChanged:
+        if (AnaObject* object = message.DataOf<AppMsg::ObjectChanged>();
+            message.param != 0 && GetAnaObjectFamily(object) == AnaFamilyRuler)
+            CalibrateCoordinateSystem(m_impl->m_objects.GetObjects(), nullptr, dynamic_cast<AnaRulerObj*>(object),
+                                      m_coordinateSystem);
+        break;
     case AppMsg::ObjectAdded:
+        if (GetAnaObjectFamily(message.DataOf<AppMsg::ObjectAdded>()) == AnaFamilyRuler)
+            CalibrateCoordinateSystem(m_impl->m_objects.GetObjects(), nullptr,
+                                      dynamic_cast<AnaRulerObj*>(message.DataOf<AppMsg::ObjectAdded>()),
+                                      m_coordinateSystem);
         if (IsReferenceObject(message.DataOf<AppMsg::ObjectAdded>()) &&
             !GetReferenceTemperature().IsEnabled()) {
             CReferenceTemperature value = GetReferenceTemperature();
             value.enabled = true;
             SetReferenceTemperature(value);
         }
+        break;
+    case AppMsg::ObjectRemoving:
+        if (AnaObject* object = message.DataOf<AppMsg::ObjectRemoving>();
+            GetAnaObjectFamily(object) == AnaFamilyRuler)
+            CalibrateCoordinateSystem(m_impl->m_objects.GetObjects(), object, nullptr, m_coordinateSystem);
         break;
     case AppMsg::ObjectRemoved:
         if (IsReferenceObject(message.DataOf<AppMsg::ObjectRemoved>()) &&
