@@ -889,8 +889,8 @@ void ThermoDoc::OnAppMessage(const AppMessage& message)
     case AppMsg::ObjectChanged:
         if (AnaObject* object = message.DataOf<AppMsg::ObjectChanged>();
             message.param != 0 && GetAnaObjectFamily(object) == AnaFamilyRuler)
-            CalibrateCoordinateSystem(m_impl->m_objects.GetObjects(), nullptr, dynamic_cast<AnaRulerObj*>(object),
-                                      m_coordinateSystem);
+            CalibrateCoordinateSystem(m_impl->m_objects.GetObjects(), nullptr,
+                                      dynamic_cast<AnaRulerObj*>(object), m_coordinateSystem);
         break;
     case AppMsg::ObjectAdded:
         if (GetAnaObjectFamily(message.DataOf<AppMsg::ObjectAdded>()) == AnaFamilyRuler)
