@@ -29,6 +29,7 @@ namespace tessaro {
 
 class AnaFilter;
 class AnaObject;
+class CCoordinateSystem;
 class CCorrectParameterSet;
 class CThermo;
 class ImageTransform;
@@ -91,6 +92,8 @@ public:
     virtual QPoint ImageToViewPixel(const QPoint& point) = 0;
     // The range of interest that restricts the pixels measured areas take (null: none).
     virtual std::shared_ptr<PixelMask> GetRangeOfInterest() { return nullptr; }
+    // The coordinate system world-unit measurements use (null: pixels).
+    virtual CCoordinateSystem* GetCoordinateSystem() { return nullptr; }
     // The range of the current picture's palette scale.
     virtual void GetPaletteRange(double& minimum, double& maximum) = 0;
     virtual PalScale* GetPalScale() = 0;

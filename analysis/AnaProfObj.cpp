@@ -1,10 +1,13 @@
 #include "analysis/AnaProfObj.h"
 
+#include "platform/dravune/CCoordinateSystem.h"
+
 #include "analysis/AnaObjectClassInfo.h"
 #include "analysis/AnaObjectOwner.h"
 #include "analysis/GraphicRepository.h"
 #include "app/AppMessageTypes.h"
 #include "app/SharedHelpers.h"
+#include "platform/dravune/CCoordinateSystem.h"
 #include "platform/dravune/CDecimalByLocale.h"
 #include "platform/dravune/Geometry.h"
 #include "platform/dravune/IIStream.h"
@@ -50,9 +53,13 @@ bool ShowsTemperatures(const CThermo* thermo)
 double GetLineWorldLength(const AnaBaseLineObj& object)
 {
     const std::vector<QPoint>& points = object.GetPoints();
+    const CCoordinateSystem* system = object.GetOwner() ? object.GetOwner()->GetCoordinateSystem() : nullptr;
+    const auto world = [system](const QPoint& point) {
+        return system ? system->TPO2World(CGeoPoint(point)) : CGeoPoint(point);
+    };
     double length = 0.0;
     for (std::size_t i = 1; i < points.size(); ++i)
-        length += Distance(CGeoPoint(points[i - 1]), CGeoPoint(points[i]));
+        length += Distance(world(points[i - 1]), world(points[i]));
     return length;
 }
 
@@ -364,7 +371,8 @@ bool AnaProfObj::GetValue(const CString& id, AnaObjectValue& value) const
         value.value = m_threshold;
     else if (id == "length") {
         value.value = GetLineWorldLength(*this);
-        value.unit = CString("pixel");
+        const CCoordinateSystem* system = GetOwner() ? GetOwner()->GetCoordinateSystem() : nullptr;
+        value.unit = system ? system->GetUnit(-1).GetName(true) : CString("pixel");
     } else {
         value.value = id == "peaks" ? m_peaks : m_valleys;
         value.unit = CString();

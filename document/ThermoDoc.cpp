@@ -1,6 +1,7 @@
 #include "document/ThermoDoc.h"
 
 #include "analysis/AnaObject.h"
+#include "analysis/AnaRulerObj.h"
 #include "analysis/AnalysisObjects.h"
 #include "app/AppMessageTypes.h"
 #include "app/CalvetroApp.h"
@@ -140,6 +141,7 @@ ThermoDoc::ThermoDoc() : AppMessageSubscriber(AppMessageList::Normal)
     // The first due check finds the measurements due.
     m_measurementTicks.AdjustStart(-GetMeasurementUpdateRateMs());
     TheThermoDoc = this;
+    m_coordinateSystem.AddSink(*this);
     SetEnabled(1);
     // Last, so that every extension finds the whole document.
     m_impl->m_extensions.CreateAll(*this);
@@ -152,6 +154,7 @@ ThermoDoc::~ThermoDoc()
     // The document's own bus messages stop before its members go.
     SetMuted(1);
     SetEnabled(0);
+    m_coordinateSystem.RemoveSink(*this);
     m_impl.reset();
 }
 
@@ -584,6 +587,8 @@ void ThermoDoc::NotifyContentLoaded(bool noLeave)
         if (ImageWorkflowPtr workflow = m_impl->GetWorkflow())
             workflow->OnContentLoaded(*this);
     }
+    // The loaded rulers calibrate the image (none: pixels).
+    CalibrateCoordinateSystem(m_impl->m_objects.GetObjects(), nullptr, nullptr, m_coordinateSystem);
     Send(AppMsg::ContentLoaded, 0, nullptr);
 }
 
@@ -716,6 +721,11 @@ void ThermoDoc::UpdateObjects(ObjectsUpdateArea area, const std::vector<AnaObjec
 void ThermoDoc::UpdateObject(ObjectsUpdateArea area, AnaObject* object)
 {
     UpdateObjects(area, std::vector<AnaObject*>{object});
+}
+
+void ThermoDoc::OnCoordinateSystemChanged(const CCoordinateSystem&)
+{
+    Send(AppMsg::CoordinateSystemChanged, 0, nullptr);
 }
 
 void ThermoDoc::SetReferenceTemperature(const CReferenceTemperature& value)
@@ -876,13 +886,28 @@ void ThermoDoc::OnAppMessage(const AppMessage& message)
     case AppMsg::CurrentObjectChanged:
         UpdateTitle(nullptr);
         break;
+    case AppMsg::ObjectChanged:
+        if (AnaObject* object = message.DataOf<AppMsg::ObjectChanged>();
+            message.param != 0 && GetAnaObjectFamily(object) == AnaFamilyRuler)
+            CalibrateCoordinateSystem(m_impl->m_objects.GetObjects(), nullptr,
+                                      dynamic_cast<AnaRulerObj*>(object), m_coordinateSystem);
+        break;
     case AppMsg::ObjectAdded:
+        if (GetAnaObjectFamily(message.DataOf<AppMsg::ObjectAdded>()) == AnaFamilyRuler)
+            CalibrateCoordinateSystem(m_impl->m_objects.GetObjects(), nullptr,
+                                      dynamic_cast<AnaRulerObj*>(message.DataOf<AppMsg::ObjectAdded>()),
+                                      m_coordinateSystem);
         if (IsReferenceObject(message.DataOf<AppMsg::ObjectAdded>()) &&
             !GetReferenceTemperature().IsEnabled()) {
             CReferenceTemperature value = GetReferenceTemperature();
             value.enabled = true;
             SetReferenceTemperature(value);
         }
+        break;
+    case AppMsg::ObjectRemoving:
+        if (AnaObject* object = message.DataOf<AppMsg::ObjectRemoving>();
+            GetAnaObjectFamily(object) == AnaFamilyRuler)
+            CalibrateCoordinateSystem(m_impl->m_objects.GetObjects(), object, nullptr, m_coordinateSystem);
         break;
     case AppMsg::ObjectRemoved:
         if (IsReferenceObject(message.DataOf<AppMsg::ObjectRemoved>()) &&

@@ -14,6 +14,7 @@
 #include "app/AppMessageSubscriber.h"
 #include "document/ImageWorkflow.h"
 #include "document/ThermoDocExtensions.h"
+#include "platform/dravune/CCoordinateSystem.h"
 #include "platform/dravune/CDateTime.h"
 #include "platform/dravune/CTickCounter.h"
 #include "platform/dravune/DpiSource.h"
@@ -52,7 +53,10 @@ inline constexpr long HintPictureFull = 3;
 inline constexpr long HintPictureNotFull = 4;
 inline constexpr long HintVisualLayer = 5;
 
-class ThermoDoc : public Document, public AppMessageSender, public AppMessageSubscriber
+class ThermoDoc : public Document,
+                  public AppMessageSender,
+                  public AppMessageSubscriber,
+                  private CCoordinateSystemEventSink
 {
     Q_OBJECT
 public:
@@ -99,6 +103,9 @@ public:
     ThermoDocWatch& GetWatch();
     CCollection& GetCollection();
     const CReferenceTemperature& GetReferenceTemperature() const;
+    // The pixel-to-world conversion; every change of it is announced with
+    // AppMsg::CoordinateSystemChanged.
+    CCoordinateSystem& GetCoordinateSystem() { return m_coordinateSystem; }
     // The palette-scale front end the user edits, created for the document on the first call.
     SequencePalScaleFrontEnd& GetSequencePalScaleFrontEnd();
     // The current picture, or the placeholder picture when there is none.
@@ -207,6 +214,7 @@ private:
     void MakeOutsideImageCurrent(const CPreloadImagePtr& image, const CRefcountPtr<ThermoPicture>& picture);
     void SetDocumentPath(const CString& path);
     void RunFullRecompute();
+    void OnCoordinateSystemChanged(const CCoordinateSystem& system) override;
 
     int m_currentFrame = -1;
     int m_indexAfterRemoval = -1;
@@ -224,6 +232,7 @@ private:
     int m_liveDisplay = 0;
     std::uint32_t m_superFrameMask = 0;
     DpiSource m_objectOwnerDpi;
+    CCoordinateSystem m_coordinateSystem;
     std::unique_ptr<ThermoDocImpl> m_impl;
 };
 

@@ -87,6 +87,11 @@ AnaFilter* AnaObjectOwnerThermoDoc::GetImageEmissivityFilter()
     return m_document.GetFilters().GetEmissivityFilter();
 }
 
+CCoordinateSystem* AnaObjectOwnerThermoDoc::GetCoordinateSystem()
+{
+    return &m_document.GetCoordinateSystem();
+}
+
 const CReferenceTemperature* AnaObjectOwnerThermoDoc::GetReferenceTemperature()
 {
     return &m_document.GetReferenceTemperature();

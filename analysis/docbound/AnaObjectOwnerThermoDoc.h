@@ -51,6 +51,7 @@ public:
     AnaFilter* GetImageEmissivityFilter() override;
     int GetPixelValueMode() override { return 0; }
     const CReferenceTemperature* GetReferenceTemperature() override;
+    CCoordinateSystem* GetCoordinateSystem() override;
     void SetReferenceTemperature(const CReferenceTemperature& value) override;
     const std::vector<AnaObject*>& GetObjects() override;
     void LinkLabel(AnaObject* target, AnaObject* label) override;

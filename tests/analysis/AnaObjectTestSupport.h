@@ -9,6 +9,7 @@
 #include "app/LogRecorder.h"
 #include "app/SystemLog.h"
 #include "filters/FilterWorkspace.h"
+#include "platform/dravune/CCoordinateSystem.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
 #include "platform/dravune/ImageTransform.h"
@@ -85,6 +86,7 @@ public:
         (void)object;
     }
     void SetModified() override { ++modified; }
+    CCoordinateSystem* GetCoordinateSystem() override { return coordinateSystem; }
 
     // AnaObjectView.
     QWidget* GetWindow() override { return nullptr; }
@@ -96,6 +98,7 @@ public:
     std::vector<AnaObject*> updated;
     int modified = 0;
     DpiSource dpi;
+    CCoordinateSystem* coordinateSystem = nullptr; // null: pixels
 
 private:
     int m_zoom;
