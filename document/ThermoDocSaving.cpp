@@ -1,5 +1,6 @@
 // Saving of the thermal image document: the analysed-image file and the image files of the image
 // library, each keeping the document's analysis collection with it.
+#include "app/SystemLog.h"
 #include "document/CCollection.h"
 #include "document/DocCorrectParameterScope.h"
 #include "document/ImageConnexions.h"
@@ -43,6 +44,14 @@ private:
     bool m_shown;
 };
 
+// A save error goes to the event log, and to a message box unless messages are silenced.
+void ReportSaveError(const CString& text)
+{
+    SystemLog::Instance().Error(text, CDateTime::GetUTCSystemTime());
+    if (!PESilent(0, 0))
+        PEMessageBox(text, PE_MB_OK | PE_MB_ICONERROR);
+}
+
 QByteArray CollectionRecord(ThermoDoc& document)
 {
     COStreamText out;
@@ -84,7 +93,7 @@ bool ThermoDoc::OnSaveDocument(const CString& path)
     if (!thermo || IsPlaceholderImage()) {
         // Nothing real is shown: writing an empty file and reporting success would lose nothing
         // visible but mislead the user.
-        PEMessageBox(CString("There is no image to save."), PE_MB_OK | PE_MB_ICONERROR);
+        ReportSaveError(CString("There is no image to save."));
         return false;
     }
     SaveWaitCursor wait;
@@ -107,7 +116,7 @@ bool ThermoDoc::OnSaveDocument(const CString& path)
                 throw CCustomException(error);
         }
     } catch (const CException& error) {
-        PEMessageBox(error.GetErrorMessage(), PE_MB_OK | PE_MB_ICONERROR);
+        ReportSaveError(error.GetErrorMessage());
         return false;
     }
     SetModifiedFlag(false);

@@ -135,6 +135,16 @@ TEST_F(ThermoDocSavingTest, SaveAsTakesTheSavedFileAsTheFrameAndCollectionsSaveU
     EXPECT_EQ(asked, (std::vector<bool>{false, true}));
 }
 
+TEST(ThermoDocSavingPlaceholderTest, ThePlaceholderIsNotSaved)
+{
+    SilentMessages silent;
+    test::ImageFolder folder;
+    ThermoDoc document;
+    const CString path(folder.Path("nothing.irta"));
+    EXPECT_FALSE(document.OnSaveDocument(path));
+    EXPECT_FALSE(QFileInfo::exists(path.toQString()));
+}
+
 TEST(ImageConnexionBlocksTest, ADamagedImageFileIsNotRewritten)
 {
     test::ImageFolder folder;
