@@ -14,7 +14,9 @@
 #include "filters/AnaFilterList.h"
 #include "platform/dravune/CIStreamText.h"
 #include "platform/dravune/COStreamText.h"
+#include "platform/dravune/CStreamMemory.h"
 #include "platform/dravune/IPersistentStatic.h"
+#include "platform/dravune/StreamCopy.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CThermo.h"
 
@@ -158,7 +160,10 @@ bool CCollection::SaveFile(const CString& path, bool remember)
 
 void CCollection::Read(IIStream& in)
 {
+    // The whole record is read and checked into temporaries first; the document changes only
+    // after the last key was read without error, so a broken collection leaves it as it was.
     m_loading = true;
+    in.SetUserData("DPI", 96);
     Send(AppMsg::CollectionReadBegin, 0, nullptr);
     try {
         AnaFilterList filters(&m_document.GetFilters().GetWorkspace());
@@ -168,6 +173,11 @@ void CCollection::Read(IIStream& in)
         std::vector<std::unique_ptr<AnaObject>> newObjects;
         std::vector<QueuedConnection> connections;
         int dpi = 96;
+        bool haveNotations = false;
+        CString notationsNote;
+        CString olderNote;
+        // The settings blocks of the document's services, kept as read and loaded at the end.
+        std::unique_ptr<CStreamMemory> voluntary;
         in.EnterBlock();
         CString key;
         while (in.ReadKey(key)) {
@@ -177,10 +187,11 @@ void CCollection::Read(IIStream& in)
                         "The analysis collection has a version this program does not read.");
             } else if (key == "dpi") {
                 dpi = in.ReadInt();
+                in.Check(dpi > 0 && dpi <= 10000, "the analysis collection states an invalid resolution");
+                in.SetUserData("DPI", dpi);
             } else if (key == "image") {
                 in.EnterBlock();
                 CString imageKey;
-                CString olderNote;
                 while (in.ReadKey(imageKey)) {
                     if (imageKey == "filters") {
                         filters.Load(in, m_document.GetThermo());
@@ -191,17 +202,19 @@ void CCollection::Read(IIStream& in)
                         in.SkipValue();
                     }
                 }
-                if (!olderNote.IsEmpty())
-                    m_document.SetNoteText(olderNote);
             } else if (key == NotationsKey) {
-                ReadNotations(in);
+                notationsNote = ReadNotations(in);
+                haveNotations = true;
             } else if (key == "objects") {
                 in.EnterBlock();
                 std::unique_ptr<AnaObject> object;
                 while (LoadAnaObject(object, owner, in))
                     newObjects.push_back(std::move(object));
             } else if (key == "voluntary_storage") {
-                ReadVoluntaryStorage(in);
+                in.EnterBlock();
+                voluntary = std::make_unique<CStreamMemory>();
+                CopyStreamRecords(in, *voluntary);
+                voluntary->Rewind();
             } else if (key == "connections") {
                 in.EnterBlock();
                 CString connectionKey;
@@ -215,7 +228,16 @@ void CCollection::Read(IIStream& in)
                 in.SkipValue();
             }
         }
-        m_dpi = dpi > 0 ? dpi : 96;
+        // Everything has been read: the record takes effect.
+        m_dpi = dpi;
+        if (haveNotations)
+            m_document.SetNoteText(notationsNote);
+        if (!olderNote.IsEmpty())
+            m_document.SetNoteText(olderNote);
+        if (voluntary) {
+            voluntary->SetUserData("DPI", dpi);
+            ReadVoluntaryStorage(*voluntary);
+        }
         if (haveFilters)
             m_document.GetFilters() = filters;
         InsertObjects(std::move(newObjects));
@@ -241,8 +263,8 @@ void CCollection::Read(IIStream& in)
 void CCollection::ReadVoluntaryStorage(IIStream& in)
 {
     // Only the settings blocks of the document's own services are read here (their factories
-    // load into the document's objects); every other key is skipped unread.
-    in.EnterBlock();
+    // load into the document's objects); every other key is skipped unread. `in` holds the
+    // records of the block at its top level.
     CString key;
     while (in.ReadKey(key)) {
         IPersistentFactory* factory = IPersistentFactory::Find(key);
@@ -295,6 +317,25 @@ bool CCollection::LoadFile(const CString& path)
     return ok;
 }
 
+bool CCollection::LoadData(const QByteArray& record)
+{
+    m_document.GetUndoManager().Clear();
+    bool ok = false;
+    try {
+        CIStreamText in;
+        in.OpenFromData(record);
+        CString key;
+        if (!in.ReadKey(key) || key != RootKey)
+            throw CFormatException("The data hold no analysis collection.");
+        Read(in);
+        ok = true;
+    } catch (const CException& error) {
+        SetLastError(CString(error.what()));
+    }
+    m_document.GetUndoManager().Clear();
+    return ok;
+}
+
 bool CCollection::LoadStream(IIStream& in)
 {
     m_document.GetUndoManager().Clear();
@@ -338,7 +379,7 @@ void CCollection::WriteNotations(IOStream& out)
     out.EndBlock();
 }
 
-void CCollection::ReadNotations(IIStream& in)
+CString CCollection::ReadNotations(IIStream& in)
 {
     // The notations read replace the document's; a record without a note leaves none.
     CString note;
@@ -350,7 +391,7 @@ void CCollection::ReadNotations(IIStream& in)
         else
             in.SkipValue();
     }
-    m_document.SetNoteText(note);
+    return note;
 }
 
 } // namespace tessaro

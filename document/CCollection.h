@@ -9,6 +9,8 @@
 #include "app/AppMessageSender.h"
 #include "platform/framework/CString.h"
 
+#include <QByteArray>
+
 #include <memory>
 #include <vector>
 
@@ -38,6 +40,9 @@ public:
     // Clears the undo records, reads the record from a text stream file (root key checked) and
     // keeps the path on success. False with the last error set; the layout stays as it was.
     bool LoadFile(const CString& path);
+    // Reads a whole record held in memory in the text encoding (the bytes of a collection file,
+    // root key checked). False with the last error set; the layout stays as it was.
+    bool LoadData(const QByteArray& record);
     // Reads the block that is the pending value (the caller read the root key).
     bool LoadStream(IIStream& in);
     // Empties the document's layout: undo records, path, objects, image filters, notations
@@ -58,11 +63,12 @@ private:
     void Write(IOStream& out);
     void Read(IIStream& in);
     void WriteNotations(IOStream& out);
-    void ReadNotations(IIStream& in);
+    // The note text of a notations record.
+    static CString ReadNotations(IIStream& in);
     // Replaces the document's objects by those read (AppMsg::ObjectAdded for each, 1 while more
     // follow, 0 for the last).
     void InsertObjects(std::vector<std::unique_ptr<AnaObject>> objects);
-    // The "voluntary_storage" block: settings blocks of the document's services.
+    // The records of a "voluntary_storage" block: settings blocks of the document's services.
     void ReadVoluntaryStorage(IIStream& in);
 
     ThermoDoc& m_document;

@@ -1,28 +1,103 @@
 #include "document/ImageConnexions.h"
 
+#include "platform/dravune/AtomicFile.h"
+#include "platform/framework/Exceptions.h"
+#include "platform/norvaly/CNorvaly.h"
 #include "platform/norvaly/CPreloadImage.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace tessaro {
 
-CString ImageConnexions::GetCollectionPath(const CPreloadImage& image)
+namespace {
+
+// Largest collection file read.
+constexpr qint64 kMaxCollectionFileBytes = qint64(256) * 1024 * 1024;
+
+CString FileOf(const CPreloadImage& image)
 {
     if (image.PreImageClassId() != CPreloadImage::ClassSingle &&
         image.PreImageClassId() != CPreloadImage::ClassStream)
         return CString();
-    const CString path = image.GetPath();
-    if (path.IsEmpty())
+    return image.GetPath();
+}
+
+} // namespace
+
+bool ImageConnexions::CanKeepCollection(const CPreloadImage& image)
+{
+    return !FileOf(image).IsEmpty();
+}
+
+CString ImageConnexions::GetCollectionPath(const CPreloadImage& image)
+{
+    const CString path = FileOf(image);
+    if (path.IsEmpty() || CNorvaly::KeepsConnexions(path))
         return CString();
     return path + ".clt";
 }
 
-CString ImageConnexions::FindCollectionFile(const CPreloadImage& image)
+bool ImageConnexions::ReadCollection(const CPreloadImage& image, QByteArray& record)
 {
-    const CString path = GetCollectionPath(image);
-    if (path.IsEmpty() || !QFileInfo(path.toQString()).isFile())
-        return CString();
-    return path;
+    record.clear();
+    const CString path = FileOf(image);
+    return !path.IsEmpty() && ReadFileCollection(path, record);
+}
+
+bool ImageConnexions::WriteCollection(const CPreloadImage& image, const QByteArray& record, CString& error)
+{
+    const CString path = FileOf(image);
+    if (path.IsEmpty()) {
+        error = "The frame has no file to keep its analysis with.";
+        return false;
+    }
+    return WriteFileCollection(path, record, error);
+}
+
+bool ImageConnexions::ReadFileCollection(const CString& path, QByteArray& record)
+{
+    record.clear();
+    if (CNorvaly::KeepsConnexions(path)) {
+        for (auto& [key, data] : CNorvaly::ReadConnexionBlocks(path))
+            if (key == CollectionKey) {
+                record = std::move(data);
+                return !record.isEmpty();
+            }
+        return false;
+    }
+    const CString beside = path + ".clt";
+    QFile file(beside.toQString());
+    if (!file.exists())
+        return false;
+    if (!file.open(QIODevice::ReadOnly))
+        throw CFileException(beside, CString(file.errorString()));
+    if (file.size() > kMaxCollectionFileBytes)
+        throw CFileException(beside, CString("the collection file is too large"));
+    record = file.readAll();
+    return !record.isEmpty();
+}
+
+bool ImageConnexions::WriteFileCollection(const CString& path, const QByteArray& record, CString& error)
+{
+    if (CNorvaly::KeepsConnexions(path)) {
+        try {
+            CNorvaly::WriteConnexionBlock(path, QByteArray(CollectionKey), record);
+            return true;
+        } catch (const CException& failure) {
+            error.Format("The analysis collection cannot be written into %s: %s", path.GetString(),
+                         failure.GetErrorMessage().GetString());
+            return false;
+        }
+    }
+    const CString beside = path + ".clt";
+    QString reason;
+    if (!AtomicFile::TryWriteAll(beside.toQString(), record, &reason)) {
+        error.Format("The analysis collection %s cannot be written: %s", beside.GetString(),
+                     reason.toUtf8().constData());
+        return false;
+    }
+    return true;
 }
 
 } // namespace tessaro

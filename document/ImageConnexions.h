@@ -1,8 +1,12 @@
 #pragma once
-// The data an image keeps beside itself: its analysis collection. The collection of an image
-// file "<path>" is stored in "<path>.clt", written through a temporary file that is renamed into
-// place. Frames without a file of their own (frames of a sequence file, memory images) have none.
+// Where an image keeps its analysis collection. Our own image files (".irt" and analysed-image
+// files) keep it inside, as their connexion block "ostrine_collection" (layout in CNorvaly.h);
+// a radiometric TIFF, which has no room for it, keeps it beside itself in the collection file
+// "<path>.clt". Frames without a file of their own (frames of a sequence file, memory images)
+// have none. Every write goes through a temporary file that is renamed into place.
 #include "platform/framework/CString.h"
+
+#include <QByteArray>
 
 namespace tessaro {
 
@@ -11,10 +15,22 @@ class CPreloadImage;
 class ImageConnexions
 {
 public:
-    // The collection file of the image; empty when the image has no file of its own.
+    // The key of the collection block inside an image file.
+    static constexpr const char* CollectionKey = "ostrine_collection";
+
+    // True when the image has a file that can keep its collection.
+    static bool CanKeepCollection(const CPreloadImage& image);
+    // The collection file beside the image (TIFF only); empty for images that keep it inside.
     static CString GetCollectionPath(const CPreloadImage& image);
-    // The collection file of the image when it exists; empty otherwise.
-    static CString FindCollectionFile(const CPreloadImage& image);
+    // Reads the stored collection record (text keyed-value stream, root key first) into `record`.
+    // False with `record` empty when the image has none; throws CException when the file cannot
+    // be read.
+    static bool ReadCollection(const CPreloadImage& image, QByteArray& record);
+    // Stores the collection record with the image. False with the error text when it cannot.
+    static bool WriteCollection(const CPreloadImage& image, const QByteArray& record, CString& error);
+    // The same for an image file by its path.
+    static bool ReadFileCollection(const CString& file, QByteArray& record);
+    static bool WriteFileCollection(const CString& file, const QByteArray& record, CString& error);
 };
 
 } // namespace tessaro

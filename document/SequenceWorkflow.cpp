@@ -7,6 +7,7 @@
 #include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
 #include "platform/dravune/PEMessageBox.h"
+#include "platform/framework/Exceptions.h"
 
 #include <QFileInfo>
 
@@ -36,10 +37,14 @@ void SequenceWorkflow::OnContentLoaded(ThermoDoc& document)
                                         CDateTime::GetUTCSystemTime());
     } else if (CPreloadImage* first = document.GetImageSequence().GetImage(0)) {
         // The collection stored with the first frame, when it has one.
-        const CString file = ImageConnexions::FindCollectionFile(*first);
-        if (!file.IsEmpty() && !document.GetCollection().LoadFile(file))
-            SystemLog::Instance().Error(document.GetCollection().GetLastError(),
-                                        CDateTime::GetUTCSystemTime());
+        try {
+            QByteArray record;
+            if (ImageConnexions::ReadCollection(*first, record) && !document.GetCollection().LoadData(record))
+                SystemLog::Instance().Error(document.GetCollection().GetLastError(),
+                                            CDateTime::GetUTCSystemTime());
+        } catch (const CException& error) {
+            SystemLog::Instance().Error(CString(error.what()), CDateTime::GetUTCSystemTime());
+        }
     }
     document.SetModifiedFlag(false);
 }

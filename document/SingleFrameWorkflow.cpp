@@ -67,7 +67,10 @@ bool LoadRecord(ThermoDoc& document, const QByteArray& record)
         CString key;
         if (!in.ReadKey(key) || key != CCollection::RootKey)
             return false;
-        return document.GetCollection().LoadStream(in);
+        if (document.GetCollection().LoadStream(in))
+            return true;
+        SystemLog::Instance().Error(document.GetCollection().GetLastError(), CDateTime::GetUTCSystemTime());
+        return false;
     } catch (const CException& error) {
         SystemLog::Instance().Error(CString(error.what()), CDateTime::GetUTCSystemTime());
         return false;
@@ -96,12 +99,12 @@ void SingleFrameWorkflow::OnFrameChanged(ThermoDoc& document, CPreloadImage* ima
         if (const ConnexionMemento* memento = MementoOf(*image))
             collectionTaken = LoadRecord(document, memento->GetCollectionRecord());
         if (!collectionTaken) {
-            const CString file = ImageConnexions::FindCollectionFile(*image);
-            if (!file.IsEmpty()) {
-                collectionTaken = document.GetCollection().LoadFile(file);
-                if (!collectionTaken)
-                    SystemLog::Instance().Error(document.GetCollection().GetLastError(),
-                                                CDateTime::GetUTCSystemTime());
+            try {
+                QByteArray record;
+                if (ImageConnexions::ReadCollection(*image, record))
+                    collectionTaken = LoadRecord(document, record);
+            } catch (const CException& error) {
+                SystemLog::Instance().Error(CString(error.what()), CDateTime::GetUTCSystemTime());
             }
         }
     }
@@ -148,17 +151,8 @@ bool SingleFrameWorkflow::SaveFrame(CPreloadImage& image, CString& error)
     const ConnexionMemento* memento = MementoOf(image);
     if (!memento)
         return true;
-    const CString path = ImageConnexions::GetCollectionPath(image);
-    if (path.IsEmpty()) {
-        error = "The frame has no file to keep its analysis beside.";
+    if (!ImageConnexions::WriteCollection(image, memento->GetCollectionRecord(), error))
         return false;
-    }
-    QString reason;
-    if (!AtomicFile::TryWriteAll(path.toQString(), memento->GetCollectionRecord(), &reason)) {
-        error.Format("The analysis collection %s cannot be written: %s", path.GetString(),
-                     reason.toUtf8().constData());
-        return false;
-    }
     image.ClearData(ConnexionMemento::DataSlot);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "app/SharedHelpers.h"
 #include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
+#include "document/ThermoDocFileOps.h"
 #include "document/ThermoDocZoom.h"
 #include "document/ThermoFusionLayerProvider.h"
 #include "document/ThermoView.h"
@@ -63,9 +64,7 @@ const std::vector<CommandId>& ThermoCommandTarget::GetDisabledCommands()
     // their menu and toolbar entries, disabled.
     static const std::vector<CommandId> commands = [] {
         std::vector<CommandId> list{ID_FILE_SAVE_CHANGES,
-                                    ID_FILE_SAVE_IMAGE_AS,
                                     ID_OPEN_COLLECTION,
-                                    ID_SAVE_COLLECTION,
                                     ID_CHANGE_CALIBRATION,
                                     ID_HIDE_SHOW_OBJECTS,
                                     ID_HOT_COLD_SPOTS,
@@ -132,6 +131,10 @@ bool ThermoCommandTarget::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
             .OnEx(ID_EDIT_EXPORT, &ThermoCommandTarget::OnExport)
             .On(ID_VIEW_IMAGE_INFO, &ThermoCommandTarget::OnImageInformation)
             .OnUpdate(ID_VIEW_IMAGE_INFO, &ThermoCommandTarget::OnUpdateImageInformation)
+            .On(ID_FILE_SAVE_IMAGE_AS, &ThermoCommandTarget::OnSaveImageAs)
+            .OnUpdate(ID_FILE_SAVE_IMAGE_AS, &ThermoCommandTarget::OnUpdateSaving)
+            .On(ID_SAVE_COLLECTION, &ThermoCommandTarget::OnSaveCollection)
+            .OnUpdate(ID_SAVE_COLLECTION, &ThermoCommandTarget::OnUpdateSaving)
             .On(ID_VIEW_FUSION, &ThermoCommandTarget::OnFusion)
             .OnUpdate(ID_VIEW_FUSION, &ThermoCommandTarget::OnUpdateFusion)
             .OnRange(ID_OBJECT_COMMAND_FIRST, ID_OBJECT_COMMAND_LAST, &ThermoCommandTarget::OnObjectCommand)
@@ -260,6 +263,24 @@ void ThermoCommandTarget::OnFusion()
         return;
     document->GetUndoManager().AddVisualLayerChange(before, wasSet);
     document->SetModifiedFlag(true);
+}
+
+void ThermoCommandTarget::OnSaveImageAs()
+{
+    if (ThermoDoc* document = m_view.GetThermoDoc())
+        ThermoDocFileOps(*document).SaveAs();
+}
+
+void ThermoCommandTarget::OnSaveCollection()
+{
+    if (ThermoDoc* document = m_view.GetThermoDoc())
+        ThermoDocFileOps(*document).SaveCollectionAs();
+}
+
+void ThermoCommandTarget::OnUpdateSaving(CmdUI* ui)
+{
+    const ThermoDoc* document = m_view.GetThermoDoc();
+    ui->Enable(document && !document->IsPlaceholderImage());
 }
 
 void ThermoCommandTarget::OnUpdateFusion(CmdUI* ui)

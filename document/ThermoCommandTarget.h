@@ -59,6 +59,9 @@ private:
     void OnUpdateImageInformation(CmdUI* ui);
     void OnFusion();
     void OnUpdateFusion(CmdUI* ui);
+    void OnSaveImageAs();
+    void OnSaveCollection();
+    void OnUpdateSaving(CmdUI* ui);
     void OnZoom(CommandId id);
     void OnUpdateZoom(CmdUI* ui);
     void OnStepFrame(CommandId id);

@@ -200,6 +200,17 @@ public:
     bool OnOpenDocument(const CString& path) override;
     void OnCloseDocument() override;
     bool SaveModified() override;
+    // Saves the shown image by the path's extension: the analysed-image file (image, source path
+    // and name, analysis collection), or an image file of the image library written with the
+    // document's correction parameters, which keeps the collection with it (inside an ".irt",
+    // beside a TIFF). The placeholder is refused. Errors are shown; false on failure, and the old
+    // file stays as it was.
+    bool OnSaveDocument(const CString& path) override;
+    // OnSaveDocument, then (with `notifyWorkflow`) the workflow takes the saved file in place of
+    // the current frame.
+    bool SaveAs(const CString& path, bool notifyWorkflow);
+    // The analysed-image bytes of the shown image (layout in CImageStreamInfo.h). Throws CException.
+    QByteArray WriteDocumentStream();
     // When set, the next close request only clears the flag (the main frame sets it).
     void SetSkipNextClose(bool skip) { m_skipNextClose = skip ? 1 : 0; }
 

@@ -7,7 +7,9 @@
 #include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
 #include "analysis/docbound/AnalysisExtrema.h"
 #include "document/CCollection.h"
+#include "document/ImageConnexions.h"
 #include "document/ThermoDoc.h"
+#include "platform/dravune/COStreamText.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CNorvaly.h"
 #include "platform/norvaly/CNorvalySqManager.h"
@@ -60,10 +62,13 @@ void SaveMeasuredCollection(const QString& imagePath)
     state.parameters.spots_number = 2;
     if (AnalysisExtrema* extrema = document.GetExtension<AnalysisExtrema>())
         extrema->SetState(state);
-    const QString path = imagePath + QStringLiteral(".clt");
-    if (!document.GetCollection().SaveFile(CString(path), false))
+    // The collection goes into the image file itself, as its collection block.
+    COStreamText out;
+    if (!document.GetCollection().SaveStream(out))
         throw CCustomException(document.GetCollection().GetLastError());
-    std::printf("wrote %s\n", qPrintable(path));
+    CNorvaly::WriteConnexionBlock(CString(imagePath), QByteArray(ImageConnexions::CollectionKey),
+                                  QByteArray(out.GetString().GetString()));
+    std::printf("wrote the collection into %s\n", qPrintable(imagePath));
 }
 
 } // namespace
@@ -85,7 +90,7 @@ int main(int argc, char** argv)
         CThermoPtr board = SyntheticScenes::CircuitBoard(320, 240);
         board->SetVisualImage(CVisualImage::FromImage(SyntheticScenes::CircuitBoardVisual(640, 480), true));
         SaveImage(*board, out.filePath(QStringLiteral("circuit-board.irt")));
-        // The same board once more, measured: its collection file lies beside it.
+        // The same board once more, measured: its collection is kept inside the image file.
         SaveImage(*board, out.filePath(QStringLiteral("circuit-board-measured.irt")));
         SaveMeasuredCollection(out.filePath(QStringLiteral("circuit-board-measured.irt")));
 

@@ -2,6 +2,7 @@
 
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CImageStreamInfo.h"
+#include "platform/norvaly/CImageStreamReader.h"
 #include "platform/norvaly/CNorvalySequenceFile.h"
 #include "platform/norvaly/NorvalyByteIO.h"
 #include "platform/norvaly/ThermoRecord.h"
@@ -22,6 +23,54 @@ namespace {
 
 const QByteArray ImageMagic("CALVIRT\x1a", 8);
 constexpr qsizetype ImageHeaderSize = 24;
+// Version of ".irt" files that carry connexion blocks after the image record.
+constexpr std::uint16_t ImageVersionWithBlocks = 2;
+using ConnexionBlocks = std::vector<std::pair<QByteArray, QByteArray>>;
+
+// Keyed blocks from `offset` to the end of `bytes` (u32 key length, key, u64 length, data).
+ConnexionBlocks ParseBlocks(const QByteArray& bytes, qsizetype offset, const char* what)
+{
+    ConnexionBlocks blocks;
+    NorvalyByteReader r(bytes.constData() + offset, bytes.size() - offset, what);
+    while (!r.AtEnd()) {
+        const std::uint32_t keyLength = r.U32();
+        r.Check(keyLength >= 1 && keyLength <= 256, "block key length out of range");
+        QByteArray key(r.Bytes(qsizetype(keyLength)), qsizetype(keyLength));
+        const std::uint64_t dataLength = r.U64();
+        r.Check(dataLength <= std::uint64_t(r.Remaining()), "block runs past the end of the file");
+        blocks.emplace_back(std::move(key),
+                            QByteArray(r.Bytes(qsizetype(dataLength)), qsizetype(dataLength)));
+    }
+    return blocks;
+}
+
+void AppendBlock(QByteArray& bytes, const QByteArray& key, const QByteArray& data)
+{
+    if (key.isEmpty() || key.size() > 256)
+        throw CCustomException("Block key must have 1 to 256 bytes");
+    NorvalyByteWriter w(bytes);
+    w.U32(std::uint32_t(key.size()));
+    w.Bytes(key.constData(), key.size());
+    w.U64(std::uint64_t(data.size()));
+    w.Bytes(data.constData(), data.size());
+}
+
+// The length of the image record of ".irt" bytes (header checked).
+qsizetype ImageRecordLength(const QByteArray& bytes)
+{
+    NorvalyByteReader r(bytes.constData(), bytes.size(), "Image file");
+    r.Check(bytes.startsWith(ImageMagic), "not an image file");
+    r.Skip(8);
+    const std::uint16_t version = r.U16();
+    r.Check(version >= 1 && version <= ImageVersionWithBlocks, "unknown image file version");
+    r.U16();
+    r.U32();
+    const std::uint64_t length = r.U64();
+    r.Check(length <= std::uint64_t(r.Remaining()), "image record runs past the end of the file");
+    if (version == 1)
+        r.Check(length == std::uint64_t(r.Remaining()), "record length does not match the file");
+    return qsizetype(length);
+}
 std::atomic<bool> g_initialized{false};
 
 // Opens the file for reading; throws when it cannot be opened or is larger than `limit`.
@@ -53,6 +102,64 @@ void WriteFileAtomically(const CString& path, const QByteArray& bytes)
 }
 
 } // namespace
+
+bool CNorvaly::KeepsConnexions(const CString& path)
+{
+    const int type = GetType(path);
+    return type == TypeImage || type == TypeImageStream;
+}
+
+std::vector<std::pair<QByteArray, QByteArray>> CNorvaly::ReadConnexionBlocks(const CString& path)
+{
+    const QByteArray bytes = ReadWholeFile(path, MaxImageFileBytes);
+    if (CImageStreamInfo::HasMagic(bytes)) {
+        // Checks the header of the container.
+        CImageStreamReader check(bytes);
+        ConnexionBlocks blocks = ParseBlocks(bytes, CImageStreamInfo::HeaderSize, "Analysed image");
+        std::erase_if(blocks, [](const auto& block) { return block.first == CImageStreamInfo::ImageKey; });
+        return blocks;
+    }
+    const qsizetype length = ImageRecordLength(bytes);
+    return ParseBlocks(bytes, ImageHeaderSize + length, "Image file");
+}
+
+void CNorvaly::WriteConnexionBlock(const CString& path, const QByteArray& key, const QByteArray& data)
+{
+    const QByteArray bytes = ReadWholeFile(path, MaxImageFileBytes);
+    const bool stream = CImageStreamInfo::HasMagic(bytes);
+    if (stream) {
+        // Checks the header of the container.
+        CImageStreamReader check(bytes);
+    }
+    const qsizetype headerEnd =
+        stream ? CImageStreamInfo::HeaderSize : ImageHeaderSize + ImageRecordLength(bytes);
+    ConnexionBlocks blocks = ParseBlocks(bytes, headerEnd, stream ? "Analysed image" : "Image file");
+    bool replaced = false;
+    for (auto it = blocks.begin(); it != blocks.end();) {
+        if (it->first != key) {
+            ++it;
+            continue;
+        }
+        if (replaced || data.isEmpty()) {
+            it = blocks.erase(it);
+            continue;
+        }
+        it->second = data;
+        replaced = true;
+        ++it;
+    }
+    if (!replaced && !data.isEmpty())
+        blocks.emplace_back(key, data);
+    QByteArray out = bytes.left(headerEnd);
+    if (!stream) {
+        const auto version =
+            qToLittleEndian<std::uint16_t>(blocks.empty() ? ImageVersion : ImageVersionWithBlocks);
+        std::memcpy(out.data() + 8, &version, sizeof version);
+    }
+    for (const auto& [blockKey, blockData] : blocks)
+        AppendBlock(out, blockKey, blockData);
+    WriteFileAtomically(path, out);
+}
 
 void CNorvaly::Initialize()
 {
@@ -150,9 +257,9 @@ CThermoPtr CNorvaly::DecodeImageFile(const QByteArray& bytes, bool withVisual)
     r.Check(bytes.startsWith(ImageMagic), "not an image file");
     r.Skip(8);
     const std::uint16_t version = r.U16();
-    if (version == 0 || version > ImageVersion)
+    if (version == 0 || version > ImageVersionWithBlocks)
         throw CFormatException(FormatString("Image file: version %u is newer than this program reads (%u)",
-                                            unsigned(version), unsigned(ImageVersion)));
+                                            unsigned(version), unsigned(ImageVersionWithBlocks)));
     r.U16();
     r.U32();
     const std::uint64_t length = r.U64();
@@ -160,7 +267,8 @@ CThermoPtr CNorvaly::DecodeImageFile(const QByteArray& bytes, bool withVisual)
         throw CFormatException(FormatString("Image file: truncated: the image needs %llu bytes, %lld remain",
                                             static_cast<unsigned long long>(length),
                                             static_cast<long long>(r.Remaining())));
-    r.Check(length == std::uint64_t(r.Remaining()), "record length does not match the file");
+    if (version == ImageVersion)
+        r.Check(length == std::uint64_t(r.Remaining()), "record length does not match the file");
     return ThermoRecord::Read(r.Bytes(qsizetype(length)), qsizetype(length),
                               withVisual ? ThermoRecord::WithVisual : 0);
 }
@@ -181,6 +289,18 @@ CThermoPtr ReadImageFile(const CString& path, const NorvalyLoadContext& context)
     }
     case CNorvaly::TypeSequence:
         return CNorvalySequenceFile::Open(path)->LoadFrame(context.frameIndex);
+    case CNorvaly::TypeImageStream: {
+        // The image block of an analysed-image file.
+        CImageStreamReader reader(ReadWholeFile(path, CNorvaly::MaxImageFileBytes));
+        QByteArray key;
+        QByteArray data;
+        while (reader.Next(key, data))
+            if (key == CImageStreamInfo::ImageKey)
+                return ThermoRecord::Read(
+                    data.constData(), data.size(),
+                    (context.flags & NorvalyLoadContext::FlagNoVisual) ? 0 : ThermoRecord::WithVisual);
+        throw CFormatException(FormatString("%s: the analysed image holds no image", path.GetString()));
+    }
     default: {
         QFileInfo info(path.toQString());
         if (!info.exists())

@@ -2,7 +2,12 @@
 // The image library's entry point: start-up and shut-down, the file types it knows, and loading
 // and saving of single images. Our single-image file (".irt", layout below) holds one image
 // record (see ThermoRecord) with an optional visual picture:
-//   "CALVIRT" 0x1A, u16 version (1), u16 flags (0), u32 reserved, u64 record length, record.
+//   "CALVIRT" 0x1A, u16 version (1 or 2), u16 flags (0), u32 reserved, u64 record length, record,
+//   and, in version 2 only, the image's connexion blocks until the end of the file:
+//   u32 key length, key (UTF-8, 1..256 bytes), u64 data length, data.
+// The connexion block "ostrine_collection" holds the image's analysis collection as a text
+// keyed-value stream (the same bytes as a collection file). A file without blocks is written as
+// version 1, so older readers still open it.
 // Sequences (".irs") are read through CNorvalySqManager; radiometric TIFF (".tif", ".tiff")
 // through libtiff.
 #include "platform/framework/CString.h"
@@ -10,6 +15,9 @@
 #include "platform/norvaly/NorvalyLoadContext.h"
 
 #include <QStringList>
+
+#include <utility>
+#include <vector>
 
 namespace tessaro {
 
@@ -60,6 +68,16 @@ public:
     // The ".irt" bytes of an image, and an image from them (throws CFormatException).
     static QByteArray EncodeImageFile(const CThermo& thermo);
     static CThermoPtr DecodeImageFile(const QByteArray& bytes, bool withVisual = true);
+
+    // True when files of the path's type keep connexion blocks (".irt" and analysed-image files).
+    static bool KeepsConnexions(const CString& path);
+    // The connexion blocks of an ".irt" or analysed-image file (for the latter every block but the
+    // image), in file order. Throws CFileException / CFormatException.
+    static std::vector<std::pair<QByteArray, QByteArray>> ReadConnexionBlocks(const CString& path);
+    // Replaces the block `key` of such a file (adds it when missing; empty data removes it); the
+    // image and the other blocks stay as they are. Written through a temporary file that is
+    // renamed into place, so a failed write leaves the old file. Throws CException.
+    static void WriteConnexionBlock(const CString& path, const QByteArray& key, const QByteArray& data);
 };
 
 } // namespace tessaro

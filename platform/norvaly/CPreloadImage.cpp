@@ -16,7 +16,7 @@ namespace tessaro {
 bool CPreloadImage::IsSingleImage(const CString& path)
 {
     const int type = CNorvaly::GetType(path);
-    return type == CNorvaly::TypeImage || type == CNorvaly::TypeTiff;
+    return type == CNorvaly::TypeImage || type == CNorvaly::TypeTiff || type == CNorvaly::TypeImageStream;
 }
 
 CRefcountPtr<CPreloadImage> CPreloadImage::CreateSingleImage(const CString& path)

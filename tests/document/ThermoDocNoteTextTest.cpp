@@ -5,11 +5,13 @@
 
 #include "common/QtPrinters.h"
 #include "document/CCollection.h"
+#include "document/ImageConnexions.h"
 #include "document/ImageSequence.h"
 #include "document/SingleFrameWorkflow.h"
 #include "document/ThermoDoc.h"
 #include "platform/dravune/CIStreamText.h"
 #include "platform/dravune/COStreamText.h"
+#include "platform/norvaly/CNorvaly.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -71,9 +73,15 @@ TEST_F(ThermoDocNoteTextTest, SavedNotesComeBackWhenTheImagesAreOpenedAgain)
     SingleFrameWorkflow::SetFramePrompt(
         [](const CString&, bool) { return int(SingleFrameWorkflow::AnswerYes); });
     ASSERT_TRUE(m_document.SaveModified());
-    ASSERT_TRUE(QFileInfo(m_paths[0].toQString() + ".clt").isFile());
-    // A frame without a note writes no notations.
-    EXPECT_FALSE(QFileInfo(m_paths[1].toQString() + ".clt").isFile());
+    const auto keeps = [](const CString& path) {
+        for (const auto& block : CNorvaly::ReadConnexionBlocks(path))
+            if (block.first == ImageConnexions::CollectionKey)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(keeps(m_paths[0]));
+    // A frame without changes writes nothing.
+    EXPECT_FALSE(keeps(m_paths[1]));
 
     ThermoDoc reopened;
     ASSERT_TRUE(Open(reopened));

@@ -6,15 +6,18 @@
 
 #include "common/QtPrinters.h"
 #include "document/ConnexionMemento.h"
+#include "document/ImageConnexions.h"
 #include "document/ImageSequence.h"
 #include "document/ImageWorkflow.h"
 #include "document/SingleFrameWorkflow.h"
 #include "document/ThermoDoc.h"
 #include "platform/dravune/PEMessageBox.h"
+#include "platform/norvaly/CNorvaly.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -171,7 +174,14 @@ protected:
         return m_document.GetImageSequence().GetImage(index)->GetData(ConnexionMemento::DataSlot).Get() !=
                nullptr;
     }
-    QString CollectionFile(int index) const { return m_paths[index].toQString() + ".clt"; }
+    // True when the image file of the frame holds a collection block.
+    bool KeepsCollection(int index) const
+    {
+        for (const auto& [key, data] : CNorvaly::ReadConnexionBlocks(m_paths[index]))
+            if (key == ImageConnexions::CollectionKey)
+                return !data.isEmpty();
+        return false;
+    }
 
     test::ImageFolder m_folder;
     std::vector<CString> m_paths;
@@ -194,7 +204,7 @@ TEST_F(ThermoDocSingleFrameTest, ChangesOfAFrameAreParkedWhenItIsLeftAndKeptUnti
     EXPECT_TRUE(HasParkedChanges(0));
     EXPECT_TRUE(m_document.GetWorkflow()->IsModified(m_document));
 
-    // Closing asks once per frame with changes and writes them beside the image.
+    // Closing asks once per frame with changes and writes them into the image file.
     std::vector<CString> questions;
     SingleFrameWorkflow::SetFramePrompt([&](const CString& question, bool) {
         questions.push_back(question);
@@ -202,8 +212,12 @@ TEST_F(ThermoDocSingleFrameTest, ChangesOfAFrameAreParkedWhenItIsLeftAndKeptUnti
     });
     EXPECT_TRUE(m_document.SaveModified());
     EXPECT_EQ(questions.size(), 1u);
-    EXPECT_TRUE(QFileInfo(CollectionFile(0)).isFile());
+    EXPECT_TRUE(KeepsCollection(0));
+    EXPECT_FALSE(KeepsCollection(1));
+    EXPECT_FALSE(QFileInfo(m_paths[0].toQString() + ".clt").exists());
     EXPECT_FALSE(HasParkedChanges(0));
+    // The image itself still opens as before.
+    EXPECT_TRUE(CNorvaly::LoadImage(m_paths[0]));
     EXPECT_FALSE(m_document.GetWorkflow()->IsModified(m_document));
 }
 
@@ -213,17 +227,20 @@ TEST_F(ThermoDocSingleFrameTest, AFrameWhoseChangesCannotBeWrittenMakesSavingFai
     SilentScope silent;
     m_document.SetModifiedFlag(true);
     ASSERT_TRUE(m_document.SelectFrame(1));
-    // The collection file's place is taken by a folder: writing it fails.
-    ASSERT_TRUE(QDir().mkpath(CollectionFile(0)));
+    // The image file has gone away meanwhile: its collection cannot be written.
+    const QString moved = m_paths[0].toQString() + ".away";
+    ASSERT_TRUE(QFile::rename(m_paths[0].toQString(), moved));
 
     EXPECT_FALSE(m_document.SaveModified());
     EXPECT_TRUE(HasParkedChanges(0));
     EXPECT_FALSE(recorder.errors.empty());
+    EXPECT_FALSE(QFileInfo::exists(m_paths[0].toQString()));
 
-    // Once the place is free the same changes are saved.
-    ASSERT_TRUE(QDir().rmdir(CollectionFile(0)));
+    // Once the file is back the same changes are saved into it.
+    ASSERT_TRUE(QFile::rename(moved, m_paths[0].toQString()));
     EXPECT_TRUE(m_document.SaveModified());
     EXPECT_FALSE(HasParkedChanges(0));
+    EXPECT_TRUE(KeepsCollection(0));
 }
 
 TEST(ThermoDocLoadTest, ImagesOfAnotherWorkflowDoNotReplaceUnsavedAnalysisWithoutAPrompt)
@@ -259,14 +276,17 @@ TEST(ThermoDocLoadTest, ReplacingSavesTheAnalysisOfASequenceWithACollectionFileF
     test::ImageFolder folder;
     const CString wall = folder.Copy("house-wall.irt", "wall.irt");
     ThermoDoc document;
-    // Individual frames: their analysis can be written beside the image.
+    // Individual frames: their analysis can be written into the image file.
     ASSERT_TRUE(
         document.LoadPreloadImage({CPreloadImage::CreateSingleImage(wall), false, WorkflowKindSingleFrame}));
     document.SetModifiedFlag(true);
 
     // Frames of another workflow replace them once the changes are written.
     ASSERT_TRUE(document.LoadPreloadImage({MemoryFrame("memory"), false, WorkflowKindSequence}));
-    EXPECT_TRUE(QFileInfo(wall.toQString() + ".clt").isFile());
+    bool kept = false;
+    for (const auto& block : CNorvaly::ReadConnexionBlocks(wall))
+        kept = kept || block.first == ImageConnexions::CollectionKey;
+    EXPECT_TRUE(kept);
     EXPECT_EQ(document.GetImageSequence().GetCount(), 1);
     EXPECT_TRUE(document.IsSequenceWorkflow());
 }

@@ -1,0 +1,95 @@
+#include "document/ThermoDocFileOps.h"
+
+#include "app/CFilePreviewDialog.h"
+#include "app/FileFilterString.h"
+#include "app/SharedHelpers.h"
+#include "document/CCollection.h"
+#include "document/ThermoDoc.h"
+#include "platform/dravune/PEMessageBox.h"
+#include "platform/norvaly/CThermo.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace tessaro {
+
+namespace {
+
+ThermoDocFileOps::PathChooser& Chooser()
+{
+    static ThermoDocFileOps::PathChooser chooser;
+    return chooser;
+}
+
+// The proposed path: the current image's name (without extension) in its folder.
+CString ProposedPath(ThermoDoc& document)
+{
+    const QFileInfo source(document.GetImageSourceName().toQString());
+    const QString name = QFileInfo(document.GetImageFileName().toQString()).completeBaseName();
+    return CString(source.absolutePath() + QLatin1Char('/') + name);
+}
+
+} // namespace
+
+void ThermoDocFileOps::SetPathChooser(PathChooser chooser)
+{
+    Chooser() = std::move(chooser);
+}
+
+bool ThermoDocFileOps::ChooseSavePath(CString& path)
+{
+    const CThermo* thermo = m_document.GetThermo();
+    if (!thermo || m_document.IsPlaceholderImage())
+        return false;
+    CString filter;
+    int count = 0;
+    if (!GetImageSaveFilter(filter, thermo->GetImageType(), m_document.HasNonRadiometricFilter(), count) ||
+        filter.IsEmpty())
+        return false;
+    const CString proposed = ProposedPath(m_document);
+    if (Chooser()) {
+        path = proposed;
+        return Chooser()(filter, false, path) && !path.IsEmpty();
+    }
+    CFilePreviewDialog dialog(false, filter, 0);
+    dialog.setDirectory(QFileInfo(proposed.toQString()).absolutePath());
+    dialog.selectFile(QFileInfo(proposed.toQString()).fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.GetSelectedPaths().isEmpty())
+        return false;
+    path = CString(dialog.GetSelectedPaths().front());
+    return true;
+}
+
+bool ThermoDocFileOps::SaveAs()
+{
+    CString path;
+    if (!ChooseSavePath(path))
+        return false;
+    return m_document.SaveAs(path, true);
+}
+
+bool ThermoDocFileOps::SaveCollectionAs()
+{
+    const CString filter = TranslateText("S0082", "Collections") + " (*.clt)|*.clt||";
+    CString path = ProposedPath(m_document);
+    if (Chooser()) {
+        if (!Chooser()(filter, true, path) || path.IsEmpty())
+            return false;
+    } else {
+        const QString chosen = QFileDialog::getSaveFileName(
+            nullptr, QString(), path.toQString() + QStringLiteral(".clt"),
+            TranslateText("S0082", "Collections").toQString() + QStringLiteral(" (*.clt)"));
+        if (chosen.isEmpty())
+            return false;
+        path = CString(chosen);
+    }
+    if (QFileInfo(path.toQString()).suffix().isEmpty())
+        path += ".clt";
+    if (!m_document.GetCollection().SaveFile(path, true)) {
+        PEMessageBox(m_document.GetCollection().GetLastError(), PE_MB_OK | PE_MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+} // namespace tessaro

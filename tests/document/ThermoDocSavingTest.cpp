@@ -1,0 +1,188 @@
+// Saving the thermal image document: the analysed-image file and the image files keep the
+// analysis collection with them and open again with it; the placeholder is refused; a failed
+// save leaves the old file.
+#include "ThermoDocTestSupport.h"
+
+#include "common/QtPrinters.h"
+#include "document/CCollection.h"
+#include "document/ImageConnexions.h"
+#include "document/ImageSequence.h"
+#include "document/ThermoDoc.h"
+#include "document/ThermoDocFileOps.h"
+#include "platform/dravune/PEMessageBox.h"
+#include "platform/framework/Exceptions.h"
+#include "platform/norvaly/CImageStreamInfo.h"
+#include "platform/norvaly/CNorvaly.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace tessaro {
+namespace {
+
+class SilentMessages
+{
+public:
+    SilentMessages() : m_saved(PESilent(1, 1)) {}
+    ~SilentMessages() { PESilent(1, m_saved); }
+
+private:
+    int m_saved;
+};
+
+bool Open(ThermoDoc& document, const CString& path)
+{
+    CPreloadImagePtr image = CPreloadImage::CreateSingleImage(path);
+    return image && document.LoadPreloadImage({image, false, WorkflowKindSingleFrame});
+}
+
+class ThermoDocSavingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_source = m_folder.Copy("house-wall.irt", "wall.irt");
+        ASSERT_TRUE(Open(m_document, m_source));
+        m_document.SetNoteText(CString("crack above the window"));
+    }
+
+    SilentMessages m_silent;
+    test::ImageFolder m_folder;
+    CString m_source;
+    ThermoDoc m_document;
+};
+
+TEST_F(ThermoDocSavingTest, SavedFilesOpenAgainWithTheirAnalysis)
+{
+    const struct
+    {
+        const char* name;
+        int type;
+    } cases[] = {
+        {"saved.irta", CNorvaly::TypeImageStream},
+        {"SAVED-UPPER.IRTA", CNorvaly::TypeImageStream},
+        {"saved.irt", CNorvaly::TypeImage},
+        {"saved.tif", CNorvaly::TypeTiff},
+    };
+    for (const auto& c : cases) {
+        const CString path(m_folder.Path(c.name));
+        ASSERT_TRUE(m_document.OnSaveDocument(path)) << c.name;
+        EXPECT_FALSE(m_document.IsModified()) << c.name;
+        EXPECT_EQ(CNorvaly::GetType(path), c.type) << c.name;
+        // Only the TIFF has a collection file beside it.
+        EXPECT_EQ(QFileInfo::exists(path.toQString() + ".clt"), c.type == CNorvaly::TypeTiff) << c.name;
+
+        ThermoDoc reopened;
+        ASSERT_TRUE(Open(reopened, path)) << c.name;
+        EXPECT_EQ(reopened.GetNoteText(), CString("crack above the window")) << c.name;
+        ASSERT_TRUE(reopened.GetThermo()) << c.name;
+        EXPECT_EQ(reopened.GetThermo()->GetWidth(), m_document.GetThermo()->GetWidth()) << c.name;
+    }
+}
+
+TEST_F(ThermoDocSavingTest, TheAnalysedImageHoldsTheSourceAndTheCollection)
+{
+    const CString path(m_folder.Path("saved.irta"));
+    ASSERT_TRUE(m_document.OnSaveDocument(path));
+    std::vector<QByteArray> keys;
+    QByteArray collection;
+    for (const auto& [key, data] : CNorvaly::ReadConnexionBlocks(path)) {
+        keys.push_back(key);
+        if (key == ImageConnexions::CollectionKey)
+            collection = data;
+    }
+    EXPECT_EQ(keys, (std::vector<QByteArray>{CImageStreamInfo::OriginalPathKey,
+                                             CImageStreamInfo::OriginalFileNameKey,
+                                             ImageConnexions::CollectionKey}));
+    EXPECT_TRUE(collection.contains(CCollection::RootKey));
+}
+
+TEST_F(ThermoDocSavingTest, SaveAsTakesTheSavedFileAsTheFrameAndCollectionsSaveUnderAChosenName)
+{
+    std::vector<bool> asked;
+    const CString target(m_folder.Path("chosen.irta"));
+    ThermoDocFileOps::SetPathChooser([&](const CString& filter, bool collection, CString& path) {
+        asked.push_back(collection);
+        EXPECT_FALSE(filter.IsEmpty());
+        if (collection)
+            return false;
+        path = target;
+        return true;
+    });
+    ThermoDocFileOps operations(m_document);
+    ASSERT_TRUE(operations.SaveAs());
+    EXPECT_EQ(m_document.GetImageSourceName(), target);
+    EXPECT_EQ(m_document.GetNoteText(), CString("crack above the window"));
+
+    // A cancelled collection dialog saves nothing and keeps the collection's path.
+    const CString before = m_document.GetCollection().GetPath();
+    EXPECT_FALSE(operations.SaveCollectionAs());
+    EXPECT_EQ(m_document.GetCollection().GetPath(), before);
+
+    const CString named(m_folder.Path("named"));
+    ThermoDocFileOps::SetPathChooser([&](const CString&, bool collection, CString& path) {
+        EXPECT_TRUE(collection);
+        path = named;
+        return true;
+    });
+    ASSERT_TRUE(operations.SaveCollectionAs());
+    EXPECT_TRUE(QFileInfo::exists(named.toQString() + ".clt"));
+    EXPECT_EQ(m_document.GetCollection().GetPath(), named + ".clt");
+    ThermoDocFileOps::SetPathChooser(nullptr);
+    EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+}
+
+TEST(ThermoDocSavingPlaceholderTest, ThePlaceholderIsNotSaved)
+{
+    SilentMessages silent;
+    test::ImageFolder folder;
+    ThermoDoc document;
+    const CString path(folder.Path("nothing.irta"));
+    EXPECT_FALSE(document.OnSaveDocument(path));
+    EXPECT_FALSE(QFileInfo::exists(path.toQString()));
+}
+
+TEST(ImageConnexionBlocksTest, ADamagedImageFileIsNotRewritten)
+{
+    test::ImageFolder folder;
+    const CString path = folder.Copy("house-wall.irt", "wall.irt");
+    QFile file(path.toQString());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    // Cut inside the image record.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(whole.left(whole.size() / 2));
+    file.close();
+    EXPECT_THROW(CNorvaly::WriteConnexionBlock(path, "ostrine_collection", "data"), CException);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), whole.left(whole.size() / 2));
+}
+
+TEST(ImageConnexionBlocksTest, BlocksAreReplacedAndRemovedAndTheImageStaysReadable)
+{
+    test::ImageFolder folder;
+    const CString path = folder.Copy("house-wall.irt", "wall.irt");
+    CNorvaly::WriteConnexionBlock(path, "ostrine_collection", "first");
+    CNorvaly::WriteConnexionBlock(path, "other", "x");
+    CNorvaly::WriteConnexionBlock(path, "ostrine_collection", "second");
+    auto blocks = CNorvaly::ReadConnexionBlocks(path);
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0], (std::pair<QByteArray, QByteArray>("ostrine_collection", "second")));
+    EXPECT_TRUE(CNorvaly::LoadImage(path));
+
+    CNorvaly::WriteConnexionBlock(path, "ostrine_collection", QByteArray());
+    CNorvaly::WriteConnexionBlock(path, "other", QByteArray());
+    EXPECT_TRUE(CNorvaly::ReadConnexionBlocks(path).empty());
+    // Without blocks the file is the plain image file again, byte for byte.
+    QFile copy(path.toQString());
+    QFile sample(test::SamplePath(QStringLiteral("house-wall.irt")));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && sample.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), sample.readAll());
+}
+
+} // namespace
+} // namespace tessaro
