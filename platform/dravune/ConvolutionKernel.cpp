@@ -59,4 +59,47 @@ bool operator==(const convolution_kernel& a, const convolution_kernel& b)
     return true;
 }
 
+namespace {
+
+convolution_kernel MakeKernel(double divisor, const std::int32_t (&weights)[5][5])
+{
+    convolution_kernel kernel;
+    kernel.divisor = divisor;
+    std::memcpy(kernel.weights, weights, sizeof kernel.weights);
+    return kernel;
+}
+
+} // namespace
+
+const convolution_kernel ckPrewittV =
+    MakeKernel(1.0, {{0, 0, 0, 0, 0}, {0, -1, 0, 1, 0}, {0, -1, 0, 1, 0}, {0, -1, 0, 1, 0}, {0, 0, 0, 0, 0}});
+const convolution_kernel ckPrewittH =
+    MakeKernel(1.0, {{0, 0, 0, 0, 0}, {0, -1, -1, -1, 0}, {0, 0, 0, 0, 0}, {0, 1, 1, 1, 0}, {0, 0, 0, 0, 0}});
+const convolution_kernel ckSobelV =
+    MakeKernel(1.0, {{0, 0, 0, 0, 0}, {0, -1, 0, 1, 0}, {0, -2, 0, 2, 0}, {0, -1, 0, 1, 0}, {0, 0, 0, 0, 0}});
+const convolution_kernel ckSobelH =
+    MakeKernel(1.0, {{0, 0, 0, 0, 0}, {0, -1, -2, -1, 0}, {0, 0, 0, 0, 0}, {0, 1, 2, 1, 0}, {0, 0, 0, 0, 0}});
+const convolution_kernel ckLaplacian3x3 = MakeKernel(
+    1.0, {{0, 0, 0, 0, 0}, {0, 0, -1, 0, 0}, {0, -1, 4, -1, 0}, {0, 0, -1, 0, 0}, {0, 0, 0, 0, 0}});
+const convolution_kernel ckLaplacian5x5 = MakeKernel(1.0, {{-1, -1, -1, -1, -1},
+                                                           {-1, -1, -1, -1, -1},
+                                                           {-1, -1, 24, -1, -1},
+                                                           {-1, -1, -1, -1, -1},
+                                                           {-1, -1, -1, -1, -1}});
+const convolution_kernel ckSharpen = MakeKernel(
+    1.0, {{0, 0, 0, 0, 0}, {0, 0, -1, 0, 0}, {0, -1, 5, -1, 0}, {0, 0, -1, 0, 0}, {0, 0, 0, 0, 0}});
+const convolution_kernel ckDetailEnhance = MakeKernel(
+    1.0, {{0, 0, 0, 0, 0}, {0, -1, -1, -1, 0}, {0, -1, 9, -1, 0}, {0, -1, -1, -1, 0}, {0, 0, 0, 0, 0}});
+const convolution_kernel ckFocusEnhance = MakeKernel(
+    8.0,
+    {{-1, -1, -1, -1, -1}, {-1, 2, 2, 2, -1}, {-1, 2, 8, 2, -1}, {-1, 2, 2, 2, -1}, {-1, -1, -1, -1, -1}});
+const convolution_kernel ckGaussian3x3 =
+    MakeKernel(16.0, {{0, 0, 0, 0, 0}, {0, 1, 2, 1, 0}, {0, 2, 4, 2, 0}, {0, 1, 2, 1, 0}, {0, 0, 0, 0, 0}});
+const convolution_kernel ckGaussian5x5 = MakeKernel(
+    256.0, {{1, 4, 6, 4, 1}, {4, 16, 24, 16, 4}, {6, 24, 36, 24, 6}, {4, 16, 24, 16, 4}, {1, 4, 6, 4, 1}});
+const convolution_kernel ckSmooth3x3 =
+    MakeKernel(9.0, {{0, 0, 0, 0, 0}, {0, 1, 1, 1, 0}, {0, 1, 1, 1, 0}, {0, 1, 1, 1, 0}, {0, 0, 0, 0, 0}});
+const convolution_kernel ckSmooth5x5 =
+    MakeKernel(25.0, {{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}});
+
 } // namespace tessaro

@@ -32,4 +32,20 @@ struct convolution_kernel
     friend bool operator==(const convolution_kernel& a, const convolution_kernel& b);
 };
 
+// The preset kernels. 3 x 3 kernels sit in the centre of the 5 x 5 layout. Edge detectors sum to
+// 0 and have divisor 1; smoothing kernels divide by their weight sum, so they keep the level.
+extern const convolution_kernel ckPrewittV;
+extern const convolution_kernel ckPrewittH;
+extern const convolution_kernel ckSobelV;
+extern const convolution_kernel ckSobelH;
+extern const convolution_kernel ckLaplacian3x3;
+extern const convolution_kernel ckLaplacian5x5;
+extern const convolution_kernel ckSharpen;
+extern const convolution_kernel ckDetailEnhance;
+extern const convolution_kernel ckFocusEnhance;
+extern const convolution_kernel ckGaussian3x3;
+extern const convolution_kernel ckGaussian5x5;
+extern const convolution_kernel ckSmooth3x3;
+extern const convolution_kernel ckSmooth5x5;
+
 } // namespace tessaro

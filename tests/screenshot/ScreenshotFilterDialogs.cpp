@@ -1,6 +1,6 @@
 // Opens the dialog of one pixel filter the way the filter's Edit shows it and saves a picture of
 // it to the path in CALVETRO_SCREENSHOT, then cancels it.
-// Usage: screenshot_filter_dialogs <filter_average|filter_median|filter_memoty|filter_dilation>
+// Usage: screenshot_filter_dialogs <filter_average|filter_median|filter_memoty|filter_dilation|filter_convolution>
 #include "filters/AnaFilter.h"
 #include "filters/FilterClassRegistry.h"
 
