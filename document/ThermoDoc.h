@@ -34,6 +34,8 @@ class AnaFilterList;
 class AnaObject;
 class AnalysisObjects;
 class CCollection;
+class ImageRangeOI;
+class SubtrahendCache;
 class ImageSequence;
 class ThermoCommandTargetDiagrams;
 class ThermoDocImpl;
@@ -98,6 +100,10 @@ public:
     ThermoDocExtension* GetExtension(const CString& id) const { return GetExtensions().Find(id); }
     ThermoDocWatch& GetWatch();
     CCollection& GetCollection();
+    // The document's range of interest (never null).
+    const std::shared_ptr<ImageRangeOI>& GetImageRangeOI() const;
+    // The reference images of the document's subtraction filters.
+    const std::shared_ptr<SubtrahendCache>& GetSubtrahendCache() const;
     const CReferenceTemperature& GetReferenceTemperature() const;
     // The palette-scale front end the user edits, created for the document on the first call.
     SequencePalScaleFrontEnd& GetSequencePalScaleFrontEnd();
