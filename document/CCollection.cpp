@@ -8,6 +8,7 @@
 #include "analysis/AnaObjectRecord.h"
 #include "analysis/AnalysisObjects.h"
 #include "app/AppMessageTypes.h"
+#include "document/ImageRangeOI.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoView.h"
 #include "document/UndoManager.h"
@@ -121,6 +122,12 @@ void CCollection::Write(IOStream& out)
     m_document.GetFilters().Save(out);
     out.EndBlock();
     WriteNotations(out);
+    // The range of interest is stored only when it restricts something.
+    if (const auto& range = m_document.GetImageRangeOI(); !range->IsUnrestricted()) {
+        out.BeginBlock(CString("range_oi"));
+        range->Save(out);
+        out.EndBlock();
+    }
     WriteObjects(out, m_document.GetAnalysisObjects().GetObjects());
     out.BeginBlock("voluntary_storage");
     m_currentOutput = &out;
@@ -178,6 +185,9 @@ void CCollection::Read(IIStream& in)
         CString olderNote;
         // The settings blocks of the document's services, kept as read and loaded at the end.
         std::unique_ptr<CStreamMemory> voluntary;
+        // Read aside and taken over only when the whole collection was read.
+        ImageRangeOI range;
+        bool haveRange = false;
         in.EnterBlock();
         CString key;
         while (in.ReadKey(key)) {
@@ -205,6 +215,17 @@ void CCollection::Read(IIStream& in)
             } else if (key == NotationsKey) {
                 notationsNote = ReadNotations(in);
                 haveNotations = true;
+            } else if (key == "range_oi") {
+                in.EnterBlock();
+                CString rangeKey;
+                while (in.ReadKey(rangeKey)) {
+                    if (rangeKey == ImageRangeOI::FactoryName && !haveRange) {
+                        range.Load(in);
+                        haveRange = true;
+                    } else {
+                        in.SkipValue();
+                    }
+                }
             } else if (key == "objects") {
                 in.EnterBlock();
                 std::unique_ptr<AnaObject> object;
@@ -240,6 +261,10 @@ void CCollection::Read(IIStream& in)
         }
         if (haveFilters)
             m_document.GetFilters() = filters;
+        if (haveRange)
+            m_document.GetImageRangeOI()->Assign(range);
+        else
+            m_document.GetImageRangeOI()->Reset();
         InsertObjects(std::move(newObjects));
         AnalysisObjects& collection = m_document.GetAnalysisObjects();
         for (const QueuedConnection& connection : connections) {

@@ -14,6 +14,7 @@
 #include "document/ShowSequenceOpenMessage.h"
 #include "document/ThermoCommandTargetDiagrams.h"
 #include "document/ThermoDocCorrection.h"
+#include "document/SubtrahendCache.h"
 #include "document/ThermoDocImpl.h"
 #include "document/ThermoPicture.h"
 #include "filters/AnaFilter.h"
@@ -206,6 +207,16 @@ ThermoDocWatch& ThermoDoc::GetWatch()
 CCollection& ThermoDoc::GetCollection()
 {
     return m_impl->m_collection;
+}
+
+const std::shared_ptr<ImageRangeOI>& ThermoDoc::GetImageRangeOI() const
+{
+    return m_impl->m_rangeOI;
+}
+
+const std::shared_ptr<SubtrahendCache>& ThermoDoc::GetSubtrahendCache() const
+{
+    return m_impl->m_subtrahendCache;
 }
 
 SequencePalScaleFrontEnd& ThermoDoc::GetSequencePalScaleFrontEnd()
@@ -753,6 +764,7 @@ void ThermoDoc::SetSuperFrameMask(std::uint32_t mask)
     if (mask == m_superFrameMask)
         return;
     m_superFrameMask = mask;
+    m_impl->m_subtrahendCache->InvalidateAll();
     UpdateObject(ObjectsUpdateArea(), nullptr);
     Send(AppMsg::SubFrameMaskChanged, 0, nullptr);
 }

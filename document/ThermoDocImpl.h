@@ -8,7 +8,9 @@
 // and the measurement timer. User-interface thread only.
 #include "analysis/AnalysisObjects.h"
 #include "document/CCollection.h"
+#include "document/ImageRangeOI.h"
 #include "document/ImageSequence.h"
+#include "document/SubtrahendCache.h"
 #include "document/ThermoCommandTargetDiagrams.h"
 #include "document/ThermoDocExtensions.h"
 #include "document/ThermoDocWatch.h"
@@ -18,6 +20,8 @@
 #include "platform/norvaly/CReferenceTemperature.h"
 
 #include <QTimer>
+
+#include <memory>
 
 namespace tessaro {
 
@@ -44,6 +48,12 @@ public:
     CString m_noteText;
     // Started at construction with 2 x the update rate known at that moment.
     QTimer m_measurementTimer;
+    // The range of interest every measured area follows.
+    std::shared_ptr<ImageRangeOI> m_rangeOI;
+    // The reference images of the subtraction filters, over the image filter list.
+    SubtrahendLoaderDataThermoDoc m_subtrahendLoader;
+    // Shared so that filters can tell whether the cache they registered with still exists.
+    std::shared_ptr<SubtrahendCache> m_subtrahendCache;
 };
 
 } // namespace tessaro

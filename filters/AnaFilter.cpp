@@ -55,6 +55,7 @@ void AnaFilter::Load(IIStream& in)
             in.SkipValue();
     }
     NotifyChanged();
+    EndLoad();
 }
 
 void AnaFilter::Apply(AnaFilterObject* object, double* working, double* result, int width, int height,

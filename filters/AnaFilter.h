@@ -130,6 +130,8 @@ protected:
 
     // Called by Load before the first key is read.
     virtual void BeginLoad() {}
+    // Called by Load after the last key was read and the listeners were told.
+    virtual void EndLoad() {}
     virtual void SaveParameters(IOStream& out) const {}
     // Reads one known key's value; false for a key the filter does not know.
     virtual bool LoadParameter(IIStream& in, const CString& key) { return false; }

@@ -5,6 +5,7 @@
 #include "app/AppMessageTypes.h"
 #include "document/SequencePalScaleFrontEnd.h"
 #include "document/ThermoDoc.h"
+#include "document/ImageRangeOI.h"
 #include "document/ThermoDocCorrection.h"
 #include "document/ThermoDocExtensions.h"
 #include "document/ThermoDocZoom.h"
@@ -186,6 +187,11 @@ QPoint AnaObjectOwnerThermoDoc::ImageToViewPixel(const QPoint& point)
     // The view position of the pixel's centre.
     const QPointF view = GetImageTransform().Image2ViewF(QPointF(point) + QPointF(0.5, 0.5));
     return QPoint(int(std::floor(view.x())), int(std::floor(view.y())));
+}
+
+std::shared_ptr<PixelMask> AnaObjectOwnerThermoDoc::GetRangeOfInterest()
+{
+    return m_document.GetImageRangeOI();
 }
 
 void AnaObjectOwnerThermoDoc::GetPaletteRange(double& minimum, double& maximum)

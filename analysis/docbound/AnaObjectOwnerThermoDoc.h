@@ -70,6 +70,7 @@ public:
     QPoint ViewToImage(const QPoint& point) override;
     QPoint ViewToImagePixel(const QPoint& point) override;
     QPoint ImageToViewPixel(const QPoint& point) override;
+    std::shared_ptr<PixelMask> GetRangeOfInterest() override;
     void GetPaletteRange(double& minimum, double& maximum) override;
     PalScale* GetPalScale() override;
     ObjectsUpdateArea BeginChange(AnaObject* object) override;

@@ -1,0 +1,107 @@
+#pragma once
+// SubtrahendCache: the reference images (subtrahends) a document's subtraction filters subtract.
+// A reference image is an image file, registered by path while some filter names it, or an
+// in-memory thermogram that automation attached to a live frame (entered as "?1", "?2", ...).
+// Each file is loaded once; a processed copy (the document's correction parameters applied) is
+// made on first demand and again after InvalidateAll.
+//
+// SubtrahendLoaderData is the document side of the cache; SubtrahendLoaderDataThermoDoc binds
+// it to a thermal image document and invalidates the cache whenever the document's image filter
+// list changes. Every operation of the cache takes its (re-entrant) mutex: the subtraction
+// filter runs on the user-interface thread and on the live worker thread.
+#include "filters/AnaFilterEventSink.h"
+#include "platform/dravune/RefCount.h"
+#include "platform/framework/CString.h"
+
+#include <QByteArray>
+#include <cstdint>
+
+#include <map>
+#include <mutex>
+
+class QWidget;
+
+namespace tessaro {
+
+class AnaFilterList;
+class CPreloadImage;
+class CThermo;
+class SubtrahendCache;
+class ThermoDoc;
+class ThermoPicture;
+
+class SubtrahendLoaderData
+{
+public:
+    virtual ~SubtrahendLoaderData() = default;
+    virtual void SetCache(SubtrahendCache* cache) = 0;
+    virtual AnaFilterList& GetFilterList() = 0;
+    // Copies the document's settings into a reference thermogram before it is processed.
+    virtual void PrepareImage(CThermo& thermo) = 0;
+};
+
+class SubtrahendCache
+{
+public:
+    explicit SubtrahendCache(SubtrahendLoaderData& loader);
+    ~SubtrahendCache();
+    SubtrahendCache(const SubtrahendCache&) = delete;
+    SubtrahendCache& operator=(const SubtrahendCache&) = delete;
+
+    // Registers (add) or releases one use of the file. A new path is loaded on its first
+    // registration; false with `message` (when given) saying why when it cannot be.
+    bool AddRef(const CString& path, bool add, CString* message);
+    // Drops the entries nobody uses.
+    void Purge();
+    // The processed thermogram of a registered path; null when the path is not registered.
+    CRefcountPtr<CThermo> GetImage(const CString& path);
+    // The processed thermogram for an in-memory reference image, entered first when new; null
+    // when it cannot be entered.
+    CRefcountPtr<CThermo> GetImageFor(CThermo* thermo);
+    // Marks every entry for processing again.
+    void InvalidateAll();
+
+    // The registration count of a path (-1 when it has no entry).
+    int GetCount(const CString& path) const;
+    int GetEntryCount() const;
+
+private:
+    struct Entry
+    {
+        int count = 0;
+        CRefcountPtr<CPreloadImage> image;
+        CRefcountPtr<ThermoPicture> picture;
+        bool processed = false;
+    };
+    CRefcountPtr<CThermo> Processed(Entry& entry);
+
+    SubtrahendLoaderData& m_loader;
+    mutable std::recursive_mutex m_mutex;
+    unsigned m_memoryCounter = 0;
+    std::map<QByteArray, Entry> m_entries;
+};
+
+class SubtrahendLoaderDataThermoDoc final : public SubtrahendLoaderData, public AnaFilterEventSink
+{
+public:
+    SubtrahendLoaderDataThermoDoc(ThermoDoc& document, AnaFilterList& filters);
+    ~SubtrahendLoaderDataThermoDoc() override;
+    SubtrahendLoaderDataThermoDoc(const SubtrahendLoaderDataThermoDoc&) = delete;
+    SubtrahendLoaderDataThermoDoc& operator=(const SubtrahendLoaderDataThermoDoc&) = delete;
+
+    void SetCache(SubtrahendCache* cache) override { m_cache = cache; }
+    AnaFilterList& GetFilterList() override { return m_filters; }
+    void PrepareImage(CThermo& thermo) override;
+    void OnFilterChanged(AnaFilter& filter) override;
+    void OnFilterListChanged(AnaFilterList& list) override;
+
+private:
+    ThermoDoc& m_document;
+    AnaFilterList& m_filters;
+    SubtrahendCache* m_cache = nullptr;
+};
+
+// True when the file is a single image; otherwise an error message box names the file and false.
+bool CheckSubtrahendFile(const CString& path, QWidget* parent = nullptr);
+
+} // namespace tessaro
