@@ -73,7 +73,7 @@ bool SizeFits(SubtrahendCache& cache, const SubtractParams& entry, int index, CS
     if (message)
         *message = entry.image_path + "\n" +
                    FormatString(
-                       TranslateText("TA002269", "The reference image has %d x %d pixels, the image %d x %d.")
+                       TranslateText("CV0203", "The reference image has %d x %d pixels, the image %d x %d.")
                            .GetString(),
                        reference->GetWidth(), reference->GetHeight(), target.width(), target.height());
     return false;

@@ -81,11 +81,11 @@ bool EmisMap::Load(const CString& path, bool useEmissivity, bool useBackground)
     }
     auto* filter = dynamic_cast<AnaFilterEmissivity*>(m_document.GetFilters().GetEmissivityFilter());
     if (!filter) {
-        m_error = TranslateText("S0157", "The image has no emissivity correction to take the map.");
+        m_error = TranslateText("CV0201", "The image has no emissivity correction to take the map.");
         return false;
     }
     if (content.emissivity.empty() && content.background.empty()) {
-        m_error = TranslateText("S0158", "The emissivity map holds none of the chosen values.");
+        m_error = TranslateText("CV0202", "The emissivity map holds none of the chosen values.");
         return false;
     }
     ObjectsUpdateArea area;

@@ -23,8 +23,6 @@ namespace {
 
 const QByteArray ImageMagic("CALVIRT\x1a", 8);
 constexpr qsizetype ImageHeaderSize = 24;
-// Version of ".irt" files that carry connexion blocks after the image record.
-constexpr std::uint16_t ImageVersionWithBlocks = 2;
 using ConnexionBlocks = std::vector<std::pair<QByteArray, QByteArray>>;
 
 // Keyed blocks from `offset` to the end of `bytes` (u32 key length, key, u64 length, data).
@@ -62,7 +60,7 @@ qsizetype ImageRecordLength(const QByteArray& bytes)
     r.Check(bytes.startsWith(ImageMagic), "not an image file");
     r.Skip(8);
     const std::uint16_t version = r.U16();
-    r.Check(version >= 1 && version <= ImageVersionWithBlocks, "unknown image file version");
+    r.Check(version >= 1 && version <= CNorvaly::ImageVersionWithBlocks, "unknown image file version");
     r.U16();
     r.U32();
     const std::uint64_t length = r.U64();
@@ -153,7 +151,7 @@ void CNorvaly::WriteConnexionBlock(const CString& path, const QByteArray& key, c
     QByteArray out = bytes.left(headerEnd);
     if (!stream) {
         const auto version =
-            qToLittleEndian<std::uint16_t>(blocks.empty() ? ImageVersion : ImageVersionWithBlocks);
+            qToLittleEndian<std::uint16_t>(blocks.empty() ? ImageVersion : CNorvaly::ImageVersionWithBlocks);
         std::memcpy(out.data() + 8, &version, sizeof version);
     }
     for (const auto& [blockKey, blockData] : blocks)
@@ -257,9 +255,9 @@ CThermoPtr CNorvaly::DecodeImageFile(const QByteArray& bytes, bool withVisual)
     r.Check(bytes.startsWith(ImageMagic), "not an image file");
     r.Skip(8);
     const std::uint16_t version = r.U16();
-    if (version == 0 || version > ImageVersionWithBlocks)
+    if (version == 0 || version > CNorvaly::ImageVersionWithBlocks)
         throw CFormatException(FormatString("Image file: version %u is newer than this program reads (%u)",
-                                            unsigned(version), unsigned(ImageVersionWithBlocks)));
+                                            unsigned(version), unsigned(CNorvaly::ImageVersionWithBlocks)));
     r.U16();
     r.U32();
     const std::uint64_t length = r.U64();

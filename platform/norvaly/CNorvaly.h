@@ -34,7 +34,9 @@ public:
         TypeImageStream = 4, // analysed-image file (image record + document stream)
         TypeCalibration = 5, // camera calibration files: not available on this platform
     };
+    // The version written for an image without connexion blocks, and the newest version read.
     static constexpr std::uint16_t ImageVersion = 1;
+    static constexpr std::uint16_t ImageVersionWithBlocks = 2;
     // Largest single-image file read.
     static constexpr qint64 MaxImageFileBytes = qint64(512) * 1024 * 1024;
 

@@ -69,7 +69,7 @@ TEST(ImageOpeningFailure, AnUnreadableFileIsNamedWithItsReason)
     WinAppRegistry::SetProfilePath(dir.filePath(QStringLiteral("profile.ini")));
     const QByteArray good = CNorvaly::EncodeImageFile(*SyntheticScenes::HouseWall(16, 12));
     QByteArray newer = good;
-    newer[8] = char(CNorvaly::ImageVersion + 1);
+    newer[8] = char(CNorvaly::ImageVersionWithBlocks + 1);
     struct Case
     {
         const char* name;

@@ -79,7 +79,7 @@ TEST(BrokenImageFiles, EachSaysWhyItCannotBeRead)
         {"newer-version.irt",
          [](const QString& path) {
              QByteArray bytes = GoodImageFile();
-             bytes[8] = char(CNorvaly::ImageVersion + 1);
+             bytes[8] = char(CNorvaly::ImageVersionWithBlocks + 1);
              WriteBytes(path, bytes);
          },
          "newer"},

@@ -169,7 +169,7 @@ TEST(CNorvaly, AnalysedImageContainerHoldsTheImageAndOtherBlocks)
 TEST(CNorvaly, NewerVersionIsAClearError)
 {
     QByteArray bytes = CNorvaly::EncodeImageFile(*SyntheticScenes::HouseWall(8, 8));
-    bytes[8] = char(2);
+    bytes[8] = char(CNorvaly::ImageVersionWithBlocks + 1);
     try {
         CNorvaly::DecodeImageFile(bytes);
         FAIL() << "a newer version must not load";
