@@ -137,14 +137,14 @@ bool NumberValue(std::string_view text, double& value)
     return true;
 }
 
-// The measurement part: "<type> <digits> <measure>", its text in `spec`.
-bool ScanMeasurement(ScriptScanner& scanner, std::string_view& spec)
+// The measurement part: "<type> <digits> <measure>", its text in `measurement`.
+bool ScanMeasurement(ScriptScanner& scanner, std::string_view& measurement)
 {
     const std::size_t start = scanner.Position();
     if (!scanner.Word({"area", "point", "line"}) || !scanner.RequireSpaces() || !scanner.Digits(nullptr) ||
         !scanner.RequireSpaces() || !scanner.Word({"min", "max", "avr", "avg", "val"}))
         return false;
-    spec = scanner.Slice(start, scanner.Position());
+    measurement = scanner.Slice(start, scanner.Position());
     return true;
 }
 
@@ -236,15 +236,15 @@ TempOffsetCalculatorPtr TempOffsetScriptParserReference::Parse(const CString& sc
     if (!WithinLength(script))
         return nullptr;
     ScriptScanner scanner(script.str());
-    std::string_view spec;
+    std::string_view measurement;
     std::string_view value;
-    if (!scanner.Word({"reference"}) || !scanner.RequireSpaces() || !ScanMeasurement(scanner, spec) ||
+    if (!scanner.Word({"reference"}) || !scanner.RequireSpaces() || !ScanMeasurement(scanner, measurement) ||
         !scanner.RequireSpaces() || !scanner.Number(&value) || (scanner.SkipSpaces(), !scanner.AtEnd())) {
         SetError(error, kReferenceUsage);
         return nullptr;
     }
     FilterMeasurementId id;
-    if (!ParseMeasurementSpec(CString(spec), id)) {
+    if (!ParseMeasurementText(CString(measurement), id)) {
         SetError(error, kUnexpected);
         return nullptr;
     }
@@ -264,14 +264,14 @@ TempOffsetCalculatorPtr TempOffsetScriptParserTable::Parse(const CString& script
     if (!WithinLength(script))
         return nullptr;
     ScriptScanner scanner(script.str());
-    std::string_view spec;
+    std::string_view measurement;
     bool linear = false;
     bool syntax = scanner.Word({"table"}) && scanner.RequireSpaces();
     if (syntax && scanner.Word({"linear"})) {
         linear = true;
         syntax = scanner.RequireSpaces();
     }
-    syntax = syntax && ScanMeasurement(scanner, spec);
+    syntax = syntax && ScanMeasurement(scanner, measurement);
     std::map<double, double> table;
     // The pairs: each preceded by whitespace; whitespace alone may end the script.
     while (syntax && !scanner.AtEnd()) {
@@ -296,7 +296,7 @@ TempOffsetCalculatorPtr TempOffsetScriptParserTable::Parse(const CString& script
         return nullptr;
     }
     FilterMeasurementId id;
-    if (!ParseMeasurementSpec(CString(spec), id)) {
+    if (!ParseMeasurementText(CString(measurement), id)) {
         SetError(error, kUnexpected);
         return nullptr;
     }
@@ -359,7 +359,7 @@ bool ValidateTempOffsetScript(bool mainOffset, const CString& script, FilterOuts
     return bool(parser->Parse(script, access, error));
 }
 
-bool ParseMeasurementSpec(const CString& text, FilterMeasurementId& id)
+bool ParseMeasurementText(const CString& text, FilterMeasurementId& id)
 {
     // "(\S+)\s+(\d+)\s+(\S+)" over the whole text.
     const std::string_view all = text.str();

@@ -138,7 +138,7 @@ bool ValidateTempOffsetScript(bool mainOffset, const CString& script, FilterOuts
 
 // "<type> <number> <measure>" -> the measurement id (object number counted from 1); false for
 // an unknown word, an object number of 0 or one too large.
-bool ParseMeasurementSpec(const CString& text, FilterMeasurementId& id);
+bool ParseMeasurementText(const CString& text, FilterMeasurementId& id);
 // The largest difference a reference may have from its measured value on the image: 100 K for a
 // temperature image, 10000 signal units otherwise.
 double GetReferenceDifferenceLimit(const CThermo* image);

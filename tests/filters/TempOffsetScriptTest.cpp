@@ -197,13 +197,13 @@ TEST(TempOffsetScript, ScriptsOverTheLengthCapAreRefusedWithoutAMessage)
     EXPECT_EQ(ParseTempOffsetScript(CString(script)), nullptr);
 }
 
-TEST(TempOffsetScript, MeasurementSpecsNameKnownWordsAndObjectsFromOne)
+TEST(TempOffsetScript, MeasurementTextsNameKnownWordsAndObjectsFromOne)
 {
     FilterMeasurementId id;
-    EXPECT_TRUE(ParseMeasurementSpec(CString("line  3\tmin"), id));
+    EXPECT_TRUE(ParseMeasurementText(CString("line  3\tmin"), id));
     EXPECT_EQ(id, (FilterMeasurementId{ThermoProbeMeasurementMin, 2, ThermoProbeTypeLine}));
     for (const char* refused : {"line 0 min", "circle 1 min", "line 1 median", "line x min", "line 1", ""})
-        EXPECT_FALSE(ParseMeasurementSpec(CString(refused), id)) << refused;
+        EXPECT_FALSE(ParseMeasurementText(CString(refused), id)) << refused;
 }
 
 } // namespace
