@@ -14,9 +14,11 @@
 #include "platform/norvaly/CNorvaly.h"
 
 #include <QBuffer>
+#include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
+#include <QWidget>
 
 namespace tessaro {
 
