@@ -93,21 +93,56 @@ std::int32_t ReadLittleInt(const unsigned char* data)
 
 AnaHistObj::AnaHistObj(const AnaObjectClassInfo& info, AnaObjectOwner* owner, int index)
     : AnaRectObj(info, owner, index), m_pixelMask(std::make_shared<CPixelMaskAuto>())
-{}
+{
+    m_pixelMask->Events().AddSink(*this);
+}
 
 AnaHistObj::AnaHistObj(AnaObjectOwner* owner, int index, int kind, const QRect& rect)
     : AnaRectObj(owner, index, kind, rect), m_pixelMask(std::make_shared<CPixelMaskAuto>())
-{}
+{
+    m_pixelMask->Events().AddSink(*this);
+}
 
 AnaHistObj::AnaHistObj(AnaObjectOwner* owner, std::vector<QPoint> points)
     : AnaRectObj(owner, KindPolygon, std::move(points)), m_pixelMask(std::make_shared<CPixelMaskAuto>())
-{}
+{
+    m_pixelMask->Events().AddSink(*this);
+}
 
-AnaHistObj::~AnaHistObj() = default;
+AnaHistObj::~AnaHistObj()
+{
+    m_pixelMask->Events().RemoveSink(*this);
+}
 
 void AnaHistObj::SetPixelMask(PixelMaskPtr mask)
 {
-    m_pixelMask = mask ? std::move(mask) : std::make_shared<CPixelMaskAuto>();
+    ListenTo(mask ? std::move(mask) : std::make_shared<CPixelMaskAuto>());
+}
+
+void AnaHistObj::ListenTo(const PixelMaskPtr& mask)
+{
+    if (mask == m_pixelMask)
+        return;
+    m_pixelMask->Events().RemoveSink(*this);
+    m_pixelMask = mask;
+    m_pixelMask->Events().AddSink(*this);
+}
+
+void AnaHistObj::OnPixelMaskChanged(PixelMask&, bool notify)
+{
+    AnaObjectOwner* owner = GetOwner();
+    if (!notify || !owner)
+        return;
+    // An area outside its owner's collection (made but not added yet, or taken out) is measured
+    // when it is added again.
+    const std::vector<AnaObject*>& objects = owner->GetObjects();
+    if (std::find(objects.begin(), objects.end(), this) == objects.end())
+        return;
+    // The mask has changed already: the change is measured and shown, but it is no step of its
+    // own to undo.
+    const ObjectsUpdateArea area = owner->BeginChange(this);
+    owner->EndChange(area, false, this, ObjectChangeAspect::General);
+    owner->PostObjectMessage(AppMsg::ObjectChanged, ObjectChangeAspect::General, this);
 }
 
 void AnaHistObj::FreeRegionData()

@@ -11,6 +11,9 @@
 // region, only when attribute 12 says the pixels are restricted), Calculate (histogram). Values
 // not available (no valid pixel) are the no-value marker. User-interface thread only; the pixel
 // tests and the histogram run parallel loops that the calling thread waits for.
+//
+// The area listens to its own pixel mask: a change announced with its notify flag has the owner
+// measure the area again (masked region and statistics), redraw it and tell the bus that it changed.
 #include "analysis/AnaRectObj.h"
 #include "filters/PixelMask.h"
 #include "platform/norvaly/CHistogram.h"
@@ -25,7 +28,7 @@ namespace tessaro {
 
 class AreaPixelRegion;
 
-class AnaHistObj : public AnaRectObj
+class AnaHistObj : public AnaRectObj, private PixelMaskEventSink
 {
 public:
     static constexpr int KindRect = 8;
@@ -87,6 +90,10 @@ public:
     bool GetRotationGrip(int& vertex, QPoint& grip) const;
 
 private:
+    void OnPixelMaskChanged(PixelMask& mask, bool notify) override;
+    // Listens to `mask` instead of the current mask.
+    void ListenTo(const PixelMaskPtr& mask);
+
     // The outline spans for the image rectangle.
     std::vector<PixelSpan> BuildOutline(const QRect& imageRect) const;
     void FreeRegionData();

@@ -1,7 +1,10 @@
 // The pixel filters over whole frames (640 x 480 and 1024 x 768), each beside the nearest OpenCV
 // operation on the same frame, single-threaded on both sides; prints the times and the ratio
 // (filter time / OpenCV time). The filters work on doubles (the run's arrays), OpenCV on floats.
+// Then the subtraction of a reference image file from a 1280 x 1024 frame (the reference read
+// through the current document's reference-image cache) beside OpenCV's subtract.
 // Usage: bench_pixel_filters [repetitions]
+#include "document/ThermoDoc.h"
 #include "filters/AnaFilterAverage.h"
 #include "filters/AnaFilterConvolution.h"
 #include "filters/AnaFilterList.h"
@@ -10,7 +13,12 @@
 #include "filters/AnaFilterMorphology.h"
 #include "filters/FilterApplyContext.h"
 #include "filters/FilterOutsideAccess.h"
+#include "filters/docbound/AnaFilterSubtraction.h"
+#include "platform/norvaly/CNorvaly.h"
 #include "platform/norvaly/CThermo.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
 
 #include <oneapi/tbb/global_control.h>
 
@@ -215,10 +223,63 @@ std::vector<Row> Measure(int width, int height, int repetitions)
     return rows;
 }
 
+// The subtraction filter with a reference file of the frame's size, beside cv::subtract of the
+// same two frames. Needs a document: the filter reads its reference through the document's cache.
+Row MeasureSubtraction(int width, int height, int repetitions)
+{
+    Row row{"subtraction (file)", "subtract"};
+    const std::vector<float> frame = Scene(width, height);
+    std::vector<float> reference = frame;
+    for (float& value : reference)
+        value -= 1.5f;
+    ThermoDoc document;
+    QTemporaryDir dir;
+    CThermoPtr image = CThermo::Create(width, height, CThermo::TypeTemperature);
+    image->SetSourceParameters(image->GetCorrectParameterSet());
+    std::copy(reference.begin(), reference.end(), image->SourceTemperatures());
+    const CString path(dir.filePath(QStringLiteral("reference.irt")));
+    CString error;
+    if (!CNorvaly::Save(*image, path, nullptr, error)) {
+        std::fprintf(stderr, "cannot write the reference image: %s\n", error.GetString());
+        row.ours = -1.0;
+        return row;
+    }
+    CompositeSubtractParams params;
+    params.common.source = SubtractParams::SourceFile;
+    params.common.image_path = path;
+    CRefcountPtr<AnaFilterSubtraction> filter(
+        new AnaFilterSubtraction(AnaFilterSubtraction::GetClassInfo(), params));
+    FrameRun run(width, height, frame);
+    row.ours = run.Time(*filter, repetitions);
+#ifdef CALVETRO_BENCH_OPENCV
+    cv::Mat source(height, width, CV_32F, const_cast<float*>(frame.data()));
+    cv::Mat subtrahend(height, width, CV_32F, reference.data());
+    cv::Mat target(height, width, CV_32F);
+    row.theirs = MedianMs(
+        repetitions, [] {}, [&] { cv::subtract(source, subtrahend, target); });
+#endif
+    return row;
+}
+
+void PrintRow(const Row& row)
+{
+    if (row.theirs > 0.0)
+        std::printf("%-26s %-10s %10.3f %10.3f %8.2f\n", row.name.c_str(), row.nearest.c_str(), row.ours,
+                    row.theirs, row.ours / row.theirs);
+    else
+        std::printf("%-26s %-10s %10.3f %10s %8s\n", row.name.c_str(),
+                    row.nearest.empty() ? "-" : row.nearest.c_str(), row.ours, "-", "-");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The document behind the subtraction needs an application object; nothing is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    CNorvaly::Initialize();
     const int repetitions = argc > 1 ? std::max(3, std::atoi(argv[1])) : 31;
     // Both sides on one thread: the filters' row loops and OpenCV's own parallel loops.
     tbb::global_control oneThread(tbb::global_control::max_allowed_parallelism, 1);
@@ -231,14 +292,11 @@ int main(int argc, char** argv)
     std::printf("%-26s %-10s %10s %10s %8s\n", "filter", "OpenCV", "filter ms", "OpenCV ms", "ratio");
     for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1024, 768}}) {
         std::printf("-- %d x %d\n", width, height);
-        for (const Row& row : Measure(width, height, repetitions)) {
-            if (row.theirs > 0.0)
-                std::printf("%-26s %-10s %10.3f %10.3f %8.2f\n", row.name.c_str(), row.nearest.c_str(),
-                            row.ours, row.theirs, row.ours / row.theirs);
-            else
-                std::printf("%-26s %-10s %10.3f %10s %8s\n", row.name.c_str(),
-                            row.nearest.empty() ? "-" : row.nearest.c_str(), row.ours, "-", "-");
-        }
+        for (const Row& row : Measure(width, height, repetitions))
+            PrintRow(row);
     }
+    std::printf("-- 1280 x 1024\n");
+    PrintRow(MeasureSubtraction(1280, 1024, repetitions));
+    CNorvaly::Terminate();
     return 0;
 }

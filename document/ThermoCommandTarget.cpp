@@ -23,6 +23,7 @@
 #include "platform/ostrel/CRolloutContainer.h"
 
 #include <algorithm>
+#include <map>
 
 namespace tessaro {
 
@@ -69,7 +70,6 @@ const std::vector<CommandId>& ThermoCommandTarget::GetDisabledCommands()
                                     ID_HIDE_SHOW_OBJECTS,
                                     ID_HOT_COLD_SPOTS,
                                     ID_TOOL_HOTTEST_SPOT,
-                                    ID_LOAD_EMISSIVITY_MAP,
                                     ID_SAVE_EMISSIVITY_MAP,
                                     ID_EDIT_UNDO,
                                     ID_EDIT_REDO,
@@ -102,7 +102,6 @@ const std::vector<CommandId>& ThermoCommandTarget::GetDisabledCommands()
                                     ID_AVERAGING_3X3,
                                     ID_AVERAGING_5X5,
                                     ID_APPLY_ADAPTIVE_EMISSIVITY,
-                                    ID_RANGE_OF_INTEREST,
                                     ID_ALARM_RANGE,
                                     ID_REFERENCE_TEMPERATURE,
                                     ID_DEW_POINT,
@@ -147,7 +146,44 @@ bool ThermoCommandTarget::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
         }
         return built;
     }();
-    return map.Dispatch(*this, id, code, ui) || CommandTarget::DispatchCmdMsg(id, code, ui);
+    return DispatchImageCommand(id, code, ui) || map.Dispatch(*this, id, code, ui) ||
+           CommandTarget::DispatchCmdMsg(id, code, ui);
+}
+
+namespace {
+
+std::map<CommandId, ThermoCommandTarget::ImageCommand>& ImageCommands()
+{
+    static std::map<CommandId, ThermoCommandTarget::ImageCommand> commands;
+    return commands;
+}
+
+} // namespace
+
+bool ThermoCommandTarget::AddImageCommand(CommandId id, ImageCommand command)
+{
+    if (!command.run || !ImageCommands().emplace(id, std::move(command)).second) {
+        qCritical("Image command %u refused", id);
+        return false;
+    }
+    return true;
+}
+
+bool ThermoCommandTarget::DispatchImageCommand(CommandId id, int code, CmdUI* ui)
+{
+    const auto found = ImageCommands().find(id);
+    if (found == ImageCommands().end())
+        return false;
+    ThermoDoc* document = m_view.GetThermoDoc();
+    const bool enabled = found->second.enabled ? found->second.enabled(document) : document != nullptr;
+    if (code == CN_UPDATE_COMMAND_UI) {
+        if (ui)
+            ui->Enable(enabled);
+        return true;
+    }
+    if (code == CN_COMMAND && enabled)
+        found->second.run(m_view, document);
+    return code == CN_COMMAND;
 }
 
 void ThermoCommandTarget::OnZoom(CommandId id)

@@ -51,6 +51,16 @@ public:
     using DialogRunner = std::function<int(CDialogNorvalyVisualLayer&)>;
     static DialogRunner& FusionDialogRunner();
 
+    // An image command that a higher layer runs (its dialog or service lives there): the run
+    // handler and the state handler, both for the view's document (null: none). Registered from a
+    // static initialiser; a command registered twice, or one without a run handler, is refused.
+    struct ImageCommand
+    {
+        std::function<void(ThermoView& view, ThermoDoc* document)> run;
+        std::function<bool(ThermoDoc* document)> enabled; // empty: enabled with a document
+    };
+    static bool AddImageCommand(CommandId id, ImageCommand command);
+
 protected:
     bool DispatchCmdMsg(CommandId id, int code, CmdUI* ui) override;
 
@@ -74,6 +84,8 @@ private:
     bool OnExport(CommandId id);
     void OnUpdateDisabled(CmdUI* ui);
     static int RunFusionDialog(CDialogNorvalyVisualLayer& dialog);
+    // Runs or answers a registered image command; false when `id` is none.
+    bool DispatchImageCommand(CommandId id, int code, CmdUI* ui);
 
     ThermoView& m_view;
     int m_lastObjectMenuCommand = kDefaultMenuCommand;

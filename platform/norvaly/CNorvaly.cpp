@@ -4,6 +4,7 @@
 #include "platform/norvaly/CImageStreamInfo.h"
 #include "platform/norvaly/CImageStreamReader.h"
 #include "platform/norvaly/CNorvalySequenceFile.h"
+#include "platform/norvaly/CNorvalyTypeCMap.h"
 #include "platform/norvaly/NorvalyByteIO.h"
 #include "platform/norvaly/ThermoRecord.h"
 #include "platform/norvaly/ThermoTiff.h"
@@ -204,7 +205,7 @@ int CNorvaly::GetType(const CString& pathOrKey)
 {
     QFile file(pathOrKey.toQString());
     if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray head = file.read(8);
+        const QByteArray head = file.read(16);
         if (head.startsWith(ImageMagic))
             return TypeImage;
         if (CNorvalySequenceFile::HasMagic(head))
@@ -213,6 +214,8 @@ int CNorvaly::GetType(const CString& pathOrKey)
             return TypeTiff;
         if (CImageStreamInfo::HasMagic(head))
             return TypeImageStream;
+        if (CNorvalyTypeCMap::HasMagic(head))
+            return TypeEmissivityMap;
         return TypeUnknown;
     }
     QString key = pathOrKey.toQString().toLower();
@@ -231,6 +234,8 @@ int CNorvaly::GetType(const CString& pathOrKey)
 bool CNorvaly::IsThermoPicture(const CString& path)
 {
     const int type = GetType(path);
+    if (type == TypeEmissivityMap)
+        return CNorvalyTypeCMap::IsThermoPicture(path);
     return type == TypeImage || type == TypeSequence || type == TypeTiff;
 }
 
@@ -287,6 +292,9 @@ CThermoPtr ReadImageFile(const CString& path, const NorvalyLoadContext& context)
     }
     case CNorvaly::TypeSequence:
         return CNorvalySequenceFile::Open(path)->LoadFrame(context.frameIndex);
+    case CNorvaly::TypeEmissivityMap:
+        return CNorvalyTypeCMap::Decode(ReadWholeFile(path, CNorvalyTypeCMap::MaxFileBytes),
+                                        CNorvalyTypeCMap::GetTypeToLoad());
     case CNorvaly::TypeImageStream: {
         // The image block of an analysed-image file.
         CImageStreamReader reader(ReadWholeFile(path, CNorvaly::MaxImageFileBytes));

@@ -33,6 +33,7 @@ public:
         TypeTiff = 3,        // radiometric TIFF
         TypeImageStream = 4, // analysed-image file (image record + document stream)
         TypeCalibration = 5, // camera calibration files: not available on this platform
+        TypeEmissivityMap = 6, // emissivity map, read as a picture of one layer (CNorvalyTypeCMap)
     };
     // The version written for an image without connexion blocks, and the newest version read.
     static constexpr std::uint16_t ImageVersion = 1;
@@ -53,7 +54,7 @@ public:
     static CString GetTypeKey(int type);
     // Extensions (without dot) of the readable image and sequence files.
     static QStringList GetReadExtensions();
-    // True when the path names a readable image or sequence.
+    // True when the path names a readable image or sequence, or an emissivity map of a whole image.
     static bool IsThermoPicture(const CString& path);
 
     // Loads the image (for a sequence: frame context.frameIndex). Throws CFileException /

@@ -16,7 +16,8 @@ namespace tessaro {
 bool CPreloadImage::IsSingleImage(const CString& path)
 {
     const int type = CNorvaly::GetType(path);
-    return type == CNorvaly::TypeImage || type == CNorvaly::TypeTiff || type == CNorvaly::TypeImageStream;
+    return type == CNorvaly::TypeImage || type == CNorvaly::TypeTiff || type == CNorvaly::TypeImageStream ||
+           type == CNorvaly::TypeEmissivityMap;
 }
 
 CRefcountPtr<CPreloadImage> CPreloadImage::CreateSingleImage(const CString& path)

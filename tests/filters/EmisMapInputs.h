@@ -2,6 +2,8 @@
 // Emissivity-map inputs for the tests and the fuzz target: builds map files and feeds arbitrary
 // bytes to both readers for a small image.
 #include "filters/EmisMapReader.h"
+#include "platform/framework/Exceptions.h"
+#include "platform/norvaly/CNorvalyTypeCMap.h"
 
 #include <QByteArray>
 #include <QtEndian>
@@ -73,9 +75,16 @@ inline QByteArray MapVersion2(int type, int width, int height, int count, std::u
     return map.Bytes();
 }
 
-// Reads the bytes with both readers; answers whether one of them took them.
+// Reads the bytes with both readers; answers whether one of them took them. The same bytes are
+// also read as the picture of each layer, which must either give an image or refuse them.
 inline bool ReadMapInput(const QByteArray& bytes)
 {
+    for (int layer : {CNorvalyTypeCMap::LayerEmissivity, CNorvalyTypeCMap::LayerBackground}) {
+        try {
+            CNorvalyTypeCMap::Decode(bytes, layer);
+        } catch (const CException&) {
+        }
+    }
     EmisMapContent content;
     const EmisMapTarget target = SmallMapTarget();
     const bool read =
