@@ -6,6 +6,7 @@
 #include "InfoPanesTestSupport.h"
 #include "PanesTestSupport.h"
 #include "app/AppMessageSubscriber.h"
+#include "app/AppMessageTypes.h"
 #include "document/ThermoPicture.h"
 #include "filters/AnaFilterEmissivity.h"
 #include "filters/AnaFilterList.h"

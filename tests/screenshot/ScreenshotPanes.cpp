@@ -3,6 +3,7 @@
 // saves a picture of it to the path in CALVETRO_SCREENSHOT.
 // Usage: screenshot_panes <CameraInfoWindow|ImageMetadataWindow|OpticsDialog|EmisMapView> <sample image>
 #include "app/AppMessageSubscriber.h"
+#include "app/AppMessageTypes.h"
 #include "document/ThermoDoc.h"
 #include "panes/CameraInfoWindow.h"
 #include "panes/EmisMapView.h"
