@@ -15,6 +15,7 @@
 #include "filters/FilterOutsideAccess.h"
 #include "filters/docbound/AnaFilterSubtraction.h"
 #include "platform/norvaly/CNorvaly.h"
+#include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/norvaly/CThermo.h"
 
 #include <QApplication>
@@ -232,7 +233,12 @@ Row MeasureSubtraction(int width, int height, int repetitions)
     std::vector<float> reference = frame;
     for (float& value : reference)
         value -= 1.5f;
+    // The document shows the frame: a reference is taken only when it fits the shown image.
     ThermoDoc document;
+    CThermoPtr shown = CThermo::Create(width, height, CThermo::TypeTemperature);
+    shown->SetSourceParameters(shown->GetCorrectParameterSet());
+    std::copy(frame.begin(), frame.end(), shown->SourceTemperatures());
+    document.ShowLiveImage(CPreloadImagePtr(CPreMemoryImage::Create(shown)), 1);
     QTemporaryDir dir;
     CThermoPtr image = CThermo::Create(width, height, CThermo::TypeTemperature);
     image->SetSourceParameters(image->GetCorrectParameterSet());
@@ -249,6 +255,11 @@ Row MeasureSubtraction(int width, int height, int repetitions)
     params.common.image_path = path;
     CRefcountPtr<AnaFilterSubtraction> filter(
         new AnaFilterSubtraction(AnaFilterSubtraction::GetClassInfo(), params));
+    if (!filter->IsNonRadiometric()) {
+        std::fprintf(stderr, "the subtraction filter took no reference image\n");
+        row.ours = -1.0;
+        return row;
+    }
     FrameRun run(width, height, frame);
     row.ours = run.Time(*filter, repetitions);
 #ifdef CALVETRO_BENCH_OPENCV
