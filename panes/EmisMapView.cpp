@@ -44,20 +44,18 @@ const bool registered = ToolsPanel::AddToolWindowMaker(ToolsPanel::paneMaps, [](
                                   }};
 });
 
-// The image command "Load Emissivity Map ...": offered while the image has an emissivity
-// correction to take a map.
+// The image command "Load Emissivity Map ...": offered while the image can be corrected for
+// emissivity.
 const bool registeredCommand = ThermoCommandTarget::AddImageCommand(
-    ID_LOAD_EMISSIVITY_MAP, {[](ThermoView& view, ThermoDoc* document) {
-                                 if (!document)
-                                     return;
-                                 const CString path = EmisMapView::MapFileChooser()(&view);
-                                 if (!path.IsEmpty() && document->GetThermo())
-                                     EmisMapView::LoadMapFile(*document, path);
-                             },
-                             [](ThermoDoc* document) {
-                                 return document && document->GetThermo() &&
-                                        document->GetFilters().GetEmissivityFilter();
-                             }});
+    ID_LOAD_EMISSIVITY_MAP,
+    {[](ThermoView& view, ThermoDoc* document) {
+         if (!document)
+             return;
+         const CString path = EmisMapView::MapFileChooser()(&view);
+         if (!path.IsEmpty() && document->GetThermo())
+             EmisMapView::LoadMapFile(*document, path);
+     },
+     [](ThermoDoc* document) { return document && CanSolveEmissivity(document->GetThermo()); }});
 
 // The map source of the document's correction, when it is a map file.
 bool DocumentMap(ThermoDoc* document, CRefcountPtr<CDynamicEAByMap>& map)
@@ -331,6 +329,11 @@ void EmisMapView::ShowMapFile(const CString& path)
 
 bool EmisMapView::LoadMapFile(ThermoDoc& document, const CString& path)
 {
+    // The map goes to the image's correction filter: an image shown with its own parameters only
+    // gets that filter first, holding those parameters.
+    if (!document.GetFilters().GetEmissivityFilter())
+        if (const CThermo* image = document.GetThermo())
+            ThermoDocCorrection(document, nullptr).SetParameters(image->GetCorrectParameterSet(), 0);
     EmisMap reader(document);
     bool loaded = false;
     {

@@ -7,6 +7,7 @@
 #include "PanesTestSupport.h"
 #include "app/AppMessageSubscriber.h"
 #include "app/AppMessageTypes.h"
+#include "common/TestData.h"
 #include "document/ThermoPicture.h"
 #include "filters/AnaFilterEmissivity.h"
 #include "filters/AnaFilterList.h"
@@ -27,7 +28,7 @@ namespace {
 
 // A version-2 map for the 6 x 4 fixture images (type 1): emissivities 0.50 .. 0.523, background
 // 20.05 .. 22.35 °C.
-QByteArray Map()
+QByteArray Map(int type = 1, int width = 6, int height = 4)
 {
     QByteArray bytes;
     auto i32 = [&](std::int32_t v) {
@@ -42,13 +43,14 @@ QByteArray Map()
     };
     bytes.append(char(10));
     bytes.append("EMIS_MAP_2");
-    for (std::int32_t v : {1, 6, 4, -1, 24})
+    const int count = width * height;
+    for (std::int32_t v : {type, width, height, -1, count})
         i32(v);
-    for (int k = 0; k < 24; ++k)
-        u16(std::uint16_t(500 + k));
-    i32(24);
-    for (int k = 0; k < 24; ++k)
-        u16(std::uint16_t(2932 + k));
+    for (int k = 0; k < count; ++k)
+        u16(std::uint16_t(500 + k % 500));
+    i32(count);
+    for (int k = 0; k < count; ++k)
+        u16(std::uint16_t(2932 + k % 500));
     return bytes;
 }
 
@@ -206,6 +208,22 @@ TEST_F(EmisMapViewTest, OnAnImageWithoutEmissivityCorrectionApplyIsSwitchedOff)
     QCoreApplication::processEvents();
     EXPECT_FALSE(Source());
     EXPECT_FALSE(view.HasPlaces());
+}
+
+TEST_F(EmisMapViewTest, AnImageOpenedFromItsFileTakesAMap)
+{
+    // A file opened as the program opens it shows the image with its own parameters only.
+    document = std::make_unique<ThermoDoc>();
+    ASSERT_TRUE(document->OnOpenDocument(CString(test::SamplePath("house-wall.irt"))));
+    const CThermo* image = document->GetThermo();
+    ASSERT_NE(image, nullptr);
+    QFile file(path.toQString());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Map(image->GetImageType(), image->GetWidth(), image->GetHeight()));
+    file.close();
+    EXPECT_TRUE(LoadMap());
+    EXPECT_TRUE(Source());
+    EXPECT_EQ(view.GetCount(), 2);
 }
 
 TEST_F(EmisMapViewTest, AMapThatDoesNotFitIsRefusedWithItsMessage)

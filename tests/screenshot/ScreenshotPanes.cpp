@@ -4,16 +4,12 @@
 // Usage: screenshot_panes <CameraInfoWindow|ImageMetadataWindow|OpticsDialog|EmisMapView> <sample image>
 #include "app/AppMessageSubscriber.h"
 #include "app/AppMessageTypes.h"
-#include "document/ImageSequence.h"
-#include "document/ImageWorkflow.h"
 #include "document/ThermoDoc.h"
-#include "filters/docbound/EmisMap.h"
 #include "panes/CameraInfoWindow.h"
 #include "panes/EmisMapView.h"
 #include "panes/ImageMetadataWindow.h"
 #include "panes/OpticsDialog.h"
 #include "platform/norvaly/CNorvaly.h"
-#include "platform/norvaly/CPreMemoryImage.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -118,21 +114,7 @@ int main(int argc, char** argv)
         window->resize(forwarder || kind == QStringLiteral("OpticsDialog") ? QSize(300, 260)
                                                                            : QSize(280, 120));
         window->show();
-        // The map pane's sample is shown as an individual frame, whose picture carries the image's
-        // correction filter that takes the map.
-        const CString sample(QString::fromLocal8Bit(argv[2]));
-        bool opened = false;
-        if (maps) {
-            CThermoPtr image = CNorvaly::LoadImage(sample);
-            image->UpdateContentFlags();
-            CRefcountPtr<CPreMemoryImage> frame = CPreMemoryImage::Create(image);
-            frame->SetSingleImagePath(sample);
-            opened = document.GetImageSequence().AppendImages({CPreloadImagePtr(frame)},
-                                                              WorkflowKindSingleFrame) &&
-                     document.SelectFrame(0);
-        } else {
-            opened = document.OnOpenDocument(sample);
-        }
+        const bool opened = document.OnOpenDocument(CString(QString::fromLocal8Bit(argv[2])));
         if (!opened) {
             std::fprintf(stderr, "cannot open %s\n", argv[2]);
             return 1;
@@ -149,11 +131,9 @@ int main(int argc, char** argv)
                 return 1;
             }
             file.close();
-            // The map goes into use as the Load Emissivity Map command puts it; a refusal is told
-            // on the console, not in a box nobody closes.
-            EmisMap reader(document);
-            if (!reader.Load(map, true, true) || !maps->HasPlaces()) {
-                std::fprintf(stderr, "the map pane shows no map: %s\n", reader.GetLastError().GetString());
+            // The map goes into use as the Load Emissivity Map command puts it.
+            if (!EmisMapView::LoadMapFile(document, map) || !maps->HasPlaces()) {
+                std::fprintf(stderr, "the map pane shows no map\n");
                 return 1;
             }
         }
