@@ -101,7 +101,7 @@ std::vector<double> TimeTickValues(double minDays, double maxDays, int maxTicks,
         120 * second, 300 * second, 600 * second, 900 * second, 1800 * second, 1.0 / 24.0,  2.0 / 24.0,
         3.0 / 24.0,   6.0 / 24.0,   12.0 / 24.0,  1.0,          2.0,           7.0};
     for (double step : uniform) {
-        if (span / step <= count) {
+        if (span / step <= count * (1.0 + 1e-9)) {
             if (stepDays)
                 *stepDays = step;
             const double first = std::ceil(minDays / step - 1e-7);
@@ -147,6 +147,9 @@ std::vector<double> TimeTickValues(double minDays, double maxDays, int maxTicks,
 CString FormatTickNumber(double value, double step, bool allowExponent)
 {
     char text[64];
+    // A tick that should be zero but carries rounding noise prints as zero.
+    if (step > 0.0 && std::fabs(value) < step * 1e-6)
+        value = 0.0;
     const double magnitude = std::fabs(value);
     if (allowExponent && value != 0.0 && (magnitude >= 1e6 || magnitude < 1e-4)) {
         std::snprintf(text, sizeof text, "%g", value);

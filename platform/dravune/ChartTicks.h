@@ -16,8 +16,8 @@ double NiceTickStep(double span, int maxTicks);
 // millionth of the step keeps the ends); *step receives the step when asked.
 std::vector<double> NiceTickValues(double minimum, double maximum, int maxTicks, double* step = nullptr);
 
-// Widens [min, max] outwards to whole nice steps; an empty range becomes one step wide around its
-// value (0..1 around 0).
+// Widens [min, max] outwards to whole nice steps; an empty range is first opened by 5 % of its
+// value on each side (0.5 at zero).
 void WidenToNiceTicks(double& minimum, double& maximum, int maxTicks);
 
 // Ticks of a time axis over [minDays, maxDays]: whole seconds (1, 2, 5, 10, 15, 30), minutes (the
