@@ -3,6 +3,7 @@
 // the data, the table lists sources and cursors, and renders at other resolutions recover.
 #include "ChartTestSupport.h"
 #include "platform/dravune/CDateTime.h"
+#include "platform/dravune/CDiagramTableModel.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +300,29 @@ TEST(Diagram, TableListsSourceRowsThenCursorLinesAndTakesItsPlaceAtTheRight)
     EXPECT_LT(f.diagram.GetPlotRect().width(), wide.width());
     f.styler.ShowTable(false);
     EXPECT_EQ(f.diagram.GetPlotRect(), wide);
+}
+
+TEST(Diagram, TableModelGivesTheRowsWithTheirColoursAndFollowsRefresh)
+{
+    DiagramFixture f;
+    auto& main = f.Add(std::make_unique<VectorSource>(Sampled(0, 10, 1, [](double x) { return x; })), true);
+    main.headerRows = {{DiagramTableRow::Header, "Len:", "10 px"}};
+    main.valueRows = {{DiagramTableRow::Value, "Max", "10.0", 0x5050C0}};
+    CDiagramTableModel model(f.table);
+    model.Refresh();
+    ASSERT_EQ(model.rowCount(), 2);
+    ASSERT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), "Len:");
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "10.0");
+    EXPECT_FALSE(model.data(model.index(0, 0), Qt::DecorationRole).isValid());
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::DecorationRole).value<QColor>(), QColor(0xC0, 0x50, 0x50));
+    EXPECT_EQ(model.data(model.index(1, 0), CDiagramTableModel::KindRole).toInt(),
+              int(DiagramTableRow::Value));
+
+    main.valueRows.push_back({DiagramTableRow::Value, "Min", "0.0", 0xC05050});
+    model.Refresh();
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_FALSE(model.data(model.index(3, 0)).isValid());
 }
 
 TEST(Diagram, StylerRepaintsOnlyWhatChangedAndOnlyWhenAsked)
