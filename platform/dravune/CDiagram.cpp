@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -134,10 +135,41 @@ IDiagramCursor* CDiagram::GetCursor(int index) const
 
 void CDiagram::UpdateLazyDataNow()
 {
+    // Keys are unique over all diagrams, so a plotter never reuses pixels of another layout.
+    static std::atomic<std::uint64_t> nextKey{0};
     ReadCurves();
     LayoutAxes();
     GiveCursorsInfo();
+    m_layoutKey = ++nextKey;
     m_stale = false;
+}
+
+void CDiagram::EnsureFresh()
+{
+    // A list changed behind the diagram's back must not leave stale source pointers in use.
+    if (!m_stale && m_list) {
+        std::size_t visible = 0;
+        for (IDiagramDataSource* source : m_list->GetSourcesList()) {
+            if (!source || !m_list->IsSourceVisible(source))
+                continue;
+            if (visible >= m_curves.size() || m_curves[visible].source != source) {
+                m_stale = true;
+                break;
+            }
+            ++visible;
+        }
+        if (visible != m_curves.size())
+            m_stale = true;
+    } else if (!m_stale && !m_list && !m_curves.empty()) {
+        m_stale = true;
+    }
+    if (m_stale)
+        UpdateLazyDataNow();
+}
+
+DiagramPlotContext CDiagram::PlotContext() const
+{
+    return DiagramPlotContext{m_xAxis, m_yAxis, QRectF(m_plotRect), *m_colorer, m_layoutKey};
 }
 
 void CDiagram::ReadCurves()
@@ -304,8 +336,7 @@ void CDiagram::GiveCursorsInfo()
 
 QRect CDiagram::GetPlotRect()
 {
-    if (m_stale)
-        UpdateLazyDataNow();
+    EnsureFresh();
     return m_plotRect;
 }
 
@@ -316,15 +347,13 @@ bool CDiagram::IsInField(const QPoint& point)
 
 const IAxis& CDiagram::GetXAxis()
 {
-    if (m_stale)
-        UpdateLazyDataNow();
+    EnsureFresh();
     return m_xAxis;
 }
 
 const IAxis& CDiagram::GetYAxis()
 {
-    if (m_stale)
-        UpdateLazyDataNow();
+    EnsureFresh();
     return m_yAxis;
 }
 
@@ -335,8 +364,7 @@ double CDiagram::GetXValueAt(int pixelX)
 
 const std::vector<ChartPoint>* CDiagram::GetPoints(const IDiagramDataSource* source)
 {
-    if (m_stale)
-        UpdateLazyDataNow();
+    EnsureFresh();
     for (const Curve& curve : m_curves) {
         if (curve.source == source)
             return &curve.points;
@@ -346,8 +374,7 @@ const std::vector<ChartPoint>* CDiagram::GetPoints(const IDiagramDataSource* sou
 
 IDiagramCursor* CDiagram::GetCursorAtPoint(const QPoint& point, QCursor* shape)
 {
-    if (m_stale)
-        UpdateLazyDataNow();
+    EnsureFresh();
     for (auto it = m_cursors.rbegin(); it != m_cursors.rend(); ++it) {
         if ((*it)->HitTest(point, shape))
             return it->Get();
@@ -379,8 +406,7 @@ std::vector<std::pair<QRect, IDiagramDataSource*>> CDiagram::LegendEntries()
 DiagramHit CDiagram::HitTest(const QPoint& point)
 {
     DiagramHit hit;
-    if (m_stale)
-        UpdateLazyDataNow();
+    EnsureFresh();
     if (!m_rect.contains(point))
         return hit;
     if (IDiagramCursor* cursor = GetCursorAtPoint(point, nullptr)) {
@@ -399,7 +425,7 @@ DiagramHit CDiagram::HitTest(const QPoint& point)
         hit.kind = DiagramHit::Field;
         const double tolerance = m_colorer ? m_colorer->ScaleF(4.0) : 4.0;
         double best = tolerance;
-        const DiagramPlotContext context{m_xAxis, m_yAxis, QRectF(m_plotRect), *m_colorer};
+        const DiagramPlotContext context = PlotContext();
         // The curve drawn last lies on top.
         for (auto it = m_curves.rbegin(); it != m_curves.rend(); ++it) {
             CPlotter* plotter = it->source->GetPlotter();
@@ -435,8 +461,7 @@ void CDiagram::ZoomX(double minimum, double maximum)
 
 void CDiagram::ZoomToRect(const QRect& pixels)
 {
-    if (m_stale)
-        UpdateLazyDataNow();
+    EnsureFresh();
     const QRect area = pixels.normalized();
     if (area.width() < 2 || area.height() < 2)
         return;
@@ -573,23 +598,7 @@ void CDiagram::Paint(QPainter& painter, const QRect& clip)
 {
     if (!m_colorer || m_rect.isEmpty())
         return;
-    // A list changed behind the diagram's back must not leave stale source pointers in use.
-    if (!m_stale && m_list) {
-        const auto sources = m_list->GetSourcesList();
-        std::size_t visible = 0;
-        bool same = true;
-        for (IDiagramDataSource* source : sources) {
-            if (!source || !m_list->IsSourceVisible(source))
-                continue;
-            if (visible >= m_curves.size() || m_curves[visible].source != source)
-                same = false;
-            ++visible;
-        }
-        if (!same || visible != m_curves.size())
-            m_stale = true;
-    }
-    if (m_stale)
-        UpdateLazyDataNow();
+    EnsureFresh();
     painter.save();
     painter.setClipRect(clip.isNull() ? m_rect : (clip & m_rect), Qt::IntersectClip);
     painter.fillRect(m_rect, m_colorer->GetColor(DiagramColorRole::Background));
@@ -601,7 +610,7 @@ void CDiagram::Paint(QPainter& painter, const QRect& clip)
         cursor->PrePaint(painter);
         painter.restore();
     }
-    const DiagramPlotContext context{m_xAxis, m_yAxis, QRectF(m_plotRect), *m_colorer};
+    const DiagramPlotContext context = PlotContext();
     for (const Curve& curve : m_curves) {
         if (CPlotter* plotter = curve.source->GetPlotter())
             plotter->Plot(painter, context, curve.points);

@@ -7,6 +7,7 @@
 #include "platform/dravune/CDiagramAxis.h"
 #include "platform/dravune/CDiagramCursor.h"
 #include "platform/dravune/DiagramInterfaces.h"
+#include "platform/dravune/DiagramPlotters.h"
 
 #include <QRect>
 
@@ -119,6 +120,9 @@ private:
     void PaintAxes(QPainter& painter);
     void PaintLegend(QPainter& painter);
     void GiveCursorsInfo();
+    // Re-reads when a change was announced or the list no longer matches the curves read.
+    void EnsureFresh();
+    DiagramPlotContext PlotContext() const;
     std::vector<std::pair<QRect, IDiagramDataSource*>> LegendEntries();
 
     IDiagramColorer* m_colorer;
@@ -132,6 +136,7 @@ private:
     QRect m_plotRect;
     int m_gridStyle = DiagramGridDotted;
     bool m_stale = true;
+    std::uint64_t m_layoutKey = 0;
     std::vector<Curve> m_curves;
     CDiagramAxis m_xAxis{false};
     CDiagramAxis m_yAxis{true};

@@ -28,9 +28,9 @@ double SafePixel(double pixel)
 
 // The points in pixels, split into runs of finite points (a non-finite value breaks the curve),
 // each run reduced per pixel column when it has more points than the field has columns.
-std::vector<std::vector<QPointF>> PixelRuns(const DiagramPlotContext& context,
-                                            std::span<const ChartPoint> points, bool second,
-                                            bool* decimated = nullptr)
+std::vector<std::vector<QPointF>> MakePixelRuns(const DiagramPlotContext& context,
+                                                std::span<const ChartPoint> points, bool second,
+                                                bool* decimated = nullptr)
 {
     std::vector<std::vector<QPointF>> runs;
     std::vector<QPointF> run;
@@ -138,6 +138,9 @@ QBrush GradientBrush(IValueToColor& colours, int orientation, const DiagramPlotC
     return QBrush(gradient);
 }
 
+std::vector<std::vector<ChartBandPoint>> MakeBandRuns(const DiagramPlotContext& context,
+                                                      std::span<const ChartPoint> points);
+
 double DistanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
 {
     const QPointF ab = b - a;
@@ -162,19 +165,44 @@ double DistanceToRuns(const QPointF& pixel, const std::vector<std::vector<QPoint
 
 } // namespace
 
+const std::vector<std::vector<QPointF>>& CPlotter::PixelRuns(const DiagramPlotContext& context,
+                                                             std::span<const ChartPoint> points,
+                                                             bool* decimated) const
+{
+    if (context.layoutKey == 0 || context.layoutKey != m_runsKey || points.size() != m_runsCount) {
+        m_runs = MakePixelRuns(context, points, false, &m_runsDecimated);
+        m_runsKey = context.layoutKey;
+        m_runsCount = points.size();
+    }
+    if (decimated)
+        *decimated = m_runsDecimated;
+    return m_runs;
+}
+
+const std::vector<std::vector<ChartBandPoint>>& CPlotter::BandRuns(const DiagramPlotContext& context,
+                                                                   std::span<const ChartPoint> points) const
+{
+    if (context.layoutKey == 0 || context.layoutKey != m_bandsKey || points.size() != m_bandsCount) {
+        m_bands = MakeBandRuns(context, points);
+        m_bandsKey = context.layoutKey;
+        m_bandsCount = points.size();
+    }
+    return m_bands;
+}
+
 QPen CPlotter::MakePen(const DiagramPlotContext& context, ColorRef colour) const
 {
     QPen pen(ColorRefToQColor(colour), std::max(1.0, context.colorer.ScaleF(m_width)));
     pen.setStyle(m_dash);
     pen.setCapStyle(Qt::FlatCap);
-    pen.setJoinStyle(Qt::RoundJoin);
+    pen.setJoinStyle(Qt::BevelJoin);
     return pen;
 }
 
 double CPlotter::DistanceTo(const QPointF& pixel, const DiagramPlotContext& context,
                             std::span<const ChartPoint> points) const
 {
-    return DistanceToRuns(pixel, PixelRuns(context, points, false));
+    return DistanceToRuns(pixel, PixelRuns(context, points));
 }
 
 void CPlotter::PlotLegendSample(QPainter& painter, const QRectF& rect, const IDiagramColorer& colorer) const
@@ -197,12 +225,13 @@ void CPlotterLine::Plot(QPainter& painter, const DiagramPlotContext& context,
                         std::span<const ChartPoint> points) const
 {
     bool decimated = false;
-    const auto runs = PixelRuns(context, points, false, &decimated);
+    const auto& runs = PixelRuns(context, points, &decimated);
     if (runs.empty())
         return;
     painter.save();
     painter.setClipRect(context.field, Qt::IntersectClip);
-    painter.setRenderHint(QPainter::Antialiasing, GetDrawSmooth());
+    // A reduced curve already fills whole pixel columns: antialiasing would only cost time.
+    painter.setRenderHint(QPainter::Antialiasing, GetDrawSmooth() && !decimated);
     QPen pen = MakePen(context, GetColor());
     if (IValueToColor* colours = GetGradientColor())
         pen.setBrush(GradientBrush(*colours, GetGradientOrientation(), context));
@@ -227,12 +256,13 @@ void CPlotterTrapezium::Plot(QPainter& painter, const DiagramPlotContext& contex
                              std::span<const ChartPoint> points) const
 {
     bool decimated = false;
-    const auto runs = PixelRuns(context, points, false, &decimated);
+    const auto& runs = PixelRuns(context, points, &decimated);
     if (runs.empty())
         return;
     painter.save();
     painter.setClipRect(context.field, Qt::IntersectClip);
-    painter.setRenderHint(QPainter::Antialiasing, GetDrawSmooth());
+    // A reduced curve already fills whole pixel columns: antialiasing would only cost time.
+    painter.setRenderHint(QPainter::Antialiasing, GetDrawSmooth() && !decimated);
     QBrush fill;
     if (IValueToColor* colours = GetGradientColor()) {
         fill = GradientBrush(*colours, GetGradientOrientation(), context);
@@ -265,7 +295,7 @@ void CPlotterTrapezium::Plot(QPainter& painter, const DiagramPlotContext& contex
 double CPlotterTrapezium::DistanceTo(const QPointF& pixel, const DiagramPlotContext& context,
                                      std::span<const ChartPoint> points) const
 {
-    const auto runs = PixelRuns(context, points, false);
+    const auto& runs = PixelRuns(context, points);
     const double zero = SafePixel(context.yAxis.ValueToPixel(0.0));
     const double base = std::isnan(zero) ? context.field.bottom() : std::min(context.field.bottom(), zero);
     for (const auto& run : runs) {
@@ -283,8 +313,8 @@ CPlotterRange::CPlotterRange(double width, ColorRef fill, ColorRef lower, ColorR
 
 namespace {
 
-std::vector<std::vector<ChartBandPoint>> BandRuns(const DiagramPlotContext& context,
-                                                  std::span<const ChartPoint> points)
+std::vector<std::vector<ChartBandPoint>> MakeBandRuns(const DiagramPlotContext& context,
+                                                      std::span<const ChartPoint> points)
 {
     std::vector<std::vector<ChartBandPoint>> runs;
     std::vector<ChartBandPoint> run;
@@ -317,7 +347,7 @@ std::vector<std::vector<ChartBandPoint>> BandRuns(const DiagramPlotContext& cont
 void CPlotterRange::Plot(QPainter& painter, const DiagramPlotContext& context,
                          std::span<const ChartPoint> points) const
 {
-    const auto runs = BandRuns(context, points);
+    const auto& runs = BandRuns(context, points);
     if (runs.empty())
         return;
     painter.save();

@@ -5,13 +5,16 @@
 // edges). Long curves are reduced per pixel column before drawing (ChartDecimate.h), so drawing
 // cost follows the field's width, not the number of points.
 #include "platform/dravune/CDiagramAxis.h"
+#include "platform/dravune/ChartDecimate.h"
 #include "platform/dravune/DiagramInterfaces.h"
 
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
 
+#include <cstdint>
 #include <span>
+#include <vector>
 
 class QPainter;
 
@@ -26,6 +29,10 @@ struct DiagramPlotContext
     const IAxis& yAxis;
     QRectF field;
     const IDiagramColorer& colorer;
+    // Identifies the layout and the points drawn (CDiagram gives a new key whenever it re-reads
+    // its sources or lays itself out again): plotters keep the points converted to pixels between
+    // paints of the same key. 0: nothing is kept.
+    std::uint64_t layoutKey = 0;
 };
 
 class CPlotter
@@ -73,6 +80,14 @@ protected:
     {}
     // The pen of the curve at the context's resolution in the given colour.
     QPen MakePen(const DiagramPlotContext& context, ColorRef colour) const;
+    // The points in pixels (y, or y2 with second), split at non-finite values, each run reduced per
+    // pixel column when it has more points than the field has columns (*decimated then true).
+    const std::vector<std::vector<QPointF>>& PixelRuns(const DiagramPlotContext& context,
+                                                       std::span<const ChartPoint> points,
+                                                       bool* decimated = nullptr) const;
+    // The same for bands between y and y2 (rows ordered: upper above lower).
+    const std::vector<std::vector<ChartBandPoint>>& BandRuns(const DiagramPlotContext& context,
+                                                             std::span<const ChartPoint> points) const;
 
 private:
     bool m_option;
@@ -82,6 +97,14 @@ private:
     Qt::PenStyle m_dash = Qt::SolidLine;
     IValueToColor* m_gradient = nullptr;
     int m_gradientOrientation = 1;
+    // Pixel points of the last layout key.
+    mutable std::uint64_t m_runsKey = 0;
+    mutable std::size_t m_runsCount = 0;
+    mutable bool m_runsDecimated = false;
+    mutable std::vector<std::vector<QPointF>> m_runs;
+    mutable std::uint64_t m_bandsKey = 0;
+    mutable std::size_t m_bandsCount = 0;
+    mutable std::vector<std::vector<ChartBandPoint>> m_bands;
 };
 
 // A polyline through the points. The option flag draws the line dashed (reference lines).
