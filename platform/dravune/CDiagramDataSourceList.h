@@ -17,11 +17,16 @@ public:
     ~CDiagramDataSourceList() override = default;
 
     std::vector<IDiagramDataSource*> GetSourcesList() const override { return m_sources; }
-    IDiagramDataSource* GetMainSource() const override { return m_main; }
+    // The source added as main; when none was (or it left the list), the first source, so a list
+    // that holds sources always has a main source. Null when the list is empty.
+    IDiagramDataSource* GetMainSource() const override
+    {
+        return m_main ? m_main : (m_sources.empty() ? nullptr : m_sources.front());
+    }
     // Appends the source (a source already in the list stays where it is); with main it becomes
     // the main source. Null is ignored.
     void AddDataSource(IDiagramDataSource* source, bool main) override;
-    // Removes the source; removing the main source leaves the list without one.
+    // Removes the source; after removing the main source the first source serves as main.
     void RemoveDataSource(IDiagramDataSource* source) override;
     void RemoveAll() override;
 

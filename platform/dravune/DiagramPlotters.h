@@ -48,7 +48,8 @@ public:
     bool GetDrawSmooth() const { return m_smooth; }
     void SetColor(ColorRef colour) { m_colour = colour; }
     ColorRef GetColor() const { return m_colour; }
-    // Pen width in pixels at 96 dpi.
+    // Pen width in pixels at 96 dpi (drawn scaled by the colorer's resolution).
+    void SetWidthDpi96(double width) { m_width = width; }
     void SetWidth(double width) { m_width = width; }
     double GetWidth() const { return m_width; }
     void SetDashStyle(Qt::PenStyle style) { m_dash = style; }

@@ -379,6 +379,41 @@ TEST(Diagram, SourcesAreReadLazilyAndARemovedSourceIsNeverTouchedAgain)
     EXPECT_NO_THROW(f.diagram.HitTest(QPoint(200, 120)));
 }
 
+TEST(Diagram, SourcesRemovedAndDeletedWithoutNoticeAreNotDrawn)
+{
+    // Re-binding a diagram empties and refills its list before it announces the change.
+    DiagramFixture f;
+    f.Add(std::make_unique<VectorSource>(Sampled(0, 10, 1, [](double x) { return x; })), true);
+    f.Render();
+    f.list.RemoveAll();
+    f.sources.clear();
+    auto& fresh = f.Add(std::make_unique<VectorSource>(Sampled(0, 5, 1, [](double x) { return -x; })), true);
+    f.diagram.UpdateLazyDataNow(); // as if the change code had come
+    f.list.RemoveAll();
+    f.sources.clear();
+    EXPECT_NO_THROW(f.Render());
+    EXPECT_NO_THROW(f.diagram.HitTest(QPoint(200, 120)));
+    EXPECT_EQ(f.diagram.GetPoints(&fresh), nullptr);
+}
+
+TEST(Diagram, ListWithoutAMainSourceOffersItsFirstSource)
+{
+    CDiagramDataSourceList list;
+    VectorSource a({}), b({}), c({});
+    EXPECT_EQ(list.GetMainSource(), nullptr);
+    list.AddDataSource(&a, false);
+    list.AddDataSource(&b, false);
+    EXPECT_EQ(list.GetMainSource(), &a);
+    list.AddDataSource(&c, true);
+    list.AddDataSource(&c, false); // already there: stays once, stays main
+    EXPECT_EQ(list.GetMainSource(), &c);
+    EXPECT_EQ(list.GetSourcesList(), (std::vector<IDiagramDataSource*>{&a, &b, &c}));
+    list.RemoveDataSource(&c);
+    EXPECT_EQ(list.GetMainSource(), &a);
+    list.RemoveAll();
+    EXPECT_EQ(list.GetMainSource(), nullptr);
+}
+
 TEST(Diagram, RenderAtAnotherResolutionScalesAndRecoverRestoresTheScreen)
 {
     DiagramFixture f;
