@@ -141,6 +141,7 @@ void CDiagram::UpdateLazyDataNow()
     LayoutAxes();
     GiveCursorsInfo();
     m_layoutKey = ++nextKey;
+    m_layoutDpi = m_colorer ? m_colorer->GetDpi() : 0;
     m_stale = false;
 }
 
@@ -163,6 +164,10 @@ void CDiagram::EnsureFresh()
     } else if (!m_stale && !m_list && !m_curves.empty()) {
         m_stale = true;
     }
+    // Margins, fonts and pens follow the colorer's resolution (the window may have moved to
+    // another screen).
+    if (m_colorer && m_colorer->GetDpi() != m_layoutDpi)
+        m_stale = true;
     if (m_stale)
         UpdateLazyDataNow();
 }

@@ -137,6 +137,7 @@ private:
     int m_gridStyle = DiagramGridDotted;
     bool m_stale = true;
     std::uint64_t m_layoutKey = 0;
+    int m_layoutDpi = 0;
     std::vector<Curve> m_curves;
     CDiagramAxis m_xAxis{false};
     CDiagramAxis m_yAxis{true};

@@ -59,6 +59,25 @@ void CDiagramColorer::SetColor(DiagramColorRole role, const QColor& colour)
         m_cursorColor = QColorToColorRef(colour);
 }
 
+void CDiagramColorer::SetStyle(int style, ColorRef background)
+{
+    constexpr DiagramColorRole fills[] = {DiagramColorRole::Background, DiagramColorRole::Field,
+                                          DiagramColorRole::TableBackground};
+    if (style == 1) {
+        if (m_style == 0) {
+            for (std::size_t i = 0; i < 3; ++i)
+                m_screenFills[i] = GetColor(fills[i]);
+        }
+        for (DiagramColorRole role : fills)
+            m_colors[std::size_t(role)] = ColorRefToQColor(background);
+        m_style = 1;
+    } else if (style == 0 && m_style == 1) {
+        for (std::size_t i = 0; i < 3; ++i)
+            m_colors[std::size_t(fills[i])] = m_screenFills[i];
+        m_style = 0;
+    }
+}
+
 void CDiagramColorer::SetFontPointSize(double points)
 {
     if (std::isfinite(points) && points > 0.0)

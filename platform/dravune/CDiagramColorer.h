@@ -1,7 +1,9 @@
 #pragma once
 // IDiagramColorer and CDiagramColorer: the colours, pens and font a diagram, its table and its
 // cursors draw with, and the resolution they draw at. Sizes are given for 96 dpi and scaled by
-// the colorer's DPI. The window that shows the diagram owns the colorer.
+// the colorer's DPI. The window that shows the diagram owns the colorer. CDiagramColorer is a
+// value type: an exporter that changes resolution or style copies it before and assigns the copy
+// back afterwards.
 #include "platform/dravune/DiagramInterfaces.h"
 #include "platform/dravune/DpiSource.h"
 
@@ -56,6 +58,10 @@ public:
     ColorRef GetDefaultCursorColor() const override { return m_cursorColor; }
 
     void SetColor(DiagramColorRole role, const QColor& colour);
+    // Style 0: the screen colours; style 1: background, field and table filled with the given
+    // colour (report pages). Other styles are ignored.
+    void SetStyle(int style, ColorRef background);
+    int GetStyle() const { return m_style; }
     // Point size of the font (at any resolution; default 8).
     void SetFontPointSize(double points);
 
@@ -64,6 +70,8 @@ private:
     std::array<QColor, std::size_t(DiagramColorRole::Count)> m_colors;
     double m_fontPoints = 8.0;
     ColorRef m_cursorColor = 0x008000;
+    int m_style = 0;
+    std::array<QColor, 3> m_screenFills; // background, field and table colours of style 0
 };
 
 } // namespace tessaro

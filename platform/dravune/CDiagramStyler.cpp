@@ -22,7 +22,7 @@ void CDiagramStyler::SetClientRect(const QRect& rect)
     m_dirty |= m_client;
 }
 
-void CDiagramStyler::ShowTable(bool show)
+void CDiagramStyler::SetShowTable(bool show)
 {
     if (show == m_showTable)
         return;

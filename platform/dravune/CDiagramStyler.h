@@ -44,7 +44,9 @@ public:
     const QRect& GetClientRect() const { return m_client; }
     int GetClientWidth() const { return m_client.width(); }
     int GetClientHeight() const { return m_client.height(); }
-    void ShowTable(bool show);
+    // Shows or hides the details table (the layout follows at once).
+    void SetShowTable(bool show);
+    void ShowTable(bool show) { SetShowTable(show); }
     bool IsTableShown() const { return m_showTable; }
 
     void UpdateLazyDataNow();

@@ -437,6 +437,25 @@ TEST(Diagram, RenderAtAnotherResolutionScalesAndRecoverRestoresTheScreen)
     EXPECT_EQ(f.diagram.GetPlotRect(), screenField);
 }
 
+TEST(Diagram, ReportStyleFillsWithTheBackgroundAndACopyRestoresTheScreenScheme)
+{
+    DiagramFixture f;
+    f.Add(std::make_unique<VectorSource>(Sampled(0, 10, 1, [](double x) { return x; })), true);
+    const CDiagramColorer screen = f.colorer;
+    const QRect screenField = f.diagram.GetPlotRect();
+    f.colorer.SetStyle(1, 0x00FFFF); // yellow
+    f.colorer.SetDpi(DpiSource{144});
+    const QImage image = f.Render();
+    EXPECT_LT(f.diagram.GetPlotRect().width(), screenField.width()) << "wider labels at 144 dpi";
+    EXPECT_EQ(QColor(image.pixel(2, 2)), QColor(Qt::yellow));
+    EXPECT_EQ(QColor(image.pixel(f.PixelOf(2, 8))), QColor(Qt::yellow));
+    f.colorer.SetStyle(0, 0);
+    EXPECT_EQ(f.colorer.GetColor(DiagramColorRole::Field), screen.GetColor(DiagramColorRole::Field));
+    f.colorer = screen;
+    EXPECT_EQ(f.colorer.GetDpi(), 96);
+    EXPECT_EQ(f.colorer.GetStyle(), 0);
+}
+
 TEST(Diagram, GridStylesOutsideTheEnumerationAreIgnored)
 {
     DiagramFixture f;
