@@ -172,9 +172,16 @@ void CDiagram::EnsureFresh()
         UpdateLazyDataNow();
 }
 
-DiagramPlotContext CDiagram::PlotContext() const
+DiagramPlotContext CDiagram::PlotContext(int side) const
 {
-    return DiagramPlotContext{m_xAxis, m_yAxis, QRectF(m_plotRect), *m_colorer, m_layoutKey};
+    const CDiagramAxis& valueAxis = side == 1 && m_hasRightAxis ? m_yAxisRight : m_yAxis;
+    return DiagramPlotContext{m_xAxis, valueAxis, QRectF(m_plotRect), *m_colorer, m_layoutKey};
+}
+
+const IAxis* CDiagram::GetRightAxis()
+{
+    EnsureFresh();
+    return m_hasRightAxis ? &m_yAxisRight : nullptr;
 }
 
 void CDiagram::ReadCurves()
@@ -208,11 +215,21 @@ void CDiagram::LayoutAxes()
     if (!main && !m_curves.empty())
         main = m_curves.front().source;
 
-    auto rangeOf = [&](bool valueAxis) {
+    // The sources on the right value axis have their own range and title, from the first of them.
+    IDiagramDataSource* rightMain = nullptr;
+    for (const Curve& curve : m_curves) {
+        if (curve.side == 1) {
+            rightMain = curve.source;
+            break;
+        }
+    }
+    m_hasRightAxis = rightMain != nullptr;
+
+    auto rangeOf = [&](bool valueAxis, int side) {
         Range wanted;
         Range data;
         for (const Curve& curve : m_curves) {
-            if (curve.source->ExtraFlag())
+            if (curve.source->ExtraFlag() || (valueAxis && curve.side != side))
                 continue;
             double minimum = 0.0, maximum = 0.0;
             if (curve.source->GetAxisRange(minimum, maximum, valueAxis)) {
@@ -250,7 +267,7 @@ void CDiagram::LayoutAxes()
             minimum = settings.minimum;
             maximum = settings.maximum;
         } else {
-            const Range range = rangeOf(valueAxis);
+            const Range range = rangeOf(valueAxis, 0);
             minimum = range.IsSet() ? range.minimum : 0.0;
             maximum = range.IsSet() ? range.maximum : 1.0;
             MakeUsable(minimum, maximum);
@@ -267,6 +284,19 @@ void CDiagram::LayoutAxes()
     decide(true, m_ySettings, m_zoomY, m_zoomYMin, m_zoomYMax, yMin, yMax);
     m_xAxis.SetRange(xMin, xMax);
     m_yAxis.SetRange(yMin, yMax);
+    if (rightMain) {
+        int flags = 0;
+        CString unit, name;
+        rightMain->GetAxisText(true, flags, unit, name);
+        m_yAxisRight.SetTitle(name, unit, flags);
+        const Range range = rangeOf(true, 1);
+        double minimum = range.IsSet() ? range.minimum : 0.0;
+        double maximum = range.IsSet() ? range.maximum : 1.0;
+        MakeUsable(minimum, maximum);
+        if (!rightMain->AxisFlagC(true) && (flags & DiagramAxisTime) == 0)
+            WidenToNiceTicks(minimum, maximum, 6);
+        m_yAxisRight.SetRange(minimum, maximum);
+    }
 
     // Margins from the fonts and the tick labels.
     const QFontMetrics metrics(m_colorer ? m_colorer->GetFont() : QFont());
@@ -290,11 +320,16 @@ void CDiagram::LayoutAxes()
             bottom -= lineHeight;
     }
     const int plotHeight = std::max(1, bottom - top);
-    m_yAxis.SetPixelSpan(bottom, top);
-    m_yAxis.MakeTicks(std::max(2, plotHeight / std::max(1, lineHeight * 2)));
-    int labelWidth = 0;
-    for (const DiagramTick& each : m_yAxis.GetTicks())
-        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(each.label.toQString()));
+    const int yTicks = std::max(2, plotHeight / std::max(1, lineHeight * 2));
+    auto widestLabel = [&](CDiagramAxis& axis) {
+        axis.SetPixelSpan(bottom, top);
+        axis.MakeTicks(yTicks);
+        int widest = 0;
+        for (const DiagramTick& each : axis.GetTicks())
+            widest = std::max(widest, metrics.horizontalAdvance(each.label.toQString()));
+        return widest;
+    };
+    const int labelWidth = widestLabel(m_yAxis);
     int left = m_rect.left() + gap;
     if (showY) {
         left += labelWidth + tick + gap;
@@ -302,11 +337,18 @@ void CDiagram::LayoutAxes()
             left += lineHeight + gap;
     }
     left += extraLeft;
-    const int right = m_rect.right() -
-                      std::max(gap * 3, metrics.horizontalAdvance(QStringLiteral("00000")) / 2) - extraRight;
+    int right = m_rect.right() - extraRight;
+    if (m_hasRightAxis) {
+        right -= widestLabel(m_yAxisRight) + tick + 2 * gap;
+        if (!m_yAxisRight.GetTitle().IsEmpty())
+            right -= lineHeight + gap;
+    } else {
+        right -= std::max(gap * 3, metrics.horizontalAdvance(QStringLiteral("00000")) / 2);
+    }
     m_plotRect = QRect(QPoint(left, top), QPoint(std::max(left + 1, right), std::max(top + 1, bottom)));
     m_xAxis.SetPixelSpan(m_plotRect.left(), m_plotRect.right());
     m_yAxis.SetPixelSpan(m_plotRect.bottom(), m_plotRect.top());
+    m_yAxisRight.SetPixelSpan(m_plotRect.bottom(), m_plotRect.top());
 
     // Horizontal ticks: as many as their labels leave room for.
     int xLabel = metrics.horizontalAdvance(QStringLiteral("00000"));
@@ -430,12 +472,12 @@ DiagramHit CDiagram::HitTest(const QPoint& point)
         hit.kind = DiagramHit::Field;
         const double tolerance = m_colorer ? m_colorer->ScaleF(4.0) : 4.0;
         double best = tolerance;
-        const DiagramPlotContext context = PlotContext();
         // The curve drawn last lies on top.
         for (auto it = m_curves.rbegin(); it != m_curves.rend(); ++it) {
             CPlotter* plotter = it->source->GetPlotter();
             if (!plotter)
                 continue;
+            const DiagramPlotContext context = PlotContext(it->side);
             const double distance = plotter->DistanceTo(QPointF(point), context, it->points);
             if (distance <= best && (hit.kind != DiagramHit::Curve || distance < best)) {
                 best = distance;
@@ -449,6 +491,9 @@ DiagramHit CDiagram::HitTest(const QPoint& point)
     }
     if (point.x() < m_plotRect.left() && point.y() >= m_plotRect.top() && point.y() <= m_plotRect.bottom())
         hit.kind = DiagramHit::YAxis;
+    else if (point.x() > m_plotRect.right() && point.y() >= m_plotRect.top() &&
+             point.y() <= m_plotRect.bottom())
+        hit.kind = m_hasRightAxis ? DiagramHit::RightAxis : DiagramHit::None;
     else if (point.y() > m_plotRect.bottom() && point.x() >= m_plotRect.left() - 1)
         hit.kind = DiagramHit::XAxis;
     return hit;
@@ -569,6 +614,24 @@ void CDiagram::PaintAxes(QPainter& painter)
             painter.restore();
         }
     }
+    if (m_hasRightAxis) {
+        for (const DiagramTick& each : m_yAxisRight.GetTicks()) {
+            const int y = int(std::lround(m_yAxisRight.ValueToPixel(each.value)));
+            painter.drawLine(m_plotRect.right(), y, m_plotRect.right() + tick, y);
+            const QRect box(m_plotRect.right() + tick + gap / 2, y - metrics.height() / 2,
+                            m_rect.right() - m_plotRect.right(), metrics.height());
+            painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, each.label.toQString());
+        }
+        const CString title = m_yAxisRight.GetTitle();
+        if (!title.IsEmpty()) {
+            painter.save();
+            painter.translate(m_rect.right() - gap / 2, m_plotRect.center().y());
+            painter.rotate(90);
+            const QRect box(-m_plotRect.height() / 2, 0, m_plotRect.height(), metrics.height());
+            painter.drawText(box, Qt::AlignCenter, title.toQString());
+            painter.restore();
+        }
+    }
     painter.restore();
 }
 
@@ -615,10 +678,9 @@ void CDiagram::Paint(QPainter& painter, const QRect& clip)
         cursor->PrePaint(painter);
         painter.restore();
     }
-    const DiagramPlotContext context = PlotContext();
     for (const Curve& curve : m_curves) {
         if (CPlotter* plotter = curve.source->GetPlotter())
-            plotter->Plot(painter, context, curve.points);
+            plotter->Plot(painter, PlotContext(curve.side), curve.points);
     }
     PaintAxes(painter);
     PaintLegend(painter);

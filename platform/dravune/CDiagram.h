@@ -33,13 +33,14 @@ struct DiagramHit
 {
     enum Kind
     {
-        None,   // outside the diagram
-        Field,  // the plotting field, no curve or cursor near
-        XAxis,  // the horizontal axis with its labels and title
-        YAxis,  // the value axis with its labels and title
-        Curve,  // a curve (source) within a few pixels
-        Legend, // a legend entry (source)
-        Cursor, // a cursor (cursor)
+        None,      // outside the diagram
+        Field,     // the plotting field, no curve or cursor near
+        XAxis,     // the horizontal axis with its labels and title
+        YAxis,     // the value axis with its labels and title
+        Curve,     // a curve (source) within a few pixels
+        Legend,    // a legend entry (source)
+        Cursor,    // a cursor (cursor)
+        RightAxis, // the right value axis (sources on side 1 of an IDiagramDataSourceListLR)
     };
     Kind kind = None;
     IDiagramDataSource* source = nullptr;
@@ -88,6 +89,9 @@ public:
     bool IsInField(const QPoint& point);
     const IAxis& GetXAxis();
     const IAxis& GetYAxis();
+    // The right value axis, drawn when the list (IDiagramDataSourceListLR) puts a source on side 1;
+    // null otherwise. Those sources have their range and title; zoom and SetAxes act on the left.
+    const IAxis* GetRightAxis();
     // Horizontal axis value at a pixel x.
     double GetXValueAt(int pixelX);
     // The points read from a source at the last update (null when the source is not drawn).
@@ -122,7 +126,7 @@ private:
     void GiveCursorsInfo();
     // Re-reads when a change was announced or the list no longer matches the curves read.
     void EnsureFresh();
-    DiagramPlotContext PlotContext() const;
+    DiagramPlotContext PlotContext(int side) const;
     std::vector<std::pair<QRect, IDiagramDataSource*>> LegendEntries();
 
     IDiagramColorer* m_colorer;
@@ -141,6 +145,8 @@ private:
     std::vector<Curve> m_curves;
     CDiagramAxis m_xAxis{false};
     CDiagramAxis m_yAxis{true};
+    CDiagramAxis m_yAxisRight{true};
+    bool m_hasRightAxis = false;
     std::vector<CRefcountPtr<IDiagramCursor>> m_cursors;
 };
 

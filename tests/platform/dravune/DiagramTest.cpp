@@ -456,6 +456,49 @@ TEST(Diagram, ReportStyleFillsWithTheBackgroundAndACopyRestoresTheScreenScheme)
     EXPECT_EQ(f.colorer.GetStyle(), 0);
 }
 
+class SidedList : public CDiagramDataSourceList
+{
+public:
+    int GetValueAxisSide(const IDiagramDataSource* source) const override { return source == right ? 1 : 0; }
+    const IDiagramDataSource* right = nullptr;
+};
+
+TEST(Diagram, SourcesOnTheRightSideGetTheirOwnValueAxis)
+{
+    DiagramFixture f;
+    SidedList list;
+    f.diagram.SetDataSourceList(&list);
+    VectorSource left(Sampled(0, 10, 1, [](double x) { return x; }));
+    VectorSource right(Sampled(0, 10, 1, [](double x) { return 2000.0 - 100.0 * x; }),
+                       std::make_unique<CPlotterLine>(false, 2.0, 0x0000FF));
+    right.valueUnit = "%";
+    right.valueName = "Density";
+    list.AddDataSource(&left, true);
+    list.AddDataSource(&right, false);
+    f.diagram.OnDataSourceChange(DiagramChangeValues);
+    EXPECT_EQ(f.diagram.GetRightAxis(), nullptr);
+    const QRect field = f.diagram.GetPlotRect();
+    EXPECT_EQ(f.diagram.HitTest(QPoint(field.right() + 4, field.center().y())).kind, DiagramHit::None);
+
+    list.right = &right;
+    f.diagram.OnDataSourceChange(DiagramChangeValues);
+    const IAxis* axis = f.diagram.GetRightAxis();
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(std::pair(axis->GetMin(), axis->GetMax()), std::pair(1000.0, 2000.0));
+    EXPECT_EQ(std::pair(f.diagram.GetYAxis().GetMin(), f.diagram.GetYAxis().GetMax()), std::pair(0.0, 10.0));
+    EXPECT_EQ(static_cast<const CDiagramAxis*>(axis)->GetTitle().str(), "Density [%]");
+    const QRect narrower = f.diagram.GetPlotRect();
+    EXPECT_LT(narrower.right(), field.right());
+    EXPECT_EQ(f.diagram.HitTest(QPoint(narrower.right() + 4, narrower.center().y())).kind,
+              DiagramHit::RightAxis);
+    // The right curve is drawn against the right axis: 1500 lies half way up.
+    const QImage image = f.Render();
+    const QPoint mid(int(std::lround(f.diagram.GetXAxis().ValueToPixel(5))),
+                     int(std::lround(axis->ValueToPixel(1500))));
+    EXPECT_TRUE(Near(image, mid, 1, IsReddish));
+    EXPECT_NEAR(mid.y(), narrower.center().y(), 2);
+}
+
 TEST(Diagram, GridStylesOutsideTheEnumerationAreIgnored)
 {
     DiagramFixture f;
