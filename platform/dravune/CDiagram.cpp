@@ -593,7 +593,8 @@ void CDiagram::PaintAxes(QPainter& painter)
         if (!title.IsEmpty()) {
             const QRect box(m_plotRect.left(), m_plotRect.bottom() + tick + gap / 2 + metrics.height(),
                             m_plotRect.width(), metrics.height());
-            painter.drawText(box, Qt::AlignCenter, title.toQString());
+            painter.drawText(box, Qt::AlignCenter,
+                             metrics.elidedText(title.toQString(), Qt::ElideRight, box.width()));
         }
     }
     if (showY) {
@@ -610,7 +611,8 @@ void CDiagram::PaintAxes(QPainter& painter)
             painter.translate(m_rect.left() + gap / 2, m_plotRect.center().y());
             painter.rotate(-90);
             const QRect box(-m_plotRect.height() / 2, 0, m_plotRect.height(), metrics.height());
-            painter.drawText(box, Qt::AlignCenter, title.toQString());
+            painter.drawText(box, Qt::AlignCenter,
+                             metrics.elidedText(title.toQString(), Qt::ElideRight, box.width()));
             painter.restore();
         }
     }
@@ -628,7 +630,8 @@ void CDiagram::PaintAxes(QPainter& painter)
             painter.translate(m_rect.right() - gap / 2, m_plotRect.center().y());
             painter.rotate(90);
             const QRect box(-m_plotRect.height() / 2, 0, m_plotRect.height(), metrics.height());
-            painter.drawText(box, Qt::AlignCenter, title.toQString());
+            painter.drawText(box, Qt::AlignCenter,
+                             metrics.elidedText(title.toQString(), Qt::ElideRight, box.width()));
             painter.restore();
         }
     }
