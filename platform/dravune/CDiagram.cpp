@@ -139,10 +139,11 @@ void CDiagram::UpdateLazyDataNow()
     static std::atomic<std::uint64_t> nextKey{0};
     ReadCurves();
     LayoutAxes();
-    GiveCursorsInfo();
     m_layoutKey = ++nextKey;
     m_layoutDpi = m_colorer ? m_colorer->GetDpi() : 0;
     m_stale = false;
+    // Last: a cursor may ask the diagram for its axes while it takes them.
+    GiveCursorsInfo();
 }
 
 void CDiagram::EnsureFresh()
@@ -470,6 +471,8 @@ DiagramHit CDiagram::HitTest(const QPoint& point)
     }
     if (m_plotRect.contains(point)) {
         hit.kind = DiagramHit::Field;
+        if (!m_colorer)
+            return hit;
         const double tolerance = m_colorer ? m_colorer->ScaleF(4.0) : 4.0;
         double best = tolerance;
         // The curve drawn last lies on top.
