@@ -73,6 +73,41 @@ TEST(Diagram, TenThousandPointsStillShowTheirSpike)
     EXPECT_TRUE(Near(image, f.PixelOf(5000, 50), 1, IsReddish));
 }
 
+TEST(Diagram, SmoothCurvesBendThroughThePointsWithoutOvershooting)
+{
+    DiagramFixture f;
+    auto plotter = std::make_unique<CPlotterLine>(false, 1.0, 0x0000FF);
+    plotter->SetDrawSmooth(true);
+    auto& source =
+        f.Add(std::make_unique<VectorSource>(
+                  std::vector<ChartPoint>{{0, 0, 0}, {1, 10, 10}, {2, 10, 10}, {3, 0, 0}, {4, 5, 5}},
+                  std::move(plotter)),
+              true);
+    source.valueRange = std::pair(-5.0, 15.0);
+    const QImage image = f.Render();
+    const int top = f.PixelOf(0, 10).y();
+    const QRect field = f.diagram.GetPlotRect();
+    int highest = field.bottom();
+    for (int y = field.top() + 1; y < field.bottom(); ++y) {
+        for (int x = f.PixelOf(0, 0).x(); x <= f.PixelOf(4, 0).x(); ++x) {
+            if (qRed(image.pixel(x, y)) > 128 && qGreen(image.pixel(x, y)) < 128)
+                highest = std::min(highest, y);
+        }
+    }
+    EXPECT_GE(highest, top - 1) << "the plateau between 1 and 2 is not overshot";
+    // The curve is bent, not a polyline: half way from 0 to 1 it lies above the straight chord.
+    const int chord = f.PixelOf(0.5, 5).y();
+    int curveY = field.bottom();
+    for (int y = field.top(); y < field.bottom(); ++y) {
+        if (qRed(image.pixel(f.PixelOf(0.5, 0).x(), y)) > 128 &&
+            qGreen(image.pixel(f.PixelOf(0.5, 0).x(), y)) < 128) {
+            curveY = y;
+            break;
+        }
+    }
+    EXPECT_LT(curveY, chord - 1);
+}
+
 TEST(Diagram, TrapeziumFillsUnderTheCurveWithTheValueColours)
 {
     DiagramFixture f;
