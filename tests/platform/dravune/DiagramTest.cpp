@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace tessaro {
 namespace {
@@ -214,6 +216,48 @@ TEST(Diagram, AxisTitlesAndTimeTicksComeFromTheMainSource)
     EXPECT_EQ(axis.GetTicks().front().label.str(), "10:00");
     for (const DiagramTick& tick : axis.GetTicks())
         EXPECT_EQ(tick.label.GetLength(), 5) << tick.label.str();
+}
+
+TEST(Diagram, UnusableValuesAndRangesStillGiveADrawableDiagram)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* what;
+        std::vector<ChartPoint> points;
+        std::optional<std::pair<double, double>> range;
+    };
+    const std::vector<Case> cases = {
+        {"gaps", {{0, 1, 1}, {1, nan, nan}, {2, 3, 3}, {nan, 4, 4}, {4, inf, inf}}, std::nullopt},
+        {"one value", {{5, 7, 7}, {5, 7, 7}}, std::nullopt},
+        {"huge values", {{-1e308, -1e308, 1e308}, {1e308, 1e308, -1e308}}, std::nullopt},
+        {"reversed range", {{0, 1, 1}, {1, 2, 2}}, std::pair(10.0, -10.0)},
+        {"unusable range", {{0, 1, 1}, {1, 2, 2}}, std::pair(nan, inf)},
+        {"nothing", {}, std::pair(0.0, 0.0)},
+    };
+    for (const Case& c : cases) {
+        for (int kind = 0; kind < 3; ++kind) {
+            DiagramFixture f;
+            std::unique_ptr<CPlotter> plotter;
+            if (kind == 0)
+                plotter = std::make_unique<CPlotterLine>(false, 1.0, 0x0000FF);
+            else if (kind == 1)
+                plotter = std::make_unique<CPlotterTrapezium>(false);
+            else
+                plotter = std::make_unique<CPlotterRange>(1.0, 0x40C040, 0xC04040, 0x4040C1);
+            plotter->SetDrawSmooth(true);
+            auto& source = f.Add(std::make_unique<VectorSource>(c.points, std::move(plotter)), true);
+            source.valueRange = c.range;
+            source.positionRange = c.range;
+            f.Render();
+            for (const IAxis* axis : {&f.diagram.GetXAxis(), &f.diagram.GetYAxis()}) {
+                EXPECT_TRUE(std::isfinite(axis->GetMin()) && std::isfinite(axis->GetMax())) << c.what;
+                EXPECT_LT(axis->GetMin(), axis->GetMax()) << c.what;
+            }
+            f.diagram.HitTest(f.diagram.GetPlotRect().center());
+        }
+    }
 }
 
 TEST(Diagram, HitTestsFindCurvesCursorsLegendAndAxes)
