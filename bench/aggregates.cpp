@@ -19,7 +19,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 using namespace tessaro;
@@ -68,34 +74,69 @@ std::vector<CPreloadImagePtr> MakeFrames(bool microscan)
     return frames;
 }
 
-void ResetPeakMemory()
+// Large blocks always come from and go back to the system (no adaptive threshold that would keep
+// freed frames in the heap), so the resident size measures what is held.
+const bool allocatorFixed = [] {
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    return true;
+}();
+
+double ResidentMB()
 {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
-double PeakMemoryMB()
+// The largest growth of the resident memory over its level at construction, sampled every
+// millisecond on a thread of its own while the run goes on (large pixel arrays are returned to
+// the system when freed, so the resident size follows what a run holds).
+class PeakMemory
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
-    return 0;
-}
+public:
+    PeakMemory()
+        : m_base(ResidentMB()), m_sampler([this] {
+              while (!m_stop.load()) {
+                  const double now = ResidentMB();
+                  double peak = m_peak.load();
+                  while (now > peak && !m_peak.compare_exchange_weak(peak, now)) {
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          })
+    {}
+    ~PeakMemory() { Stop(); }
+    double Stop()
+    {
+        if (!m_stop.exchange(true))
+            m_sampler.join();
+        return std::max(0.0, std::max(m_peak.load(), ResidentMB()) - m_base);
+    }
+
+private:
+    double m_base;
+    std::atomic<double> m_peak{0.0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_sampler;
+};
 
 void Aggregate(benchmark::State& state, const CSqAggregate::ClassInfo& info, bool microscan)
 {
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<CPreloadImagePtr> frames = MakeFrames(microscan);
-        ResetPeakMemory();
+        PeakMemory memory;
         state.ResumeTiming();
         CRefcountPtr<CPreloadImage> result = info.Create()->Aggregate(frames, nullptr, 100);
         benchmark::DoNotOptimize(result.Get());
-        state.counters["peak_MB"] = PeakMemoryMB();
+        state.PauseTiming();
+        state.counters["peak_MB"] = memory.Stop();
+        result = nullptr;
+        frames.clear();
+        state.ResumeTiming();
     }
 }
 
@@ -114,7 +155,7 @@ void Reference(benchmark::State& state, Kind kind)
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<CPreloadImagePtr> frames = MakeFrames(kind == Kind::Interleave);
-        ResetPeakMemory();
+        PeakMemory memory;
         state.ResumeTiming();
         std::vector<CThermoPtr> loaded;
         for (const CPreloadImagePtr& frame : frames)
@@ -156,7 +197,11 @@ void Reference(benchmark::State& state, Kind kind)
             }
         }
         benchmark::DoNotOptimize(out.data());
-        state.counters["peak_MB"] = PeakMemoryMB();
+        state.PauseTiming();
+        state.counters["peak_MB"] = memory.Stop();
+        loaded.clear();
+        frames.clear();
+        state.ResumeTiming();
     }
 }
 
