@@ -92,9 +92,12 @@ CString CSqAggregate::OtherLayoutText(int frameIndex)
                         frameIndex + 1);
 }
 
-bool CSqAggregate::Check(const ImageSequence& sequence, CString* message) const
+bool CSqAggregate::Check(const ImageSequence& sequence, CString* message,
+                         ISqAggregateProgress* progress) const
 {
     for (int i = 0; i < sequence.GetCount(); ++i) {
+        if (progress && !progress->Advance(0))
+            return false;
         CPreloadImage* frame = sequence.GetImage(i);
         if (!frame)
             continue;

@@ -72,8 +72,11 @@ public:
 
     virtual int ResultWidth(int frameWidth) const { return frameWidth; }
     virtual int ResultHeight(int frameHeight) const { return frameHeight; }
-    // Whether the sequence can be aggregated; `message` (when given) says why not.
-    virtual bool Check(const ImageSequence& sequence, CString* message) const;
+    // Whether the sequence can be aggregated; `message` (when given) says why not. The check reads
+    // every frame: `progress` (may be null) hears a report of 0 units per frame and can cancel it
+    // (false, `message` unchanged).
+    virtual bool Check(const ImageSequence& sequence, CString* message,
+                       ISqAggregateProgress* progress = nullptr) const;
     // The aggregate of the frames as an in-memory image; null when nothing could be made, when a
     // frame has another layout than the first (with `message`) or when the run was cancelled
     // (`message` empty). `progress` may be null; `steps` (at least 1) is the combining share.

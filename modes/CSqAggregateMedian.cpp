@@ -54,21 +54,27 @@ void CSqAggregateMedian::CombineFrame(const CThermo& frame, int, int firstRow, i
         else
             m_source.resize(pixels * stride);
     }
+    // Rows in parallel: each pixel's values and count are its own.
+    const std::size_t width = std::size_t(m_width);
     if (frame.HasRawData()) {
         const std::uint16_t* in = frame.RawData() + begin;
-        for (std::size_t p = 0; p < pixels; ++p) {
-            std::uint32_t& n = m_counts[p];
-            if (n < stride)
-                m_raw[p * stride + n++] = in[p];
-        }
+        ParallelForRows(0, rowCount, [&](int row) {
+            for (std::size_t p = std::size_t(row) * width; p < std::size_t(row + 1) * width; ++p) {
+                std::uint32_t& n = m_counts[p];
+                if (n < stride)
+                    m_raw[p * stride + n++] = in[p];
+            }
+        });
         return;
     }
     const float* in = frame.SourceTemperatures() + begin;
-    for (std::size_t p = 0; p < pixels; ++p) {
-        std::uint32_t& n = m_counts[p];
-        if (std::isfinite(in[p]) && n < stride)
-            m_source[p * stride + n++] = in[p];
-    }
+    ParallelForRows(0, rowCount, [&](int row) {
+        for (std::size_t p = std::size_t(row) * width; p < std::size_t(row + 1) * width; ++p) {
+            std::uint32_t& n = m_counts[p];
+            if (std::isfinite(in[p]) && n < stride)
+                m_source[p * stride + n++] = in[p];
+        }
+    });
 }
 
 bool CSqAggregateMedian::FinishBand(CThermo& result, int firstRow, int rowCount, CString*)

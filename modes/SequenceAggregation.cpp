@@ -81,7 +81,7 @@ CPreloadImagePtr SequenceAggregation::Aggregate(ThermoDoc& document, const CSqAg
     if (!aggregate)
         return nullptr;
     const ImageSequence& sequence = document.GetImageSequence();
-    if (!aggregate->Check(sequence, message))
+    if (!aggregate->Check(sequence, message, progress))
         return nullptr;
     std::vector<CPreloadImagePtr> frames;
     frames.reserve(std::size_t(sequence.GetCount()));

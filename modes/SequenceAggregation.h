@@ -16,8 +16,8 @@ class SequenceAggregation
 {
 public:
     // The aggregate of the document's frames by `info`: the kind's check first, then the run.
-    // Null with `message` when the check or the run refuses, null with an empty message when the
-    // run was cancelled or no frame could be read.
+    // `progress` hears the check and the run. Null with `message` when the check or the run refuses, null
+    // with an empty message when the run was cancelled or no frame could be read.
     static CPreloadImagePtr Aggregate(ThermoDoc& document, const CSqAggregate::ClassInfo& info,
                                       ISqAggregateProgress* progress, int steps, CString* message);
 

@@ -51,9 +51,10 @@ const SqAggregateResolutionEnhance::ClassInfo& SqAggregateResolutionEnhance::Get
     return info;
 }
 
-bool SqAggregateResolutionEnhance::Check(const ImageSequence& sequence, CString* message) const
+bool SqAggregateResolutionEnhance::Check(const ImageSequence& sequence, CString* message,
+                                         ISqAggregateProgress* progress) const
 {
-    if (!CSqAggregate::Check(sequence, message))
+    if (!CSqAggregate::Check(sequence, message, progress))
         return false;
     enum class Outcome
     {
@@ -67,6 +68,8 @@ bool SqAggregateResolutionEnhance::Check(const ImageSequence& sequence, CString*
         outcome = Outcome::TooFewFrames;
     std::uint64_t series = 0;
     for (int i = 0; outcome == Outcome::Suitable && i < sequence.GetCount(); ++i) {
+        if (progress && !progress->Advance(0))
+            return false;
         bool loadedHere = false;
         CPreloadImage* frame = sequence.GetImage(i);
         CThermoPtr thermo = LoadFrame(frame, loadedHere);

@@ -28,7 +28,8 @@ public:
     int ResultHeight(int frameHeight) const override { return 2 * frameHeight; }
     // Besides the compound check: at least four frames, all of one enhancement recording, and
     // microscan data in one of the first four.
-    bool Check(const ImageSequence& sequence, CString* message) const override;
+    bool Check(const ImageSequence& sequence, CString* message,
+               ISqAggregateProgress* progress = nullptr) const override;
 
     // The interleave of four frames of one size into `result` (twice their size, same kind).
     static void Interleave(const std::vector<CThermoPtr>& four, CThermo& result);
