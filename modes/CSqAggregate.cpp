@@ -151,12 +151,23 @@ public:
         bool begun = false;
         int rows = 0;
         int reported = 0;
+        // Reading the frames earns frameCount units in all, spread over the passes of the bands.
+        int passes = 1;
+        qint64 visits = 0;
+        int frameUnits = 0;
+        auto frameVisited = [&] {
+            ++visits;
+            const int due = std::max(frameUnits, int(std::min<qint64>(frameCount, visits / passes)));
+            const int units = due - frameUnits;
+            frameUnits = due;
+            return progress.Advance(units);
+        };
         for (int firstRow = 0; !begun || firstRow < layout.height; firstRow += rows) {
             const bool firstPass = !begun;
             int combined = 0;
             for (int i = 0; i < frameCount; ++i) {
                 if (!firstPass && !usable[std::size_t(i)]) {
-                    if (!progress.Advance(0))
+                    if (!frameVisited())
                         return false;
                     continue;
                 }
@@ -172,6 +183,7 @@ public:
                     }
                     begun = true;
                     rows = std::clamp(bandRows(layout), 1, layout.height);
+                    passes = (layout.height + rows - 1) / rows;
                 } else if (ok && !(own == layout)) {
                     refused = true;
                 }
@@ -186,7 +198,7 @@ public:
                         *message = CSqAggregate::OtherLayoutText(i);
                     return false;
                 }
-                if (!progress.Advance(firstPass ? 1 : 0))
+                if (!frameVisited())
                     return false;
             }
             if (!begun)
@@ -199,6 +211,8 @@ public:
                 return false;
             reported = due;
         }
+        if (frameUnits < frameCount && !progress.Advance(frameCount - frameUnits))
+            return false;
         return true;
     }
 };

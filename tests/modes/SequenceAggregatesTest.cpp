@@ -296,3 +296,25 @@ TEST(SequenceAggregates, CombinePixelsOverFramesInMemory)
 
 } // namespace
 } // namespace tessaro
+
+namespace tessaro {
+namespace {
+
+TEST(SequenceAggregates, ProgressIsSpreadOverEveryBandOfTheMedian)
+{
+    // Four bands of one row: each pass over the 8 frames earns 2 of the 8 frame units.
+    std::vector<CThermoPtr> thermos(8,
+                                    test::RawImage(2, 4, [](int x, int y) { return std::uint16_t(x + y); }));
+    std::vector<CPreloadImagePtr> frames;
+    for (const CThermoPtr& thermo : thermos)
+        frames.push_back(CPreloadImagePtr(CPreMemoryImage::Create(thermo)));
+    test::RecordingProgress progress;
+    const CSqAggregatePtr median = CSqAggregateMedian::GetClassInfo().Create();
+    median->SetBandBudget(2 * 8 * sizeof(std::uint16_t));
+    ASSERT_TRUE(median->Aggregate(frames, &progress, 4));
+    EXPECT_EQ(progress.total, CSqAggregate::ExpectedSteps(8, 4));
+    EXPECT_GE(progress.calls, 4 * 8) << "every frame read of every band is a chance to cancel";
+}
+
+} // namespace
+} // namespace tessaro
