@@ -1,6 +1,7 @@
 #include "document/SubtrahendCache.h"
 
 #include "app/SharedHelpers.h"
+#include "app/SystemLog.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoPicture.h"
 #include "filters/AnaFilter.h"
@@ -11,6 +12,9 @@
 #include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/norvaly/CPreloadImage.h"
 #include "platform/norvaly/CThermo.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 namespace tessaro {
 
@@ -43,7 +47,21 @@ bool SubtrahendCache::AddRef(const CString& path, bool add, CString* message)
     std::lock_guard lock(m_mutex);
     const QByteArray key = KeyOf(path);
     if (const auto found = m_entries.find(key); found != m_entries.end()) {
-        found->second.count += add ? 1 : -1;
+        int& count = found->second.count;
+        if (add) {
+            ++count;
+        } else if (count > 0) {
+            --count;
+        } else {
+            // A release without a registration: the count stays at 0, so that an unbalanced
+            // caller cannot make a used entry look unused to a later registration.
+            SystemLog::Instance().Warning(
+                FormatString(TranslateText("CV0502", "The reference image %s was released more often than it "
+                                                     "was registered.")
+                                 .GetString(),
+                             path.GetString()),
+                CDateTime::GetUTCSystemTime());
+        }
         return true;
     }
     if (!add)
@@ -93,6 +111,16 @@ CRefcountPtr<CThermo> SubtrahendCache::Processed(Entry& entry)
     if (!thermo)
         return nullptr;
     if (!entry.processed) {
+        if (entry.handedOut) {
+            // Processing works in place, and a holder of the earlier copy (the live worker thread)
+            // may still read it: the new settings go into a fresh copy of the image.
+            CRefcountPtr<ThermoPicture> fresh =
+                ThermoPicture::CreateFromPreloadImage(NorvalyLoadContext(), entry.image.Get());
+            if (!fresh || !fresh->GetThermo())
+                return nullptr;
+            entry.picture = fresh;
+            thermo = fresh->GetThermo();
+        }
         entry.processed = true;
         m_loader.PrepareImage(*thermo);
         AnaFilterList& documentFilters = m_loader.GetFilterList();
@@ -108,6 +136,7 @@ CRefcountPtr<CThermo> SubtrahendCache::Processed(Entry& entry)
             entry.picture->ApplyFiltersStandalone(nullptr);
         }
     }
+    entry.handedOut = true;
     return CRefcountPtr<CThermo>(thermo);
 }
 
@@ -201,7 +230,16 @@ bool CheckSubtrahendFile(const CString& path, QWidget*)
 {
     if (CPreloadImage::IsSingleImage(path))
         return true;
-    PEMessageBox(NotSingleImageText(path), PE_MB_OK | PE_MB_ICONERROR);
+    const CString text = NotSingleImageText(path);
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread()) {
+        PEMessageBox(text, PE_MB_OK | PE_MB_ICONERROR);
+    } else {
+        // Message boxes belong to the user-interface thread: the check answers at once and the
+        // box follows there.
+        QMetaObject::invokeMethod(
+            application, [text] { PEMessageBox(text, PE_MB_OK | PE_MB_ICONERROR); }, Qt::QueuedConnection);
+    }
     return false;
 }
 

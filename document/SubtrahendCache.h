@@ -3,7 +3,9 @@
 // A reference image is an image file, registered by path while some filter names it, or an
 // in-memory thermogram that automation attached to a live frame (entered as "?1", "?2", ...).
 // Each file is loaded once; a processed copy (the document's correction parameters applied) is
-// made on first demand and again after InvalidateAll.
+// made on first demand and again after InvalidateAll, into a fresh copy once the earlier one was
+// handed out (a holder on another thread keeps a consistent image). The registration count never
+// drops below 0: a surplus release is logged.
 //
 // SubtrahendLoaderData is the document side of the cache; SubtrahendLoaderDataThermoDoc binds
 // it to a thermal image document and invalidates the cache whenever the document's image filter
@@ -72,6 +74,7 @@ private:
         CRefcountPtr<CPreloadImage> image;
         CRefcountPtr<ThermoPicture> picture;
         bool processed = false;
+        bool handedOut = false; // the picture's thermogram was handed out: reprocess into a copy
     };
     CRefcountPtr<CThermo> Processed(Entry& entry);
 
@@ -102,6 +105,7 @@ private:
 };
 
 // True when the file is a single image; otherwise an error message box names the file and false.
+// The box is shown on the user-interface thread (queued there when called from another thread).
 bool CheckSubtrahendFile(const CString& path, QWidget* parent = nullptr);
 
 } // namespace tessaro

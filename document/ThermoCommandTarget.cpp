@@ -8,6 +8,7 @@
 #include "app/CommandIds.h"
 #include "app/SharedHelpers.h"
 #include "document/ImageSequence.h"
+#include "document/SequenceAggregateCommand.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocFileOps.h"
 #include "document/ThermoDocZoom.h"
@@ -91,7 +92,6 @@ const std::vector<CommandId>& ThermoCommandTarget::GetDisabledCommands()
                                     ID_SEQUENCE_EXPORT_CSV,
                                     ID_SEQUENCE_EXPORT_BINARY,
                                     ID_SEQUENCE_EXPORT_MATLAB,
-                                    ID_SEQUENCE_AGGREGATE,
                                     ID_SEQUENCE_STATISTICS,
                                     ID_VIEW_PLAY_SOUND,
                                     ID_VIEW_RECORD_SOUND,
@@ -138,7 +138,9 @@ bool ThermoCommandTarget::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
             .OnUpdate(ID_VIEW_FUSION, &ThermoCommandTarget::OnUpdateFusion)
             .OnRange(ID_OBJECT_COMMAND_FIRST, ID_OBJECT_COMMAND_LAST, &ThermoCommandTarget::OnObjectCommand)
             .OnUpdateRange(ID_OBJECT_COMMAND_FIRST, ID_OBJECT_COMMAND_LAST,
-                           &ThermoCommandTarget::OnUpdateObjectCommand);
+                           &ThermoCommandTarget::OnUpdateObjectCommand)
+            .On(ID_SEQUENCE_AGGREGATE, &ThermoCommandTarget::OnSequenceAggregate)
+            .OnUpdate(ID_SEQUENCE_AGGREGATE, &ThermoCommandTarget::OnUpdateSequenceAggregate);
         for (CommandId command : GetDisabledCommands()) {
             if (command != ID_EDIT_EXPORT)
                 built.On(command, &ThermoCommandTarget::OnDisabled);
@@ -259,6 +261,21 @@ void ThermoCommandTarget::OnUpdateStepFrame(CmdUI* ui)
         ui->Enable(current < document->GetImageSequence().GetCount() - 1);
     else
         ui->Enable(current > 0);
+}
+
+void ThermoCommandTarget::OnSequenceAggregate()
+{
+    ThermoDoc* document = m_view.GetThermoDoc();
+    if (document && document->GetImageSequence().GetCount() >= 2 && !IsRealtimeDisplayRunning())
+        SequenceAggregateCommand::Run(*document);
+}
+
+void ThermoCommandTarget::OnUpdateSequenceAggregate(CmdUI* ui)
+{
+    // Every aggregate needs at least two frames.
+    ThermoDoc* document = m_view.GetThermoDoc();
+    ui->Enable(document && SequenceAggregateCommand::HasHandler() &&
+               document->GetImageSequence().GetCount() >= 2 && !IsRealtimeDisplayRunning());
 }
 
 void ThermoCommandTarget::OnImageInformation()

@@ -76,6 +76,8 @@ private:
     void OnUpdateZoom(CmdUI* ui);
     void OnStepFrame(CommandId id);
     void OnUpdateStepFrame(CmdUI* ui);
+    void OnSequenceAggregate();
+    void OnUpdateSequenceAggregate(CmdUI* ui);
     // The object context commands go to the current object (none: disabled).
     void OnObjectCommand(CommandId id);
     void OnUpdateObjectCommand(CmdUI* ui);

@@ -4,6 +4,7 @@
 #include "analysis/AnalysisObjects.h"
 #include "app/CommandIds.h"
 
+#include "document/SequenceAggregateCommand.h"
 #include "document/ThermoCommandTarget.h"
 #include "document/UndoManager.h"
 #include "platform/dravune/WinAppRegistry.h"
@@ -240,6 +241,28 @@ TEST_F(ThermoCommandTargetTest, DefaultMenuCommandsPersistInTheProfile)
     EXPECT_EQ(again.GetLastObjectMenuCommand(), 33011);
     again.SetLastImageMenuCommand(ThermoCommandTarget::kDefaultMenuCommand);
     again.SetLastObjectMenuCommand(ThermoCommandTarget::kDefaultMenuCommand);
+}
+
+} // namespace
+} // namespace tessaro
+
+namespace tessaro {
+namespace {
+
+// "Aggregate ..." is offered for sequences once the sequence tools installed their handler.
+TEST_F(ThermoCommandTargetTest, AggregateRunsTheInstalledHandlerOnSequencesOnly)
+{
+    int runs = 0;
+    SequenceAggregateCommand::SetHandler([&runs](ThermoDoc&) { ++runs; });
+    OpenImage();
+    EXPECT_EQ(Query(ID_SEQUENCE_AGGREGATE).enabled, std::optional<bool>(false)) << "one image";
+    TearDown();
+    OpenSequence();
+    EXPECT_EQ(Query(ID_SEQUENCE_AGGREGATE).enabled, std::optional<bool>(true));
+    EXPECT_TRUE(m_frame->OnCmdMsg(ID_SEQUENCE_AGGREGATE, CN_COMMAND, nullptr));
+    EXPECT_EQ(runs, 1);
+    SequenceAggregateCommand::SetHandler({});
+    EXPECT_EQ(Query(ID_SEQUENCE_AGGREGATE).enabled, std::optional<bool>(false)) << "no handler";
 }
 
 } // namespace

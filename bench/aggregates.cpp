@@ -1,0 +1,232 @@
+// bench-libs: calvetro_modes calvetro_document calvetro_analysis calvetro_filters calvetro_app
+// calvetro_norvalyp calvetro_norvaly calvetro_dravune calvetro_ostrel calvetro_framework Each sequence
+// aggregate over 1000 frames of 640 x 480 raw counts, beside a straightforward reference loop in the same
+// run: the reference reads every frame into memory first and then combines per pixel (the median with
+// std::nth_element). Frames are made when read, as a file frame would be decoded, and dropped when unloaded,
+// so the peak memory ("peak_MB", the process's resident high-water mark, reset before each benchmark) shows
+// what each way holds.
+#include "modes/CSqAggregateAverage.h"
+#include "modes/CSqAggregateMax.h"
+#include "modes/CSqAggregateMedian.h"
+#include "modes/CSqAggregateMin.h"
+#include "modes/CSqAggregateThinOut.h"
+#include "modes/SqAggregateResolutionEnhance.h"
+#include "platform/norvaly/CPreloadImage.h"
+#include "platform/norvaly/CThermo.h"
+#include "platform/norvalyp/ZelmoraResolutionEnhancer.h"
+
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+using namespace tessaro;
+
+namespace {
+
+constexpr int Frames = 1000;
+constexpr int Width = 640;
+constexpr int Height = 480;
+
+// A frame whose counts are made on first read and dropped on Unload.
+class MadeFrame : public CPreloadImage
+{
+public:
+    MadeFrame(int index, bool microscan) : m_index(index), m_microscan(microscan) {}
+    int PreImageClassId() const override { return ClassSequence; }
+    CThermoPtr GetThermo() override
+    {
+        if (!m_loaded) {
+            m_loaded = CThermo::Create(Width, Height, CThermo::TypeRadiometricRaw);
+            std::uint16_t* raw = m_loaded->RawData();
+            const std::size_t count = std::size_t(Width) * Height;
+            for (std::size_t i = 0; i < count; ++i)
+                raw[i] = std::uint16_t(8000 + (i * 7 + std::size_t(m_index) * 131) % 997);
+            if (m_microscan)
+                ZelmoraResolutionEnhancer::SetMicroscan(*m_loaded, 42, m_index % 4);
+        }
+        return m_loaded;
+    }
+    bool IsLoaded() const override { return bool(m_loaded); }
+    void Unload() override { m_loaded = nullptr; }
+    QDateTime GetTime() const override { return {}; }
+    CString GetPath() const override { return {}; }
+
+private:
+    int m_index;
+    bool m_microscan;
+    CThermoPtr m_loaded;
+};
+
+std::vector<CPreloadImagePtr> MakeFrames(bool microscan)
+{
+    std::vector<CPreloadImagePtr> frames;
+    for (int i = 0; i < Frames; ++i)
+        frames.push_back(CPreloadImagePtr(new MadeFrame(i, microscan)));
+    return frames;
+}
+
+// Large blocks always come from and go back to the system (no adaptive threshold that would keep
+// freed frames in the heap), so the resident size measures what is held.
+const bool allocatorFixed = [] {
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    return true;
+}();
+
+double ResidentMB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// The largest growth of the resident memory over its level at construction, sampled every
+// millisecond on a thread of its own while the run goes on (large pixel arrays are returned to
+// the system when freed, so the resident size follows what a run holds).
+class PeakMemory
+{
+public:
+    PeakMemory()
+        : m_base(ResidentMB()), m_sampler([this] {
+              while (!m_stop.load()) {
+                  const double now = ResidentMB();
+                  double peak = m_peak.load();
+                  while (now > peak && !m_peak.compare_exchange_weak(peak, now)) {
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          })
+    {}
+    ~PeakMemory() { Stop(); }
+    double Stop()
+    {
+        if (!m_stop.exchange(true))
+            m_sampler.join();
+        return std::max(0.0, std::max(m_peak.load(), ResidentMB()) - m_base);
+    }
+
+private:
+    double m_base;
+    std::atomic<double> m_peak{0.0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_sampler;
+};
+
+void Aggregate(benchmark::State& state, const CSqAggregate::ClassInfo& info, bool microscan)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<CPreloadImagePtr> frames = MakeFrames(microscan);
+        PeakMemory memory;
+        state.ResumeTiming();
+        CRefcountPtr<CPreloadImage> result = info.Create()->Aggregate(frames, nullptr, 100);
+        benchmark::DoNotOptimize(result.Get());
+        state.PauseTiming();
+        state.counters["peak_MB"] = memory.Stop();
+        result = nullptr;
+        frames.clear();
+        state.ResumeTiming();
+    }
+}
+
+// The reference: every frame read into memory, then one loop per pixel.
+enum class Kind
+{
+    Min,
+    Max,
+    Average,
+    Median,
+    Interleave
+};
+
+void Reference(benchmark::State& state, Kind kind)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<CPreloadImagePtr> frames = MakeFrames(kind == Kind::Interleave);
+        PeakMemory memory;
+        state.ResumeTiming();
+        std::vector<CThermoPtr> loaded;
+        for (const CPreloadImagePtr& frame : frames)
+            loaded.push_back(frame->GetThermo());
+        const std::size_t count = std::size_t(Width) * Height;
+        const int scale = kind == Kind::Interleave ? 2 : 1;
+        std::vector<std::uint16_t> out(count * scale * scale);
+        std::vector<std::uint16_t> values(loaded.size());
+        for (std::size_t p = 0; p < count; ++p) {
+            if (kind == Kind::Interleave) {
+                const std::size_t x = p % Width;
+                const std::size_t y = p / Width;
+                for (int k = 0; k < 4; ++k)
+                    out[(2 * y + k / 2) * 2 * Width + 2 * x + k % 2] =
+                        static_cast<const CThermo&>(*loaded[std::size_t(k)]).RawData()[p];
+                continue;
+            }
+            double sum = 0;
+            for (std::size_t k = 0; k < loaded.size(); ++k) {
+                values[k] = static_cast<const CThermo&>(*loaded[k]).RawData()[p];
+                sum += values[k];
+            }
+            switch (kind) {
+            case Kind::Min:
+                out[p] = *std::min_element(values.begin(), values.end());
+                break;
+            case Kind::Max:
+                out[p] = *std::max_element(values.begin(), values.end());
+                break;
+            case Kind::Average:
+                out[p] = std::uint16_t(sum / double(values.size()));
+                break;
+            default: {
+                auto middle = values.begin() + std::ptrdiff_t(values.size() - 1) / 2;
+                std::nth_element(values.begin(), middle, values.end());
+                out[p] = *middle;
+                break;
+            }
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+        state.PauseTiming();
+        state.counters["peak_MB"] = memory.Stop();
+        loaded.clear();
+        frames.clear();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(Aggregate, Minimum, CSqAggregateMin::GetClassInfo(), false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(Reference, Minimum, Kind::Min)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Aggregate, Maximum, CSqAggregateMax::GetClassInfo(), false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(Reference, Maximum, Kind::Max)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Aggregate, Average, CSqAggregateAverage::GetClassInfo(), false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(Reference, Average, Kind::Average)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Aggregate, Median, CSqAggregateMedian::GetClassInfo(), false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(Reference, MedianNthElement, Kind::Median)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Aggregate, ThinOut, CSqAggregateThinOut::GetClassInfo(), false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(Aggregate, EnhanceResolution, SqAggregateResolutionEnhance::GetClassInfo(), true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(Reference, Interleave, Kind::Interleave)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,0 +1,34 @@
+#pragma once
+// SequenceAggregation: the "Aggregate ..." command of a sequence document. It asks for the
+// aggregate kind (SequenceAggregateDialog), checks the sequence, runs the aggregate under a
+// progress dialog that can cancel it, and opens the result as the current image in place of the
+// sequence (the sequence document closes with its usual save prompts). Failures are shown in a
+// message box. Installs itself as the document's handler at start-up. User-interface thread only.
+#include "modes/CSqAggregate.h"
+
+#include <functional>
+
+namespace tessaro {
+
+class ThermoDoc;
+
+class SequenceAggregation
+{
+public:
+    // The aggregate of the document's frames by `info`: the kind's check first, then the run.
+    // `progress` hears the check and the run. Null with `message` when the check or the run refuses, null
+    // with an empty message when the run was cancelled or no frame could be read.
+    static CPreloadImagePtr Aggregate(ThermoDoc& document, const CSqAggregate::ClassInfo& info,
+                                      ISqAggregateProgress* progress, int steps, CString* message);
+
+    // The command: choose, aggregate, open the result.
+    static void Run(ThermoDoc& document);
+
+    // Replaces the kind dialog (tests): given the offered kinds, returns the chosen one or null
+    // for a cancel. Null restores the dialog.
+    using KindPrompt =
+        std::function<const CSqAggregate::ClassInfo*(const std::vector<const CSqAggregate::ClassInfo*>&)>;
+    static void SetKindPrompt(KindPrompt prompt);
+};
+
+} // namespace tessaro

@@ -1,0 +1,137 @@
+// The Aggregate command over an opened sequence: the chosen kind runs and its result replaces the
+// sequence as the current image; a refused check leaves the sequence open and says why.
+#include "document/ThermoDocTestSupport.h"
+
+#include "app/CApplicationMode.h"
+#include "app/ImageDocumentService.h"
+#include "app/ImageOpening.h"
+#include "app/ImageOpeningWaitBox.h"
+#include "app/RecentFileList.h"
+#include "document/ImageSequence.h"
+#include "document/SequenceAggregateCommand.h"
+#include "document/ThermoDoc.h"
+#include "document/ThermoDocService.h"
+#include "document/ThermoDocTemplate.h"
+#include "document/WorkflowTypeDialog.h"
+#include "modes/CSqAggregateMedian.h"
+#include "modes/SequenceAggregation.h"
+#include "modes/SqAggregateResolutionEnhance.h"
+#include "platform/dravune/PEMessageBox.h"
+#include "platform/dravune/WinAppRegistry.h"
+#include "platform/framework/MdiChildFrameBase.h"
+#include "platform/framework/MdiFrame.h"
+#include "platform/framework/View.h"
+#include "platform/framework/WinApp.h"
+#include "platform/norvaly/CNorvaly.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace tessaro {
+namespace {
+
+class NoWaitBox : public ImageOpeningWaitBox
+{
+public:
+    void BeginWait(const CString&) override {}
+    bool UpdateWait(int) override { return true; }
+};
+
+class AggregateCommandTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!CNorvaly::IsInitialized())
+            CNorvaly::Initialize();
+        WinAppRegistry::SetProfilePath(m_profile.filePath(QStringLiteral("profile.ini")));
+        ThermoDocTemplate::SetWindowFactories([] { return std::make_unique<MdiChildFrameBase>(); },
+                                              [] { return std::make_unique<View>(); });
+        auto docTemplate = std::make_unique<ThermoDocTemplate>();
+        docTemplate->SetMdiFrame(&m_mainFrame);
+        m_app.AddDocTemplate(std::move(docTemplate));
+        m_previousService = ImageDocumentService::Get();
+        ImageDocumentService::Register(&m_service);
+        SetWorkflowKindPrompt([](int preset, int& chosen) {
+            chosen = preset;
+            return true;
+        });
+        m_opening = std::make_unique<ImageOpening>(m_mode, nullptr);
+        m_opening->SetWaitBox(std::make_unique<NoWaitBox>());
+        const CString sequence = m_folder.Copy("heating-process.irs", "heating.irs");
+        ASSERT_TRUE(m_opening->OpenIntoDocument({sequence.toQString()}));
+        ASSERT_TRUE(GetThermoDocInstance());
+    }
+    void TearDown() override
+    {
+        SequenceAggregation::SetKindPrompt(nullptr);
+        if (ThermoDoc* document = GetThermoDocInstance()) {
+            document->SetModifiedFlag(false);
+            document->OnCloseDocument();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_opening.reset();
+        SetWorkflowKindPrompt(nullptr);
+        ImageDocumentService::Register(m_previousService);
+        ThermoDocTemplate::SetWindowFactories(nullptr, nullptr);
+        WinAppRegistry::SetProfilePath(QString());
+    }
+    void Choose(const CSqAggregate::ClassInfo& kind)
+    {
+        SequenceAggregation::SetKindPrompt(
+            [&kind](const std::vector<const CSqAggregate::ClassInfo*>& offered) {
+                EXPECT_NE(std::find(offered.begin(), offered.end(), &kind), offered.end());
+                return &kind;
+            });
+    }
+
+    QTemporaryDir m_profile;
+    test::ImageFolder m_folder;
+    WinApp m_app;
+    MdiFrame m_mainFrame;
+    ThermoDocService m_service;
+    ImageDocumentService* m_previousService = nullptr;
+    CApplicationMode m_mode;
+    std::unique_ptr<ImageOpening> m_opening;
+};
+
+TEST_F(AggregateCommandTest, TheResultReplacesTheSequenceAsTheCurrentImage)
+{
+    ThermoDoc* sequence = GetThermoDocInstance();
+    const int width = sequence->GetImageSequence().GetImage(0)->GetThermo()->GetWidth();
+    Choose(CSqAggregateMedian::GetClassInfo());
+    ASSERT_TRUE(SequenceAggregateCommand::Run(*sequence)) << "the sequence tools installed the handler";
+    ThermoDoc* result = GetThermoDocInstance();
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->GetImageSequence().GetCount(), 1);
+    CPreloadImage* image = result->GetImageSequence().GetImage(0);
+    EXPECT_TRUE(image->GetPath().toQString().endsWith(" - Median"))
+        << image->GetPath().toQString().toStdString();
+    EXPECT_EQ(image->GetThermo()->GetWidth(), width);
+}
+
+TEST_F(AggregateCommandTest, ARefusedCheckKeepsTheSequenceAndSaysWhy)
+{
+    QStringList texts;
+    QTimer answerer;
+    answerer.setInterval(10);
+    QObject::connect(&answerer, &QTimer::timeout, [&texts] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            texts.append(box->text());
+            box->done(QMessageBox::Ok);
+        }
+    });
+    answerer.start();
+    ThermoDoc* sequence = GetThermoDocInstance();
+    Choose(SqAggregateResolutionEnhance::GetClassInfo());
+    SequenceAggregation::Run(*sequence);
+    EXPECT_EQ(GetThermoDocInstance(), sequence);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.front().contains("resolution enhancement data")) << texts.front().toStdString();
+}
+
+} // namespace
+} // namespace tessaro
