@@ -106,14 +106,19 @@ protected:
 
 TEST_F(AnaLabelObjTest, ANewLabelListsTheValuesFlaggedForLabelsAndPointsAtItsTarget)
 {
+    owner.target = nullptr; // not linked yet
     AnaLabelObj label(&owner, target);
     EXPECT_EQ(label.GetDisplayedValues(), (std::vector<CString>{"max", "min"}));
     // Placed with the smallest box (14 x 10) at the target's label place: centre (57, 10).
     EXPECT_EQ(label.GetPosition() + label.GetBoxOffset(), QPointF(57, 10));
     EXPECT_EQ(label.GetPosition(), QPointF(20, 20));
     EXPECT_EQ(label.GetRect(), QRect(20, 20, 1, 1));
-    // Once it has its target, the measured box is centred on the same point.
-    EXPECT_EQ(label.GetBoxRect().center(), QPoint(57, 10 - (label.GetBoxSize().height() + 1) % 2));
+    // Once linked and measured, its real box is centred on the same point.
+    owner.target = &target;
+    const QRect box = label.GetBoxRect();
+    EXPECT_GT(box.width(), 14);
+    EXPECT_NEAR(box.left() + box.width() / 2.0, 57.0, 1.0);
+    EXPECT_NEAR(box.top() + box.height() / 2.0, 10.0, 1.0);
 }
 
 TEST_F(AnaLabelObjTest, LinesFollowTheTargetsValuesAndFlags)

@@ -22,7 +22,10 @@ namespace {
 class ReferenceOwner : public test::TestObjectOwner
 {
 public:
-    ReferenceOwner() : test::TestObjectOwner(1, QSize(640, 480)), thermo(CThermo::Create(640, 480, 0)) {}
+    ReferenceOwner()
+        : test::TestObjectOwner(1, QSize(640, 480)),
+          thermo(CThermo::Create(640, 480, CThermo::TypeTemperature))
+    {}
     CThermo* GetThermo() override { return thermo.Get(); }
     const CReferenceTemperature* GetReferenceTemperature() override { return &reference; }
     void SetReferenceTemperature(const CReferenceTemperature& value) override

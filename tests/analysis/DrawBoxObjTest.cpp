@@ -90,6 +90,7 @@ TEST(DrawBoxObjTest, TheRecordKeepsTheLookAndMissingKeysKeepTheKindsDefaults)
     // A record with only a hostile width and scale: both brought into range, the rest defaults.
     CStreamMemory hostile;
     hostile.BeginBlock("draw_text");
+    box.AnaRectObj::SaveBody(hostile); // the rectangle alone
     hostile.WriteInt("line_width", 1000);
     hostile.WriteDbl("text_scale", 1e9);
     hostile.EndBlock();
