@@ -160,6 +160,7 @@ AnaLabelObj::AnaLabelObj(AnaObjectOwner* owner, const AnaObject& target)
         ViewToAnchor(QPointF(box.left() + size.width() / 2, box.top() + size.height() / 2));
     const AnaNearestPoint nearest = NearestOnTarget(target, centre);
     m_position = nearest.point;
+    m_posPixelCenter = nearest.pixelCenters;
     m_boxOffset = centre - m_position;
     UpdateAnchorRect();
 }
@@ -266,7 +267,9 @@ void AnaLabelObj::PlaceAtObject(const AnaObject& target)
         m_positionPending = false;
     }
     const QPointF centre = m_position + m_boxOffset;
-    m_position = NearestOnTarget(target, centre).point;
+    const AnaNearestPoint nearest = NearestOnTarget(target, centre);
+    m_position = nearest.point;
+    m_posPixelCenter = nearest.pixelCenters;
     m_boxOffset = centre - m_position;
     UpdateAnchorRect();
 }
@@ -296,7 +299,8 @@ void AnaLabelObj::BuildLines(const AnaObject& target, LabelLayout& layout) const
     AnaObjectOwner* owner = GetOwner();
     const CReferenceTemperature* reference = owner ? owner->GetReferenceTemperature() : nullptr;
     const CThermo* thermo = GetThermo();
-    if (target.TestAttribute(AttrValidated)) {
+    // Objects brought up to date by a load, or computed with values to show, list their values.
+    if (target.TestAttribute(AttrValidated) || target.HasLabelValues()) {
         std::vector<AnaObjectValue> values;
         CollectAnaObjectValues(target, m_displayed, values);
         if (values.size() == 1 && (values[0].flags & AnaObjectValue::FlagLoneValue)) {
@@ -470,7 +474,9 @@ bool AnaLabelObj::MoveHandle(int& handle, const QPoint& handleStart, const QPoin
     if (!target)
         return true;
     const QPointF centre = ViewToAnchor(QPointF(handleStart + (current - dragStart)));
-    m_position = NearestOnTarget(*target, centre).point;
+    const AnaNearestPoint nearest = NearestOnTarget(*target, centre);
+    m_position = nearest.point;
+    m_posPixelCenter = nearest.pixelCenters;
     m_boxOffset = centre - m_position;
     UpdateAnchorRect();
     return true;
@@ -566,6 +572,7 @@ void AnaLabelObj::OnAppMessage(const AppMessage& message)
             UpdateView();
         }
         break;
+    case AppMsg::ObjectValuesRecomputed: // the target's values may be new
     case AppMsg::ReferenceTemperatureSet:
     case AppMsg::SubFrameMaskChanged:
         Refresh();

@@ -51,6 +51,8 @@ int main(int argc, char** argv)
     QWidget& window = scene.window;
     ThermoView* viewRaw = scene.view;
 
+    // New labels keep their distance in view pixels of the zoom they are created at.
+    ThermoDocZoom::Of(document).SetZoomPercent(200);
     const QSize size = document.GetThermo(false)->GetImageRect().size();
     const int w = size.width();
     const int h = size.height();
@@ -83,14 +85,16 @@ int main(int argc, char** argv)
     ruler->SetLength(50.0);
     add(std::move(ruler));
     add(std::make_unique<CMeasureLineObj>(owner, QRect(w / 10, h / 2, w / 3, h / 5)));
-    add(std::make_unique<CMeasureAngleObj>(owner, QRect(w / 2, h / 2, w / 5, h / 4)));
+    auto angle = std::make_unique<CMeasureAngleObj>(owner, QRect(w / 2, h / 2, w / 5, h / 4));
+    angle->SetPoints({{w / 2, h / 2}, {w * 3 / 5, h * 3 / 4}, {w * 3 / 4, h / 2}});
+    angle->UpdateWorldLength(&document.GetCoordinateSystem());
+    add(std::move(angle));
     CReferenceTemperature reference;
     reference.enabled = true;
     reference.temperature = 40.0;
     document.SetReferenceTemperature(reference);
     AnaObject* referenceObject = objects.FindFirst([](const AnaObject* o) { return IsReferenceObject(o); });
     scene.pane->SelectGroup(CAnalysisView::GroupAreas);
-    ThermoDocZoom::Of(document).SetZoomPercent(200);
     viewRaw->RefreshObjects({nullptr}, true);
     QApplication::processEvents();
 
