@@ -10,6 +10,7 @@
 #include "filters/AnaFilterEmissivity.h"
 #include "filters/AnaFilterList.h"
 #include "filters/IDynamicEA.h"
+#include "platform/dravune/CCoordinateSystem.h"
 #include "platform/dravune/Geometry.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
@@ -47,10 +48,9 @@ constexpr std::uint32_t kFlagsRelativeArea = 68;
 constexpr double kGripDistance = 15.0;
 constexpr long long kMinSideSquared = 15;
 
-// The coordinate system of a document measures in image pixels: one pixel has the area 1 px².
+// Without a coordinate system areas are measured in image pixels: one pixel has the area 1 px².
 const char* const kLengthUnit = "px";
 const char* const kSquareSign = "\xC2\xB2";
-constexpr double kOnePixelArea = 1.0;
 
 // The opaque background behind hint texts drawn on the image.
 const QColor kHintBackground(64, 64, 64);
@@ -311,11 +311,14 @@ bool AnaHistObj::GetValue(const CString& id, AnaObjectValue& value) const
                     kFlagsDeviation);
     if (id == "area" || id == "area_px") {
         const bool pixels = id == "area_px";
-        const CString areaUnit =
-            pixels ? TranslateText("ID014", "px") : CString(kLengthUnit) + CString(kSquareSign);
+        // The owner's coordinate system gives the area of one pixel and the length unit.
+        const CCoordinateSystem* system = GetOwner() ? GetOwner()->GetCoordinateSystem() : nullptr;
+        const CString lengthUnit = system ? system->GetUnit(-1).GetName(true) : CString(kLengthUnit);
+        const double onePixelArea = system ? system->OnePixelArea() : 1.0;
+        const CString areaUnit = pixels ? TranslateText("ID014", "px") : lengthUnit + CString(kSquareSign);
         const std::int64_t count = m_histogram.GetAreaPixelCount();
         const QVariant number = pixels ? QVariant(int(std::min<std::int64_t>(count, INT32_MAX)))
-                                       : QVariant(double(count) * kOnePixelArea);
+                                       : QVariant(double(count) * onePixelArea);
         fill("S0122", "Area", "S0122", "Area", number, areaUnit, pixels ? kFlagsAreaPixels : kFlagsArea);
         value.caption = value.shortCaption + CString(" (") + areaUnit + CString(")");
         return true;

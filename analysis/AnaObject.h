@@ -264,6 +264,11 @@ public:
     void SetActuatorStatus(const AnaActuatorStatus& status);
     const AnaActuatorStatus& GetActuatorStatus() const { return m_actuatorStatus; }
     void SetRect(const QRect& rect) { m_rect = rect; }
+    // A new label (AnaLabelObj) for this object, linked to it through the owner, when the object
+    // has values to show in labels; null otherwise. The caller adds it to the collection.
+    std::unique_ptr<AnaObject> CreateLabel();
+    // CreateLabel when the default label appearance asks new objects for a label; null otherwise.
+    std::unique_ptr<AnaObject> GetAutoLabel();
 
 protected:
     // An object of the record's class for the owner (may be null).

@@ -41,7 +41,7 @@ CDialogRulerObj::CDialogRulerObj(AnaRulerObj& ruler, QWidget* parent)
     if (!(m_ruler.GetSegment().Length() > 0.0)) {
         auto* note = new QLabel(
             QString::fromUtf8(
-                TranslateText("S0064A", "This ruler has no length on the image; it cannot calibrate it.")
+                TranslateText("CV0350", "This ruler has no length on the image; it cannot calibrate it.")
                     .GetString()),
             this);
         note->setObjectName(QStringLiteral("no_length_note"));

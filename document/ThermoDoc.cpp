@@ -1,6 +1,8 @@
 #include "document/ThermoDoc.h"
 
 #include "analysis/AnaObject.h"
+#include "analysis/AnaObjectOwner.h"
+#include "analysis/AnaReferenceTempObj.h"
 #include "analysis/AnaRulerObj.h"
 #include "analysis/AnalysisObjects.h"
 #include "app/AppMessageTypes.h"
@@ -600,6 +602,14 @@ void ThermoDoc::NotifyContentLoaded(bool noLeave)
     }
     // The loaded rulers calibrate the image (none: pixels).
     CalibrateCoordinateSystem(m_impl->m_objects.GetObjects(), nullptr, nullptr, m_coordinateSystem);
+    // An image that carries a reference temperature brings it into force.
+    if (const CThermo* thermo = GetThermo();
+        thermo && (thermo->GetFlags() & CThermo::FlagReferenceTemperature) && !GetReferenceTemperature().IsEnabled()) {
+        CReferenceTemperature stored;
+        stored.enabled = true;
+        stored.temperature = thermo->GetStoredReferenceTemperature();
+        SetReferenceTemperature(stored);
+    }
     Send(AppMsg::ContentLoaded, 0, nullptr);
 }
 
@@ -741,13 +751,18 @@ void ThermoDoc::OnCoordinateSystemChanged(const CCoordinateSystem&)
 
 void ThermoDoc::SetReferenceTemperature(const CReferenceTemperature& value)
 {
-    // The reference-temperature object follows the enabled state; its class comes
-    // with the analysis-object classes, so only the removal side has an object to
-    // act on yet.
+    // Exactly one reference-temperature object exists while the reference is enabled.
     m_impl->m_referenceTemperature = value;
-    if (!value.IsEnabled()) {
-        AnaObject* object =
-            m_impl->m_objects.FindFirst([](const AnaObject* o) { return IsReferenceObject(o); });
+    AnaObject* object = m_impl->m_objects.FindFirst([](const AnaObject* o) { return IsReferenceObject(o); });
+    if (value.IsEnabled() && !object) {
+        if (AnaObjectOwner* owner = GetExtension<AnaObjectOwner>()) {
+            auto created = std::make_unique<AnaReferenceTempObj>(owner);
+            AnaObject* raw = created.get();
+            m_impl->m_objects.Add(std::move(created));
+            UpdateObject(ObjectsUpdateArea(), raw);
+            Send<AppMsg::ObjectAdded>(0, raw);
+        }
+    } else if (!value.IsEnabled()) {
         if (object) {
             ObjectsUpdateArea area;
             CollectObjectUpdateArea(area, object);

@@ -88,6 +88,7 @@ void CThermo::Assign(const CThermo& source, bool withTemps, bool withPixelsInfo)
     m_pixelsInfo = withPixelsInfo ? source.m_pixelsInfo : std::vector<std::uint32_t>{};
     m_time = source.m_time;
     m_message = source.m_message;
+    m_storedReference = source.m_storedReference;
     m_fileName = source.m_fileName;
     m_serialNumber = source.m_serialNumber;
     m_acquisitionFrameIndex = source.m_acquisitionFrameIndex;
@@ -99,6 +100,18 @@ void CThermo::Assign(const CThermo& source, bool withTemps, bool withPixelsInfo)
     m_metadata = source.m_metadata;
     m_parts = source.m_parts;
     m_visual = source.m_visual;
+}
+
+void CThermo::SetStoredReferenceTemperature(double temperature)
+{
+    m_storedReference = temperature;
+    m_flags |= FlagReferenceTemperature;
+}
+
+void CThermo::ClearStoredReferenceTemperature()
+{
+    m_storedReference = 0.0;
+    m_flags &= ~FlagReferenceTemperature;
 }
 
 void CThermo::SetMessageText(const CString& text)

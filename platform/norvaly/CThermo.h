@@ -82,6 +82,7 @@ public:
     static constexpr std::uint32_t FlagAmbient = 0x80;          // and for the ambient temperature
     static constexpr std::uint32_t FlagTimeStamp = 0x100;       // the UTC time is valid
     static constexpr std::uint32_t FlagMessage = 0x200;         // a message text is set
+    static constexpr std::uint32_t FlagReferenceTemperature = 0x1000; // a reference temperature is stored
     static constexpr std::uint32_t FlagSerialNumber = 0x800000; // the camera's serial number is known
     static constexpr std::uint32_t FlagReferenceCorrection = 0x40000000; // see SupportsReferenceCorrection
     // Bits of the second flag word.
@@ -233,6 +234,11 @@ public:
     QDateTime LocalDateTime() const { return m_time.toLocalTime(); }
     void SetUTCDateTime(const QDateTime& time);
 
+    // The reference temperature stored with the image (°C); valid while FlagReferenceTemperature
+    // is set, which SetStoredReferenceTemperature sets and ClearStoredReferenceTemperature clears.
+    double GetStoredReferenceTemperature() const { return m_storedReference; }
+    void SetStoredReferenceTemperature(double temperature);
+    void ClearStoredReferenceTemperature();
     // Message text (carries the frame tag of live frames); sets or clears FlagMessage.
     const CString& GetMessageText() const { return m_message; }
     void SetMessageText(const CString& text);
@@ -314,6 +320,7 @@ private:
     std::vector<std::uint32_t> m_pixelsInfo;
     QDateTime m_time;
     CString m_message;
+    double m_storedReference = 0.0;
     CString m_fileName;
     CString m_serialNumber;
     std::uint16_t m_acquisitionFrameIndex = 0;

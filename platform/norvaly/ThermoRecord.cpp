@@ -199,6 +199,11 @@ void ThermoRecord::Write(const CThermo& image, QByteArray& out, int options, int
         out.append(qCompress(bytes, level));
         w.EndChunk(chunk);
     }
+    if (image.GetFlags() & CThermo::FlagReferenceTemperature) {
+        const qsizetype chunk = w.BeginChunk("RTMP");
+        w.F64(image.GetStoredReferenceTemperature());
+        w.EndChunk(chunk);
+    }
     if (!image.GetMessageText().IsEmpty()) {
         const qsizetype chunk = w.BeginChunk("MSG ");
         w.Bytes(image.GetMessageText().GetString(), image.GetMessageText().GetLength());
@@ -305,6 +310,7 @@ CThermoPtr ThermoRecord::ReadRecord(const char* data, qsizetype length, int opti
     bool hasPixels = false;
     std::uint8_t coding = CodingPlain;
     CString message;
+    std::optional<double> storedReference;
     CString serialNumber;
     std::uint16_t acquisitionFrameIndex = 0;
     std::int16_t acquisitionCounter = 0;
@@ -336,6 +342,13 @@ CThermoPtr ThermoRecord::ReadRecord(const char* data, qsizetype length, int opti
             CThermo* target = theImage();
             target->AllocPixelsInfo();
             InflateInto(r, qsizetype(chunkLength), target->GetPixelsInfo(), count * 4);
+        } else if (tag == "RTMP") {
+            NorvalyByteReader t(r.Bytes(chunkLength), chunkLength, "Reference temperature");
+            const double value = t.F64();
+            // Between absolute zero and 100000 K, in °C.
+            t.Check(std::isfinite(value) && value >= -273.15 && value <= 99726.85,
+                    "reference temperature out of range");
+            storedReference = value;
         } else if (tag == "MSG ") {
             const char* text = r.Bytes(chunkLength);
             message = CString(text, int(std::min<std::uint32_t>(chunkLength, 1u << 20)));
@@ -418,6 +431,10 @@ CThermoPtr ThermoRecord::ReadRecord(const char* data, qsizetype length, int opti
     image->SetUTCDateTime(f.time);
     if (!f.time.isValid())
         image->SetFlags(f.flags & ~CThermo::FlagTimeStamp);
+    if (storedReference)
+        image->SetStoredReferenceTemperature(*storedReference);
+    else
+        image->ClearStoredReferenceTemperature();
     if (f.kind == KindFloat32) {
         FromLittleEndianInPlace(image->SourceTemperatures(), count);
     } else {

@@ -105,6 +105,22 @@ TEST(AnaHistObjTest, StatisticsOfARectangleAreThoseOfItsPixels)
     EXPECT_EQ(value.flags, 5u);
 }
 
+// A calibrated coordinate system gives the area in its unit; the pixel count stays in pixels.
+TEST(AnaHistObjTest, TheAreaIsMeasuredInTheCoordinateSystemsUnit)
+{
+    ImageOwner owner(Ramp());
+    CCoordinateSystem system;
+    ASSERT_TRUE(system.SetCoordinateSystem(2.0, 3.0, CCoordinateSystem::unitMillimeter));
+    owner.coordinateSystem = &system;
+    AnaHistObj area(&owner, 0, AnaHistObj::KindRect, QRect(1, 1, 3, 2));
+    Recompute(area, *owner.thermo);
+    EXPECT_DOUBLE_EQ(Value(area, "area"), 36.0);
+    EXPECT_DOUBLE_EQ(Value(area, "area_px"), 6.0);
+    AnaObjectValue value;
+    ASSERT_TRUE(area.GetValue(CString("area"), value));
+    EXPECT_EQ(value.caption, CString("Area (mm\xC2\xB2)"));
+}
+
 TEST(AnaHistObjTest, EllipsesAndPolygonsMeasureTheirCoveredPixels)
 {
     ImageOwner owner(Ramp());

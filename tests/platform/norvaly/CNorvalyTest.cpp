@@ -78,6 +78,7 @@ TEST(CNorvaly, OwnFormatRoundTripKeepsEverything)
     CThermoPtr image = SyntheticScenes::CircuitBoard(64, 48);
     image->SetVisualImage(CVisualImage::FromImage(SyntheticScenes::CircuitBoardVisual(64, 48)));
     image->SetMessageText("tag 7");
+    image->SetStoredReferenceTemperature(25.5);
     image->SetGPSFrame(CGPSFrame{48.1, 11.5, 520.0, 1.5, 90.0, 7, SyntheticScenes::BaseTime()});
     image->SetAutomationState(NorvalyAutomationState{true, {{3, 1}, {9, 0}}, QByteArray("xy")});
     image->AllocPixelsInfo();
@@ -94,6 +95,8 @@ TEST(CNorvaly, OwnFormatRoundTripKeepsEverything)
     EXPECT_EQ(loaded->UTCDateTime(), image->UTCDateTime());
     EXPECT_EQ(loaded->GetMetadata(), image->GetMetadata());
     EXPECT_EQ(loaded->GetMessageText(), CString("tag 7"));
+    EXPECT_TRUE(loaded->GetFlags() & CThermo::FlagReferenceTemperature);
+    EXPECT_EQ(loaded->GetStoredReferenceTemperature(), 25.5);
     EXPECT_EQ(loaded->GetGPSFrame(), image->GetGPSFrame());
     EXPECT_TRUE(loaded->IsProcessingFrame());
     EXPECT_EQ(loaded->GetAutomationState()->FindConditionState(9), 0);
