@@ -6,6 +6,7 @@
 #include "platform/norvaly/SyntheticScenes.h"
 #include "platform/norvaly/ThermoRecord.h"
 
+#include "common/TestData.h"
 #include "common/TestImages.h"
 
 #include <QTemporaryDir>
@@ -146,6 +147,14 @@ TEST(ThermoSubFrames, SubFramesTimesAndMaskSurviveTheImageFileWithEitherCodec)
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->GetSubFrameCount(), 4);
     EXPECT_EQ(Raw(*loaded), Raw(*rotor));
+}
+
+TEST(ThermoSubFrames, TheBundledSuperFrameSampleHoldsFourTimedSubFrames)
+{
+    CThermoPtr sample = CNorvaly::LoadImage(CString(test::SamplePath("rotor-subframes.irt")));
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->GetSubFrameTimes(), (std::vector<double>{0, 250, 500, 750}));
+    EXPECT_EQ(Raw(*sample), Raw(*SyntheticScenes::RotorSubFrames(240, 180, 4)));
 }
 
 TEST(ThermoSubFrames, BrokenSubFrameChunksAreRefused)
