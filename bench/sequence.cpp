@@ -1,6 +1,9 @@
 // bench-libs: calvetro_norvaly calvetro_dravune calvetro_framework
 // Opens a 1000-frame 640 x 480 sequence and visits every frame: read, decode and compute the
-// temperatures of the whole frame, as stepping through a sequence in the program does.
+// temperatures of the whole frame, as stepping through a sequence in the program does. The
+// allocator is set up as the program sets it up at start-up. For the figure on one core run it
+// pinned to one: taskset -c 3 bench/bench_sequence.
+#include "platform/dravune/MemoryTuning.h"
 #include "platform/norvaly/CNorvalySequenceFile.h"
 #include "platform/norvaly/CNorvalySqManager.h"
 #include "platform/norvaly/SyntheticScenes.h"
@@ -14,6 +17,9 @@
 using namespace tessaro;
 
 namespace {
+
+// Before any thread starts, as the program's main does.
+const bool g_allocatorTuned = TuneAllocatorForLargeImages();
 
 constexpr int Frames = 1000;
 constexpr int Width = 640;

@@ -251,8 +251,11 @@ CThermo* ThermoDoc::GetThermo(bool prepare) const
 
 std::uint32_t ThermoDoc::GetSuperFrameMask() const
 {
-    // One sub-frame per image in this image library: all sub-frames is mask 1.
-    return m_superFrameMask != 0 ? m_superFrameMask : 1u;
+    if (m_superFrameMask != 0)
+        return m_superFrameMask;
+    // The stored 0 means every sub-frame of the current thermogram (a plain image has one).
+    const CThermo* thermo = GetThermo();
+    return CThermo::AllSubFramesMask(thermo ? thermo->GetSubFrameCount() : 1);
 }
 
 bool ThermoDoc::IsSequenceWorkflow() const
@@ -363,6 +366,9 @@ CRefcountPtr<ThermoPicture> ThermoDoc::CreatePicture(CPreloadImage* image, const
     CRefcountPtr<ThermoPicture> picture = ThermoPicture::CreateFromPreloadImage(context, image);
     if (!picture)
         return nullptr;
+    // A super-frame image combines the sub-frames the document selects.
+    if (CThermo* thermo = picture->GetThermo(); thermo && thermo->HasSubFrames())
+        thermo->SetSubFrameMask(m_superFrameMask);
     // The document's correction parameters become the new thermogram's.
     if (const AnaFilter* emissivity = m_impl->m_filters.GetEmissivityFilter())
         if (const CCorrectParameterSet* set = emissivity->GetCorrectParameterSet())
@@ -780,7 +786,14 @@ void ThermoDoc::SetSuperFrameMask(std::uint32_t mask)
         return;
     m_superFrameMask = mask;
     m_impl->m_subtrahendCache->InvalidateAll();
+    // The current thermogram combines only the selected sub-frames from now on; the filters run
+    // again over its new values.
+    if (CThermo* thermo = GetThermo(); thermo && thermo->HasSubFrames()) {
+        thermo->SetSubFrameMask(mask);
+        UpdatePictureFilters(true);
+    }
     UpdateObject(ObjectsUpdateArea(), nullptr);
+    UpdateAllViews(nullptr, HintPictureFull);
     Send(AppMsg::SubFrameMaskChanged, 0, nullptr);
 }
 

@@ -104,6 +104,10 @@ int main(int argc, char** argv)
                            {QStringLiteral("Firmware"), QStringLiteral("2.14")}});
         SaveImage(*wall, out.filePath(QStringLiteral("house-wall.irt")));
 
+        // A super-frame image: four sub-frames of a turning rotor.
+        SaveImage(*SyntheticScenes::RotorSubFrames(240, 180, 4),
+                  out.filePath(QStringLiteral("rotor-subframes.irt")));
+
         SaveImage(*SyntheticScenes::TemperatureGradient(160, 120),
                   out.filePath(QStringLiteral("temperature-gradient.tif")));
 

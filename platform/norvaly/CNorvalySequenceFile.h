@@ -24,7 +24,9 @@ namespace tessaro {
 class CNorvalySequenceFile
 {
 public:
-    static constexpr std::uint16_t Version = 1;
+    // Version 2 frames compress their pixels with zstd ("PIXS" chunks); version 1 files hold
+    // zlib blocks ("PIXZ") and stay readable.
+    static constexpr std::uint16_t Version = 2;
     static constexpr qint64 HeaderSize = 16;
     static constexpr qint64 TrailerSize = 24;
     static constexpr int DefaultCacheFrames = 4;

@@ -50,7 +50,9 @@ void CNorvalySequenceWriter::AddFrame(const CThermo& frame)
     if (m_entries.size() >= std::numeric_limits<std::uint32_t>::max())
         throw CCustomException("Sequence has too many frames");
     QByteArray record;
-    ThermoRecord::Write(frame, record, 0, m_level);
+    // Frames of a sequence are read far more often than written: zstd decompresses several times
+    // faster than zlib.
+    ThermoRecord::Write(frame, record, 0, m_level, ThermoRecord::CodecZstd);
     const QDateTime time = frame.UTCDateTime();
     m_entries.push_back(
         Entry{m_position, std::uint64_t(record.size()),

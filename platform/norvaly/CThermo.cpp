@@ -8,8 +8,13 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 namespace tessaro {
 
@@ -17,6 +22,65 @@ namespace {
 
 // Areas at least this large are computed through a 65536-entry table and in parallel.
 constexpr qint64 LargeArea = 65536;
+
+// The temperatures of all 65536 counts under one model, kept for the last few models in use:
+// stepping through a sequence keeps one model, so each frame's temperatures are table look-ups
+// (exact, since counts are integers) instead of a logarithm per pixel or a new table per frame.
+class CountTemperatureTables
+{
+public:
+    using Table = std::shared_ptr<const std::vector<double>>;
+    using Key = std::array<double, 12>;
+
+    static CountTemperatureTables& Instance()
+    {
+        static CountTemperatureTables tables;
+        return tables;
+    }
+
+    Table Get(const CThermoCalibration& calibration, const CCorrectParameterSet& parameters, double offset)
+    {
+        const Key key{calibration.R1,
+                      calibration.R2,
+                      calibration.B,
+                      calibration.F,
+                      calibration.O,
+                      calibration.RangeMin,
+                      calibration.RangeMax,
+                      parameters.GetEmissivity(),
+                      parameters.GetAmbient(),
+                      parameters.GetAtmosphereTemperature(),
+                      parameters.GetTransmission(),
+                      offset};
+        {
+            const std::scoped_lock lock(m_mutex);
+            for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+                if (std::memcmp(it->first.data(), key.data(), sizeof(Key)) == 0) {
+                    std::rotate(m_entries.begin(), it, it + 1);
+                    return m_entries.front().second;
+                }
+            }
+        }
+        // Built outside the lock: two threads meeting a new model build it twice, harmlessly.
+        const RadiometricModel model(calibration, parameters.GetEmissivity(), parameters.GetAmbient(),
+                                     parameters.GetAtmosphereTemperature(), parameters.GetTransmission());
+        auto table = std::make_shared<std::vector<double>>(65536);
+        tbb::parallel_for(tbb::blocked_range<int>(0, 65536, 4096), [&](const tbb::blocked_range<int>& r) {
+            for (int s = r.begin(); s < r.end(); ++s)
+                (*table)[std::size_t(s)] = model.Temperature(double(s) + offset);
+        });
+        const std::scoped_lock lock(m_mutex);
+        m_entries.emplace(m_entries.begin(), key, table);
+        if (m_entries.size() > MaxTables)
+            m_entries.pop_back();
+        return table;
+    }
+
+private:
+    static constexpr std::size_t MaxTables = 4;
+    std::mutex m_mutex;                           // guards m_entries
+    std::vector<std::pair<Key, Table>> m_entries; // most recently used first
+};
 
 } // namespace
 
@@ -60,6 +124,8 @@ void CThermo::Resize(int width, int height)
     m_working = {};
     m_result = {};
     m_pixelsInfo = {};
+    m_subFrames = {};
+    m_subFrameMask = 0;
     const auto count = static_cast<std::size_t>(PixelCount());
     if (m_imageType == TypeTemperature)
         m_source.Assign(count, 0.0f);
@@ -99,6 +165,8 @@ void CThermo::Assign(const CThermo& source, bool withTemps, bool withPixelsInfo)
     m_stamp = source.m_stamp;
     m_metadata = source.m_metadata;
     m_parts = source.m_parts;
+    m_subFrames = source.m_subFrames;
+    m_subFrameMask = source.m_subFrameMask;
     m_visual = source.m_visual;
 }
 
@@ -307,21 +375,29 @@ void CThermo::CalculateRect(double* out, qint64 stride, const QPoint& origin, co
     const double offset = m_rawOffset;
     const qint64 area = qint64(clipped.width()) * clipped.height();
 
-    // Raw images without per-pixel info go through a table of all 65536 signals.
-    std::vector<double> table;
+    // Raw images without per-pixel info go through the table of all 65536 counts.
     if (raw && temperatures && radiometric && !info && area >= LargeArea) {
-        table.resize(65536);
-        tbb::parallel_for(tbb::blocked_range<int>(0, 65536, 4096), [&](const tbb::blocked_range<int>& r) {
-            for (int s = r.begin(); s < r.end(); ++s)
-                table[std::size_t(s)] = model.Temperature(double(s) + offset);
-        });
+        const CountTemperatureTables::Table table =
+            CountTemperatureTables::Instance().Get(m_calibration, m_parameters, offset);
+        const double* values = table->data();
+        auto lookUpRows = [&](int first, int last) {
+            const int left = clipped.left();
+            const int width = clipped.width();
+            for (int y = first; y < last; ++y) {
+                double* line = out + qint64(y - origin.y()) * stride + (left - origin.x());
+                const std::uint16_t* counts = raw + std::size_t(y) * m_width + left;
+                for (int x = 0; x < width; ++x)
+                    line[x] = values[counts[x]];
+            }
+        };
+        tbb::parallel_for(tbb::blocked_range<int>(clipped.top(), clipped.bottom() + 1),
+                          [&](const tbb::blocked_range<int>& r) { lookUpRows(r.begin(), r.end()); });
+        return;
     }
 
     auto pixel = [&](std::size_t index) -> double {
         double signal;
         if (raw) {
-            if (!table.empty())
-                return table[raw[index]];
             signal = raw[index] + offset;
         } else {
             const float source = sourceValues[index];
@@ -485,10 +561,87 @@ void CThermo::SetParts(std::vector<ThermoLayout> parts)
         m_flags2 |= Flag2Compound;
 }
 
+std::vector<double> CThermo::GetSubFrameTimes() const
+{
+    std::vector<double> times;
+    times.reserve(m_subFrames.size());
+    for (const ThermoSubFrame& subFrame : m_subFrames)
+        times.push_back(subFrame.timeMicroseconds);
+    return times;
+}
+
+std::uint32_t CThermo::AllSubFramesMask(int count)
+{
+    if (count <= 0)
+        return 0u;
+    if (count >= 32)
+        return 0xFFFFFFFFu;
+    return (std::uint32_t(1) << unsigned(count)) - 1u;
+}
+
+void CThermo::SetSubFrames(std::vector<ThermoSubFrame> subFrames, std::uint32_t mask)
+{
+    if (subFrames.empty()) {
+        m_subFrames = {};
+        m_subFrameMask = 0;
+        return;
+    }
+    if (m_imageType != TypeRadiometricRaw || m_raw.empty())
+        throw CCustomException("Only raw images have sub-frames");
+    if (subFrames.size() > std::size_t(MaxSubFrames))
+        throw CCustomException(
+            CCustomException::Formatted("An image has at most %d sub-frames", MaxSubFrames));
+    for (const ThermoSubFrame& subFrame : subFrames)
+        if (subFrame.raw.size() != m_raw.size())
+            throw CCustomException("A sub-frame does not have the size of its image");
+    m_subFrames = std::move(subFrames);
+    m_subFrameMask = mask;
+    CombineSubFrames();
+}
+
+void CThermo::SetSubFrameMask(std::uint32_t mask)
+{
+    m_subFrameMask = mask;
+    if (m_subFrames.empty())
+        return;
+    CombineSubFrames();
+    Recalculate();
+}
+
+void CThermo::CombineSubFrames()
+{
+    std::uint32_t selected = m_subFrameMask & AllSubFramesMask(int(m_subFrames.size()));
+    if (selected == 0)
+        selected = AllSubFramesMask(int(m_subFrames.size()));
+    std::vector<const std::uint16_t*> sources;
+    for (std::size_t i = 0; i < m_subFrames.size(); ++i)
+        if (selected & (std::uint32_t(1) << i))
+            sources.push_back(m_subFrames[i].raw.data());
+    std::uint16_t* raw = m_raw.Mutable();
+    const auto count = std::size_t(PixelCount());
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 16384),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i < r.end(); ++i) {
+                              std::uint64_t sum = 0;
+                              std::uint32_t used = 0;
+                              for (const std::uint16_t* source : sources) {
+                                  if (source[i] != SaturatedCount) {
+                                      sum += source[i];
+                                      ++used;
+                                  }
+                              }
+                              raw[i] = used ? std::uint16_t((sum + used / 2) / used) : SaturatedCount;
+                          }
+                      });
+}
+
 std::size_t CThermo::MemoryBytes() const
 {
+    std::size_t subFrames = 0;
+    for (const ThermoSubFrame& subFrame : m_subFrames)
+        subFrames += subFrame.raw.Bytes();
     return m_raw.Bytes() + m_source.Bytes() + (m_working.capacity() + m_result.capacity()) * sizeof(double) +
-           m_pixelsInfo.capacity() * sizeof(std::uint32_t);
+           m_pixelsInfo.capacity() * sizeof(std::uint32_t) + subFrames;
 }
 
 } // namespace tessaro

@@ -2,7 +2,7 @@
 // One thermogram: size, raw 16-bit signal (or source temperatures), the calibration and correction
 // parameters that turn signal into temperature, the per-pixel arrays the filters and the display
 // work on, its UTC time, message text, GPS fix, automation state, metadata and, for a composed
-// image, its parts.
+// image, its parts and, for a super-frame image, its sub-frames.
 //
 // Units: temperatures are in °C (the library's internal unit); raw signal is in camera counts.
 // Arrays: W x H entries, row-major, index y * W + x.
@@ -56,12 +56,21 @@ public:
         return m_data->data();
     }
     void Assign(std::size_t count, T value) { m_data = std::make_shared<std::vector<T>>(count, value); }
+    void Adopt(std::vector<T> values) { m_data = std::make_shared<std::vector<T>>(std::move(values)); }
     void Reset() { m_data.reset(); }
     // Heap bytes of the data (counted in full by every image sharing it).
     std::size_t Bytes() const { return m_data ? m_data->capacity() * sizeof(T) : 0; }
 
 private:
     std::shared_ptr<std::vector<T>> m_data;
+};
+
+// One sub-frame of a super-frame image: the raw signal (W x H counts in the image's calibration)
+// that the camera took at its own time within the frame.
+struct ThermoSubFrame
+{
+    double timeMicroseconds = 0.0; // 0: not known
+    SharedPixels<std::uint16_t> raw;
 };
 
 class CThermo : public IRefCounterT<CRefCountMultiThreadModel>
@@ -291,6 +300,29 @@ public:
     const std::vector<ThermoLayout>& GetParts() const { return m_parts; }
     void SetParts(std::vector<ThermoLayout> parts);
 
+    // Sub-frames of a super-frame image (raw images only). A plain image counts as one sub-frame
+    // and holds no list. The raw signal of a super-frame image is the combination of the
+    // sub-frames its mask selects: per pixel the rounded mean of the selected counts, leaving
+    // out saturated counts (SaturatedCount) unless every selected count is saturated.
+    static constexpr int MaxSubFrames = 32;
+    static constexpr std::uint16_t SaturatedCount = 0xFFFF;
+    int GetSubFrameCount() const { return m_subFrames.empty() ? 1 : int(m_subFrames.size()); }
+    bool HasSubFrames() const { return m_subFrames.size() > 1; }
+    const std::vector<ThermoSubFrame>& GetSubFrames() const { return m_subFrames; }
+    // The times of the sub-frames in microseconds, in order (empty for a plain image).
+    std::vector<double> GetSubFrameTimes() const;
+    // Makes the image a super-frame image of `subFrames` (none: a plain image again, keeping its
+    // raw signal) with the mask, and combines its raw signal. Throws CCustomException unless the
+    // image is raw, the count is at most MaxSubFrames and every sub-frame has W x H counts.
+    void SetSubFrames(std::vector<ThermoSubFrame> subFrames, std::uint32_t mask = 0);
+    // The stored selection: bit i selects sub-frame i; 0 selects all.
+    std::uint32_t GetSubFrameMask() const { return m_subFrameMask; }
+    // Stores the selection, combines the raw signal anew and recomputes the allocated arrays. A
+    // mask that selects no existing sub-frame combines all of them.
+    void SetSubFrameMask(std::uint32_t mask);
+    // The mask selecting `count` sub-frames (every bit for 32 or more; 0 for none).
+    static std::uint32_t AllSubFramesMask(int count);
+
     // Approximate heap bytes held by the pixel data.
     std::size_t MemoryBytes() const;
 
@@ -298,6 +330,7 @@ private:
     CThermo() = default;
     void CheckSize(int width, int height) const;
     void FillArray(std::vector<double>& array) const;
+    void CombineSubFrames();
     // Computes the clipped rectangle into `out`, whose entry for pixel (x, y) is
     // out[(y - origin.y()) * stride + x - origin.x()].
     void CalculateRect(double* out, qint64 stride, const QPoint& origin, const QRect& rect,
@@ -331,6 +364,8 @@ private:
     ThermoAcquisitionStamp m_stamp;
     QMap<QString, QString> m_metadata;
     std::vector<ThermoLayout> m_parts;
+    std::vector<ThermoSubFrame> m_subFrames;
+    std::uint32_t m_subFrameMask = 0;
     std::shared_ptr<const CVisualImage> m_visual;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tessaro {
 
@@ -154,6 +155,33 @@ CThermoPtr SyntheticScenes::HeatingFrame(int width, int height, int index, int c
         const double t = 25.0 + (peak - 25.0) * Gauss(x - 0.5 * width, y - 0.75 * height, sigma);
         return t + Noise(x, y, index, 0.002);
     });
+    return image;
+}
+
+CThermoPtr SyntheticScenes::RotorSubFrames(int width, int height, int count)
+{
+    CThermoPtr image = CThermo::Create(width, height, CThermo::TypeRadiometricRaw);
+    image->SetCorrectParameterSet(SceneParameters(0.92, 23.0));
+    image->SetUTCDateTime(BaseTime().addSecs(10800));
+    image->SetMetadataValue(QStringLiteral("scene"), QStringLiteral("rotor"));
+    std::vector<ThermoSubFrame> subFrames;
+    const double radius = 0.3 * std::min(width, height);
+    for (int i = 0; i < count; ++i) {
+        const double angle = 2.0 * M_PI * i / count;
+        const double tipX = 0.5 * width + radius * std::cos(angle);
+        const double tipY = 0.5 * height + radius * std::sin(angle);
+        FillRaw(*image, [&](int x, int y) {
+            const double hub = 45.0 * Gauss(x - 0.5 * width, y - 0.5 * height, 0.06 * width);
+            const double tip = 65.0 * Gauss(x - tipX, y - tipY, 0.05 * width);
+            return 30.0 + hub + tip + Noise(x, y, i, 0.05);
+        });
+        ThermoSubFrame subFrame;
+        subFrame.timeMicroseconds = 250.0 * i;
+        subFrame.raw.Adopt(
+            std::vector<std::uint16_t>(image->RawData(), image->RawData() + image->PixelCount()));
+        subFrames.push_back(std::move(subFrame));
+    }
+    image->SetSubFrames(std::move(subFrames));
     return image;
 }
 

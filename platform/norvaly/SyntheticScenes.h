@@ -21,6 +21,10 @@ public:
     // Frame `index` of `count` of a plate heated from below: the hot zone grows from 25 °C
     // to about 180 °C. Frames are 40 ms apart.
     static CThermoPtr HeatingFrame(int width, int height, int index, int count);
+    // A super-frame image of a rotor at about 30 °C whose hot blade tip (about 95 °C) turns on
+    // between its `count` sub-frames (2..32), taken 250 µs apart from 0 µs: each sub-frame shows
+    // the tip at another place around the hub.
+    static CThermoPtr RotorSubFrames(int width, int height, int count);
     // A temperature image (float °C): a gradient with a hot spot, as cameras export to TIFF.
     static CThermoPtr TemperatureGradient(int width, int height);
 

@@ -8,10 +8,13 @@
 #include <QtEndian>
 
 #include <zlib.h>
+#include <zstd.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace tessaro {
 
@@ -22,17 +25,139 @@ constexpr std::uint8_t KindFloat32 = 2;
 constexpr std::uint8_t CodingPlain = 0;
 constexpr std::uint8_t CodingRowDelta = 1;
 constexpr std::uint8_t CodingPlane = 2;
+constexpr std::uint8_t CodingPlaneSplit = 3;
 
-// Prediction of a pixel from its left, upper and upper-left neighbours (a plane through them),
-// in 16-bit wrap-around arithmetic so that coding is exactly invertible.
-inline std::uint16_t PlanePrediction(const std::uint16_t* raw, std::size_t i, int x, int y, int width)
+// Plane prediction of a pixel from its left, upper and upper-left neighbours, in 16-bit
+// wrap-around arithmetic so that coding is exactly invertible: the first row predicts from the
+// left (0 for its first pixel), the first column from above. Coding replaces each count by its
+// residual to the prediction; decoding runs in the same order, in place.
+void PlaneEncode(const std::uint16_t* raw, std::uint16_t* residuals, int width, int height)
 {
-    if (y == 0)
-        return x ? raw[i - 1] : 0;
-    if (x == 0)
-        return raw[i - width];
-    return std::uint16_t(raw[i - 1] + raw[i - width] - raw[i - width - 1]);
+    for (int y = 0; y < height; ++y) {
+        const std::uint16_t* row = raw + std::size_t(y) * width;
+        const std::uint16_t* up = y ? row - width : nullptr;
+        std::uint16_t* out = residuals + std::size_t(y) * width;
+        out[0] = std::uint16_t(row[0] - (up ? up[0] : 0));
+        if (up) {
+            for (int x = 1; x < width; ++x)
+                out[x] = std::uint16_t(row[x] - std::uint16_t(row[x - 1] + up[x] - up[x - 1]));
+        } else {
+            for (int x = 1; x < width; ++x)
+                out[x] = std::uint16_t(row[x] - row[x - 1]);
+        }
+    }
 }
+
+void PlaneDecode(std::uint16_t* raw, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        std::uint16_t* row = raw + std::size_t(y) * width;
+        const std::uint16_t* up = y ? row - width : nullptr;
+        if (up) {
+            row[0] = std::uint16_t(row[0] + up[0]);
+            for (int x = 1; x < width; ++x)
+                row[x] = std::uint16_t(row[x] + row[x - 1] + up[x] - up[x - 1]);
+        } else {
+            for (int x = 1; x < width; ++x)
+                row[x] = std::uint16_t(row[x] + row[x - 1]);
+        }
+    }
+}
+
+void RowDeltaDecode(std::uint16_t* raw, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        std::uint16_t* row = raw + std::size_t(y) * width;
+        for (int x = 1; x < width; ++x)
+            row[x] = std::uint16_t(row[x] + row[x - 1]);
+    }
+}
+
+// Plane prediction with the residuals folded to small unsigned numbers (0, -1, 1, -2 ... become
+// 0, 1, 2, 3 ...) and stored as two planes: all low bytes, then all high bytes. The high plane
+// of a thermogram is nearly all zero, so the compressor shrinks it to almost nothing and spends
+// its entropy coding on the low plane alone, which halves the decompression work.
+QByteArray PlaneSplitCodedBytes(const std::uint16_t* raw, int width, int height)
+{
+    const std::size_t count = std::size_t(width) * height;
+    QByteArray bytes(qsizetype(count * 2), Qt::Uninitialized);
+    auto* low = reinterpret_cast<std::uint8_t*>(bytes.data());
+    std::uint8_t* high = low + count;
+    auto store = [&](std::size_t i, std::uint16_t residual) {
+        const auto folded = std::uint16_t((residual << 1) ^ std::uint16_t(-(residual >> 15)));
+        low[i] = std::uint8_t(folded);
+        high[i] = std::uint8_t(folded >> 8);
+    };
+    for (int y = 0; y < height; ++y) {
+        const std::size_t base = std::size_t(y) * width;
+        const std::uint16_t* row = raw + base;
+        const std::uint16_t* up = y ? row - width : nullptr;
+        store(base, std::uint16_t(row[0] - (up ? up[0] : 0)));
+        for (int x = 1; x < width; ++x) {
+            const std::uint16_t predicted = up ? std::uint16_t(row[x - 1] + up[x] - up[x - 1]) : row[x - 1];
+            store(base + x, std::uint16_t(row[x] - predicted));
+        }
+    }
+    return bytes;
+}
+
+void PlaneSplitDecode(const std::uint8_t* low, const std::uint8_t* high, std::uint16_t* raw, int width,
+                      int height)
+{
+    auto residual = [&](std::size_t i) {
+        const auto folded = std::uint16_t(low[i] | (high[i] << 8));
+        return std::uint16_t((folded >> 1) ^ std::uint16_t(-(folded & 1)));
+    };
+    for (int y = 0; y < height; ++y) {
+        const std::size_t base = std::size_t(y) * width;
+        std::uint16_t* row = raw + base;
+        const std::uint16_t* up = y ? row - width : nullptr;
+        row[0] = std::uint16_t(residual(base) + (up ? up[0] : 0));
+        if (up) {
+            for (int x = 1; x < width; ++x)
+                row[x] = std::uint16_t(residual(base + x) + row[x - 1] + up[x] - up[x - 1]);
+        } else {
+            for (int x = 1; x < width; ++x)
+                row[x] = std::uint16_t(residual(base + x) + row[x - 1]);
+        }
+    }
+}
+
+// The residuals of the counts as stored: plane coded, little-endian.
+QByteArray PlaneCodedBytes(const std::uint16_t* raw, int width, int height)
+{
+    const std::size_t count = std::size_t(width) * height;
+    QByteArray bytes(qsizetype(count * 2), Qt::Uninitialized);
+    auto* residuals = reinterpret_cast<std::uint16_t*>(bytes.data());
+    PlaneEncode(raw, residuals, width, height);
+    if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        for (std::size_t i = 0; i < count; ++i)
+            qToLittleEndian<std::uint16_t>(residuals[i], &residuals[i]);
+    return bytes;
+}
+
+// A zstd frame of the bytes (the frame records its content size).
+QByteArray ZstdCompress(const QByteArray& bytes, int level)
+{
+    QByteArray out(qsizetype(ZSTD_compressBound(std::size_t(bytes.size()))), Qt::Uninitialized);
+    const std::size_t written = ZSTD_compress(out.data(), std::size_t(out.size()), bytes.constData(),
+                                              std::size_t(bytes.size()), level);
+    if (ZSTD_isError(written))
+        throw CCustomException(
+            CCustomException::Formatted("Pixel compression failed: %s", ZSTD_getErrorName(written)));
+    out.truncate(qsizetype(written));
+    return out;
+}
+
+// Appends the compressed block of `bytes` in the codec's form.
+void AppendCompressed(QByteArray& out, const QByteArray& bytes, ThermoRecord::Codec codec, int level)
+{
+    if (codec == ThermoRecord::CodecZstd)
+        out.append(ZstdCompress(bytes, level));
+    else
+        out.append(qCompress(bytes, level));
+}
+
 constexpr std::uint32_t MaxMetadataEntries = 4096;
 constexpr std::uint32_t MaxConditionStates = 65536;
 constexpr std::uint32_t MaxParts = 64;
@@ -75,6 +200,34 @@ void InflateInto(NorvalyByteReader& r, qsizetype bodyLength, void* out, qsizetyp
     const int status = uncompress(static_cast<Bytef*>(out), &produced,
                                   reinterpret_cast<const Bytef*>(body + 4), uLong(bodyLength - 4));
     r.Check(status == Z_OK && qsizetype(produced) == expected, "compressed block is corrupt");
+}
+
+// A zstd frame decompressed straight into the image's own array of `expected` bytes. The frame
+// must state its content size, and that size must be the expected one.
+void ZstdInto(NorvalyByteReader& r, qsizetype bodyLength, void* out, qsizetype expected)
+{
+    const char* body = r.Bytes(bodyLength);
+    const unsigned long long declared = ZSTD_getFrameContentSize(body, std::size_t(bodyLength));
+    r.Check(declared != ZSTD_CONTENTSIZE_ERROR && declared != ZSTD_CONTENTSIZE_UNKNOWN,
+            "compressed block is corrupt");
+    r.Check(declared == static_cast<unsigned long long>(expected), "compressed block has the wrong size");
+    // One decompression context per thread, kept: making one per frame costs more than the
+    // decompression of a small frame.
+    thread_local std::unique_ptr<ZSTD_DCtx, std::size_t (*)(ZSTD_DCtx*)> context(ZSTD_createDCtx(),
+                                                                                 ZSTD_freeDCtx);
+    r.Check(context != nullptr, "no memory to decompress pixels");
+    const std::size_t produced =
+        ZSTD_decompressDCtx(context.get(), out, std::size_t(expected), body, std::size_t(bodyLength));
+    r.Check(!ZSTD_isError(produced) && qsizetype(produced) == expected, "compressed block is corrupt");
+}
+
+void DecompressInto(NorvalyByteReader& r, ThermoRecord::Codec codec, qsizetype bodyLength, void* out,
+                    qsizetype expected)
+{
+    if (codec == ThermoRecord::CodecZstd)
+        ZstdInto(r, bodyLength, out, expected);
+    else
+        InflateInto(r, bodyLength, out, expected);
 }
 
 // Values stored little-endian, converted in place (nothing to do on a little-endian machine).
@@ -140,7 +293,8 @@ Fixed ReadFixed(NorvalyByteReader& r)
 
 } // namespace
 
-void ThermoRecord::Write(const CThermo& image, QByteArray& out, int options, int compressionLevel)
+void ThermoRecord::Write(const CThermo& image, QByteArray& out, int options, int compressionLevel,
+                         Codec codec)
 {
     if (!image.IsValidImage())
         throw CCustomException("Cannot store an empty image");
@@ -166,7 +320,7 @@ void ThermoRecord::Write(const CThermo& image, QByteArray& out, int options, int
     const auto count = std::size_t(image.PixelCount());
     const int level = std::clamp(compressionLevel, 1, 9);
     {
-        const qsizetype chunk = w.BeginChunk("PIXZ");
+        const qsizetype chunk = w.BeginChunk(codec == CodecZstd ? "PIXS" : "PIXZ");
         QByteArray bytes;
         if (floats) {
             w.U8(CodingPlain);
@@ -175,19 +329,33 @@ void ThermoRecord::Write(const CThermo& image, QByteArray& out, int options, int
             for (std::size_t i = 0; i < count; ++i)
                 qToLittleEndian<float>(source[i], bytes.data() + i * 4);
         } else {
-            // Neighbouring pixels of a thermogram differ little: storing row differences lets
-            // zlib shrink the data several times.
-            w.U8(CodingPlane);
-            bytes.resize(qsizetype(count * 2));
-            const std::uint16_t* raw = image.RawData();
-            const int width = image.GetWidth();
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::uint16_t predicted =
-                    PlanePrediction(raw, i, int(i % width), int(i / width), width);
-                qToLittleEndian<std::uint16_t>(std::uint16_t(raw[i] - predicted), bytes.data() + i * 2);
+            // Neighbouring pixels of a thermogram differ little: storing the residuals to a
+            // prediction from the neighbours lets the compressor shrink the data several times.
+            if (codec == CodecZstd) {
+                w.U8(CodingPlaneSplit);
+                bytes = PlaneSplitCodedBytes(image.RawData(), image.GetWidth(), image.GetHeight());
+            } else {
+                w.U8(CodingPlane);
+                bytes = PlaneCodedBytes(image.RawData(), image.GetWidth(), image.GetHeight());
             }
         }
-        out.append(qCompress(bytes, level));
+        AppendCompressed(out, bytes, codec, level);
+        w.EndChunk(chunk);
+    }
+    if (image.HasSubFrames()) {
+        const qsizetype chunk = w.BeginChunk("SUBF");
+        w.U32(image.GetSubFrameMask());
+        w.U32(std::uint32_t(image.GetSubFrames().size()));
+        for (const ThermoSubFrame& subFrame : image.GetSubFrames()) {
+            w.F64(subFrame.timeMicroseconds);
+            w.U8(std::uint8_t(codec));
+            const qsizetype lengthAt = out.size();
+            w.U32(0);
+            const qsizetype blockStart = out.size();
+            AppendCompressed(out, PlaneCodedBytes(subFrame.raw.data(), image.GetWidth(), image.GetHeight()),
+                             codec, level);
+            qToLittleEndian<std::uint32_t>(std::uint32_t(out.size() - blockStart), out.data() + lengthAt);
+        }
         w.EndChunk(chunk);
     }
     if ((options & WithPixelsInfo) && image.HasPixelsInfo()) {
@@ -260,7 +428,7 @@ void ThermoRecord::Write(const CThermo& image, QByteArray& out, int options, int
                 w.I32(v);
             QByteArray nested;
             if (part.GetImage())
-                Write(*part.GetImage(), nested, options & ~WithVisual, level);
+                Write(*part.GetImage(), nested, options & ~WithVisual, level, codec);
             w.U32(std::uint32_t(nested.size()));
             out.append(nested);
         }
@@ -319,6 +487,8 @@ CThermoPtr ThermoRecord::ReadRecord(const char* data, qsizetype length, int opti
     std::optional<NorvalyAutomationState> automation;
     std::shared_ptr<const CVisualImage> visual;
     std::vector<ThermoLayout> parts;
+    std::vector<ThermoSubFrame> subFrames;
+    std::uint32_t subFrameMask = 0;
 
     while (!r.AtEnd()) {
         const char* tagBytes = r.Bytes(4);
@@ -326,18 +496,52 @@ CThermoPtr ThermoRecord::ReadRecord(const char* data, qsizetype length, int opti
         r.Check(qsizetype(chunkLength) <= r.Remaining(), "chunk runs past the end of the record");
         const QByteArray tag(tagBytes, 4);
         const qsizetype chunkEnd = r.Position() + qsizetype(chunkLength);
-        if (tag == "PIXZ") {
+        if (tag == "PIXZ" || tag == "PIXS") {
             r.Check(!hasPixels, "pixel data given twice");
             r.Check(chunkLength >= 1, "empty pixel chunk");
             coding = r.U8();
             r.Check(coding == CodingPlain ||
-                        ((coding == CodingRowDelta || coding == CodingPlane) && f.kind == KindRaw16),
+                        ((coding == CodingRowDelta || coding == CodingPlane || coding == CodingPlaneSplit) &&
+                         f.kind == KindRaw16),
                     "unknown pixel coding");
             CThermo* target = theImage();
-            void* pixels = f.kind == KindFloat32 ? static_cast<void*>(target->SourceTemperatures())
-                                                 : static_cast<void*>(target->RawData());
-            InflateInto(r, qsizetype(chunkLength) - 1, pixels, pixelBytes);
+            const Codec codec = tag == "PIXS" ? CodecZstd : CodecZlib;
+            if (coding == CodingPlaneSplit) {
+                // The two byte planes are decompressed beside the image and decoded into it.
+                thread_local std::vector<std::uint8_t> planes;
+                planes.resize(std::size_t(pixelBytes));
+                DecompressInto(r, codec, qsizetype(chunkLength) - 1, planes.data(), pixelBytes);
+                PlaneSplitDecode(planes.data(), planes.data() + count, target->RawData(), f.width, f.height);
+            } else {
+                void* pixels = f.kind == KindFloat32 ? static_cast<void*>(target->SourceTemperatures())
+                                                     : static_cast<void*>(target->RawData());
+                DecompressInto(r, codec, qsizetype(chunkLength) - 1, pixels, pixelBytes);
+            }
             hasPixels = true;
+        } else if (tag == "SUBF") {
+            r.Check(f.kind == KindRaw16, "sub-frames of an image without raw signal");
+            r.Check(subFrames.empty(), "sub-frames given twice");
+            NorvalyByteReader sf(r.Bytes(chunkLength), chunkLength, "Sub-frames");
+            subFrameMask = sf.U32();
+            const std::uint32_t subFrameCount = sf.U32();
+            sf.Check(subFrameCount >= 2 && subFrameCount <= std::uint32_t(CThermo::MaxSubFrames),
+                     "wrong number of sub-frames");
+            for (std::uint32_t i = 0; i < subFrameCount; ++i) {
+                ThermoSubFrame subFrame;
+                subFrame.timeMicroseconds = sf.F64();
+                sf.Check(std::isfinite(subFrame.timeMicroseconds), "invalid sub-frame time");
+                const std::uint8_t codec = sf.U8();
+                sf.Check(codec == CodecZlib || codec == CodecZstd, "unknown sub-frame compression");
+                const std::uint32_t blockLength = sf.U32();
+                sf.Check(qsizetype(blockLength) <= sf.Remaining(), "sub-frame runs past its chunk");
+                std::vector<std::uint16_t> counts(static_cast<std::size_t>(count));
+                DecompressInto(sf, Codec(codec), qsizetype(blockLength), counts.data(), count * 2);
+                FromLittleEndianInPlace(counts.data(), count);
+                PlaneDecode(counts.data(), f.width, f.height);
+                subFrame.raw.Adopt(std::move(counts));
+                subFrames.push_back(std::move(subFrame));
+            }
+            sf.Check(sf.AtEnd(), "sub-frame chunk length does not match its content");
         } else if (tag == "PXIN") {
             CThermo* target = theImage();
             target->AllocPixelsInfo();
@@ -441,16 +645,12 @@ CThermoPtr ThermoRecord::ReadRecord(const char* data, qsizetype length, int opti
         // The array holds the coded residuals; each is replaced by its pixel in order, so the
         // neighbours a prediction reads are already decoded.
         std::uint16_t* raw = image->RawData();
-        FromLittleEndianInPlace(raw, count);
-        if (coding == CodingRowDelta) {
-            for (qsizetype i = 0; i < count; ++i)
-                if (i % f.width)
-                    raw[i] = std::uint16_t(raw[i] + raw[i - 1]);
-        } else if (coding == CodingPlane) {
-            for (qsizetype i = 0; i < count; ++i)
-                raw[i] = std::uint16_t(raw[i] + PlanePrediction(raw, std::size_t(i), int(i % f.width),
-                                                                int(i / f.width), f.width));
-        }
+        if (coding != CodingPlaneSplit)
+            FromLittleEndianInPlace(raw, count);
+        if (coding == CodingRowDelta)
+            RowDeltaDecode(raw, f.width, f.height);
+        else if (coding == CodingPlane)
+            PlaneDecode(raw, f.width, f.height);
     }
     if (image->HasPixelsInfo())
         FromLittleEndianInPlace(image->GetPixelsInfo(), count);
@@ -466,6 +666,9 @@ CThermoPtr ThermoRecord::ReadRecord(const char* data, qsizetype length, int opti
     } else {
         image->SetFlags2(f.flags2 & ~CThermo::Flag2Compound);
     }
+    // The combined signal is made anew from the sub-frames and the stored selection.
+    if (!subFrames.empty())
+        image->SetSubFrames(std::move(subFrames), subFrameMask);
     if (!f.temperatureSelected)
         image->SelectTemperature(false);
     return image;

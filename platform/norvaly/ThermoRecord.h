@@ -10,8 +10,14 @@
 //     correction set, then source set: f64 emissivity, f64 ambient, i32 mode,
 //       f64 transmission, f64 distance, f64 humidity, f64 atmosphere temperature
 //   chunks until the end of the record: char[4] tag, u32 length, body
-//     "PIXZ" (required) u8 coding (0 plain, 1 row delta, 2 plane prediction: residual to
-//            left + up - upper-left, mod 2^16), zlib stream of the pixel bytes
+//     "PIXZ" (this or "PIXS" required) u8 coding (0 plain, 1 row delta, 2 plane prediction:
+//            residual to left + up - upper-left, mod 2^16), zlib stream of the pixel bytes
+//     "PIXS" the same with a zstd frame (stating its content size) in place of the zlib stream;
+//            coding 3 also: plane prediction with residuals folded (0, -1, 1, -2 -> 0, 1, 2, 3)
+//            and stored as all low bytes, then all high bytes
+//     "SUBF" u32 mask (bit i selects sub-frame i, 0 all), u32 count (2..32), count x
+//            (f64 time in µs, u8 compression (0 zlib stream, 1 zstd frame), u32 length, the
+//            plane-coded counts compressed); the raw signal is combined from them
 //     "PXIN" zlib stream of the pixel-info array (u32 per pixel)
 //     "MSG " UTF-8 message text       "META" u32 count, count x (text key, text value)
 //     "GPS " f64 lat, lon, alt, speed, heading, i32 satellites, i64 time
@@ -36,9 +42,17 @@ public:
         WithPixelsInfo = 2 // write the pixel-info array
     };
 
-    // Appends the record of `image` to `out`. compressionLevel: zlib level 1..9.
+    // How the pixel blocks are compressed: zlib (as every reader knows) or zstd (decompresses
+    // several times faster; the sequence files use it).
+    enum Codec : std::uint8_t
+    {
+        CodecZlib = 0,
+        CodecZstd = 1,
+    };
+
+    // Appends the record of `image` to `out`. compressionLevel: 1..9 (fast to small).
     static void Write(const CThermo& image, QByteArray& out, int options = WithVisual,
-                      int compressionLevel = 6);
+                      int compressionLevel = 6, Codec codec = CodecZlib);
     // Reads one record (exactly `length` bytes). Throws CFormatException for anything malformed.
     static CThermoPtr Read(const char* data, qsizetype length, int options = WithVisual);
 

@@ -1,0 +1,123 @@
+// Sequence frames: new files compress with zstd, files of the earlier zlib version stay readable,
+// and temperatures computed through the table of counts equal those computed pixel by pixel.
+#include "platform/norvaly/CNorvalySequenceFile.h"
+#include "platform/norvaly/CNorvalySqManager.h"
+#include "platform/norvaly/NorvalyByteIO.h"
+#include "platform/norvaly/SyntheticScenes.h"
+#include "platform/norvaly/ThermoRecord.h"
+
+#include "common/TestImages.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+
+namespace tessaro {
+namespace {
+
+std::vector<CThermoPtr> Frames(int count)
+{
+    return test::FrameSequence(
+        count, [=](int index) { return SyntheticScenes::HeatingFrame(48, 36, index, count); });
+}
+
+bool SameRaw(const CThermo& a, const CThermo& b)
+{
+    return a.PixelCount() == b.PixelCount() &&
+           std::equal(a.RawData(), a.RawData() + a.PixelCount(), b.RawData());
+}
+
+// A sequence file as the first version wrote it: zlib blocks, version 1.
+QByteArray FirstVersionSequence(const std::vector<CThermoPtr>& frames)
+{
+    QByteArray file("CALVIRS\x1a", 8);
+    NorvalyByteWriter w(file);
+    w.U16(1);
+    w.U16(0);
+    w.U32(0);
+    std::vector<std::pair<qsizetype, qsizetype>> entries;
+    for (const CThermoPtr& frame : frames) {
+        QByteArray record;
+        ThermoRecord::Write(*frame, record, 0, 6, ThermoRecord::CodecZlib);
+        entries.emplace_back(file.size(), record.size());
+        file.append(record);
+    }
+    const qsizetype index = file.size();
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        w.U64(std::uint64_t(entries[i].first));
+        w.U64(std::uint64_t(entries[i].second));
+        w.I64(frames[i]->UTCDateTime().toMSecsSinceEpoch());
+    }
+    w.U64(std::uint64_t(index));
+    w.U32(std::uint32_t(frames.size()));
+    w.U32(0);
+    file.append("IRSINDEX", 8);
+    return file;
+}
+
+TEST(SequenceCodec, NewSequencesCompressWithZstdAndReadBackExactly)
+{
+    QTemporaryDir dir;
+    const std::vector<CThermoPtr> frames = Frames(5);
+    const CString path = test::WriteSequenceFile(QDir(dir.path()), "new.irs", frames);
+    QFile file(path.toQString());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(std::uint8_t(bytes[8]), CNorvalySequenceFile::Version);
+    EXPECT_TRUE(bytes.contains("PIXS"));
+    EXPECT_FALSE(bytes.contains("PIXZ"));
+    auto sequence = CNorvalySqManager::Open(path);
+    ASSERT_EQ(sequence->GetFrameCount(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(SameRaw(*sequence->LoadFrame(i), *frames[std::size_t(i)])) << i;
+}
+
+TEST(SequenceCodec, SequencesOfTheFirstVersionWithZlibStayReadable)
+{
+    QTemporaryDir dir;
+    const std::vector<CThermoPtr> frames = Frames(3);
+    const QString path = dir.filePath("old.irs");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(FirstVersionSequence(frames));
+    file.close();
+    auto sequence = CNorvalySqManager::Open(CString(path));
+    ASSERT_EQ(sequence->GetFrameCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        CThermoPtr frame = sequence->LoadFrame(i);
+        EXPECT_TRUE(SameRaw(*frame, *frames[std::size_t(i)])) << i;
+        EXPECT_EQ(frame->GetMessageText(), frames[std::size_t(i)]->GetMessageText());
+    }
+}
+
+TEST(SequenceCodec, TableTemperaturesEqualThePixelByPixelOnesUnderEveryParameterSet)
+{
+    // Large enough for the table; counts spread over the whole range, the curve's limit included.
+    CThermoPtr image =
+        test::RawImage(320, 240, [](int x, int y) { return std::uint16_t((y * 320 + x) * 7 % 65536); });
+    for (double emissivity : {1.0, 0.8, 0.8, 0.5}) {
+        CCorrectParameterSet parameters = image->GetCorrectParameterSet();
+        parameters.SetEmissivity(emissivity);
+        image->SetCorrectParameterSet(parameters);
+        for (double offset : {0.0, 12.5}) {
+            image->SetRawValueOffset(offset);
+            image->FreeTemps();
+            ASSERT_TRUE(image->AllocTemps(false, true));
+            const double* values = image->GetResultArray();
+            for (int y = 0; y < 240; y += 7)
+                for (int x = 0; x < 320; x += 3) {
+                    const double expected = image->T(x, y);
+                    const double actual = values[y * 320 + x];
+                    ASSERT_TRUE(std::memcmp(&expected, &actual, sizeof(double)) == 0)
+                        << "e " << emissivity << " offset " << offset << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
+} // namespace
+} // namespace tessaro
