@@ -113,7 +113,7 @@ std::vector<ChartPoint> Sampled(double from, double to, double step, F f)
 {
     std::vector<ChartPoint> points;
     for (double x = from; x <= to + step * 1e-9; x += step)
-        points.push_back({x, f(x), f(x)});
+        points.push_back({x, static_cast<double>(f(x)), static_cast<double>(f(x))});
     return points;
 }
 
