@@ -28,9 +28,11 @@ public:
     CString GetValueUnit() const override;
     // The union of the ranges of that type of every image that can give one.
     bool GetRange(int rangeType, double& min, double& max) override;
-    // The stored range; it counts only while high > low.
+    // The stored range (the scale's custom range); it counts only while high > low.
     void SetStoredRange(double low, double high);
     bool GetStoredRange(double& low, double& high) const;
+    void SetCustomRange(double min, double max) override { SetStoredRange(min, max); }
+    bool GetCustomRange(double& min, double& max) const override { return GetStoredRange(min, max); }
 
 private:
     CComposeDoc* m_document; // not owned

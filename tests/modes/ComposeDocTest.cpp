@@ -203,6 +203,19 @@ TEST_F(ComposeDocTest, TheSharedScaleCoversEveryImageAndReachesEachPicture)
         EXPECT_NEAR(low, c.low, 1e-6) << c.rangeType;
         EXPECT_NEAR(high, c.high, 1e-6) << c.rangeType;
     }
+    // A custom range given on the scale is the host's stored range and reaches every picture.
+    m_document.GetFrontEnd().GetPalScale().SetRangeType(PalScaleHost::RangeCustom);
+    m_document.GetFrontEnd().GetPalScale().SetCustomMinMax(25.0, 28.0);
+    double stored[2] = {0.0, 0.0};
+    ASSERT_TRUE(m_document.GetFrontEnd().GetHost().GetStoredRange(stored[0], stored[1]));
+    EXPECT_EQ(stored[1], 28.0);
+    for (const ComposedPicturePtr& picture : m_document.GetPictures()) {
+        double low = 0.0;
+        double high = 0.0;
+        ASSERT_TRUE(picture->GetPalScale().GetRangeMinMax(low, high));
+        EXPECT_DOUBLE_EQ(low, 25.0);
+        EXPECT_DOUBLE_EQ(high, 28.0);
+    }
     m_document.GetFrontEnd().GetPalScale().GetPaletteDefinition().SetPaletteName("Midgray");
     m_document.GetFrontEnd().GetPalScale().NotifyChanged(PalScaleEventSink::PaletteChanged, nullptr);
     for (const ComposedPicturePtr& picture : m_document.GetPictures())
