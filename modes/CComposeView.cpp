@@ -65,7 +65,7 @@ void CComposeView::OnInitialUpdate()
                   {ID_COMPOSE_DELETE_ACTIVE, "M0129", "Delete Active Image"},
                   {},
                   {ID_MODE_CLOSE, "M0014", "Close"}});
-    AddFrameMenu("M0105", "Help", {{ID_HELP, "M0106", "Contents"}, {ID_APP_ABOUT, "M0107", "About"}});
+    AddFrameMenu("M0105", "Help", {{ID_HELP, nullptr, "Contents"}, {ID_APP_ABOUT, "M0107", "About"}});
     QToolBar* bar = AddFrameToolBar("S0018", "Zoom",
                                     {{ID_COMPOSE_OPEN, "M0126", "Open", "open"},
                                      {ID_MODE_SAVE, "M0003", "Save", "save"},

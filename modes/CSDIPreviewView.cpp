@@ -67,7 +67,9 @@ namespace {
 
 QAction* MakeAction(QObject* parent, const CSDIPreviewView::BarItem& item)
 {
-    auto* action = new QAction(TranslateText(item.key, item.text).toQString(), parent);
+    // An entry without a key has an untranslated text.
+    const CString text = item.key ? TranslateText(item.key, item.text) : CString(item.text);
+    auto* action = new QAction(text.toQString(), parent);
     CommandDispatcher::SetCommandId(action, item.id);
     if (item.icon)
         action->setIcon(QIcon(QString(":/calvetro/commandbars/icons/%1.svg").arg(item.icon)));

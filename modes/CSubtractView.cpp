@@ -67,7 +67,7 @@ void CSubtractView::OnInitialUpdate()
                   {},
                   {ID_SUBTRACT_IMAGE, "M0118", "Subtract Image"},
                   {ID_SUBTRACT_AREA, "M0119", "Subtract Area"}});
-    AddFrameMenu("M0105", "Help", {{ID_HELP, "M0106", "Contents"}, {ID_APP_ABOUT, "M0107", "About"}});
+    AddFrameMenu("M0105", "Help", {{ID_HELP, nullptr, "Contents"}, {ID_APP_ABOUT, "M0107", "About"}});
     AddFrameToolBar("S0019", "Subtraction",
                     {{ID_SUBTRACT_OPEN_FIRST, "M0111", "Open First", "open"},
                      {ID_SUBTRACT_OPEN_SECOND, "M0112", "Open Second", "open"},
@@ -410,13 +410,13 @@ void CSubtractView::ShowContextMenuAt(const QPoint& point)
     SubtractRect rects[3];
     document->GetImageRects(rects[0], rects[1], rects[2]);
     if (rects[2].Contains(point))
-        ShowContextMenu(global, {{ID_SUBTRACT_RESULT_SCALE, "M0164", "Temp. Scale"},
+        ShowContextMenu(global, {{ID_SUBTRACT_RESULT_SCALE, "CV0651", "Temp. Scale"},
                                  {ID_SUBTRACT_SAVE_RESULT, "M0003", "Save"}});
     else if (rects[0].Contains(point))
-        ShowContextMenu(global, {{ID_SUBTRACT_SOURCE_SCALE, "M0164", "Temp. Scale"},
+        ShowContextMenu(global, {{ID_SUBTRACT_SOURCE_SCALE, "CV0651", "Temp. Scale"},
                                  {ID_SUBTRACT_OPEN_FIRST, "M0002", "Open"}});
     else if (rects[1].Contains(point))
-        ShowContextMenu(global, {{ID_SUBTRACT_SOURCE_SCALE, "M0164", "Temp. Scale"},
+        ShowContextMenu(global, {{ID_SUBTRACT_SOURCE_SCALE, "CV0651", "Temp. Scale"},
                                  {ID_SUBTRACT_OPEN_SECOND, "M0002", "Open"}});
 }
 

@@ -1,6 +1,8 @@
 #include "modes/ImageModeWindows.h"
 #include "ModeTestSupport.h"
 #include "app/AppCommandTarget.h"
+#include "app/CApplicationMode.h"
+#include "app/CalvetroApp.h"
 #include "app/CommandIds.h"
 #include "modes/CComposeDoc.h"
 #include "modes/CComposeView.h"
@@ -110,6 +112,24 @@ TEST_F(ImageModeWindowsTest, ArrowKeysNudgeBothSelectionsInsideTheirImagesAndRec
     EXPECT_DOUBLE_EQ(document->GetPicture(2)->GetThermo()->GetResultArray()[8], 0.0);
     view->OnKeyUp();
     EXPECT_NEAR(document->GetPicture(2)->GetThermo()->GetResultArray()[8], 28.0 - 10.0, 1e-6);
+}
+
+TEST_F(ImageModeWindowsTest, OpenWindowsPutTheApplicationInTheirModeUntilTheyClose)
+{
+    CalvetroApp app{QStringList()};
+    const CString a = WriteTemperatureImage(m_folder, "a.irt", 8, 8, test::Constant(30.0));
+    ASSERT_TRUE(RunCommand(m_appTarget, ID_PICTURE_SUBTRACTION));
+    EXPECT_EQ(app.GetApplicationMode().GetMode(), CApplicationMode::Subtraction);
+    ASSERT_TRUE(ImageModeWindows::GetOpenWindow()->GetCommandDispatcher().Execute(ID_MODE_CLOSE));
+    EXPECT_EQ(app.GetApplicationMode().GetMode(), CApplicationMode::Analysis);
+    FlushDeferredDeletes();
+
+    DialogChoosers choosers({a.toQString()}, CString());
+    ASSERT_TRUE(RunCommand(m_appTarget, ID_COMPOSE_PICTURE));
+    EXPECT_EQ(app.GetApplicationMode().GetMode(), CApplicationMode::Composition);
+    ASSERT_TRUE(ImageModeWindows::GetOpenWindow()->GetCommandDispatcher().Execute(ID_MODE_CLOSE));
+    EXPECT_EQ(app.GetApplicationMode().GetMode(), CApplicationMode::Analysis);
+    FlushDeferredDeletes();
 }
 
 class ComposeViewTest : public ImageModeWindowsTest
