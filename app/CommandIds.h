@@ -250,6 +250,5 @@ inline constexpr CommandId ID_SUBTRACT_ALIGN_BOTH = 33083;
 inline constexpr CommandId ID_SUBTRACT_SAVE_RESULT = 57603;
 inline constexpr CommandId ID_COMPOSE_OPEN = 33234;
 inline constexpr CommandId ID_COMPOSE_DELETE_ACTIVE = 33108;
-inline constexpr CommandId ID_COMPOSE_ZOOM = 33531; // the zoom box of the composition tool bar
 
 } // namespace tessaro
