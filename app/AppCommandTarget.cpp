@@ -6,6 +6,7 @@
 #include "app/CommandIds.h"
 #include "app/CurrentDocumentRouting.h"
 #include "app/ITemperatureScalePane.h"
+#include "app/ImageModeService.h"
 #include "app/ImageOpening.h"
 #include "app/LiveAcquisitionService.h"
 #include "app/MainFrameAutomation.h"
@@ -57,8 +58,6 @@ constexpr std::array kDisabledFallbacks{
     ID_CAMERA_CALIBRATE,
     ID_DAQ_TEST_PANEL,
     ID_MULTI_PAGE_REPORT,
-    ID_PICTURE_SUBTRACTION,
-    ID_COMPOSE_PICTURE,
     ID_MAKE_SUPER_FRAME,
     ID_WINDOW_SHOW_ALL,
     CommandId{343},
@@ -113,6 +112,10 @@ bool AppCommandTarget::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
         built.OnUpdate(ID_CAMERA_CONNECT, &AppCommandTarget::OnUpdateCameraConnect);
         built.On(ID_CAMERA_DISCONNECT, &AppCommandTarget::OnCameraDisconnect);
         built.OnUpdate(ID_CAMERA_DISCONNECT, &AppCommandTarget::OnUpdateCameraDisconnect);
+        built.On(ID_PICTURE_SUBTRACTION, &AppCommandTarget::OnPictureSubtraction);
+        built.OnUpdate(ID_PICTURE_SUBTRACTION, &AppCommandTarget::OnUpdateImageModeWindow);
+        built.On(ID_COMPOSE_PICTURE, &AppCommandTarget::OnComposePicture);
+        built.OnUpdate(ID_COMPOSE_PICTURE, &AppCommandTarget::OnUpdateImageModeWindow);
         for (const CommandId disabled : kDisabledFallbacks) {
             built.OnRange(disabled, disabled, &AppCommandTarget::OnDisabledCommand);
             built.OnUpdate(disabled, &AppCommandTarget::OnUpdateDisabled);
@@ -138,6 +141,34 @@ bool CanDisconnectCamera(const LiveAcquisitionService* service)
 }
 
 } // namespace
+
+namespace {
+
+bool CanOpenImageModeWindow(const ImageModeService* service)
+{
+    return service && service->CanOpenWindows();
+}
+
+} // namespace
+
+void AppCommandTarget::OnPictureSubtraction()
+{
+    ImageModeService* service = ImageModeService::Get();
+    if (CanOpenImageModeWindow(service))
+        service->OpenSubtraction(&m_mainWindow);
+}
+
+void AppCommandTarget::OnComposePicture()
+{
+    ImageModeService* service = ImageModeService::Get();
+    if (CanOpenImageModeWindow(service))
+        service->OpenComposition(&m_mainWindow);
+}
+
+void AppCommandTarget::OnUpdateImageModeWindow(CmdUI* ui)
+{
+    ui->Enable(CanOpenImageModeWindow(ImageModeService::Get()));
+}
 
 void AppCommandTarget::OnCameraConnect()
 {

@@ -58,6 +58,9 @@ private:
     void OnUpdateCameraConnect(CmdUI* ui);
     void OnCameraDisconnect();
     void OnUpdateCameraDisconnect(CmdUI* ui);
+    void OnPictureSubtraction();
+    void OnComposePicture();
+    void OnUpdateImageModeWindow(CmdUI* ui);
     void OnUpdateDisabled(CmdUI* ui);
     void OnUpdateFileOpen(CmdUI* ui);
     void OnUpdateRecentFile(CmdUI* ui);

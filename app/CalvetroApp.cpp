@@ -39,6 +39,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QPainter>
 #include <QSaveFile>
 #include <QScreen>
@@ -603,6 +604,17 @@ void SaveModalWindowPictures(const QString& path)
     modal->close();
 }
 
+// A command that opened a window of its own rather than a dialog: the picture is of that window.
+void SaveOpenedWindowPicture(const QWidget& mainWindow, const QString& path)
+{
+    QCoreApplication::processEvents();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != &mainWindow && window->isVisible() && qobject_cast<QMainWindow*>(window)) {
+            SaveWindowPicture(*window, path);
+            return;
+        }
+}
+
 } // namespace
 
 void CalvetroApp::ScheduleScreenshot(const QString& path)
@@ -644,6 +656,8 @@ bool CalvetroApp::ScheduleCommandScreenshot(const QString& path)
                     QTimer::singleShot(kScreenshotDelayMs / 2, this,
                                        [path] { SaveModalWindowPictures(path); });
                     action->trigger();
+                    if (!QApplication::activeModalWidget())
+                        SaveOpenedWindowPicture(*window, path);
                     break;
                 }
             window->close();

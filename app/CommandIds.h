@@ -233,4 +233,22 @@ inline constexpr int AFX_IDW_STATUS_BAR = 59393;
 inline constexpr int ID_INDICATOR_WORKFLOW = 33442;
 inline constexpr int ID_INDICATOR_MODE = 33443;
 
+// Commands of the image-subtraction and image-composition windows (their own menus and bars)
+inline constexpr CommandId ID_MODE_SAVE = 33232;
+inline constexpr CommandId ID_MODE_SAVE_AS = 33233;
+inline constexpr CommandId ID_MODE_CLOSE = 33223;
+inline constexpr CommandId ID_SUBTRACT_OPEN_FIRST = 33075;
+inline constexpr CommandId ID_SUBTRACT_OPEN_SECOND = 33076;
+inline constexpr CommandId ID_SUBTRACT_CLEAR = 33066;
+inline constexpr CommandId ID_SUBTRACT_IMAGE = 33077;
+inline constexpr CommandId ID_SUBTRACT_AREA = 33527;
+inline constexpr CommandId ID_SUBTRACT_SOURCE_SCALE = 33546;
+inline constexpr CommandId ID_SUBTRACT_RESULT_SCALE = 33087;
+inline constexpr CommandId ID_SUBTRACT_ALIGN_HORIZONTAL = 33081;
+inline constexpr CommandId ID_SUBTRACT_ALIGN_VERTICAL = 33082;
+inline constexpr CommandId ID_SUBTRACT_ALIGN_BOTH = 33083;
+inline constexpr CommandId ID_SUBTRACT_SAVE_RESULT = 57603;
+inline constexpr CommandId ID_COMPOSE_OPEN = 33234;
+inline constexpr CommandId ID_COMPOSE_DELETE_ACTIVE = 33108;
+
 } // namespace tessaro

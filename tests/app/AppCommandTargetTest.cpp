@@ -2,6 +2,7 @@
 // the about window over the main window.
 #include "app/AppCommandTarget.h"
 #include "app/CommandIds.h"
+#include "app/ImageModeService.h"
 #include "app/LiveAcquisitionService.h"
 
 #include "platform/framework/CmdUI.h"
@@ -25,7 +26,8 @@ TEST(AppCommandTargetTest, FallbacksAreHandledAsDisabled)
         EXPECT_EQ(ui.GetEnabled(), std::optional<bool>(false)) << id;
         EXPECT_TRUE(target.OnCmdMsg(id, CN_COMMAND, nullptr)) << id;
     }
-    // Subtraction (Ctrl+T), composition (Ctrl+M), Undo and Redo stay disabled in every state.
+    // Undo and Redo stay disabled in every state; Subtraction (Ctrl+T) and composition (Ctrl+M) while
+    // no image-combination windows are registered.
     for (const CommandId id : {ID_PICTURE_SUBTRACTION, ID_COMPOSE_PICTURE, ID_EDIT_UNDO, ID_EDIT_REDO}) {
         CmdUI ui(id);
         ASSERT_TRUE(target.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui));
@@ -112,6 +114,34 @@ TEST(AppCommandTargetTest, ConnectAndDisconnectFollowTheLiveSupply)
     }
     LiveAcquisitionService::Unregister(&live);
     EXPECT_EQ(EnabledState(target, ID_CAMERA_CONNECT), std::optional<bool>(false));
+}
+
+// Counts the windows the Tools commands ask for.
+class FakeImageModes final : public ImageModeService
+{
+public:
+    bool CanOpenWindows() const override { return true; }
+    void OpenSubtraction(QWidget* parent) override { subtraction.push_back(parent); }
+    void OpenComposition(QWidget* parent) override { composition.push_back(parent); }
+
+    std::vector<QWidget*> subtraction;
+    std::vector<QWidget*> composition;
+};
+
+TEST(AppCommandTargetTest, ToolsCommandsOpenTheRegisteredImageCombinationWindows)
+{
+    QWidget window;
+    AppCommandTarget target(window);
+    FakeImageModes modes;
+    ImageModeService::Register(&modes);
+    EXPECT_EQ(EnabledState(target, ID_PICTURE_SUBTRACTION), std::optional<bool>(true));
+    EXPECT_EQ(EnabledState(target, ID_COMPOSE_PICTURE), std::optional<bool>(true));
+    EXPECT_TRUE(target.OnCmdMsg(ID_PICTURE_SUBTRACTION, CN_COMMAND, nullptr));
+    EXPECT_TRUE(target.OnCmdMsg(ID_COMPOSE_PICTURE, CN_COMMAND, nullptr));
+    EXPECT_EQ(modes.subtraction, std::vector<QWidget*>{&window});
+    EXPECT_EQ(modes.composition, std::vector<QWidget*>{&window});
+    ImageModeService::Unregister(&modes);
+    EXPECT_EQ(EnabledState(target, ID_PICTURE_SUBTRACTION), std::optional<bool>(false));
 }
 
 } // namespace
