@@ -9,6 +9,7 @@
 #include "analysis/AnalysisObjects.h"
 #include "app/AppMessageTypes.h"
 #include "document/ImageRangeOI.h"
+#include "document/PreviewWindowPosition.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoView.h"
 #include "document/UndoManager.h"
@@ -287,18 +288,20 @@ void CCollection::Read(IIStream& in)
 
 void CCollection::ReadVoluntaryStorage(IIStream& in)
 {
-    // Only the settings blocks of the document's own services are read here (their factories
-    // load into the document's objects); every other key is skipped unread. `in` holds the
-    // records of the block at its top level.
+    // Only what the block is meant for is read here: the settings blocks of the document's own
+    // services (their factories load into the document's objects) and the places of the preview
+    // picture windows; every other key - a window or any other object a hostile file names - is
+    // skipped unread. `in` holds the records of the block at its top level.
+    const std::type_index settings(typeid(IPersistentStatic));
+    const std::type_index previewPlaces(typeid(PreviewWindowPosition));
     CString key;
     while (in.ReadKey(key)) {
         IPersistentFactory* factory = IPersistentFactory::Find(key);
-        if (!factory || factory->GetFamily() != std::type_index(typeid(IPersistentStatic))) {
+        if (!factory || (factory->GetFamily() != settings && factory->GetFamily() != previewPlaces)) {
             in.SkipValue();
             continue;
         }
-        IPersistentFactory::Create(in, key, {std::type_index(typeid(IPersistentStatic))},
-                                   PersistentContext(&m_document));
+        IPersistentFactory::Create(in, key, {settings, previewPlaces}, PersistentContext(&m_document));
     }
 }
 
