@@ -43,7 +43,8 @@ struct Scene
     Scene()
     {
         EnsureApplication();
-        CRefcountPtr<CPreMemoryImage> image = CPreMemoryImage::Create(SyntheticScenes::HeatingFrame(640, 480, 100, 10));
+        CRefcountPtr<CPreMemoryImage> image =
+            CPreMemoryImage::Create(SyntheticScenes::HeatingFrame(640, 480, 100, 10));
         image->SetSingleImagePath("bench.irt");
         ok = document.GetImageSequence().AppendImages({CPreloadImagePtr(image)}, WorkflowKindSingleFrame) &&
              document.SelectFrame(0);
@@ -57,8 +58,8 @@ struct Scene
             if (i % 2 == 0)
                 object = std::make_unique<AnaPointObj>(owner, -1, QPoint((i * 37) % 640, (i * 23) % 480));
             else
-                object = std::make_unique<AnaRectObj>(owner, -1, 8,
-                                                      QRect((i * 13) % 600, (i * 7) % 440, 30, 20));
+                object =
+                    std::make_unique<AnaRectObj>(owner, -1, 8, QRect((i * 13) % 600, (i * 7) % 440, 30, 20));
             AnaObject* raw = object.get();
             objects.Add(std::move(object));
             if (previous && i % 4 == 1)

@@ -1,7 +1,7 @@
 #pragma once
 // The pending analysis changes of one frame in the individual-frames workflow: the document's
-// collection record and the open visual preview window's picture and record, kept in memory in data slot 1 of the frame from the moment the frame is left
-// with changes until they are saved or the frame is released.
+// collection record and the open visual preview window's picture and record, kept in memory in data slot 1 of
+// the frame from the moment the frame is left with changes until they are saved or the frame is released.
 #include "platform/dravune/RefCount.h"
 #include "platform/framework/CString.h"
 

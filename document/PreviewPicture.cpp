@@ -28,7 +28,8 @@ PreviewPictureBase::PreviewPictureBase(std::shared_ptr<const CVisualImage> visua
         m_image = m_visual->GetImage();
 }
 
-PreviewPictureBase::PreviewPictureBase(QImage image, CString path) : m_image(std::move(image)), m_path(std::move(path))
+PreviewPictureBase::PreviewPictureBase(QImage image, CString path)
+    : m_image(std::move(image)), m_path(std::move(path))
 {}
 
 void PreviewPictureBase::Draw(QPainter& painter, const QRect& target, const QColor& fill)

@@ -28,7 +28,8 @@ struct Target
     // Each window takes pictures of its own kind only.
     bool Offer(const CString& file, bool asVisual)
     {
-        PreviewPictureItemPtr item = asVisual ? CreateVisualPreviewItem(file) : CreateInfraredPreviewItem(file);
+        PreviewPictureItemPtr item =
+            asVisual ? CreateVisualPreviewItem(file) : CreateInfraredPreviewItem(file);
         if (!item)
             return false;
         Get().AddItem(item);

@@ -7,12 +7,12 @@
 #include "app/FileFilterString.h"
 #include "app/IVisualTheme.h"
 #include "app/SharedHelpers.h"
+#include "app/SystemLog.h"
 #include "app/WindowPlaceMemory.h"
 #include "document/CCollection.h"
 #include "document/ImageSequence.h"
 #include "document/PreviewWindowPosition.h"
 #include "document/ThermoDoc.h"
-#include "app/SystemLog.h"
 #include "platform/dravune/CIStreamText.h"
 #include "platform/dravune/COStreamText.h"
 #include "platform/dravune/IIStream.h"
@@ -208,7 +208,8 @@ CString PreviewPictureWindow::GetShownPath() const
 
 bool PreviewPictureWindow::AddItemFromFile(const CString& path, bool visualFirst)
 {
-    PreviewPictureItemPtr item = visualFirst ? CreateVisualPreviewItem(path) : CreateInfraredPreviewItem(path);
+    PreviewPictureItemPtr item =
+        visualFirst ? CreateVisualPreviewItem(path) : CreateInfraredPreviewItem(path);
     if (!item)
         item = visualFirst ? CreateInfraredPreviewItem(path) : CreateVisualPreviewItem(path);
     if (!item)
@@ -297,7 +298,8 @@ bool PreviewPictureWindow::ShowInfraredImage(const CPreloadImagePtr& image)
 {
     if (!image)
         return false;
-    CRefcountPtr<ThermoPicture> picture = ThermoPicture::CreateFromPreloadImage(NorvalyLoadContext(), image.Get());
+    CRefcountPtr<ThermoPicture> picture =
+        ThermoPicture::CreateFromPreloadImage(NorvalyLoadContext(), image.Get());
     if (!picture)
         return false;
     picture->SetName(image->GetPath());
@@ -319,7 +321,8 @@ bool PreviewPictureWindow::ShowVisualThermo(const CThermo& thermogram, int flags
     CRefcountPtr<PreviewPictureBase> picture(new PreviewPictureBase(visual, thermogram.GetFileName()));
     const bool partial = (flags & 2) != 0;
     if (partial)
-        if (auto* shown = dynamic_cast<PreviewPictureBase*>(m_picture.Get()); shown && shown->IsSame(*picture))
+        if (auto* shown = dynamic_cast<PreviewPictureBase*>(m_picture.Get());
+            shown && shown->IsSame(*picture))
             return true;
     if (!SetPicture(PreviewPicturePtr(picture.Get()), !partial))
         return false;
@@ -488,14 +491,10 @@ void PreviewPictureWindow::CreateActions()
         const char* suffix;
     };
     static const Entry entries[] = {
-        {CmdActivate, "M0145", "Activate", ""},
-        {CmdShowInNewWindow, "M0146", "Show in New Window", ""},
-        {CmdNext, "M0149", "Next", ""},
-        {CmdPrevious, "M0150", "Previous", ""},
-        {CmdOpen, "M0147", "Open", " ..."},
-        {CmdDelete, "M0148", "Delete", ""},
-        {CmdCopy, "M0132", "Copy", ""},
-        {CmdExport, "M0138", "Export", " ..."},
+        {CmdActivate, "M0145", "Activate", ""}, {CmdShowInNewWindow, "M0146", "Show in New Window", ""},
+        {CmdNext, "M0149", "Next", ""},         {CmdPrevious, "M0150", "Previous", ""},
+        {CmdOpen, "M0147", "Open", " ..."},     {CmdDelete, "M0148", "Delete", ""},
+        {CmdCopy, "M0132", "Copy", ""},         {CmdExport, "M0138", "Export", " ..."},
     };
     for (const Entry& entry : entries) {
         auto* action = new QAction(TranslateText(entry.key, entry.text).toQString() + entry.suffix, this);
@@ -507,7 +506,8 @@ void PreviewPictureWindow::CreateActions()
         m_actions.emplace_back(command, action);
     }
     GetAction(CmdShowInNewWindow)
-        ->setText(GetAction(CmdShowInNewWindow)->text() + "\t" + TranslateText("K02", "Ctrl").toQString() + "+N");
+        ->setText(GetAction(CmdShowInNewWindow)->text() + "\t" + TranslateText("K02", "Ctrl").toQString() +
+                  "+N");
     const QStyle* style = this->style();
     GetAction(CmdPrevious)->setIcon(style->standardIcon(QStyle::SP_ArrowLeft));
     GetAction(CmdNext)->setIcon(style->standardIcon(QStyle::SP_ArrowRight));
@@ -572,12 +572,14 @@ bool PreviewPictureWindow::IsCommandEnabled(int command) const
     case CmdPrevious:
         return Neighbour(command == CmdNext) != nullptr;
     case CmdDelete:
-        return m_items.size() >= 2 || (m_items.size() == 1 && !SamePath(m_items.front()->GetPath(), GetShownPath()));
+        return m_items.size() >= 2 ||
+               (m_items.size() == 1 && !SamePath(m_items.front()->GetPath(), GetShownPath()));
     case CmdActivate: {
         const CalvetroApp* app = CalvetroApp::Get();
         const PreviewPictureItem* item = ShownItem();
         return m_document && item && !item->IsVisual() &&
-               (!app || const_cast<CalvetroApp*>(app)->GetApplicationMode().GetMode() == CApplicationMode::Analysis);
+               (!app ||
+                const_cast<CalvetroApp*>(app)->GetApplicationMode().GetMode() == CApplicationMode::Analysis);
     }
     default:
         return false;
@@ -618,7 +620,8 @@ void PreviewPictureWindow::RunCommand(int command)
 
 void PreviewPictureWindow::OnOpen()
 {
-    const CString filter = GetInfraredOpenFilter(0, false) + CVisualImage::GetOpenFilter() + "|" + GetAllFilesFilter();
+    const CString filter =
+        GetInfraredOpenFilter(0, false) + CVisualImage::GetOpenFilter() + "|" + GetAllFilesFilter();
     CFilePreviewDialog dialog(true, filter, 0, false, this);
     dialog.EnableVisualImageOption();
     if (dialog.exec() != QDialog::Accepted || dialog.GetSelectedPaths().isEmpty())
@@ -641,9 +644,9 @@ void PreviewPictureWindow::OnCopy()
 
 void PreviewPictureWindow::OnExport()
 {
-    const QString path = QFileDialog::getSaveFileName(
-        this, TranslateText("M0138", "Export").toQString(), QString(),
-        QStringLiteral("PNG (*.png);;JPEG (*.jpg *.jpeg);;BMP (*.bmp)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, TranslateText("M0138", "Export").toQString(), QString(),
+                                     QStringLiteral("PNG (*.png);;JPEG (*.jpg *.jpeg);;BMP (*.bmp)"));
     if (path.isEmpty())
         return;
     QSaveFile file(path);
@@ -729,7 +732,8 @@ void PreviewPictureWindow::contextMenuEvent(QContextMenuEvent* event)
     menu.addAction(GetAction(CmdCopy));
     menu.addAction(GetAction(CmdExport));
     menu.setDefaultAction(GetAction(CmdActivate));
-    const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(rect().center()) : event->globalPos();
+    const QPoint at =
+        event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(rect().center()) : event->globalPos();
     menu.exec(at);
 }
 
@@ -762,7 +766,8 @@ void PreviewPictureWindow::OnAppMessage(const AppMessage& message)
             close();
         break;
     case AppMsg::WindowFinderQuery:
-        if (auto* finder = dynamic_cast<PreviewPictureWindowFinder*>(message.sender); finder && !IsBeingDestroyed())
+        if (auto* finder = dynamic_cast<PreviewPictureWindowFinder*>(message.sender);
+            finder && !IsBeingDestroyed())
             if (message.param == 0 || (message.param == 1 && IsVisualWindow()) ||
                 (message.param == 2 && !IsVisualWindow()))
                 finder->Add(this);
@@ -783,7 +788,8 @@ void PreviewPictureWindow::SaveImpl(IOStream& out) const
     if (IsVisualWindow()) {
         out.WriteStr("visual_data_origin", GetShownPath());
         QByteArray bytes;
-        if (const auto* base = dynamic_cast<const PreviewPictureBase*>(m_picture.Get()); base && base->GetVisual())
+        if (const auto* base = dynamic_cast<const PreviewPictureBase*>(m_picture.Get());
+            base && base->GetVisual())
             bytes = base->GetVisual()->Encoded();
         else
             bytes = EncodePng(RenderDrawing());

@@ -167,7 +167,7 @@ private:
     WindowWithPlace m_windowPlace;
     int m_sourceKind = SourceItem;
     bool m_frameCreated = false;
-    QToolBar* m_toolBar = nullptr; // owned by the view
+    QToolBar* m_toolBar = nullptr;                   // owned by the view
     std::vector<std::pair<int, QAction*>> m_actions; // owned by the window
     friend class PreviewPictureView;
 };

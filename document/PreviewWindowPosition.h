@@ -23,7 +23,9 @@ public:
     static constexpr const char* PersistKey = "preview_wpos";
 
     PreviewWindowPosition() = default;
-    PreviewWindowPosition(CString path, const WindowPlaceInfo& place) : m_path(std::move(path)), m_place(place) {}
+    PreviewWindowPosition(CString path, const WindowPlaceInfo& place)
+        : m_path(std::move(path)), m_place(place)
+    {}
 
     const CString& GetPath() const { return m_path; }
     const WindowPlaceInfo& GetPlace() const { return m_place; }

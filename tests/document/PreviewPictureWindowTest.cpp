@@ -110,11 +110,11 @@ TEST_F(PreviewPictureWindowTest, ItemsAreKeptOncePerPathAndKind)
         bool visualItem; // the kind of the last item when accepted
         std::size_t items;
     } cases[] = {
-        {m_red, false, true, true, 1},   // a picture file is only a visual item
-        {m_red, true, true, true, 1},    // the same path and kind again: still one item
+        {m_red, false, true, true, 1},    // a picture file is only a visual item
+        {m_red, true, true, true, 1},     // the same path and kind again: still one item
         {m_image, false, true, false, 2}, // an infrared image
         {m_image, false, true, false, 2},
-        {text, true, false, false, 2},    // neither kind takes it
+        {text, true, false, false, 2}, // neither kind takes it
         {CString(m_folder.Path("missing.png")), true, false, false, 2},
     };
     for (const auto& c : cases) {
@@ -233,7 +233,8 @@ TEST_F(PreviewPictureWindowTest, AnEqualFramePictureWithPartialChangeChangesNoth
     EXPECT_EQ(messages.pictureSet, 0);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("unchanged"));
     // A thermogram without a visual picture shows nothing.
-    EXPECT_FALSE(window.ShowVisualThermo(*test::GradientWithHotSpot(8, 8, 4, 4), PreviewPictureWindow::SourceFrameFull));
+    EXPECT_FALSE(window.ShowVisualThermo(*test::GradientWithHotSpot(8, 8, 4, 4),
+                                         PreviewPictureWindow::SourceFrameFull));
 }
 
 TEST_F(PreviewPictureWindowTest, VisualWindowRecordBringsThePictureBackEvenWithoutItsFile)
@@ -264,10 +265,10 @@ TEST_F(PreviewPictureWindowTest, StoredPathsAreCheckedBeforeAnythingIsOpened)
         const char* key;
         QString path;
     } cases[] = {
-        {"visual_path", QStringLiteral("red.png")},        // relative
-        {"infrared_path", m_folder.Path("missing.irt")},    // no such file
-        {"path", devices},                                  // not a regular file
-        {"visual_path", m_folder.Path("")},                 // a folder
+        {"visual_path", QStringLiteral("red.png")},      // relative
+        {"infrared_path", m_folder.Path("missing.irt")}, // no such file
+        {"path", devices},                               // not a regular file
+        {"visual_path", m_folder.Path("")},              // a folder
     };
     for (const auto& c : cases) {
         COStreamText out;
@@ -275,7 +276,8 @@ TEST_F(PreviewPictureWindowTest, StoredPathsAreCheckedBeforeAnythingIsOpened)
         out.BeginBlock();
         out.WriteStr(c.key, CString(c.path));
         out.EndBlock();
-        EXPECT_FALSE(LoadPreviewRecord(m_document, QByteArray(out.GetString().GetString()))) << c.path.toStdString();
+        EXPECT_FALSE(LoadPreviewRecord(m_document, QByteArray(out.GetString().GetString())))
+            << c.path.toStdString();
         EXPECT_EQ(OpenWindows(), 0) << c.path.toStdString();
     }
     // Truncated records change nothing either.
