@@ -12,9 +12,9 @@
 #include "document/PreloadImageInfo.h"
 #include "document/SequencePalScaleFrontEnd.h"
 #include "document/ShowSequenceOpenMessage.h"
-#include "document/SubtrahendCache.h"
 #include "document/ThermoCommandTargetDiagrams.h"
 #include "document/ThermoDocCorrection.h"
+#include "document/SubtrahendCache.h"
 #include "document/ThermoDocImpl.h"
 #include "document/ThermoPicture.h"
 #include "filters/AnaFilter.h"
@@ -548,8 +548,7 @@ void ThermoDoc::EnsurePixelsInfo()
 {
     // Per-pixel emissivity and ambient are kept where the image's emissivity filter takes them
     // from a per-pixel source (a map or the adaptive source).
-    const auto* emissivity =
-        dynamic_cast<const AnaFilterEmissivity*>(m_impl->m_filters.GetEmissivityFilter());
+    const auto* emissivity = dynamic_cast<const AnaFilterEmissivity*>(m_impl->m_filters.GetEmissivityFilter());
     CThermo* thermo = GetThermo();
     if (emissivity && emissivity->HasDynamicEA() && thermo && !thermo->HasPixelsInfo())
         thermo->AllocPixelsInfo();
