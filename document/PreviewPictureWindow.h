@@ -13,6 +13,7 @@
 // ("preview_wpos", PreviewWindowPosition). User-interface thread only.
 #include "app/AppMessageSender.h"
 #include "app/AppMessageSubscriber.h"
+#include "app/CommandIds.h"
 #include "app/MdiChildFrame.h"
 #include "app/WindowPlaceInfo.h"
 #include "app/WindowWithPlace.h"
@@ -57,14 +58,14 @@ public:
     // The window's commands (toolbar and context menu).
     enum Command : int
     {
-        CmdOpen = 33022,
-        CmdCopy = 57634,
-        CmdExport = 32910,
-        CmdShowInNewWindow = 32929,
-        CmdNext = 33315,
-        CmdPrevious = 33316,
-        CmdDelete = 32792,
-        CmdActivate = 33032,
+        CmdOpen = ID_PREVIEW_OPEN,
+        CmdCopy = ID_EDIT_COPY,
+        CmdExport = ID_EDIT_EXPORT,
+        CmdShowInNewWindow = ID_WINDOW_NEW,
+        CmdNext = ID_PREVIEW_NEXT,
+        CmdPrevious = ID_PREVIEW_PREVIOUS,
+        CmdDelete = ID_PREVIEW_DELETE,
+        CmdActivate = ID_PREVIEW_ACTIVATE,
     };
 
     explicit PreviewPictureWindow(ThermoDoc* document);
