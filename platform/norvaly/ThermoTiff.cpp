@@ -119,7 +119,8 @@ bool ReadParametersLine(const QByteArray& description, CCorrectParameterSet& par
     const QList<QByteArray> lines = description.split('\n');
     if (lines.size() < 2 || lines[0] != kOwnDescription || !lines[1].startsWith(kParametersPrefix))
         return false;
-    const QList<QByteArray> fields = lines[1].mid(qsizetype(std::strlen(kParametersPrefix))).simplified().split(' ');
+    const QList<QByteArray> fields =
+        lines[1].mid(qsizetype(std::strlen(kParametersPrefix))).simplified().split(' ');
     for (const QByteArray& field : fields) {
         const qsizetype equals = field.indexOf('=');
         if (equals <= 0)
@@ -133,7 +134,8 @@ bool ReadParametersLine(const QByteArray& description, CCorrectParameterSet& par
             parameters.SetEmissivity(value);
         else if (name == CCorrectParameterSet::tag_ambient && value > -273.15 && value < 10000.0)
             parameters.SetAmbient(value);
-        else if (name == CCorrectParameterSet::tag_correction_mode && (value == 0 || value == 1 || value == 2))
+        else if (name == CCorrectParameterSet::tag_correction_mode &&
+                 (value == 0 || value == 1 || value == 2))
             parameters.SetCorrectionMode(int(value));
         else if (name == CCorrectParameterSet::tag_transmission && value > 0.0 && value <= 1.0)
             parameters.SetTransmission(value);
@@ -160,7 +162,8 @@ double ThermoTiff::ChooseKelvinPerCount(const std::uint16_t* counts, std::size_t
         return KelvinPerCountCoarse;
     const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
     std::nth_element(values.begin(), middle, values.end());
-    return double(*middle) * KelvinPerCountFine >= LowestPlausibleKelvin ? KelvinPerCountFine : KelvinPerCountCoarse;
+    return double(*middle) * KelvinPerCountFine >= LowestPlausibleKelvin ? KelvinPerCountFine
+                                                                         : KelvinPerCountCoarse;
 }
 
 bool ThermoTiff::IsTiff(const QByteArray& head)

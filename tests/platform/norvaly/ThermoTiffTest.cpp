@@ -1,9 +1,9 @@
 // Radiometric TIFF: our float TIFFs keep the correction parameters their temperatures were computed
 // with, and 16-bit TIFFs read as linear kelvin counts at the step the median count points to.
+#include "platform/norvaly/ThermoTiff.h"
 #include "platform/norvaly/CCorrectParameterSet.h"
 #include "platform/norvaly/CNorvaly.h"
 #include "platform/norvaly/SyntheticScenes.h"
-#include "platform/norvaly/ThermoTiff.h"
 
 #include <QFile>
 #include <QTemporaryDir>
