@@ -202,6 +202,13 @@ inline constexpr CommandId ID_WINDOW_CLOSE_ALL = 344;
 inline constexpr CommandId ID_WINDOW_LOCK = 33556;
 inline constexpr CommandId ID_WINDOW_CHANGE_PASSWORD = 33558;
 
+// Preview picture window (its toolbar and context menu)
+inline constexpr CommandId ID_PREVIEW_OPEN = 33022;
+inline constexpr CommandId ID_PREVIEW_NEXT = 33315;
+inline constexpr CommandId ID_PREVIEW_PREVIOUS = 33316;
+inline constexpr CommandId ID_PREVIEW_DELETE = 32792;
+inline constexpr CommandId ID_PREVIEW_ACTIVATE = 33032;
+
 // Help menu
 inline constexpr CommandId ID_HELP = 57670;
 inline constexpr CommandId ID_HELP_PROBLEM_REPORT = 33648;

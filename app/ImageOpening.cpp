@@ -159,8 +159,19 @@ void DeleteReleasedDocuments(const QList<QPointer<Document>>& documents)
 } // namespace
 
 ImageOpening::ImageOpening(CApplicationMode& mode, RecentFileList* recentFiles)
-    : m_mode(mode), m_recentFiles(recentFiles)
+    : m_mode(mode), m_recentFiles(recentFiles), m_previewOpener(DefaultPreviewOpener())
 {}
+
+ImageOpening::PreviewOpener& ImageOpening::DefaultPreviewOpener()
+{
+    static PreviewOpener opener;
+    return opener;
+}
+
+void ImageOpening::SetDefaultPreviewOpener(PreviewOpener opener)
+{
+    DefaultPreviewOpener() = std::move(opener);
+}
 
 ImageOpening::~ImageOpening()
 {

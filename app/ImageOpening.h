@@ -63,6 +63,8 @@ public:
     // show their progress in it too.
     ImageOpeningWaitBox& GetWaitBox();
     void SetPreviewOpener(PreviewOpener opener) { m_previewOpener = std::move(opener); }
+    // The opener every new object starts with: the preview windows register theirs at start-up.
+    static void SetDefaultPreviewOpener(PreviewOpener opener);
     // Replaces the message boxes (tests); an empty function restores PEMessageBox.
     void SetMessageFunction(MessageFunction function) { m_message = std::move(function); }
     RecentFileList* GetRecentFileList() const { return m_recentFiles; }
@@ -100,6 +102,7 @@ public:
     bool OpenRecentFile(int index);
 
 private:
+    static PreviewOpener& DefaultPreviewOpener();
     ImageDocumentService* Service() const;
     int ShowMessage(const CString& text, unsigned type) const;
     void ShowOpenMessage(int code) const;

@@ -1,7 +1,5 @@
 #include "document/CCollection.h"
 
-#include "platform/dravune/IPersistentStatic.h"
-
 #include "analysis/AnaObject.h"
 #include "analysis/AnaObjectClassInfo.h"
 #include "analysis/AnaObjectOwner.h"
@@ -9,7 +7,10 @@
 #include "analysis/AnalysisObjects.h"
 #include "app/AppMessageTypes.h"
 #include "document/ImageRangeOI.h"
+#include "document/PreviewWindowPosition.h"
+#include "document/SequencePalScaleFrontEnd.h"
 #include "document/ThermoDoc.h"
+#include "document/ThermoFrame.h"
 #include "document/ThermoView.h"
 #include "document/UndoManager.h"
 #include "filters/AnaFilterList.h"
@@ -19,9 +20,17 @@
 #include "platform/dravune/IPersistentStatic.h"
 #include "platform/dravune/StreamCopy.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/framework/View.h"
+#include "platform/norvaly/CNorvalyVisualLayerInfo.h"
+#include "platform/norvaly/CReferenceTemperature.h"
 #include "platform/norvaly/CThermo.h"
+#include "platform/norvaly/PalScale.h"
+#include "platform/norvaly/TempUnitConv.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tessaro {
@@ -104,6 +113,291 @@ ThermoView* FindThermoView(ThermoDoc& document)
     return nullptr;
 }
 
+void WriteVisualLayer(IOStream& out, const CNorvalyVisualLayerInfo& info)
+{
+    out.BeginBlock(CString(CCollection::VisualLayerKey));
+    out.WriteInt("opacity", info.opacity);
+    out.WriteDbl("msx_amount", info.msxAmount);
+    out.WriteInt("alarm_range_type", info.alarmRangeType);
+    out.WriteInt("alarm_color_mode", info.alarmColorMode);
+    out.WriteDbl("lower_limit", info.lowerLimit);
+    out.WriteDbl("upper_limit", info.upperLimit);
+    out.WriteDbl("offset_x", info.offsetX);
+    out.WriteDbl("offset_y", info.offsetY);
+    out.WriteDbl("scale", info.scale);
+    out.EndBlock();
+}
+
+double ReadFinite(IIStream& in)
+{
+    const double value = in.ReadDbl();
+    in.Check(std::isfinite(value), "a finite number");
+    return value;
+}
+
+CNorvalyVisualLayerInfo ReadVisualLayer(IIStream& in)
+{
+    CNorvalyVisualLayerInfo info;
+    in.EnterBlock();
+    CString key;
+    while (in.ReadKey(key)) {
+        if (key == "opacity") {
+            const int opacity = in.ReadInt();
+            in.Check(opacity >= 0 && opacity <= 255, "an opacity of 0 to 255");
+            info.opacity = std::uint8_t(opacity);
+        } else if (key == "msx_amount") {
+            info.msxAmount = ReadFinite(in);
+        } else if (key == "alarm_range_type") {
+            info.alarmRangeType = in.ReadInt();
+            in.Check(info.alarmRangeType >= NorvalyAlarmNone && info.alarmRangeType <= NorvalyAlarmInside,
+                     "a known alarm range type");
+        } else if (key == "alarm_color_mode") {
+            info.alarmColorMode = in.ReadInt();
+        } else if (key == "lower_limit") {
+            info.lowerLimit = ReadFinite(in);
+        } else if (key == "upper_limit") {
+            info.upperLimit = ReadFinite(in);
+        } else if (key == "offset_x") {
+            info.offsetX = ReadFinite(in);
+        } else if (key == "offset_y") {
+            info.offsetY = ReadFinite(in);
+        } else if (key == "scale") {
+            info.scale = ReadFinite(in);
+            in.Check(info.scale > 0.0, "a positive scale of the visual layer");
+        } else {
+            in.SkipValue();
+        }
+    }
+    return info;
+}
+
+void WriteReferenceTemperature(IOStream& out, const CReferenceTemperature& value)
+{
+    out.BeginBlock(CString(CCollection::ReferenceTemperatureKey));
+    out.WriteDbl("temperature", value.temperature);
+    out.WriteInt("x", value.x);
+    out.WriteInt("y", value.y);
+    out.EndBlock();
+}
+
+CReferenceTemperature ReadReferenceTemperature(IIStream& in)
+{
+    CReferenceTemperature value;
+    value.enabled = true;
+    in.EnterBlock();
+    CString key;
+    while (in.ReadKey(key)) {
+        if (key == "temperature") {
+            value.temperature = ReadFinite(in);
+        } else if (key == "x" || key == "y") {
+            const int coordinate = in.ReadInt();
+            in.Check(coordinate >= 0 && coordinate < 65536, "a reference position inside an image");
+            (key == "x" ? value.x : value.y) = coordinate;
+        } else {
+            in.SkipValue();
+        }
+    }
+    return value;
+}
+
+// The isotherms that show the range of interest belong to its own record.
+bool IsRangeIsotherm(int index)
+{
+    return index == ImageRangeOI::LowIsotherm || index == ImageRangeOI::HighIsotherm;
+}
+
+void WritePalScale(IOStream& out, const PalScalePersistData& data)
+{
+    out.BeginBlock(CString(PalScale::GetTag()));
+    out.WriteInt("range_type", data.rangeType);
+    out.WriteDbl("custom_min", data.customMin);
+    out.WriteDbl("custom_max", data.customMax);
+    out.WriteStr("palette", data.definition.GetPaletteName());
+    out.WriteInt("steps", data.definition.GetColorSteps());
+    out.WriteBool("inverted", data.definition.IsInverted());
+    if (std::any_of(data.definition.Isotherms().begin(), data.definition.Isotherms().end(),
+                    [](const auto& entry) { return !IsRangeIsotherm(entry.first); })) {
+        out.BeginBlock("isotherms");
+        for (const auto& [index, isotherm] : data.definition.Isotherms()) {
+            if (IsRangeIsotherm(index))
+                continue;
+            out.BeginBlock("isotherm");
+            out.WriteInt("index", index);
+            out.WriteDbl("value", isotherm.value);
+            out.EndBlock();
+        }
+        out.EndBlock();
+    }
+    out.EndBlock();
+}
+
+int CheckedRangeType(IIStream& in, int rangeType)
+{
+    in.Check(rangeType >= PalScaleHost::RangePreset && rangeType <= PalScaleHost::RangeCustom,
+             "a known range type of the palette scale");
+    return rangeType;
+}
+
+PalScalePersistData ReadPalScale(IIStream& in, const PalScalePersistData& current)
+{
+    PalScalePersistData data = current;
+    in.EnterBlock();
+    CString key;
+    while (in.ReadKey(key)) {
+        if (key == "range_type") {
+            data.rangeType = CheckedRangeType(in, in.ReadInt());
+        } else if (key == "custom_min") {
+            data.customMin = ReadFinite(in);
+        } else if (key == "custom_max") {
+            data.customMax = ReadFinite(in);
+        } else if (key == "palette") {
+            const CString name = in.ReadStr();
+            in.Check(!name.IsEmpty() && name.GetLength() <= 64, "a palette name");
+            data.definition.SetPaletteName(name);
+        } else if (key == "steps") {
+            const int steps = in.ReadInt();
+            in.Check(steps == 0 || (steps >= 2 && steps <= 254), "0 or 2 to 254 colour steps");
+            data.definition.SetColorSteps(steps);
+        } else if (key == "inverted") {
+            data.definition.SetInverted(in.ReadBool());
+        } else if (key == "isotherms") {
+            for (int i = 0; i < NorvalyPaletteDefinition::IsothermCount; ++i)
+                if (!IsRangeIsotherm(i))
+                    data.definition.DeleteIsotherm(i);
+            in.EnterBlock();
+            CString isothermKey;
+            while (in.ReadKey(isothermKey)) {
+                if (isothermKey != "isotherm") {
+                    in.SkipValue();
+                    continue;
+                }
+                in.EnterBlock();
+                int index = -1;
+                double value = 0.0;
+                CString field;
+                while (in.ReadKey(field)) {
+                    if (field == "index")
+                        index = in.ReadInt();
+                    else if (field == "value")
+                        value = ReadFinite(in);
+                    else
+                        in.SkipValue();
+                }
+                in.Check(index >= 0 && index < NorvalyPaletteDefinition::IsothermCount, "an isotherm index");
+                if (!IsRangeIsotherm(index))
+                    data.definition.SetIsothermT(index, value);
+            }
+        } else {
+            in.SkipValue();
+        }
+    }
+    return data;
+}
+
+// The palette names of the older "temp_scale_params" record.
+CString OlderPaletteName(const CString& name, const CString& current)
+{
+    static const std::pair<const char*, const char*> names[] = {
+        {"rainbow", "Rainbow"},     {"rain", "Rain"},       {"fire", "Fire"},     {"iron", "Iron"},
+        {"rcontrast", "RContrast"}, {"menthol", "Midgray"}, {"yellow", "Yellow"}, {"gray", "Gray"},
+    };
+    for (const auto& [older, palette] : names)
+        if (name == older)
+            return CString(palette);
+    return current;
+}
+
+// The older palette-scale record ("temp_scale_params", inside "temperature_scale"): limits in
+// degrees Celsius, converted into the working unit.
+PalScalePersistData ReadOlderScaleParams(IIStream& in, const PalScalePersistData& current)
+{
+    PalScalePersistData data = current;
+    bool haveMin = false;
+    bool haveMax = false;
+    double minimum = 0.0;
+    double maximum = -1.0;
+    in.EnterBlock();
+    CString key;
+    while (in.ReadKey(key)) {
+        if (key == "range") {
+            const CString range = in.ReadStr();
+            data.rangeType = (range == "sequence" || range == "auto") ? PalScaleHost::RangeAutomatic
+                             : range == "custom"                      ? PalScaleHost::RangeCustom
+                                                                      : PalScaleHost::RangePreset;
+        } else if (key == "min_custom") {
+            minimum = ReadFinite(in);
+            haveMin = true;
+        } else if (key == "max_custom") {
+            maximum = ReadFinite(in);
+            haveMax = true;
+        } else if (key == "palette") {
+            const CString name = in.ReadStr();
+            data.definition.SetPaletteName(OlderPaletteName(name, data.definition.GetPaletteName()));
+        } else {
+            in.SkipValue();
+        }
+    }
+    data.customMin = haveMin ? TempUnitConv::CelsiusToInternal(minimum) : 0.0;
+    data.customMax = haveMax ? TempUnitConv::CelsiusToInternal(maximum) : -1.0;
+    return data;
+}
+
+// What the "window_places" record of a collection holds: the image window's place and, in older
+// files, the palette scale.
+struct WindowPlaces
+{
+    bool havePlace = false;
+    WindowPlaceInfo place;
+    bool haveScale = false;
+    PalScalePersistData scale;
+};
+
+// Reads the "window_places" record among the records of a "voluntary_storage" block (checked in
+// full before anything is applied); the stream is left at its end.
+WindowPlaces ReadWindowPlaces(IIStream& in, const PalScalePersistData& currentScale, int dpi)
+{
+    WindowPlaces places;
+    CString key;
+    while (in.ReadKey(key)) {
+        if (key != "window_places") {
+            in.SkipValue();
+            continue;
+        }
+        in.EnterBlock();
+        CString placeKey;
+        while (in.ReadKey(placeKey)) {
+            if (placeKey == "wmm_infrared") {
+                in.EnterBlock();
+                places.place.Load(in);
+                places.place.ScaleFromDpi(dpi);
+                places.havePlace = true;
+            } else if (placeKey == "temperature_scale") {
+                in.EnterBlock();
+                CString scaleKey;
+                while (in.ReadKey(scaleKey)) {
+                    if (scaleKey == "temp_scale_params") {
+                        places.scale = ReadOlderScaleParams(in, currentScale);
+                        places.haveScale = true;
+                    } else {
+                        in.SkipValue();
+                    }
+                }
+            } else {
+                in.SkipValue();
+            }
+        }
+    }
+    return places;
+}
+
+ThermoFrame* FindThermoFrame(ThermoDoc& document)
+{
+    for (View* view : document.GetViews())
+        if (auto* frame = dynamic_cast<ThermoFrame*>(view->GetParentFrame()))
+            return frame;
+    return nullptr;
+}
+
 } // namespace
 
 CCollection::CCollection(ThermoDoc& document) : m_document(document) {}
@@ -130,10 +424,25 @@ void CCollection::Write(IOStream& out)
     }
     WriteObjects(out, m_document.GetAnalysisObjects().GetObjects());
     out.BeginBlock("voluntary_storage");
+    if (const ThermoFrame* frame = FindThermoFrame(m_document)) {
+        WindowPlaceInfo place;
+        if (frame->GetPlace(place)) {
+            out.BeginBlock("window_places");
+            out.BeginBlock("wmm_infrared");
+            place.Save(out);
+            out.EndBlock();
+            out.EndBlock();
+        }
+    }
     m_currentOutput = &out;
     Send(AppMsg::CollectionSaving, 0, nullptr);
     m_currentOutput = nullptr;
     out.EndBlock();
+    if (CNorvalyVisualLayerInfo info; m_document.GetVisualLayerInfo(info))
+        WriteVisualLayer(out, info);
+    if (m_document.GetReferenceTemperature().IsEnabled())
+        WriteReferenceTemperature(out, m_document.GetReferenceTemperature());
+    WritePalScale(out, m_document.GetSequencePalScaleFrontEnd().GetPalScale().Save());
     out.EndBlock();
 }
 
@@ -188,6 +497,13 @@ void CCollection::Read(IIStream& in)
         // Read aside and taken over only when the whole collection was read.
         ImageRangeOI range;
         bool haveRange = false;
+        // The layer, reference and scale records, applied with the rest.
+        std::optional<CNorvalyVisualLayerInfo> visualLayer;
+        std::optional<CReferenceTemperature> reference;
+        const PalScalePersistData currentScale =
+            m_document.GetSequencePalScaleFrontEnd().GetPalScale().Save();
+        std::optional<PalScalePersistData> scale;
+        WindowPlaces places;
         in.EnterBlock();
         CString key;
         while (in.ReadKey(key)) {
@@ -236,6 +552,14 @@ void CCollection::Read(IIStream& in)
                 voluntary = std::make_unique<CStreamMemory>();
                 CopyStreamRecords(in, *voluntary);
                 voluntary->Rewind();
+                places = ReadWindowPlaces(*voluntary, currentScale, dpi);
+                voluntary->Rewind();
+            } else if (key == VisualLayerKey) {
+                visualLayer = ReadVisualLayer(in);
+            } else if (key == ReferenceTemperatureKey) {
+                reference = ReadReferenceTemperature(in);
+            } else if (key == PalScale::GetTag()) {
+                scale = ReadPalScale(in, currentScale);
             } else if (key == "connections") {
                 in.EnterBlock();
                 CString connectionKey;
@@ -259,12 +583,33 @@ void CCollection::Read(IIStream& in)
             voluntary->SetUserData("DPI", dpi);
             ReadVoluntaryStorage(*voluntary);
         }
+        if (visualLayer)
+            m_document.SetVisualLayerInfo(*visualLayer, false);
+        if (reference)
+            m_document.SetReferenceTemperature(*reference);
+        if (places.haveScale && !scale)
+            scale = places.scale;
+        if (places.havePlace)
+            if (ThermoFrame* frame = FindThermoFrame(m_document))
+                frame->ApplyPlace(places.place);
         if (haveFilters)
             m_document.GetFilters() = filters;
         if (haveRange)
             m_document.GetImageRangeOI()->Assign(range);
         else
             m_document.GetImageRangeOI()->Reset();
+        // After the range of interest, which keeps its limits as isotherms of the same scale.
+        if (scale) {
+            PalScale& live = m_document.GetSequencePalScaleFrontEnd().GetPalScale();
+            for (int index : {ImageRangeOI::LowIsotherm, ImageRangeOI::HighIsotherm}) {
+                NorvalyPaletteDefinition::Isotherm isotherm;
+                if (live.GetPaletteDefinition().GetIsotherm(index, isotherm))
+                    scale->definition.SetIsothermT(index, isotherm.value);
+                else
+                    scale->definition.DeleteIsotherm(index);
+            }
+            live.Load(*scale, this);
+        }
         InsertObjects(std::move(newObjects));
         AnalysisObjects& collection = m_document.GetAnalysisObjects();
         for (const QueuedConnection& connection : connections) {
@@ -287,18 +632,20 @@ void CCollection::Read(IIStream& in)
 
 void CCollection::ReadVoluntaryStorage(IIStream& in)
 {
-    // Only the settings blocks of the document's own services are read here (their factories
-    // load into the document's objects); every other key is skipped unread. `in` holds the
-    // records of the block at its top level.
+    // Only what the block is meant for is read here: the settings blocks of the document's own
+    // services (their factories load into the document's objects) and the places of the preview
+    // picture windows; every other key - a window or any other object a hostile file names - is
+    // skipped unread. `in` holds the records of the block at its top level.
+    const std::type_index settings(typeid(IPersistentStatic));
+    const std::type_index previewPlaces(typeid(PreviewWindowPosition));
     CString key;
     while (in.ReadKey(key)) {
         IPersistentFactory* factory = IPersistentFactory::Find(key);
-        if (!factory || factory->GetFamily() != std::type_index(typeid(IPersistentStatic))) {
+        if (!factory || (factory->GetFamily() != settings && factory->GetFamily() != previewPlaces)) {
             in.SkipValue();
             continue;
         }
-        IPersistentFactory::Create(in, key, {std::type_index(typeid(IPersistentStatic))},
-                                   PersistentContext(&m_document));
+        IPersistentFactory::Create(in, key, {settings, previewPlaces}, PersistentContext(&m_document));
     }
 }
 

@@ -29,6 +29,9 @@ public:
     // The record of the image's notations, written only when they hold a note text: a block with
     // the string "note". Older files keep the note as the string "note" of the "image" block.
     static constexpr const char* NotationsKey = "Annotations";
+    // The records of the visual layer's alignment and of the reference temperature.
+    static constexpr const char* VisualLayerKey = "visual_layer_info";
+    static constexpr const char* ReferenceTemperatureKey = "reference_temperature";
 
     explicit CCollection(ThermoDoc& document);
 

@@ -1,6 +1,7 @@
 #include "document/ConnexionMemento.h"
 
 #include "document/CCollection.h"
+#include "document/PreviewPictureWindow.h"
 #include "document/ThermoDoc.h"
 #include "platform/dravune/COStreamText.h"
 #include "platform/framework/Exceptions.h"
@@ -13,6 +14,10 @@ ConnexionMemento::ConnexionMemento(ThermoDoc& document)
     if (!document.GetCollection().SaveStream(out))
         throw CCustomException(document.GetCollection().GetLastError());
     m_record = QByteArray(out.GetString().GetString());
+    if (PreviewPictureWindow* window = FindPreviewPictureWindow(1)) {
+        m_previewPath = window->GetShownPath();
+        m_previewRecord = WriteVisualPreviewRecord();
+    }
 }
 
 } // namespace tessaro

@@ -100,4 +100,37 @@ bool ImageConnexions::WriteFileCollection(const CString& path, const QByteArray&
     return true;
 }
 
+bool ImageConnexions::ReadFilePreview(const CString& path, QByteArray& record)
+{
+    record.clear();
+    if (!CNorvaly::KeepsConnexions(path))
+        return false;
+    for (auto& [key, data] : CNorvaly::ReadConnexionBlocks(path))
+        if (key == PreviewKey) {
+            record = std::move(data);
+            return !record.isEmpty();
+        }
+    return false;
+}
+
+bool ImageConnexions::WriteFilePreview(const CString& path, const QByteArray& record, CString& error)
+{
+    if (!CNorvaly::KeepsConnexions(path))
+        return true;
+    try {
+        // Nothing to remove from a file that has no such block: the file is left untouched.
+        if (record.isEmpty()) {
+            QByteArray existing;
+            if (!ReadFilePreview(path, existing))
+                return true;
+        }
+        CNorvaly::WriteConnexionBlock(path, QByteArray(PreviewKey), record);
+        return true;
+    } catch (const CException& failure) {
+        error.Format("The preview picture cannot be written into %s: %s", path.GetString(),
+                     failure.GetErrorMessage().GetString());
+        return false;
+    }
+}
+
 } // namespace tessaro

@@ -17,6 +17,8 @@ class ImageConnexions
 public:
     // The key of the collection block inside an image file.
     static constexpr const char* CollectionKey = "ostrine_collection";
+    // The key of the preview picture block (the visual preview window's record).
+    static constexpr const char* PreviewKey = "preview_picture";
 
     // True when the image has a file that can keep its collection.
     static bool CanKeepCollection(const CPreloadImage& image);
@@ -31,6 +33,12 @@ public:
     // The same for an image file by its path.
     static bool ReadFileCollection(const CString& file, QByteArray& record);
     static bool WriteFileCollection(const CString& file, const QByteArray& record, CString& error);
+    // The preview picture record kept inside an image file of ours; false (record empty) for other
+    // files or when there is none. Throws CException when the file cannot be read.
+    static bool ReadFilePreview(const CString& file, QByteArray& record);
+    // Stores the record inside such a file; an empty record removes it. Files that keep no blocks
+    // (TIFF) keep no preview picture: true without writing.
+    static bool WriteFilePreview(const CString& file, const QByteArray& record, CString& error);
 };
 
 } // namespace tessaro

@@ -6,6 +6,7 @@
 #include "document/ImageConnexions.h"
 #include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
+#include "document/ThermoDocFileOps.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/framework/Exceptions.h"
 
@@ -75,9 +76,20 @@ bool SequenceWorkflow::SaveModified(ThermoDoc& document, int, bool ask)
     }
     CString path;
     if (!GetCollectionPath(document, path)) {
-        SystemLog::Instance().Error("The analysis collection has no file to be saved to.",
-                                    CDateTime::GetUTCSystemTime());
-        return false;
+        // Frames without a sequence file: the collection file chosen earlier, else the user
+        // names one now.
+        path = document.GetCollection().GetPath();
+        if (path.IsEmpty()) {
+            if (!ask) {
+                SystemLog::Instance().Error("The analysis collection has no file to be saved to.",
+                                            CDateTime::GetUTCSystemTime());
+                return false;
+            }
+            if (!ThermoDocFileOps(document).SaveCollectionAs())
+                return false;
+            document.SetModifiedFlag(false);
+            return true;
+        }
     }
     if (!document.GetCollection().SaveFile(path, true)) {
         const CString error = document.GetCollection().GetLastError();

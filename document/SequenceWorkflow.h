@@ -1,7 +1,16 @@
 #pragma once
-// Sequence (kind 1): one analysis collection for the whole sequence, kept in a collection file
-// beside the sequence file ("<name>.cltsq" in its folder, else the name with the extension
-// replaced by "cltsq"); moving between frames changes nothing of the analysis.
+// Sequence (kind 1): one analysis collection for the whole sequence; moving between frames changes
+// nothing of the analysis.
+//
+// Where the collection of a sequence file is kept (GetCollectionPath), for the sequence
+// "/data/run.irs":
+//   1. "/data/run.irs.cltsq" - the sequence's whole file name with ".cltsq" added - when that file
+//      exists (the form written beside recordings);
+//   2. otherwise "/data/run.cltsq" - the extension replaced by "cltsq".
+// Reading and saving use the same rule, so a collection is saved where it was read from and a new
+// one is saved as "run.cltsq". Frames that come from no sequence file (single images, memory
+// frames) have no such file: saving their collection asks for a collection file (Save Collection
+// As) and later saves go to the chosen file.
 #include "document/ImageWorkflow.h"
 
 namespace tessaro {
@@ -20,7 +29,8 @@ public:
     bool SaveModified(ThermoDoc& document, int reserved, bool ask) override;
     void OnSavedAs(ThermoDoc&, const CString&) override {}
 
-    // The collection file of the document's sequence; false when the sequence has no name.
+    // The collection file of the document's sequence (rule above); false when the frames come from
+    // no sequence file.
     static bool GetCollectionPath(const ThermoDoc& document, CString& path);
 };
 

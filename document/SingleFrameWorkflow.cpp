@@ -8,6 +8,7 @@
 #include "document/ImageConnexions.h"
 #include "document/ImageSequence.h"
 #include "document/PreloadImageInfo.h"
+#include "document/PreviewPictureWindow.h"
 #include "document/ThermoDoc.h"
 #include "platform/dravune/AtomicFile.h"
 #include "platform/dravune/CIStreamText.h"
@@ -92,12 +93,27 @@ bool SingleFrameWorkflow::AcceptsImage(const CPreloadImage* image) const
 
 void SingleFrameWorkflow::OnFrameChanged(ThermoDoc& document, CPreloadImage* image, bool)
 {
+    // The preview pictures of the frame left go; those of the frame entered come.
+    ClosePreviewWindowsExcept(CString());
     document.ResetVisualLayerInfo();
     bool collectionTaken = false;
+    bool previewTaken = false;
     if (image) {
         // Pending changes of the frame first, then what is stored beside the image.
-        if (const ConnexionMemento* memento = MementoOf(*image))
+        if (const ConnexionMemento* memento = MementoOf(*image)) {
+            if (!memento->GetPreviewPath().IsEmpty())
+                previewTaken = OpenPreviewFromPath(document, memento->GetPreviewPath());
             collectionTaken = LoadRecord(document, memento->GetCollectionRecord());
+        }
+        if (!previewTaken && ImageConnexions::CanKeepCollection(*image)) {
+            try {
+                QByteArray record;
+                if (ImageConnexions::ReadFilePreview(image->GetPath(), record))
+                    LoadPreviewRecord(document, record);
+            } catch (const CException& error) {
+                SystemLog::Instance().Error(CString(error.what()), CDateTime::GetUTCSystemTime());
+            }
+        }
         if (!collectionTaken) {
             try {
                 QByteArray record;
@@ -152,6 +168,8 @@ bool SingleFrameWorkflow::SaveFrame(CPreloadImage& image, CString& error)
     if (!memento)
         return true;
     if (!ImageConnexions::WriteCollection(image, memento->GetCollectionRecord(), error))
+        return false;
+    if (!ImageConnexions::WriteFilePreview(image.GetPath(), memento->GetPreviewRecord(), error))
         return false;
     image.ClearData(ConnexionMemento::DataSlot);
     return true;

@@ -882,6 +882,10 @@ void ThermoDoc::OnCloseDocument()
         return;
     }
     m_impl->Clear();
+    // A closed document is no longer the current one, even while its deletion is still pending:
+    // whoever asks next finds no document (or the one opened after it).
+    if (TheThermoDoc == this)
+        TheThermoDoc = nullptr;
     Document::OnCloseDocument();
 }
 

@@ -271,7 +271,7 @@ private:
     DpiSource m_saved;
 };
 
-// The one document, or null.
+// The one document, or null; a document stops being it when it closes (OnCloseDocument).
 ThermoDoc* GetThermoDocInstance();
 
 } // namespace tessaro

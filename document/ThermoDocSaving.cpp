@@ -4,6 +4,7 @@
 #include "document/CCollection.h"
 #include "document/DocCorrectParameterScope.h"
 #include "document/ImageConnexions.h"
+#include "document/PreviewPictureWindow.h"
 #include "document/ThermoDoc.h"
 #include "platform/dravune/COStreamText.h"
 #include "platform/dravune/PEMessageBox.h"
@@ -85,6 +86,12 @@ QByteArray ThermoDoc::WriteDocumentStream()
     writer.WriteBlock(CImageStreamInfo::OriginalPathKey, GetImageSourceName().toQString().toUtf8());
     writer.WriteBlock(CImageStreamInfo::OriginalFileNameKey, thermo->GetFileName().toQString().toUtf8());
     writer.WriteNorvalyImage(*thermo);
+    // One record per visual preview window, before the collection, which comes last.
+    for (PreviewPictureWindow* window : FindPreviewPictureWindows(1)) {
+        COStreamText out;
+        window->Save(out);
+        writer.WriteBlock(ImageConnexions::PreviewKey, QByteArray(out.GetString().GetString()));
+    }
     writer.WriteBlock(ImageConnexions::CollectionKey, CollectionRecord(*this));
     return bytes;
 }
@@ -115,6 +122,8 @@ bool ThermoDoc::OnSaveDocument(const CString& path)
                 throw CCustomException(error);
             // The image keeps its analysis: inside our own image file, beside a TIFF.
             if (!ImageConnexions::WriteFileCollection(path, record, error))
+                throw CCustomException(error);
+            if (!ImageConnexions::WriteFilePreview(path, WriteVisualPreviewRecord(), error))
                 throw CCustomException(error);
         }
     } catch (const CException& error) {

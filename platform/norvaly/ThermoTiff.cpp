@@ -1,11 +1,13 @@
 #include "platform/norvaly/ThermoTiff.h"
 
 #include "platform/framework/Exceptions.h"
+#include "platform/norvaly/CCorrectParameterSet.h"
 
 #include <QBuffer>
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -94,7 +96,75 @@ using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
                                             : FormatString("TIFF: %s (%s)", what, detail.constData()));
 }
 
+// The first line of the description of the TIFF files this program writes.
+constexpr const char* kOwnDescription = "Calvetro temperatures in degrees Celsius";
+// The line after it that keeps the correction parameters the temperatures were computed with.
+constexpr const char* kParametersPrefix = "correction:";
+
+QByteArray ParametersLine(const CCorrectParameterSet& p)
+{
+    return QByteArray(kParametersPrefix) + " emissivity=" + QByteArray::number(p.GetEmissivity(), 'g', 17) +
+           " ambient=" + QByteArray::number(p.GetAmbient(), 'g', 17) +
+           " correction_mode=" + QByteArray::number(p.GetCorrectionMode()) +
+           " transmission=" + QByteArray::number(p.GetStoredTransmission(), 'g', 17) +
+           " distance=" + QByteArray::number(p.GetDistance(), 'g', 17) +
+           " rel_humidity=" + QByteArray::number(p.GetRelHumidity(), 'g', 17) +
+           " atmosphere_temp=" + QByteArray::number(p.GetAtmosphereTemperature(), 'g', 17);
+}
+
+// Reads the parameters line of our own description into `parameters`; values that are missing,
+// not numbers or outside their ranges (the setters' checks) leave the parameter as it was.
+bool ReadParametersLine(const QByteArray& description, CCorrectParameterSet& parameters)
+{
+    const QList<QByteArray> lines = description.split('\n');
+    if (lines.size() < 2 || lines[0] != kOwnDescription || !lines[1].startsWith(kParametersPrefix))
+        return false;
+    const QList<QByteArray> fields =
+        lines[1].mid(qsizetype(std::strlen(kParametersPrefix))).simplified().split(' ');
+    for (const QByteArray& field : fields) {
+        const qsizetype equals = field.indexOf('=');
+        if (equals <= 0)
+            continue;
+        const QByteArray name = field.left(equals);
+        bool ok = false;
+        const double value = field.mid(equals + 1).toDouble(&ok);
+        if (!ok || !std::isfinite(value))
+            continue;
+        if (name == CCorrectParameterSet::tag_emissivity && value > 0.0 && value <= 1.0)
+            parameters.SetEmissivity(value);
+        else if (name == CCorrectParameterSet::tag_ambient && value > -273.15 && value < 10000.0)
+            parameters.SetAmbient(value);
+        else if (name == CCorrectParameterSet::tag_correction_mode &&
+                 (value == 0 || value == 1 || value == 2))
+            parameters.SetCorrectionMode(int(value));
+        else if (name == CCorrectParameterSet::tag_transmission && value > 0.0 && value <= 1.0)
+            parameters.SetTransmission(value);
+        else if (name == CCorrectParameterSet::tag_distance && value >= 0.0 && value < 1e6)
+            parameters.SetDistance(value);
+        else if (name == CCorrectParameterSet::tag_rel_humidity && value >= 0.0 && value <= 100.0)
+            parameters.SetRelHumidity(value);
+        else if (name == CCorrectParameterSet::tag_atmosphere_temp && value > -273.15 && value < 10000.0)
+            parameters.SetAtmosphereTemperature(value);
+    }
+    return true;
+}
+
 } // namespace
+
+double ThermoTiff::ChooseKelvinPerCount(const std::uint16_t* counts, std::size_t count)
+{
+    std::vector<std::uint16_t> values;
+    values.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (counts[i] != 0)
+            values.push_back(counts[i]);
+    if (values.empty())
+        return KelvinPerCountCoarse;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return double(*middle) * KelvinPerCountFine >= LowestPlausibleKelvin ? KelvinPerCountFine
+                                                                         : KelvinPerCountCoarse;
+}
 
 bool ThermoTiff::IsTiff(const QByteArray& head)
 {
@@ -147,9 +217,13 @@ CThermoPtr ThermoTiff::Read(QIODevice& device)
     if (lineBytes != tmsize_t(width) * (bits / 8))
         Fail("unexpected scan line size");
 
-    CThermoPtr image = CThermo::Create(int(width), int(height),
-                                       floats ? CThermo::TypeTemperature : CThermo::TypeRadiometricRaw);
+    // Both kinds become temperatures: float32 in degrees Celsius as they are, 16-bit counts as
+    // linear kelvin (see ChooseKelvinPerCount).
+    CThermoPtr image = CThermo::Create(int(width), int(height), CThermo::TypeTemperature);
     std::vector<char> line(static_cast<std::size_t>(lineBytes));
+    std::vector<std::uint16_t> counts;
+    if (!floats)
+        counts.resize(std::size_t(width) * height);
     for (std::uint32_t y = 0; y < height; ++y) {
         if (TIFFReadScanline(tiff.get(), line.data(), y, 0) < 0)
             Fail("damaged image data");
@@ -160,8 +234,17 @@ CThermoPtr ThermoTiff::Read(QIODevice& device)
                 if (!std::isfinite(row[x]) || std::fabs(row[x]) > 1e6f)
                     row[x] = std::numeric_limits<float>::quiet_NaN();
         } else {
-            std::memcpy(image->RawData() + std::size_t(y) * width, line.data(), std::size_t(width) * 2);
+            std::memcpy(counts.data() + std::size_t(y) * width, line.data(), std::size_t(width) * 2);
         }
+    }
+    if (!floats) {
+        const double scale = ChooseKelvinPerCount(counts.data(), counts.size());
+        float* temperatures = image->SourceTemperatures();
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            temperatures[i] = counts[i] == 0 ? std::numeric_limits<float>::quiet_NaN()
+                                             : static_cast<float>(counts[i] * scale - 273.15);
+        image->SetMetadataValue(QStringLiteral("linear_kelvin_scale"),
+                                QStringLiteral("%1 K per count").arg(scale));
     }
     char* dateTime = nullptr;
     if (TIFFGetField(tiff.get(), TIFFTAG_DATETIME, &dateTime) && dateTime) {
@@ -177,7 +260,13 @@ CThermoPtr ThermoTiff::Read(QIODevice& device)
         image->SetMetadataValue(QStringLiteral("description"),
                                 QString::fromUtf8(description, qsizetype(strnlen(description, 4096))));
     // Temperatures in a TIFF are final: the image computes them unchanged until its parameters
-    // are changed (source set == current set).
+    // are changed (source set == current set). A TIFF of ours names the parameters they were
+    // computed with; they become the image's, so that they are shown and not applied again.
+    if (description) {
+        CCorrectParameterSet parameters = image->GetCorrectParameterSet();
+        if (ReadParametersLine(QByteArray(description, qsizetype(strnlen(description, 4096))), parameters))
+            image->SetCorrectParameterSet(parameters);
+    }
     image->SetSourceParameters(image->GetCorrectParameterSet());
     return image;
 }
@@ -212,7 +301,9 @@ QByteArray ThermoTiff::Write(const CThermo& image)
         TIFFSetField(tiff.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
         TIFFSetField(tiff.get(), TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
         TIFFSetField(tiff.get(), TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff.get(), 0));
-        TIFFSetField(tiff.get(), TIFFTAG_IMAGEDESCRIPTION, "Calvetro temperatures in degrees Celsius");
+        const QByteArray description =
+            QByteArray(kOwnDescription) + "\n" + ParametersLine(image.GetCorrectParameterSet());
+        TIFFSetField(tiff.get(), TIFFTAG_IMAGEDESCRIPTION, description.constData());
         if (image.UTCDateTime().isValid()) {
             const QByteArray stamp =
                 image.UTCDateTime().toUTC().toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")).toLatin1();

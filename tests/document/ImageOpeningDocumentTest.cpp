@@ -10,6 +10,7 @@
 #include "app/RecentFileList.h"
 #include "app/SystemLog.h"
 #include "document/ImageSequence.h"
+#include "document/PreviewPictureWindow.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocService.h"
 #include "document/ThermoDocTemplate.h"
@@ -25,6 +26,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -145,6 +147,61 @@ TEST_F(ImageOpeningDocumentTest, OneImageOpensIntoANewDocumentWithItsFrame)
     EXPECT_EQ(document->GetWorkflow()->GetKind(), WorkflowKindSingleFrame);
     EXPECT_EQ(ChildFrames(), 1);
     EXPECT_EQ(m_recent->GetPath(0), wall);
+}
+
+TEST_F(ImageOpeningDocumentTest, AClosedDocumentIsNoLongerTheCurrentOne)
+{
+    const CString wall = m_folder.Copy("house-wall.irt", "wall.irt");
+    ASSERT_TRUE(m_opening->OpenIntoDocument({wall.toQString()}));
+    ThermoDoc* document = GetThermoDocInstance();
+    ASSERT_NE(document, nullptr);
+    document->OnCloseDocument();
+    // Before its delayed deletion.
+    EXPECT_EQ(GetThermoDocInstance(), nullptr);
+    EXPECT_FALSE(m_service.HasDocument());
+    Settle();
+}
+
+TEST_F(ImageOpeningDocumentTest, OpenInPreviewPutsPicturesBesideTheOpenImage)
+{
+    const CString wall = m_folder.Copy("house-wall.irt", "wall.irt");
+    const CString board = m_folder.Copy("circuit-board.irt", "board.irt");
+    ASSERT_TRUE(m_opening->OpenIntoDocument({wall.toQString()}));
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString photo = m_folder.Path("photo.jpg");
+    ASSERT_TRUE(picture.save(photo));
+
+    // With an image open the dialog offers "Open in Preview".
+    bool show = false;
+    bool checked = true;
+    m_opening->GetOpenInPreviewState(show, checked);
+    EXPECT_TRUE(show);
+    EXPECT_FALSE(checked);
+
+    ImageOpening::OpenChoice choice;
+    choice.paths = {photo, board.toQString()};
+    choice.openInPreview = true;
+    m_opening->OpenChosenFiles(choice);
+    PreviewPictureWindow* visual = FindPreviewPictureWindow(1);
+    PreviewPictureWindow* infrared = FindPreviewPictureWindow(2);
+    ASSERT_TRUE(visual && infrared);
+    EXPECT_EQ(visual->GetShownPath(), CString(photo));
+    EXPECT_EQ(infrared->GetShownPath(), board);
+    // The document keeps its image; the windows sit in its workspace.
+    EXPECT_EQ(GetThermoDocInstance()->GetImageSourceName(), wall);
+    EXPECT_EQ(visual->mdiArea(), m_mainFrame.GetMdiArea());
+
+    // A visual picture chosen without the option while an image is open goes to the previews too.
+    const QString second = m_folder.Path("second.png");
+    ASSERT_TRUE(picture.save(second));
+    choice.paths = {second};
+    choice.openInPreview = false;
+    choice.visualImage = true;
+    m_opening->OpenChosenFiles(choice);
+    EXPECT_EQ(visual->GetItems().size(), 2u);
+    EXPECT_EQ(visual->GetShownPath(), CString(second));
+    EXPECT_EQ(FindPreviewPictureWindows(0).size(), 2u);
 }
 
 TEST_F(ImageOpeningDocumentTest, OpeningAgainReplacesTheDocument)

@@ -18,6 +18,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 namespace tessaro {
@@ -133,6 +137,60 @@ TEST_F(ThermoDocSavingTest, SaveAsTakesTheSavedFileAsTheFrameAndCollectionsSaveU
     EXPECT_EQ(m_document.GetCollection().GetPath(), named + ".clt");
     ThermoDocFileOps::SetPathChooser(nullptr);
     EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+}
+
+// Limits the size of any file the process writes while it lives, so that a write stops half-way
+// as on a full disk (the write fails instead of the signal ending the process).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+TEST_F(ThermoDocSavingTest, ASaveThatFailsHalfWayLeavesTheOldFile)
+{
+    for (const char* name : {"kept.irta", "kept.irt", "kept.tif"}) {
+        const CString path(m_folder.Path(name));
+        ASSERT_TRUE(m_document.OnSaveDocument(path)) << name;
+        QFile before(path.toQString());
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly)) << name;
+        const QByteArray old = before.readAll();
+        before.close();
+        ASSERT_GT(old.size(), 16 * 1024) << name;
+
+        m_document.SetNoteText(CString("changed after the first save"));
+        m_document.SetModifiedFlag(true);
+        {
+            const FileSizeLimit limit(16 * 1024);
+            EXPECT_FALSE(m_document.OnSaveDocument(path)) << name;
+        }
+        EXPECT_TRUE(m_document.IsModified()) << name;
+        QFile after(path.toQString());
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(after.readAll(), old) << name;
+        // No half-written temporary file is left beside it.
+        const QStringList left = QDir(m_folder.Path("")).entryList({QStringLiteral("kept*")}, QDir::Files);
+        for (const QString& file : left)
+            EXPECT_TRUE(QStringList({"kept.irta", "kept.irt", "kept.tif", "kept.tif.clt"}).contains(file))
+                << file.toStdString();
+        m_document.SetNoteText(CString("crack above the window"));
+    }
 }
 
 TEST(ThermoDocSavingPlaceholderTest, ThePlaceholderIsNotSaved)
