@@ -44,7 +44,8 @@ CPeChart::ChartData* GetChartData(AnaObject* object, bool create)
 {
     if (!object)
         return nullptr;
-    if (auto* data = dynamic_cast<CPeChart::ChartData*>(object->FindAttachment(CPeChart::ChartData::FactoryName)))
+    if (auto* data =
+            dynamic_cast<CPeChart::ChartData*>(object->FindAttachment(CPeChart::ChartData::FactoryName)))
         return data;
     if (!create)
         return nullptr;

@@ -41,7 +41,8 @@ public:
     virtual bool AcceptsConnectedObjects(const AnaObject* object) const;
     // The bound type of the object's chart data, when it has chart data.
     virtual void ApplyChartData(AnaObject* object);
-    virtual void AddSource(AnaObject* object, bool single, bool main, ColorRef colour, CPeDiagramSourceList& list);
+    virtual void AddSource(AnaObject* object, bool single, bool main, ColorRef colour,
+                           CPeDiagramSourceList& list);
 
     CPeDiagramSourceList& GetSourceList() { return m_sources; }
     const CPeDiagramSourceList& GetSourceList() const { return m_sources; }

@@ -18,7 +18,8 @@ public:
     void BindObject(AnaObject* object, const std::vector<AnaObject*>& objects) override;
     CString GetTypeName() const override;
     bool AcceptsObject(const AnaObject* object) const override;
-    void AddSource(AnaObject* object, bool single, bool main, ColorRef colour, CPeDiagramSourceList& list) override;
+    void AddSource(AnaObject* object, bool single, bool main, ColorRef colour,
+                   CPeDiagramSourceList& list) override;
 
     CPeDiagramSourceEnvelope* GetMainEnvelopeSource() const;
     PeDiagramLineCursorFactory GetCursorFactory();

@@ -2,8 +2,9 @@
 
 #include "analysis/AnaObject.h"
 #include "app/AppMessageTypes.h"
-#include "app/CalvetroApp.h"
 #include "app/CMainFrame.h"
+#include "app/CalvetroApp.h"
+#include "app/MainFrameCompanions.h"
 #include "app/MdiChildFrame.h"
 #include "app/WorkspaceWindow.h"
 #include "diagrams/CPeDiagram.h"
@@ -141,4 +142,18 @@ void CPeDiagramFactory::OnObjectSelected(AnaObject* object)
     }
 }
 
+} // namespace tessaro
+
+namespace tessaro {
+namespace {
+// The main frame makes the one registry of diagram windows and deletes it with itself.
+class DiagramFactoryCompanion final : public MainFrameCompanion
+{
+public:
+    CPeDiagramFactory factory;
+};
+
+const bool s_companionRegistered = MainFrameCompanions::AddMaker(
+    "diagram_windows", [] { return std::unique_ptr<MainFrameCompanion>(new DiagramFactoryCompanion()); });
+} // namespace
 } // namespace tessaro

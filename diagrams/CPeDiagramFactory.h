@@ -1,7 +1,7 @@
 #pragma once
 // CPeDiagramFactory: the application-wide registry of the open diagram windows, in creation
-// order. While an analysis collection is read it names the loading document (the window
-// factories create their windows for it) and keeps the windows read from the collection until
+// order. While an analysis collection is read it tells the window factories so (they
+// create windows only then) and keeps the windows read from the collection until
 // the objects are in place, then binds and shows them; outside loading it brings the windows of a
 // newly selected object to the front or lets a following window switch to it. One instance, made
 // with the main frame. User-interface thread only.

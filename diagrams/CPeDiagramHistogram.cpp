@@ -107,7 +107,9 @@ void CPeHistogramCursor::InitLimits(const CPeHistogramCursorData& data)
     const CHistogram* histogram = m_diagram.GetHistogram();
     const int count = histogram ? histogram->GetBinCount() : 0;
     // Bins read from a collection are outside input: held within the histogram's bins.
-    const auto binValue = [&](int bin) { return histogram ? histogram->GetValue(std::clamp(bin, 0, count)) : 0.0; };
+    const auto binValue = [&](int bin) {
+        return histogram ? histogram->GetValue(std::clamp(bin, 0, count)) : 0.0;
+    };
     double lower = data.TLo;
     double upper = data.THi;
     if (!(lower < upper)) {

@@ -24,7 +24,8 @@ public:
     CString GetTypeName() const override;
     bool AcceptsObject(const AnaObject* object) const override;
     bool AcceptsConnectedObjects(const AnaObject* object) const override { return object == nullptr; }
-    void AddSource(AnaObject* object, bool single, bool main, ColorRef colour, CPeDiagramSourceList& list) override;
+    void AddSource(AnaObject* object, bool single, bool main, ColorRef colour,
+                   CPeDiagramSourceList& list) override;
 
     // Clears the cursors and, when the object's settings (created with `create`) say "show", adds
     // a band cursor with their limits.

@@ -33,7 +33,8 @@ bool CPeDiagramProfile::AcceptsObject(const AnaObject* object) const
     return object && GetAnaObjectFamily(object) == AnaFamilyLine;
 }
 
-void CPeDiagramProfile::AddSource(AnaObject* object, bool single, bool main, ColorRef colour, CPeDiagramSourceList& list)
+void CPeDiagramProfile::AddSource(AnaObject* object, bool single, bool main, ColorRef colour,
+                                  CPeDiagramSourceList& list)
 {
     long curveColour = long(colour);
     if (single) {
@@ -142,7 +143,8 @@ bool DiagramProfileCursor::GetInfoString(int row, CString& name, CString& value,
         name = GetLabel();
         if (several && profile->GetBoundObject())
             name += profile->GetBoundObject()->GetLabelText(false);
-        value = T2SU(profile->GetBoundObject()->GetThermo(), profile->GetValues()[std::size_t(index)], -1, true);
+        value =
+            T2SU(profile->GetBoundObject()->GetThermo(), profile->GetValues()[std::size_t(index)], -1, true);
         colour = profile->GetPlotter()->GetColor();
         return true;
     }

@@ -19,7 +19,8 @@ public:
     CString GetTypeName() const override;
     bool AcceptsObject(const AnaObject* object) const override;
     bool AcceptsConnectedObjects(const AnaObject* object) const override { return object == nullptr; }
-    void AddSource(AnaObject* object, bool single, bool main, ColorRef colour, CPeDiagramSourceList& list) override;
+    void AddSource(AnaObject* object, bool single, bool main, ColorRef colour,
+                   CPeDiagramSourceList& list) override;
 
     // The profile sources (the threshold left out).
     std::vector<CPeDiagramSourceProf*> GetProfileSources() const;

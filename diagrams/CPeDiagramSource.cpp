@@ -48,7 +48,8 @@ int CPeDiagramSourceImpl::HandleAppMessage(const AppMessage& message)
     case AppMsg::CoordinateSystemChanged:
         return DiagramChangeValues;
     case AppMsg::ObjectRemoving:
-        return message.DataOf<AppMsg::ObjectRemoving>() == m_object ? DiagramChangeRemoval : DiagramChangeNone;
+        return message.DataOf<AppMsg::ObjectRemoving>() == m_object ? DiagramChangeRemoval
+                                                                    : DiagramChangeNone;
     case AppMsg::SubFrameMaskChanged:
         return DiagramChangeValues;
     default:
@@ -108,7 +109,8 @@ ColorRef CPeDiagramSourceImpl::GetColor(double value)
     double t = span > 0.0 ? (value - m_cachedMinimum) / span : 0.0;
     if (!std::isfinite(t))
         t = 0.0;
-    const int index = std::clamp(int(t * (NorvalyPalette::LevelCount - 1) + 0.5), 0, NorvalyPalette::LevelCount - 1);
+    const int index =
+        std::clamp(int(t * (NorvalyPalette::LevelCount - 1) + 0.5), 0, NorvalyPalette::LevelCount - 1);
     return QColorToColorRef(QColor::fromRgb(palette.GetColor(index)));
 }
 

@@ -99,8 +99,11 @@ bool CPeDiagramSourceEnvelope::IsPixelUnit() const
 
 double CPeDiagramSourceEnvelope::GetWorldLength() const
 {
-    const CCoordinateSystem* system = m_object && m_object->GetOwner() ? m_object->GetOwner()->GetCoordinateSystem() : nullptr;
-    const double perPixel = !system ? 1.0 : IsVerticalScan() ? system->GetYUnitsPerPixel() : system->GetXUnitsPerPixel();
+    const CCoordinateSystem* system =
+        m_object && m_object->GetOwner() ? m_object->GetOwner()->GetCoordinateSystem() : nullptr;
+    const double perPixel = !system            ? 1.0
+                            : IsVerticalScan() ? system->GetYUnitsPerPixel()
+                                               : system->GetXUnitsPerPixel();
     return GetSpan() * perPixel;
 }
 
@@ -187,7 +190,8 @@ void CPeDiagramSourceEnvelope::GetSourceInfo(CString* caption, bool* twoValues, 
         *valueOnX = false;
 }
 
-bool CPeDiagramSourceEnvelope::GetTableRow(int row, CString& name, CString& value, ColorRef& colour, bool header)
+bool CPeDiagramSourceEnvelope::GetTableRow(int row, CString& name, CString& value, ColorRef& colour,
+                                           bool header)
 {
     if (!m_object)
         return false;
@@ -220,7 +224,8 @@ int CPeDiagramSourceEnvelope::HandleAppMessage(const AppMessage& message)
     if (message.type == AppMsg::ApplicationModeChanged)
         ApplySmoothing(m_plotter, message.param);
     int result = CPeDiagramSourceImpl::HandleAppMessage(message);
-    if (message.type == AppMsg::DiagramDisplaySwitched && message.DataOf<AppMsg::DiagramDisplaySwitched>() == m_object)
+    if (message.type == AppMsg::DiagramDisplaySwitched &&
+        message.DataOf<AppMsg::DiagramDisplaySwitched>() == m_object)
         result = DiagramChangeValues;
     if (result == DiagramChangeValues || result == DiagramChangeAppearance)
         m_computed = false;

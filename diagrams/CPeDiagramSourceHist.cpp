@@ -132,7 +132,8 @@ bool CPeDiagramSourceHist::GetTableRow(int row, CString& name, CString& value, C
         return GetDiagramStatisticsRow(m_object, row, name, value, colour);
     switch (row) {
     case 0: {
-        const CCoordinateSystem* system = area->GetOwner() ? area->GetOwner()->GetCoordinateSystem() : nullptr;
+        const CCoordinateSystem* system =
+            area->GetOwner() ? area->GetOwner()->GetCoordinateSystem() : nullptr;
         const double pixelArea = system ? system->OnePixelArea() : 1.0;
         CDecimalByLocale decimal(true);
         name = TranslateText("S0131", "S") + ":";

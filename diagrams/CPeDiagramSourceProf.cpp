@@ -55,14 +55,16 @@ double GetDiagramPosition(int index, int count, double worldLength, bool pixelUn
 
 CString GetDiagramLengthUnit(const AnaObject* object, bool* pixelUnit)
 {
-    const CCoordinateSystem* system = object && object->GetOwner() ? object->GetOwner()->GetCoordinateSystem() : nullptr;
+    const CCoordinateSystem* system =
+        object && object->GetOwner() ? object->GetOwner()->GetCoordinateSystem() : nullptr;
     const bool pixels = !system || system->GetUnit(-1).IsPixel();
     if (pixelUnit)
         *pixelUnit = pixels;
     return system ? system->GetUnit(-1).GetName(true) : CString("pixel");
 }
 
-bool GetDiagramStatisticsRow(const AnaObject* object, int row, CString& name, CString& value, ColorRef& colour)
+bool GetDiagramStatisticsRow(const AnaObject* object, int row, CString& name, CString& value,
+                             ColorRef& colour)
 {
     if (!object || row < 0 || row > 2)
         return false;
@@ -205,7 +207,8 @@ bool CPeDiagramSourceProf::GetTableRow(int row, CString& name, CString& value, C
         case 1: {
             CDecimalByLocale decimal(true);
             name = TranslateText("S0128", "Len") + ":";
-            value = FormatString("%g %s", GetWorldLength(), GetDiagramLengthUnit(m_object, nullptr).GetString());
+            value =
+                FormatString("%g %s", GetWorldLength(), GetDiagramLengthUnit(m_object, nullptr).GetString());
             return true;
         }
         case 2:

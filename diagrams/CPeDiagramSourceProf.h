@@ -71,7 +71,8 @@ private:
 
 // The statistics rows of a source's object: 0 "Max", 1 "Min", 2 "Avg" as temperature texts with
 // their colours; false past row 2.
-bool GetDiagramStatisticsRow(const AnaObject* object, int row, CString& name, CString& value, ColorRef& colour);
+bool GetDiagramStatisticsRow(const AnaObject* object, int row, CString& name, CString& value,
+                             ColorRef& colour);
 // The unit text of the owner's coordinate system ("pixel" without one) and whether it is the pixel unit.
 CString GetDiagramLengthUnit(const AnaObject* object, bool* pixelUnit);
 

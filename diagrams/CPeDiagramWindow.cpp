@@ -248,7 +248,8 @@ QRect CPeDiagramWindow::GetChartRect() const
 {
     const QRect button = GetButtonRect();
     QRect client = m_canvas ? m_canvas->rect() : QRect();
-    return QRect(button.right() + 1, button.top(), std::max(0, client.right() - button.right()), button.height());
+    return QRect(button.right() + 1, button.top(), std::max(0, client.right() - button.right()),
+                 button.height());
 }
 
 void CPeDiagramWindow::LayoutCanvas()
@@ -328,7 +329,8 @@ bool CPeDiagramWindow::CreateAndShow(unsigned flags)
         const QRect rect = place.position.ToQRect();
         SetSnappedWindowPos(rect.x(), rect.y(), rect.width(), rect.height(), SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
-        const QSize size = GetDiagramWindowSizePreset(DpiSource{logicalDpiX()}, DiagramSizeMedium) + GetFrameExtra(*this);
+        const QSize size =
+            GetDiagramWindowSizePreset(DpiSource{logicalDpiX()}, DiagramSizeMedium) + GetFrameExtra(*this);
         resize(size);
     }
     if (flags & kShowWindow) {
@@ -620,8 +622,10 @@ void CPeDiagramWindow::ApplyChangeCodes(unsigned bits, const std::vector<CPeDiag
         m_styler->UpdateWindow(this, 0);
     for (CPeDiagramSource* source : removed)
         m_diagram->GetSourceList().RemoveAndDelete(source);
-    if (messageType == AppMsg::ObjectRemoving && m_diagram->GetSourceList().GetSources().empty() && !removed.empty()) {
-        AnaObject* replacement = SupportsOption(DiagramOptionFollowCurrent) ? FindReplacementObject(removedObject) : nullptr;
+    if (messageType == AppMsg::ObjectRemoving && m_diagram->GetSourceList().GetSources().empty() &&
+        !removed.empty()) {
+        AnaObject* replacement =
+            SupportsOption(DiagramOptionFollowCurrent) ? FindReplacementObject(removedObject) : nullptr;
         if (!replacement) {
             m_destroying = true;
             close();

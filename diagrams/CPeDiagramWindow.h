@@ -11,6 +11,7 @@
 #include "app/AppMessageSubscriber.h"
 #include "app/MdiChildFrame.h"
 #include "app/WindowWithPlace.h"
+#include "document/ThermoDoc.h"
 #include "platform/dravune/CDiagramColorer.h"
 #include "platform/dravune/CDiagramStyler.h"
 #include "platform/dravune/IPersistent.h"
@@ -22,6 +23,8 @@
 #include <memory>
 
 class QMenu;
+class QPainter;
+class QPrinter;
 class QToolButton;
 
 namespace tessaro {
@@ -31,8 +34,8 @@ class CDiagramTable;
 class CPeDiagram;
 class IDiagramCursor;
 class PalScale;
-class ThermoDoc;
 class DiagramCanvas;
+class CPeDiagramSource;
 
 // Command ids of the diagram windows' own commands.
 namespace DiagramCommand {
@@ -136,7 +139,7 @@ public:
     // Print (33471): the print dialog, then the page.
     void OnPrint();
     // Prints the page on a configured printer (no dialog); false when nothing was printed.
-    bool PrintTo(class QPrinter& printer);
+    bool PrintTo(QPrinter& printer);
     // The document's objects the diagram accepts in the "Select Object" order (family, index),
     // at most nine.
     std::vector<AnaObject*> GetSelectableObjects() const;
@@ -173,7 +176,7 @@ public:
     void OnCanvasMouseRelease();
     virtual void OnCanvasDoubleClick(const QPoint& point);
     void OnCanvasContextMenu(const QPoint& point);
-    void PaintCanvas(class QPainter& painter, const QRect& clip);
+    void PaintCanvas(QPainter& painter, const QRect& clip);
     bool IsDragging() const { return m_draggedCursor != nullptr; }
 
     // Dialog hooks (tests and screenshots play the user): the clipboard-format choice (true and the
@@ -181,7 +184,7 @@ public:
     // dialog (true on OK).
     using ClipFormatRunner = std::function<bool(QWidget* parent, int& format)>;
     using ExportFileRunner = std::function<bool(QWidget* parent, int formats, CString& path, int& format)>;
-    using PrintDialogRunner = std::function<bool(QWidget* parent, class QPrinter& printer)>;
+    using PrintDialogRunner = std::function<bool(QWidget* parent, QPrinter& printer)>;
     static ClipFormatRunner& ClipFormatDialog();
     static ExportFileRunner& ExportFileDialog();
     static PrintDialogRunner& PrintDialog();
@@ -195,7 +198,7 @@ protected:
     // The common bus handling (first table); true when handled.
     virtual bool HandleWindowMessage(const AppMessage& message);
     // Hands codes (bits 1..3 set in `bits`) to the styler, deletes the removed sources.
-    void ApplyChangeCodes(unsigned bits, const std::vector<class CPeDiagramSource*>& removed, int messageType,
+    void ApplyChangeCodes(unsigned bits, const std::vector<CPeDiagramSource*>& removed, int messageType,
                           AnaObject* removedObject);
     void SaveImpl(IOStream& out) const override;
     void BeforeLoadImpl(IIStream& in) override;
@@ -216,8 +219,8 @@ private:
 
     QPointer<ThermoDoc> m_document;
     CDiagramColorer m_colorer;
-    CPeDiagram* m_diagram = nullptr;   // owned by the kind
-    CDiagramTable* m_table = nullptr;  // owned by the kind
+    CPeDiagram* m_diagram = nullptr;    // owned by the kind
+    CDiagramTable* m_table = nullptr;   // owned by the kind
     CDiagramStyler* m_styler = nullptr; // owned by the kind
     DiagramCanvas* m_canvas = nullptr;  // child widget
     QToolButton* m_detailsButton = nullptr;

@@ -65,11 +65,14 @@ CPeDiagramWindow* CPeDiagramWndEnvelope::CreateWindowFor(ThermoDoc& document, An
 
 void CPeDiagramWndEnvelope::AddContextMenuItems(QMenu& menu)
 {
-    InsertMenuItemAt(menu, 4, MakeCommandAction(menu, DiagramCommand::RemoveCursor, "S0167", "Remove Cursor"));
+    InsertMenuItemAt(menu, 4,
+                     MakeCommandAction(menu, DiagramCommand::RemoveCursor, "S0167", "Remove Cursor"));
     InsertMenuItemAt(menu, 4, MakeCommandAction(menu, DiagramCommand::AddCursor, "S0168", "Add Cursor"));
     InsertMenuItemAt(menu, 4, nullptr);
-    InsertMenuItemAt(menu, 4, MakeCommandAction(menu, DiagramCommand::VerticalScan, "S0178", "Vertical Scan"));
-    InsertMenuItemAt(menu, 4, MakeCommandAction(menu, DiagramCommand::HorizontalScan, "S0179", "Horizontal Scan"));
+    InsertMenuItemAt(menu, 4,
+                     MakeCommandAction(menu, DiagramCommand::VerticalScan, "S0178", "Vertical Scan"));
+    InsertMenuItemAt(menu, 4,
+                     MakeCommandAction(menu, DiagramCommand::HorizontalScan, "S0179", "Horizontal Scan"));
     InsertMenuItemAt(menu, 4, nullptr);
 }
 
@@ -137,7 +140,8 @@ bool CPeDiagramWndEnvelope::OnCmdMsg(CommandId id, int code, CmdUI* ui)
         const bool onCursor = styler && LineCursorAt(*styler, point);
         if (update) {
             if (ui)
-                ui->Enable(id == DiagramCommand::AddCursor ? (!onCursor && m_model->IsInField(point)) : onCursor);
+                ui->Enable(id == DiagramCommand::AddCursor ? (!onCursor && m_model->IsInField(point))
+                                                           : onCursor);
             return true;
         }
         if (id == DiagramCommand::AddCursor && !onCursor && m_model->IsInField(point))

@@ -65,7 +65,8 @@ void CPeDiagramWndProfile::BindObject(AnaObject* object, int part)
     m_part = part;
     const ThermoDoc* document = GetDocument();
     static const std::vector<AnaObject*> none;
-    m_model->BindObject(shown, document ? const_cast<ThermoDoc*>(document)->GetAnalysisObjects().GetObjects() : none);
+    m_model->BindObject(shown, document ? const_cast<ThermoDoc*>(document)->GetAnalysisObjects().GetObjects()
+                                        : none);
     CPeDiagramWindow::BindObject(shown);
     if (isVisible())
         UpdateCompanion();
@@ -128,7 +129,8 @@ CPeDiagramWindow* CPeDiagramWndProfile::CreateWindowFor(ThermoDoc& document, Ana
 
 void CPeDiagramWndProfile::AddContextMenuItems(QMenu& menu)
 {
-    InsertMenuItemAt(menu, 4, MakeCommandAction(menu, DiagramCommand::RemoveCursor, "S0167", "Remove Cursor"));
+    InsertMenuItemAt(menu, 4,
+                     MakeCommandAction(menu, DiagramCommand::RemoveCursor, "S0167", "Remove Cursor"));
     InsertMenuItemAt(menu, 4, MakeCommandAction(menu, DiagramCommand::AddCursor, "S0168", "Add Cursor"));
     InsertMenuItemAt(menu, 4, nullptr);
     // "Temperature Colors" before "Show Details".
@@ -218,7 +220,8 @@ bool CPeDiagramWndProfile::OnCmdMsg(CommandId id, int code, CmdUI* ui)
         const bool onCursor = styler && LineCursorAt(*styler, point);
         if (update) {
             if (ui)
-                ui->Enable(id == DiagramCommand::AddCursor ? (!onCursor && m_model->IsInField(point)) : onCursor);
+                ui->Enable(id == DiagramCommand::AddCursor ? (!onCursor && m_model->IsInField(point))
+                                                           : onCursor);
             return true;
         }
         if (id == DiagramCommand::AddCursor && !onCursor && m_model->IsInField(point))

@@ -26,7 +26,8 @@ struct SourceState
 CString Cell(const CString& text, char separator)
 {
     const QString value = text.toQString();
-    if (!value.contains(QChar(separator)) && !value.contains('"') && !value.contains('\n') && !value.contains('\r'))
+    if (!value.contains(QChar(separator)) && !value.contains('"') && !value.contains('\n') &&
+        !value.contains('\r'))
         return text;
     QString quoted = value;
     quoted.replace("\"", "\"\"");
@@ -114,8 +115,9 @@ CString FormatDiagramData(const CString& caption, const std::vector<CPeDiagramSo
     return text;
 }
 
-bool WriteDiagramData(const CString& path, const CString& caption, const std::vector<CPeDiagramSource*>& sources,
-                      const CThermo* thermo, bool tabs, CString* error)
+bool WriteDiagramData(const CString& path, const CString& caption,
+                      const std::vector<CPeDiagramSource*>& sources, const CThermo* thermo, bool tabs,
+                      CString* error)
 {
     const CString text = FormatDiagramData(caption, sources, thermo, tabs);
     QString reason;

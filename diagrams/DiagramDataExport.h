@@ -19,8 +19,9 @@ class CThermo;
 CString FormatDiagramData(const CString& caption, const std::vector<CPeDiagramSource*>& sources,
                           const CThermo* thermo, bool tabs);
 // Writes the text to the path (through a temporary file). False with the reason in `error`.
-bool WriteDiagramData(const CString& path, const CString& caption, const std::vector<CPeDiagramSource*>& sources,
-                      const CThermo* thermo, bool tabs, CString* error);
+bool WriteDiagramData(const CString& path, const CString& caption,
+                      const std::vector<CPeDiagramSource*>& sources, const CThermo* thermo, bool tabs,
+                      CString* error);
 // Shows an error in a message box unless message boxes are silenced; logged in any case.
 void ReportDiagramError(QWidget* parent, const CString& text);
 

@@ -59,7 +59,8 @@ void DiagramExporter::Draw(QPainter* painter, QRect& rect)
         const QFontMetrics metrics(font, painter->device());
         const int band = metrics.height() + metrics.height() / 2;
         painter->setPen(Qt::black);
-        painter->drawText(QRect(rect.left() + 4, rect.top(), rect.width() - 8, band), Qt::AlignLeft | Qt::AlignVCenter,
+        painter->drawText(QRect(rect.left() + 4, rect.top(), rect.width() - 8, band),
+                          Qt::AlignLeft | Qt::AlignVCenter,
                           GetAnaObjectTitle(m_diagram.GetTypeName(), m_object).toQString());
         chart.setTop(chart.top() + band);
     }

@@ -33,7 +33,8 @@ bool PrintDiagramPage(QPrinter& printer, AnaObject* object, CPeDiagram& diagram,
     // Top: the image file's path and a rule.
     const int textHeight = metrics.height();
     const QString path = metrics.elidedText(info.imagePath.toQString(), Qt::ElideRight, area.width());
-    painter.drawText(QRect(area.left(), area.top(), area.width(), textHeight), Qt::AlignLeft | Qt::AlignVCenter, path);
+    painter.drawText(QRect(area.left(), area.top(), area.width(), textHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, path);
     const int topRule = area.top() + textHeight + g;
     painter.drawLine(area.left(), topRule, area.right(), topRule);
     // Bottom: the program's name at the left, the image's date and time at the right, a rule above.
@@ -50,7 +51,8 @@ bool PrintDiagramPage(QPrinter& printer, AnaObject* object, CPeDiagram& diagram,
     QSizeF size(694, 230);
     size.scale(QSizeF(free.width(), free.height() * heightShare), Qt::KeepAspectRatio);
     const QRect target(free.left(), free.top(), int(size.width()), int(size.height()));
-    DiagramExporter exporter(object, diagram, DpiSource{printer.logicalDpiX()}, target.width(), target.height());
+    DiagramExporter exporter(object, diagram, DpiSource{printer.logicalDpiX()}, target.width(),
+                             target.height());
     exporter.SetShowTable(showTable);
     painter.save();
     painter.translate(target.topLeft());
