@@ -9,7 +9,6 @@
 #include "app/CommandIds.h"
 #include "app/SharedHelpers.h"
 #include "app/WindowPlaceMemory.h"
-#include "diagrams/CDialogClipFormat.h"
 #include "diagrams/CPeChartData.h"
 #include "diagrams/CPeDiagram.h"
 #include "diagrams/CPeDiagramFactory.h"
@@ -17,7 +16,6 @@
 #include "diagrams/DiagramExporter.h"
 #include "diagrams/DiagramPrinting.h"
 #include "diagrams/DiagramWindowSize.h"
-#include "diagrams/ExportFileFilter.h"
 #include "document/CCollection.h"
 #include "document/SequencePalScaleFrontEnd.h"
 #include "document/ThermoDoc.h"
@@ -28,6 +26,8 @@
 #include "platform/dravune/IOStream.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/norvaly/PalScale.h"
+#include "platform/ostrel/CDialogClipFormat.h"
+#include "platform/ostrel/ExportFormat.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -405,7 +405,7 @@ void CPeDiagramWindow::GetWindowInfo(CString* caption, AnaObject** object, int* 
 
 int CPeDiagramWindow::GetExportFormats() const
 {
-    return DiagramExportFormat::Png | DiagramExportFormat::Svg | DiagramExportFormat::TableTabs |
+    return DiagramExportFormat::Png | DiagramExportFormat::Jpeg | DiagramExportFormat::TableTabs |
            DiagramExportFormat::TableList | DiagramExportFormat::Avi | DiagramExportFormat::Metafile;
 }
 
@@ -471,7 +471,7 @@ bool CPeDiagramWindow::ExportToFile(const CString& path, const DpiSource& dpi, i
     bool ok = false;
     switch (format) {
     case DiagramExportFormat::Png:
-    case DiagramExportFormat::Svg:
+    case DiagramExportFormat::Jpeg:
     case DiagramExportFormat::Metafile: {
         DiagramExporter exporter(m_diagram->GetBoundObject(), *m_diagram, dpi, size.width(), size.height());
         exporter.SetShowTable(IsTableShown());
@@ -743,18 +743,34 @@ void CPeDiagramWindow::OnEditCopy()
 {
     int format = 0;
     ClipFormatRunner& runner = ClipFormatDialog();
-    const bool ok = runner ? runner(this, format) : CDialogClipFormat::Choose(this, format);
+    bool ok = false;
+    if (runner) {
+        ok = runner(this, format);
+    } else {
+        CDialogClipFormat dialog(this);
+        ok = dialog.DoModal() == QDialog::Accepted;
+        format = CDialogClipFormat::GetClipFormat();
+    }
     if (ok)
         CopyToClipboard(MakeStandardDpiSource(), format);
 }
 
 void CPeDiagramWindow::OnExport()
 {
-    const int formats = GetExportFormats() & ~(DiagramExportFormat::Avi | DiagramExportFormat::Metafile);
+    // AVI clips of diagrams wait for the program's AVI writer: not offered.
+    const int formats = GetExportFormats() & ~DiagramExportFormat::Avi;
     CString path;
     int format = 0;
     ExportFileRunner& runner = ExportFileDialog();
-    const bool ok = runner ? runner(this, formats, path, format) : AskExportFile(this, formats, path, format);
+    bool ok = false;
+    if (runner) {
+        ok = runner(this, formats, path, format);
+    } else {
+        CString extension;
+        ok = tessaro::ExportFileDialog(this, MakeExportFileFilter(unsigned(formats)), 1, CString(), path,
+                                       extension);
+        format = int(FormatByExt(extension));
+    }
     if (!ok)
         return;
     if (!ExportToFile(path, MakeStandardDpiSource(), format) && format != DiagramExportFormat::TableTabs &&

@@ -60,12 +60,13 @@ inline constexpr int DiagramOptionFollowCurrent = 1;
 inline constexpr int DiagramOptionSelectObject = 2;
 inline constexpr int DiagramOptionStored = 3;
 
-// Export formats (bits of GetExportFormats).
+// Export formats (bits of GetExportFormats; the values of ExportFormat.h): pictures as PNG or
+// JPEG, tables, and the vector picture as an SVG drawing.
 namespace DiagramExportFormat {
 enum : int
 {
     Png = 1,
-    Svg = 2,
+    Jpeg = 2,
     TableTabs = 4,
     TableList = 8,
     Avi = 32,

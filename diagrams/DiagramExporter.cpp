@@ -117,12 +117,12 @@ bool DiagramExporter::CopyToClipboard(QWidget*, int format)
 bool DiagramExporter::ExportToFile(QWidget*, int format, const CString& path)
 {
     QByteArray bytes;
-    if (format == 1) {
+    if (format == 1 || format == 2) {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        if (!RenderImage().save(&buffer, "PNG"))
+        if (!RenderImage().convertToFormat(QImage::Format_RGB32).save(&buffer, format == 1 ? "PNG" : "JPEG"))
             return false;
-    } else if (format == 2 || format == 64) {
+    } else if (format == 64) {
         bytes = RenderSvg();
     } else {
         return false;

@@ -1,7 +1,7 @@
 #pragma once
 // DiagramExporter: renders a diagram (with its details table when asked) at a given size and
-// resolution for copies and files: PNG pictures, SVG drawings (where the original offered
-// metafiles) and the clipboard (a picture, or the drawing as SVG beside it). The object's title
+// resolution for copies and files: PNG and JPEG pictures, SVG drawings (the vector picture of this
+// desktop) and the clipboard (a picture, or the drawing as SVG beside it). The object's title
 // heads the picture. It draws through a table and styler of its own, so the window's screen state
 // is left alone. User-interface thread only.
 #include "platform/dravune/DpiSource.h"
@@ -47,7 +47,8 @@ public:
     QByteArray RenderSvg();
     // Format 0 a picture, 1 the drawing (SVG, with the picture beside it); other formats fail.
     bool CopyToClipboard(QWidget* window, int format);
-    // Format 1 PNG, 2 and 64 SVG; written through a temporary file. False when it cannot be written.
+    // Format 1 PNG, 2 JPEG, 64 the SVG drawing; written through a temporary file. False when it cannot
+    // be written or for another format.
     bool ExportToFile(QWidget* window, int format, const CString& path);
 
 private:

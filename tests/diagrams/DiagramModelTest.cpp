@@ -11,6 +11,7 @@
 #include "diagrams/DiagramWindowSize.h"
 #include "platform/dravune/CDiagramColorer.h"
 #include "platform/dravune/CStreamMemory.h"
+#include "platform/dravune/DiagramPlotters.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
 #include "platform/dravune/WinAppRegistry.h"

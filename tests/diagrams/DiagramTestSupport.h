@@ -7,6 +7,7 @@
 #include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
 #include "common/TestImages.h"
 #include "diagrams/CPeDiagramFactory.h"
+#include "diagrams/CPeDiagramWindow.h"
 #include "document/ThermoDoc.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 

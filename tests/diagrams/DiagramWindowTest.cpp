@@ -201,7 +201,7 @@ TEST_F(DiagramWindowTest, AWindowCopiesExportsAndPrints)
     EXPECT_EQ(image.width(), window->GetStyler()->GetClientWidth());
 
     const CString svg = CString((folder.path() + "/envelope.svg").toUtf8().constData());
-    ASSERT_TRUE(window->ExportToFile(svg, MakeStandardDpiSource(), 2));
+    ASSERT_TRUE(window->ExportToFile(svg, MakeStandardDpiSource(), 64));
     QFile svgFile(svg.toQString());
     ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(svgFile.readAll().contains("<svg"));
