@@ -279,6 +279,7 @@ void CPeDiagramWindow::PaintCanvas(QPainter& painter, const QRect& clip)
     outside -= chart.adjusted(-chart.left(), 0, 0, 0);
     for (const QRect& rect : outside)
         painter.fillRect(rect, QApplication::palette().color(QPalette::Dark));
+    painter.fillRect(GetButtonRect().intersected(clip), QApplication::palette().color(QPalette::Button));
     if (m_styler && !chart.isEmpty()) {
         painter.save();
         painter.setClipRect(chart.intersected(clip));
