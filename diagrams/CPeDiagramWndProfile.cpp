@@ -209,6 +209,22 @@ void CPeDiagramWndProfile::ToggleTemperatureColors()
         GetDocument()->SetModifiedFlag(true);
 }
 
+bool CPeDiagramWndProfile::HandleWindowMessage(const AppMessage& message)
+{
+    if (message.type == AppMsg::ObjectRemoving && m_windowObject &&
+        m_windowObject != m_model->GetBoundObject() &&
+        message.DataOf<AppMsg::ObjectRemoving>() == m_windowObject) {
+        AnaObject* replacement = FindReplacementObject(m_windowObject);
+        if (m_part != 0 || !replacement) {
+            close();
+            return true;
+        }
+        BindObject(replacement, 0);
+        return true;
+    }
+    return CPeDiagramWindow::HandleWindowMessage(message);
+}
+
 bool CPeDiagramWndProfile::OnCmdMsg(CommandId id, int code, CmdUI* ui)
 {
     const bool update = code == CN_UPDATE_COMMAND_UI;

@@ -44,6 +44,10 @@ public:
     // Binds or closes the companion window of a cross.
     void UpdateCompanion();
 
+protected:
+    // A cross being removed takes its lines with it: the window switches or closes as for a line.
+    bool HandleWindowMessage(const AppMessage& message) override;
+
 private:
     std::unique_ptr<CPeDiagramProfile> m_model;
     std::unique_ptr<CDiagramTable> m_tableObject;
