@@ -39,7 +39,12 @@ namespace {
 // refused, so a hostile record cannot make the reader create unrelated classes.
 bool IsAttachmentKey(const CString& key)
 {
-    return key == "labeled_object" || key == "group_id";
+    if (key == "labeled_object" || key == "group_id")
+        return true;
+    // The attachments of higher subsystems ("chart_data", "histogram_cursor") register their
+    // factories in the attachments' family.
+    const IPersistentFactory* factory = IPersistentFactory::Find(key);
+    return factory && factory->GetFamily() == PersistentFamilyIndex<AnaObjectAttachment>();
 }
 
 // Sorts connections by kind, then index.

@@ -9,6 +9,7 @@
 #include "app/CurrentDocumentRouting.h"
 #include "app/ITemperatureScalePane.h"
 #include "app/MainFrameAutomation.h"
+#include "app/MainFrameCompanions.h"
 #include "app/MainMenuBuilder.h"
 #include "app/OutputWindow.h"
 #include "app/SharedHelpers.h"
@@ -86,10 +87,12 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_reportTimer->setInterval(kDeferredReportMs);
     connect(m_reportTimer, &QTimer::timeout, this, &CMainFrame::StartDeferredReport);
     SetEnabled(1);
+    m_companions = std::make_unique<MainFrameCompanions>();
 }
 
 CMainFrame::~CMainFrame()
 {
+    m_companions.reset();
     // The frame-name sentry goes first, before the toolbars that hold its edit box.
     m_frameNameSentry.reset();
     if (!m_destroyedNotified)

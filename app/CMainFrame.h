@@ -44,6 +44,7 @@ class QToolBar;
 namespace tessaro {
 
 class CBetterXTPStatusBar;
+class MainFrameCompanions;
 class CommandBarDefinitions;
 class MainMenuBuilder;
 
@@ -185,6 +186,8 @@ private:
     bool m_printPreview = false;
     bool m_firstActivation = true;
     bool m_destroyedNotified = false;
+    // Objects of higher subsystems that live as long as the frame (MainFrameCompanions.h).
+    std::unique_ptr<MainFrameCompanions> m_companions;
 };
 
 } // namespace tessaro

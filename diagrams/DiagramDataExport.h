@@ -1,0 +1,28 @@
+#pragma once
+// The data file of a diagram: the window caption, an empty line, the sources' captions, the axis
+// labels, then one line per point index with each source's position and value(s) side by side
+// (empty cells where a source has no more points). Tab-separated, or comma-separated with a
+// decimal point whatever the user's locale (CSV in the C locale). Temperatures are written in the
+// display unit, other numbers with "%g". User-interface thread only.
+#include "platform/framework/CString.h"
+
+#include <vector>
+
+class QWidget;
+
+namespace tessaro {
+
+class CPeDiagramSource;
+class CThermo;
+
+// The file's text.
+CString FormatDiagramData(const CString& caption, const std::vector<CPeDiagramSource*>& sources,
+                          const CThermo* thermo, bool tabs);
+// Writes the text to the path (through a temporary file). False with the reason in `error`.
+bool WriteDiagramData(const CString& path, const CString& caption,
+                      const std::vector<CPeDiagramSource*>& sources, const CThermo* thermo, bool tabs,
+                      CString* error);
+// Shows an error in a message box unless message boxes are silenced; logged in any case.
+void ReportDiagramError(QWidget* parent, const CString& text);
+
+} // namespace tessaro
