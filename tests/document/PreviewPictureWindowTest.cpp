@@ -120,8 +120,9 @@ TEST_F(PreviewPictureWindowTest, ItemsAreKeptOncePerPathAndKind)
     for (const auto& c : cases) {
         EXPECT_EQ(window.AddItemFromFile(c.path, c.visualFirst), c.accepted) << c.path.GetString();
         ASSERT_EQ(window.GetItems().size(), c.items) << c.path.GetString();
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(window.GetItems().back()->IsVisual(), c.visualItem) << c.path.GetString();
+        }
     }
     // Paths compare without regard to case; the asked kind first, else any kind.
     const CString upper(m_red.toQString().toUpper());
