@@ -1,5 +1,6 @@
 #include "diagrams/CPeDiagramWindow.h"
 
+#include "analysis/AnaLineObj.h"
 #include "analysis/AnaObjectClassInfo.h"
 #include "analysis/AnaObjectKind.h"
 #include "analysis/AnalysisObjects.h"
@@ -16,6 +17,7 @@
 #include "diagrams/DiagramExporter.h"
 #include "diagrams/DiagramPrinting.h"
 #include "diagrams/DiagramWindowSize.h"
+#include "diagrams/PeDiagramLineCursor.h"
 #include "document/CCollection.h"
 #include "document/SequencePalScaleFrontEnd.h"
 #include "document/ThermoDoc.h"
@@ -983,6 +985,62 @@ void CPeDiagramWindow::OnCanvasMouseRelease()
 }
 
 void CPeDiagramWindow::OnCanvasDoubleClick(const QPoint&) {}
+
+namespace {
+PeDiagramLineCursor* LineCursorAt(CDiagramStyler* styler, const QPoint& point)
+{
+    return styler ? dynamic_cast<PeDiagramLineCursor*>(styler->GetCursorAtPoint(point, nullptr)) : nullptr;
+}
+} // namespace
+
+void CPeDiagramWindow::AddLineCursorAt(CPeDiagram& model, PeDiagramLineCursor& probe, const QPoint& point)
+{
+    auto* line = dynamic_cast<AnaLineObj*>(model.GetBoundObject());
+    if (!line)
+        return;
+    const int index = int(probe.I2Position(point.x(), model.GetXAxis()));
+    RefreshObjectInView(true, 0);
+    AddLineMarker(*line, index);
+    RefreshObjectInView(true, 1);
+}
+
+bool CPeDiagramWindow::RemoveLineCursorAt(CPeDiagram& model, const QPoint& point)
+{
+    auto* line = dynamic_cast<AnaLineObj*>(model.GetBoundObject());
+    PeDiagramLineCursor* cursor = LineCursorAt(GetStyler(), point);
+    if (!line || !cursor || !cursor->GetMarker())
+        return false;
+    RefreshObjectInView(true, 0);
+    RemoveLineMarker(*line, cursor->GetMarker());
+    RefreshObjectInView(true, 1);
+    return true;
+}
+
+void CPeDiagramWindow::OnLineCursorDoubleClick(CPeDiagram& model, PeDiagramLineCursor& probe,
+                                               const QPoint& point)
+{
+    if (RemoveLineCursorAt(model, point))
+        return;
+    if (model.IsInField(point))
+        AddLineCursorAt(model, probe, point);
+}
+
+void CPeDiagramWindow::OnLineCursorCommand(CPeDiagram& model, PeDiagramLineCursor& probe, CommandId id,
+                                           bool update, CmdUI* ui)
+{
+    const QPoint point = GetContextPoint();
+    const bool onCursor = LineCursorAt(GetStyler(), point) != nullptr;
+    const bool canAdd = !onCursor && model.IsInField(point);
+    if (update) {
+        if (ui)
+            ui->Enable(id == DiagramCommand::AddCursor ? canAdd : onCursor);
+        return;
+    }
+    if (id == DiagramCommand::AddCursor && canAdd)
+        AddLineCursorAt(model, probe, point);
+    else if (id == DiagramCommand::RemoveCursor)
+        RemoveLineCursorAt(model, point);
+}
 
 // ---- Persistence ---------------------------------------------------------------------------------
 

@@ -36,6 +36,7 @@ class IDiagramCursor;
 class PalScale;
 class DiagramCanvas;
 class CPeDiagramSource;
+class PeDiagramLineCursor;
 
 // Command ids of the diagram windows' own commands.
 namespace DiagramCommand {
@@ -213,6 +214,16 @@ protected:
     void UpdateDetailsButton();
     // The hit of the chart at a canvas point.
     IDiagramCursor* GetCursorAt(const QPoint& point) const;
+
+    // Marker cursors of a diagram over a line (profile, envelope). `probe` is a cursor of the
+    // window's kind: it turns a pixel into the line index, as a cursor dragged there would.
+    void AddLineCursorAt(CPeDiagram& model, PeDiagramLineCursor& probe, const QPoint& point);
+    bool RemoveLineCursorAt(CPeDiagram& model, const QPoint& point);
+    // Double click: removes the marker under the point, else adds one there inside the field.
+    void OnLineCursorDoubleClick(CPeDiagram& model, PeDiagramLineCursor& probe, const QPoint& point);
+    // "Add Cursor" and "Remove Cursor" at the context-menu point (update or run).
+    void OnLineCursorCommand(CPeDiagram& model, PeDiagramLineCursor& probe, CommandId id, bool update,
+                             CmdUI* ui);
 
 private:
     void OnDocumentDestroyed();

@@ -15,11 +15,6 @@ namespace tessaro {
 
 namespace {
 const CPeDiagramWindowFactory<CPeDiagramWndEnvelope> s_factory(CPeDiagramWndEnvelope::FactoryKey);
-
-PeDiagramLineCursor* LineCursorAt(CDiagramStyler& styler, const QPoint& point)
-{
-    return dynamic_cast<PeDiagramLineCursor*>(styler.GetCursorAtPoint(point, nullptr));
-}
 } // namespace
 
 CPeDiagramWndEnvelope::CPeDiagramWndEnvelope(ThermoDoc& document) : CPeDiagramWindow(document)
@@ -88,34 +83,19 @@ void CPeDiagramWndEnvelope::SyncCursors()
 
 void CPeDiagramWndEnvelope::AddCursorAt(const QPoint& point)
 {
-    auto* line = dynamic_cast<AnaLineObj*>(m_model->GetBoundObject());
-    if (!line)
-        return;
     DiagramEnvelopeCursor probe(*m_model, AnaLineMarkerPtr());
-    const int index = int(probe.I2Position(point.x(), m_model->GetXAxis()));
-    RefreshObjectInView(true, 0);
-    AddLineMarker(*line, index);
-    RefreshObjectInView(true, 1);
+    AddLineCursorAt(*m_model, probe, point);
 }
 
 bool CPeDiagramWndEnvelope::RemoveCursorAt(const QPoint& point)
 {
-    auto* line = dynamic_cast<AnaLineObj*>(m_model->GetBoundObject());
-    PeDiagramLineCursor* cursor = GetStyler() ? LineCursorAt(*GetStyler(), point) : nullptr;
-    if (!line || !cursor || !cursor->GetMarker())
-        return false;
-    RefreshObjectInView(true, 0);
-    RemoveLineMarker(*line, cursor->GetMarker());
-    RefreshObjectInView(true, 1);
-    return true;
+    return RemoveLineCursorAt(*m_model, point);
 }
 
 void CPeDiagramWndEnvelope::OnCanvasDoubleClick(const QPoint& point)
 {
-    if (RemoveCursorAt(point))
-        return;
-    if (m_model->IsInField(point))
-        AddCursorAt(point);
+    DiagramEnvelopeCursor probe(*m_model, AnaLineMarkerPtr());
+    OnLineCursorDoubleClick(*m_model, probe, point);
 }
 
 void CPeDiagramWndEnvelope::SetVerticalScan(bool vertical)
@@ -132,22 +112,11 @@ void CPeDiagramWndEnvelope::SetVerticalScan(bool vertical)
 bool CPeDiagramWndEnvelope::OnCmdMsg(CommandId id, int code, CmdUI* ui)
 {
     const bool update = code == CN_UPDATE_COMMAND_UI;
-    CDiagramStyler* styler = GetStyler();
     switch (id) {
     case DiagramCommand::AddCursor:
     case DiagramCommand::RemoveCursor: {
-        const QPoint point = GetContextPoint();
-        const bool onCursor = styler && LineCursorAt(*styler, point);
-        if (update) {
-            if (ui)
-                ui->Enable(id == DiagramCommand::AddCursor ? (!onCursor && m_model->IsInField(point))
-                                                           : onCursor);
-            return true;
-        }
-        if (id == DiagramCommand::AddCursor && !onCursor && m_model->IsInField(point))
-            AddCursorAt(point);
-        else if (id == DiagramCommand::RemoveCursor)
-            RemoveCursorAt(point);
+        DiagramEnvelopeCursor probe(*m_model, AnaLineMarkerPtr());
+        OnLineCursorCommand(*m_model, probe, id, update, ui);
         return true;
     }
     case DiagramCommand::VerticalScan:

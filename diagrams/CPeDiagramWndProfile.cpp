@@ -153,45 +153,21 @@ void CPeDiagramWndProfile::SyncCursors()
     GetStyler()->UpdateWindow(this, 0);
 }
 
-namespace {
-// The cursor of the diagram at a canvas point, if any.
-PeDiagramLineCursor* LineCursorAt(CDiagramStyler& styler, const QPoint& point)
-{
-    return dynamic_cast<PeDiagramLineCursor*>(styler.GetCursorAtPoint(point, nullptr));
-}
-} // namespace
-
 void CPeDiagramWndProfile::AddCursorAt(const QPoint& point)
 {
-    auto* line = dynamic_cast<AnaLineObj*>(m_model->GetBoundObject());
-    if (!line)
-        return;
-    // The marker goes to the profile index under the point (as a cursor dragged there would).
     DiagramProfileCursor probe(*m_model, AnaLineMarkerPtr());
-    const int index = int(probe.I2Position(point.x(), m_model->GetXAxis()));
-    RefreshObjectInView(true, 0);
-    AddLineMarker(*line, index);
-    RefreshObjectInView(true, 1);
+    AddLineCursorAt(*m_model, probe, point);
 }
 
 bool CPeDiagramWndProfile::RemoveCursorAt(const QPoint& point)
 {
-    auto* line = dynamic_cast<AnaLineObj*>(m_model->GetBoundObject());
-    PeDiagramLineCursor* cursor = GetStyler() ? LineCursorAt(*GetStyler(), point) : nullptr;
-    if (!line || !cursor || !cursor->GetMarker())
-        return false;
-    RefreshObjectInView(true, 0);
-    RemoveLineMarker(*line, cursor->GetMarker());
-    RefreshObjectInView(true, 1);
-    return true;
+    return RemoveLineCursorAt(*m_model, point);
 }
 
 void CPeDiagramWndProfile::OnCanvasDoubleClick(const QPoint& point)
 {
-    if (RemoveCursorAt(point))
-        return;
-    if (m_model->IsInField(point))
-        AddCursorAt(point);
+    DiagramProfileCursor probe(*m_model, AnaLineMarkerPtr());
+    OnLineCursorDoubleClick(*m_model, probe, point);
 }
 
 void CPeDiagramWndProfile::ToggleTemperatureColors()
@@ -228,22 +204,11 @@ bool CPeDiagramWndProfile::HandleWindowMessage(const AppMessage& message)
 bool CPeDiagramWndProfile::OnCmdMsg(CommandId id, int code, CmdUI* ui)
 {
     const bool update = code == CN_UPDATE_COMMAND_UI;
-    CDiagramStyler* styler = GetStyler();
     switch (id) {
     case DiagramCommand::AddCursor:
     case DiagramCommand::RemoveCursor: {
-        const QPoint point = GetContextPoint();
-        const bool onCursor = styler && LineCursorAt(*styler, point);
-        if (update) {
-            if (ui)
-                ui->Enable(id == DiagramCommand::AddCursor ? (!onCursor && m_model->IsInField(point))
-                                                           : onCursor);
-            return true;
-        }
-        if (id == DiagramCommand::AddCursor && !onCursor && m_model->IsInField(point))
-            AddCursorAt(point);
-        else if (id == DiagramCommand::RemoveCursor)
-            RemoveCursorAt(point);
+        DiagramProfileCursor probe(*m_model, AnaLineMarkerPtr());
+        OnLineCursorCommand(*m_model, probe, id, update, ui);
         return true;
     }
     case DiagramCommand::TemperatureColors: {

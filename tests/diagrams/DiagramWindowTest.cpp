@@ -172,6 +172,29 @@ TEST_F(DiagramWindowTest, AProfileWindowFollowsItsLineAndThePicture)
     EXPECT_TRUE(cursorRow);
 }
 
+TEST_F(DiagramWindowTest, DoubleClickAddsAMarkerInTheFieldAndRemovesTheOneUnderThePoint)
+{
+    AnaProfObj* line = AddLine({0, 3}, {10, 3});
+    auto* window = Open<CPeDiagramWndProfile>(line);
+    window->GetStyler()->UpdateLazyDataNow();
+    const QRect plot = window->GetDiagram()->GetPlotRect();
+    ASSERT_FALSE(plot.isEmpty());
+
+    // Outside the field nothing is added.
+    window->OnCanvasDoubleClick(plot.topLeft() - QPoint(5, 5));
+    EXPECT_EQ(window->GetDiagram()->GetCursorCount(), 0);
+
+    // In the field: a marker on the line, shown as a cursor.
+    const QPoint point = plot.center();
+    window->OnCanvasDoubleClick(point);
+    EXPECT_EQ(window->GetDiagram()->GetCursorCount(), 1);
+
+    // On that cursor: the marker goes again.
+    window->GetStyler()->UpdateLazyDataNow();
+    window->OnCanvasDoubleClick(point);
+    EXPECT_EQ(window->GetDiagram()->GetCursorCount(), 0);
+}
+
 TEST_F(DiagramWindowTest, RemovingTheBoundLineSwitchesToAnotherOrClosesTheWindow)
 {
     AnaProfObj* first = AddLine({0, 3}, {10, 3});
