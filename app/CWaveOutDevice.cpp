@@ -42,6 +42,9 @@ CWaveOutDevice& CWaveOutDevice::GetDefault()
     return device;
 }
 
+// The program's device exists from start-up, as the other process-wide objects do.
+static CWaveOutDevice& s_defaultDevice = CWaveOutDevice::GetDefault();
+
 CString CWaveOutDevice::GetNoOutputText()
 {
     return TranslateText("CV0868", "There is no wave output on this system.");

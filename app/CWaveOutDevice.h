@@ -8,7 +8,7 @@
 //    releases itself is released.
 //
 // The output itself is an IWaveOutput. This system has no wave-output service the program uses,
-// so the program's one device (GetDefault, a function-local static) starts without an output and
+// so the program's one device (GetDefault, made at start-up) starts without an output and
 // refuses to play; an output can be installed with SetOutput. User-interface thread only: an
 // output reports played buffers with a queued call onto that thread.
 #include "app/CWave.h"

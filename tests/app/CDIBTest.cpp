@@ -8,9 +8,11 @@
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/framework/Exceptions.h"
+#include "tests/common/TestData.h"
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -263,6 +265,28 @@ TEST(CDIBTest, BrokenFilesAreRefusedAndLeaveTheBitmapAsItWas)
     }
     CDIB dib;
     EXPECT_NO_THROW(dib.FromFileBytes(good)) << "the unbroken file loads";
+}
+
+// The files kept under dib_corpus/ (made by hand and found by fuzzing): those named "valid-..." load
+// and read back unchanged after saving, every other one is refused.
+TEST(CDIBTest, CorpusFilesLoadOrAreRefused)
+{
+    QDirIterator it(test::SourcePath(QStringLiteral("tests/app/dib_corpus")), QDir::Files);
+    int files = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        ++files;
+        CDIB dib;
+        if (!it.fileName().startsWith(QStringLiteral("valid-"))) {
+            EXPECT_THROW(dib.LoadFile(path), CFormatException) << path.toStdString();
+            continue;
+        }
+        ASSERT_NO_THROW(dib.LoadFile(path)) << path.toStdString();
+        CDIB again;
+        again.FromFileBytes(dib.ToFileBytes());
+        EXPECT_EQ(Bits(again), Bits(dib)) << path.toStdString();
+    }
+    EXPECT_GE(files, 2);
 }
 
 TEST(CDIBTest, FileErrorsNameWhatFailed)
