@@ -90,7 +90,7 @@ bool PromptFileName(CString& path, bool open)
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilters(ToQtNameFilters(CString(CDIB::kFileFilter)));
+    dialog.setNameFilters(CDIB::GetDialogNameFilters());
     if (!open)
         dialog.setDefaultSuffix(QStringLiteral("bmp"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -100,6 +100,24 @@ bool PromptFileName(CString& path, bool open)
 }
 
 } // namespace
+
+// The dialog's filters. Names on this system's file systems differ by case, so each pattern of the
+// filter ("*.BMP") is offered in lower case too, or "picture.bmp" would not be listed.
+QStringList CDIB::GetDialogNameFilters()
+{
+    QStringList filters = ToQtNameFilters(CString(CDIB::kFileFilter));
+    for (QString& filter : filters) {
+        const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+        const QStringList patterns =
+            filter.mid(open + 1).chopped(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QStringList withLower = patterns;
+        for (const QString& pattern : patterns)
+            if (!withLower.contains(pattern.toLower()))
+                withLower.append(pattern.toLower());
+        filter = filter.left(open + 1) + withLower.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
+}
 
 CString CDIB::GetOpenFailedText()
 {
@@ -538,10 +556,10 @@ void CDIB::Swap(CDIB& other) noexcept
 
 void CDIB::Read(QIODevice& device)
 {
-    const qint64 available = device.isSequential() ? -1 : device.size() - device.pos();
-    if (available > kMaxFileBytes)
+    // The size is checked before anything is read, where the device knows it.
+    if (!device.isSequential() && device.size() - device.pos() > kMaxFileBytes)
         Refuse("CV0863", "The bitmap file is too large.");
-    const QByteArray bytes = device.read(kMaxFileBytes + 1);
+    const QByteArray bytes = device.readAll();
     if (bytes.size() > kMaxFileBytes)
         Refuse("CV0863", "The bitmap file is too large.");
     FromFileBytes(bytes);

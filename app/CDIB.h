@@ -22,6 +22,7 @@
 #include <QPoint>
 #include <QRgb>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -69,6 +70,8 @@ public:
     static const char* const kFileFilter;
     static CString GetOpenFailedText();
     static CString GetSaveFailedText();
+    // The filter as the file dialog shows it; patterns match names in any case.
+    static QStringList GetDialogNameFilters();
 
     CDIB();
     ~CDIB() override;

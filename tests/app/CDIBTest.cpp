@@ -549,3 +549,10 @@ TEST(CDIBTest, ClassesAreCreatedByNameAndReadFromStreams)
     EXPECT_EQ(Bits(*read), Bits(surface));
     EXPECT_FALSE(read->OwnsBits());
 }
+
+TEST(CDIBTest, DialogFilterListsBitmapNamesInAnyCase)
+{
+    EXPECT_EQ(CDIB::GetDialogNameFilters(),
+              QStringList({QStringLiteral("Image files (*.DIB *.BMP *.dib *.bmp)"),
+                           QStringLiteral("All files (*)")}));
+}
