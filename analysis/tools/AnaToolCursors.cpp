@@ -1,0 +1,62 @@
+#include "analysis/tools/AnaToolCursors.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+// The resource's registration function lives in the global namespace.
+static void RegisterAnaToolCursorResources()
+{
+    Q_INIT_RESOURCE(AnaToolCursors);
+}
+
+namespace tessaro {
+
+namespace {
+
+struct CursorPicture
+{
+    int id;
+    const char* file;
+    QPoint hotSpot; // in the picture's 32 x 32 grid
+    Qt::CursorShape fallback;
+};
+
+// The pointer cursors have their hot spot at the arrow's tip; zoom at the lens centre, pan at the
+// middle of its arrows.
+constexpr CursorPicture kCursorPictures[] = {
+    {AnaCursorConnect, "connection.svg", {2, 2}, Qt::PointingHandCursor},
+    {AnaCursorMove, "move.svg", {2, 2}, Qt::SizeAllCursor},
+    {AnaCursorCopy, "copy.svg", {2, 2}, Qt::DragCopyCursor},
+    {AnaCursorZoom, "zoom.svg", {12, 12}, Qt::CrossCursor},
+    {AnaCursorPan, "pan.svg", {16, 16}, Qt::ClosedHandCursor},
+};
+
+constexpr int kCursorSize = 32;
+
+void EnsureResourcesRegistered()
+{
+    static const bool registered = [] {
+        RegisterAnaToolCursorResources();
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace
+
+QCursor GetAnaToolCursor(int cursorId)
+{
+    for (const CursorPicture& picture : kCursorPictures) {
+        if (picture.id != cursorId)
+            continue;
+        EnsureResourcesRegistered();
+        const QIcon icon(QStringLiteral(":/calvetro/cursors/") + QLatin1String(picture.file));
+        const QPixmap pixmap = icon.pixmap(QSize(kCursorSize, kCursorSize));
+        if (pixmap.isNull())
+            return QCursor(picture.fallback);
+        return QCursor(pixmap, picture.hotSpot.x(), picture.hotSpot.y());
+    }
+    return QCursor(Qt::ArrowCursor);
+}
+
+} // namespace tessaro
