@@ -1,7 +1,10 @@
 #include "analysis/tools/AnaToolCursors.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QPixmap>
+
+#include <map>
 
 // The resource's registration function lives in the global namespace.
 static void RegisterAnaToolCursorResources()
@@ -42,19 +45,44 @@ void EnsureResourcesRegistered()
     (void)registered;
 }
 
+QCursor MakeCursor(const CursorPicture& picture)
+{
+    EnsureResourcesRegistered();
+    const QIcon icon(QStringLiteral(":/calvetro/cursors/") + QLatin1String(picture.file));
+    const QPixmap pixmap = icon.pixmap(QSize(kCursorSize, kCursorSize));
+    if (pixmap.isNull())
+        return QCursor(picture.fallback);
+    return QCursor(pixmap, picture.hotSpot.x(), picture.hotSpot.y());
+}
+
+// The cursors made so far (the tools ask on every pointer move). The cache holds pixmaps, so it
+// is emptied while the application object still exists.
+std::map<int, QCursor>& CursorCache()
+{
+    static std::map<int, QCursor> cache;
+    return cache;
+}
+
+void ClearCursorCache()
+{
+    CursorCache().clear();
+}
+
 } // namespace
 
 QCursor GetAnaToolCursor(int cursorId)
 {
+    std::map<int, QCursor>& cache = CursorCache();
+    if (const auto cached = cache.find(cursorId); cached != cache.end())
+        return cached->second;
     for (const CursorPicture& picture : kCursorPictures) {
         if (picture.id != cursorId)
             continue;
-        EnsureResourcesRegistered();
-        const QIcon icon(QStringLiteral(":/calvetro/cursors/") + QLatin1String(picture.file));
-        const QPixmap pixmap = icon.pixmap(QSize(kCursorSize, kCursorSize));
-        if (pixmap.isNull())
-            return QCursor(picture.fallback);
-        return QCursor(pixmap, picture.hotSpot.x(), picture.hotSpot.y());
+        const QCursor cursor = MakeCursor(picture);
+        if (cache.empty())
+            qAddPostRoutine(&ClearCursorCache);
+        cache.emplace(cursorId, cursor);
+        return cursor;
     }
     return QCursor(Qt::ArrowCursor);
 }
