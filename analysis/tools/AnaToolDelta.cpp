@@ -3,7 +3,7 @@
 #include "analysis/AnaObject.h"
 #include "analysis/AnaObjectKind.h"
 #include "analysis/AnalysisObjects.h"
-#include "analysis/tools/AnaToolCursors.h"
+#include "analysis/tools/AnaToolCursorPictures.h"
 #include "app/AppMessageTypes.h"
 #include "app/CommandIds.h"
 #include "document/ThermoDoc.h"
@@ -101,7 +101,8 @@ bool AnaToolDelta::OnSetCursor(const QPoint&)
 {
     if (!GetView())
         return false;
-    GetView()->setCursor(GetAnaToolCursor(AnaCursorConnect));
+    bool found = false;
+    GetView()->setCursor(GetAnaToolCursorPicture(333, found));
     return true;
 }
 

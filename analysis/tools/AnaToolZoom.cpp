@@ -1,6 +1,6 @@
 #include "analysis/tools/AnaToolZoom.h"
 
-#include "analysis/tools/AnaToolCursors.h"
+#include "analysis/tools/AnaToolCursorPictures.h"
 #include "app/CommandIds.h"
 #include "document/ThermoDocZoom.h"
 #include "document/ThermoView.h"
@@ -125,7 +125,8 @@ bool AnaToolZoom::OnSetCursor(const QPoint&)
 {
     if (!GetView())
         return false;
-    GetView()->setCursor(GetAnaToolCursor(AnaCursorZoom));
+    bool found = false;
+    GetView()->setCursor(GetAnaToolCursorPicture(339, found));
     return true;
 }
 

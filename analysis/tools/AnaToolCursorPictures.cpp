@@ -1,4 +1,4 @@
-#include "analysis/tools/AnaToolCursors.h"
+#include "analysis/tools/AnaToolCursorPictures.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -9,7 +9,7 @@
 // The resource's registration function lives in the global namespace.
 static void RegisterAnaToolCursorResources()
 {
-    Q_INIT_RESOURCE(AnaToolCursors);
+    Q_INIT_RESOURCE(AnaToolCursorPictures);
 }
 
 namespace tessaro {
@@ -24,14 +24,14 @@ struct CursorPicture
     Qt::CursorShape fallback;
 };
 
-// The pointer cursors have their hot spot at the arrow's tip; zoom at the lens centre, pan at the
+// By the cursors' resource numbers. The pointer cursors have their hot spot at the arrow's tip; zoom at the lens centre, pan at the
 // middle of its arrows.
 constexpr CursorPicture kCursorPictures[] = {
-    {AnaCursorConnect, "connection.svg", {2, 2}, Qt::PointingHandCursor},
-    {AnaCursorMove, "move.svg", {2, 2}, Qt::SizeAllCursor},
-    {AnaCursorCopy, "copy.svg", {2, 2}, Qt::DragCopyCursor},
-    {AnaCursorZoom, "zoom.svg", {12, 12}, Qt::CrossCursor},
-    {AnaCursorPan, "pan.svg", {16, 16}, Qt::ClosedHandCursor},
+    {333, "connection.svg", {2, 2}, Qt::PointingHandCursor},
+    {334, "move.svg", {2, 2}, Qt::SizeAllCursor},
+    {335, "copy.svg", {2, 2}, Qt::DragCopyCursor},
+    {339, "zoom.svg", {12, 12}, Qt::CrossCursor},
+    {340, "pan.svg", {16, 16}, Qt::ClosedHandCursor},
 };
 
 constexpr int kCursorSize = 32;
@@ -70,8 +70,9 @@ void ClearCursorCache()
 
 } // namespace
 
-QCursor GetAnaToolCursor(int cursorId)
+QCursor GetAnaToolCursorPicture(int cursorId, bool& found)
 {
+    found = true;
     std::map<int, QCursor>& cache = CursorCache();
     if (const auto cached = cache.find(cursorId); cached != cache.end())
         return cached->second;
@@ -84,6 +85,7 @@ QCursor GetAnaToolCursor(int cursorId)
         cache.emplace(cursorId, cursor);
         return cursor;
     }
+    found = false;
     return QCursor(Qt::ArrowCursor);
 }
 
