@@ -343,8 +343,21 @@ void ThermoFrame::OnUpdateDisabledCommand(CmdUI* ui)
 
 void ThermoFrame::SetCurrentTool(CommandId toolId)
 {
-    if (m_toolSet)
-        m_toolSet->SelectTool(toolId);
+    if (!m_toolSet)
+        return;
+    m_toolSet->SelectTool(toolId);
+    const CommandId group = m_toolSet->GetCurrentGroupCommand();
+    const CommandId tool = m_toolSet->GetCurrentToolCommand();
+    if (group == 0 || tool == 0 || !m_toolBar)
+        return;
+    // The group's button shows the group's current tool.
+    for (QAction* action : m_toolBar->actions())
+        if (CommandDispatcher::GetCommandId(action) == group) {
+            const QIcon icon = CommandBarDefinitions::Builtin().Icon(tool);
+            if (!icon.isNull())
+                action->setIcon(icon);
+            action->setProperty("toolCommand", static_cast<uint>(tool));
+        }
 }
 
 // ---- Status panes ---------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 // under the pointer to the frame's status bar.
 //
 // Every Qt event of the view is offered first to the current mouse tool of the frame's tool set
-// (AnaTool::OnWndMsg); when the tool marks it handled, the view's own handling does not run. While
+// (ThermoViewTool::OnWndMsg); when the tool marks it handled, the view's own handling does not run. While
 // the view has the keyboard focus, commands go to the current tool first, then to the view's
 // ThermoCommandTarget, then to the view's own handlers and the document.
 //
@@ -101,6 +101,16 @@ public:
     // by the room its marks (handles, outline) take at the view's resolution.
     QRect GetObjectViewRect(const AnaObject& object) const;
 
+    // The rubber band a tool drags over the picture, in view coordinates: type 0 a rectangle,
+    // 1 a line from the rectangle's top-left to its bottom-right corner. Begin shows it, Change
+    // moves it, End takes it away.
+    void BeginSelection(const QRect& rect, int type);
+    void ChangeSelection(const QRect& rect);
+    void EndSelection();
+    bool HasSelectionBand() const { return m_bandActive; }
+    QRect GetSelectionBand() const { return m_band; }
+    int GetSelectionBandType() const { return m_bandType; }
+
     // Framework.
     void OnInitialUpdate() override;
     void OnUpdate(View* sender, long hint, void* hintObject) override;
@@ -125,6 +135,8 @@ private:
     void NotifyVisibleAreaChanged();
     void UpdatePixelPanesAt(QPoint clientPoint);
     void StartFitTimer();
+    // The client area that the rubber band covers (with room for its pen).
+    QRect BandClientRect(const QRect& band) const;
 
     std::unique_ptr<ThermoCommandTarget> m_commandTarget;
     QScrollBar* m_hBar = nullptr; // owned through the widget tree
@@ -135,6 +147,9 @@ private:
     bool m_fitToWindow = true;
     bool m_autoScroll = true;
     bool m_layingOut = false;
+    QRect m_band;
+    int m_bandType = 0;
+    bool m_bandActive = false;
 };
 
 } // namespace tessaro
