@@ -72,6 +72,21 @@ protected:
         return raw;
     }
 
+    enum Place
+    {
+        SpotA,
+        SpotB,
+        Line,
+        EmptySpace
+    };
+    QPoint PointOf(Place place) const
+    {
+        return place == SpotA   ? At(m_spotA)
+               : place == SpotB ? At(m_spotB)
+               : place == Line  ? At(m_line)
+                                : Empty();
+    }
+
     AnaToolDelta& Tool() const { return static_cast<AnaToolDelta&>(*Tools().GetCurrentTool()); }
     QPoint At(const AnaObject* object) const { return m_view->View2Client(object->GetAnchorPoint()); }
     QPoint Empty() const { return ClientPointOf(120, 100); }
@@ -119,17 +134,17 @@ TEST_F(AnaToolDeltaTest, GesturesThatLinkNothing)
     {
         const char* name;
         Prelink prelink;
-        AnaObject* AnaToolDeltaTest::*from; // null: empty space
-        AnaObject* AnaToolDeltaTest::*to;
+        Place from;
+        Place to;
     };
     const Case cases[] = {
-        {"ToItself", None, &AnaToolDeltaTest::m_spotA, &AnaToolDeltaTest::m_spotA},
-        {"AlreadyLinked", AToB, &AnaToolDeltaTest::m_spotA, &AnaToolDeltaTest::m_spotB},
-        {"AlreadyLinkedTheOtherWay", BToA, &AnaToolDeltaTest::m_spotA, &AnaToolDeltaTest::m_spotB},
-        {"ToEmptySpace", None, &AnaToolDeltaTest::m_spotA, nullptr},
-        {"FromEmptySpace", None, nullptr, &AnaToolDeltaTest::m_spotB},
+        {"ToItself", None, SpotA, SpotA},
+        {"AlreadyLinked", AToB, SpotA, SpotB},
+        {"AlreadyLinkedTheOtherWay", BToA, SpotA, SpotB},
+        {"ToEmptySpace", None, SpotA, EmptySpace},
+        {"FromEmptySpace", None, EmptySpace, SpotB},
         // A spot keeps links to spots only.
-        {"SpotToLine", None, &AnaToolDeltaTest::m_spotA, &AnaToolDeltaTest::m_line},
+        {"SpotToLine", None, SpotA, Line},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,7 +157,7 @@ TEST_F(AnaToolDeltaTest, GesturesThatLinkNothing)
         m_document->SetModifiedFlag(false);
         LinkLog log(*m_document);
 
-        Drag(c.from ? At(this->*c.from) : Empty(), c.to ? At(this->*c.to) : Empty());
+        Drag(PointOf(c.from), PointOf(c.to));
 
         EXPECT_TRUE(log.entries.empty());
         EXPECT_FALSE(m_document->IsModified());

@@ -1,7 +1,7 @@
 // The pictures of the mouse tools: their cursors and the icons of their commands.
 #include "ToolWindowTestSupport.h"
 
-#include "analysis/tools/AnaToolCursors.h"
+#include "analysis/tools/AnaToolCursorPictures.h"
 #include "analysis/tools/AnaToolSet.h"
 #include "app/CommandBarDefinitions.h"
 #include "app/CommandIds.h"
@@ -15,6 +15,19 @@
 
 namespace tessaro {
 namespace {
+
+// The group cursors' resource numbers.
+constexpr int AnaCursorConnect = 333;
+constexpr int AnaCursorMove = 334;
+constexpr int AnaCursorCopy = 335;
+constexpr int AnaCursorZoom = 339;
+constexpr int AnaCursorPan = 340;
+
+QCursor GetAnaToolCursor(int id)
+{
+    bool found = false;
+    return GetAnaToolCursorPicture(id, found);
+}
 
 bool DrawsSomething(const QImage& image)
 {
