@@ -1,5 +1,7 @@
 #include "analysis/tools/AnaToolCursorPictures.h"
 
+#include "analysis/tools/AnaToolCursors.h"
+
 #include <QCoreApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -24,14 +26,14 @@ struct CursorPicture
     Qt::CursorShape fallback;
 };
 
-// By the cursors' resource numbers. The pointer cursors have their hot spot at the arrow's tip; zoom at the lens centre, pan at the
+// The pointer cursors have their hot spot at the arrow's tip; zoom at the lens centre, pan at the
 // middle of its arrows.
 constexpr CursorPicture kCursorPictures[] = {
-    {333, "connection.svg", {2, 2}, Qt::PointingHandCursor},
-    {334, "move.svg", {2, 2}, Qt::SizeAllCursor},
-    {335, "copy.svg", {2, 2}, Qt::DragCopyCursor},
-    {339, "zoom.svg", {12, 12}, Qt::CrossCursor},
-    {340, "pan.svg", {16, 16}, Qt::ClosedHandCursor},
+    {AnaToolCursorConnect, "connection.svg", {2, 2}, Qt::PointingHandCursor},
+    {AnaToolCursorMove, "move.svg", {2, 2}, Qt::SizeAllCursor},
+    {AnaToolCursorCopy, "copy.svg", {2, 2}, Qt::DragCopyCursor},
+    {AnaToolCursorZoom, "zoom.svg", {12, 12}, Qt::CrossCursor},
+    {AnaToolCursorPan, "pan.svg", {16, 16}, Qt::ClosedHandCursor},
 };
 
 constexpr int kCursorSize = 32;
@@ -63,9 +65,21 @@ std::map<int, QCursor>& CursorCache()
     return cache;
 }
 
+// Whether the pictures are registered with GetAnaToolCursor.
+bool& PicturesRegistered()
+{
+    static bool registered = false;
+    return registered;
+}
+
 void ClearCursorCache()
 {
     CursorCache().clear();
+    if (PicturesRegistered()) {
+        for (const CursorPicture& picture : kCursorPictures)
+            SetAnaToolCursor(picture.id, QCursor(picture.fallback));
+        PicturesRegistered() = false;
+    }
 }
 
 } // namespace
@@ -87,6 +101,17 @@ QCursor GetAnaToolCursorPicture(int cursorId, bool& found)
     }
     found = false;
     return QCursor(Qt::ArrowCursor);
+}
+
+void RegisterAnaToolCursorPictures()
+{
+    if (PicturesRegistered() || !QCoreApplication::instance())
+        return;
+    for (const CursorPicture& picture : kCursorPictures) {
+        bool found = false;
+        SetAnaToolCursor(picture.id, GetAnaToolCursorPicture(picture.id, found));
+    }
+    PicturesRegistered() = true;
 }
 
 } // namespace tessaro

@@ -4,6 +4,7 @@
 #include "analysis/AnaObjectKind.h"
 #include "analysis/AnalysisObjects.h"
 #include "analysis/tools/AnaToolCursorPictures.h"
+#include "analysis/tools/AnaToolCursors.h"
 #include "app/AppMessageTypes.h"
 #include "app/CommandIds.h"
 #include "document/ThermoDoc.h"
@@ -11,7 +12,10 @@
 
 namespace tessaro {
 
-AnaToolDelta::AnaToolDelta() = default;
+AnaToolDelta::AnaToolDelta()
+{
+    RegisterAnaToolCursorPictures();
+}
 
 AnaToolDelta::~AnaToolDelta() = default;
 
@@ -101,8 +105,7 @@ bool AnaToolDelta::OnSetCursor(const QPoint&)
 {
     if (!GetView())
         return false;
-    bool found = false;
-    GetView()->setCursor(GetAnaToolCursorPicture(333, found));
+    GetView()->setCursor(GetAnaToolCursor(AnaToolCursorConnect));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "analysis/tools/AnaToolZoom.h"
 
 #include "analysis/tools/AnaToolCursorPictures.h"
+#include "analysis/tools/AnaToolCursors.h"
 #include "app/CommandIds.h"
 #include "document/ThermoDocZoom.h"
 #include "document/ThermoView.h"
@@ -30,7 +31,10 @@ QRect ComputeZoomPreviewRect(const QSize& clientSize, int currentPercent, int ta
     return QRect(int(left), int(top), int(width), int(height));
 }
 
-AnaToolZoom::AnaToolZoom() = default;
+AnaToolZoom::AnaToolZoom()
+{
+    RegisterAnaToolCursorPictures();
+}
 
 AnaToolZoom::~AnaToolZoom() = default;
 
@@ -125,8 +129,7 @@ bool AnaToolZoom::OnSetCursor(const QPoint&)
 {
     if (!GetView())
         return false;
-    bool found = false;
-    GetView()->setCursor(GetAnaToolCursorPicture(339, found));
+    GetView()->setCursor(GetAnaToolCursor(AnaToolCursorZoom));
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "ToolWindowTestSupport.h"
 
 #include "analysis/tools/AnaToolCursorPictures.h"
+#include "analysis/tools/AnaToolCursors.h"
 #include "analysis/tools/AnaToolSet.h"
 #include "app/CommandBarDefinitions.h"
 #include "app/CommandIds.h"
@@ -15,19 +16,6 @@
 
 namespace tessaro {
 namespace {
-
-// The group cursors' resource numbers.
-constexpr int AnaCursorConnect = 333;
-constexpr int AnaCursorMove = 334;
-constexpr int AnaCursorCopy = 335;
-constexpr int AnaCursorZoom = 339;
-constexpr int AnaCursorPan = 340;
-
-QCursor GetAnaToolCursor(int id)
-{
-    bool found = false;
-    return GetAnaToolCursorPicture(id, found);
-}
 
 bool DrawsSomething(const QImage& image)
 {
@@ -50,7 +38,9 @@ bool OpaqueNear(const QImage& image, const QPoint& point, int reach)
 
 TEST(AnaToolPicturesTest, EveryGroupCursorIsAPictureWhoseHotSpotLiesOnIt)
 {
-    for (const int id : {AnaCursorConnect, AnaCursorMove, AnaCursorCopy, AnaCursorZoom, AnaCursorPan}) {
+    RegisterAnaToolCursorPictures();
+    for (const int id :
+         {AnaToolCursorConnect, AnaToolCursorMove, AnaToolCursorCopy, AnaToolCursorZoom, AnaToolCursorPan}) {
         const QCursor cursor = GetAnaToolCursor(id);
         ASSERT_EQ(cursor.shape(), Qt::BitmapCursor) << id;
         const QImage image = cursor.pixmap().toImage();
@@ -62,14 +52,17 @@ TEST(AnaToolPicturesTest, EveryGroupCursorIsAPictureWhoseHotSpotLiesOnIt)
         EXPECT_TRUE(OpaqueNear(image, hotSpot, 1)) << "hot spot of cursor " << id << " is off its picture";
     }
     // The same cursor again comes from the cache, identical.
-    EXPECT_EQ(GetAnaToolCursor(AnaCursorZoom).pixmap().cacheKey(),
-              GetAnaToolCursor(AnaCursorZoom).pixmap().cacheKey());
+    EXPECT_EQ(GetAnaToolCursor(AnaToolCursorZoom).pixmap().cacheKey(),
+              GetAnaToolCursor(AnaToolCursorZoom).pixmap().cacheKey());
 }
 
-TEST(AnaToolPicturesTest, AnUnknownCursorIsTheArrow)
+TEST(AnaToolPicturesTest, AnUnknownCursorHasNoPicture)
 {
-    EXPECT_EQ(GetAnaToolCursor(0).shape(), Qt::ArrowCursor);
-    EXPECT_EQ(GetAnaToolCursor(336).shape(), Qt::ArrowCursor);
+    for (const int id : {0, 336}) {
+        bool found = true;
+        EXPECT_EQ(GetAnaToolCursorPicture(id, found).shape(), Qt::ArrowCursor);
+        EXPECT_FALSE(found);
+    }
 }
 
 TEST(AnaToolPicturesTest, EveryToolHasADrawableIconForItsMenuItemAndGroupButton)
@@ -93,7 +86,7 @@ TEST_F(AnaToolCursorTest, TheZoomAndConnectionToolsShowTheirCursorOverTheView)
     {
         CommandId tool;
         int cursor;
-    } cases[] = {{ID_TOOL_ZOOM, AnaCursorZoom}, {ID_TOOL_CONNECTION, AnaCursorConnect}};
+    } cases[] = {{ID_TOOL_ZOOM, AnaToolCursorZoom}, {ID_TOOL_CONNECTION, AnaToolCursorConnect}};
     for (const auto& c : cases) {
         m_frame->SetCurrentTool(c.tool);
         QTest::mouseMove(m_view, QPoint(30, 30));

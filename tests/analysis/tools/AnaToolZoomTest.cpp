@@ -130,7 +130,9 @@ TEST_F(AnaToolZoomTest, AWindowLargerThanTheZoomedPictureShowsAnEmptyPreviewAndS
 TEST_F(AnaToolZoomTest, RightClickZoomsOutKeepingThePixelUnderThePointer)
 {
     OpenWithTool(ID_TOOL_ZOOM, 400);
-    const QPoint client(40, 30);
+    // Scrolled into the picture, so that the view can keep the pixel in place at 300 %.
+    m_view->ScrollToPosition({400, 300});
+    const QPoint client(100, 80);
     const QPoint pixel = PixelAt(client);
     Press(client, Qt::RightButton);
     EXPECT_FALSE(m_view->HasSelectionBand());
