@@ -1,29 +1,27 @@
 #include "analysis/tools/AnaToolCursors.h"
 
-#include <map>
-
 namespace tessaro {
 
 namespace {
 
-std::map<int, QCursor>& Registered()
+AnaToolCursorProvider& Provider()
 {
-    static std::map<int, QCursor> cursors;
-    return cursors;
+    static AnaToolCursorProvider provider = nullptr;
+    return provider;
 }
 
 Qt::CursorShape StandIn(int cursorId)
 {
     switch (cursorId) {
-    case AnaToolCursorConnect:
+    case AnaCursorConnect:
         return Qt::PointingHandCursor;
-    case AnaToolCursorMove:
+    case AnaCursorMove:
         return Qt::SizeAllCursor;
-    case AnaToolCursorCopy:
+    case AnaCursorCopy:
         return Qt::DragCopyCursor;
-    case AnaToolCursorZoom:
+    case AnaCursorZoom:
         return Qt::CrossCursor;
-    case AnaToolCursorPan:
+    case AnaCursorPan:
         return Qt::ClosedHandCursor;
     default:
         return Qt::ArrowCursor;
@@ -32,15 +30,20 @@ Qt::CursorShape StandIn(int cursorId)
 
 } // namespace
 
-QCursor GetAnaToolCursor(int cursorId)
+void SetAnaToolCursorProvider(AnaToolCursorProvider provider)
 {
-    const auto found = Registered().find(cursorId);
-    return found != Registered().end() ? found->second : QCursor(StandIn(cursorId));
+    Provider() = provider;
 }
 
-void SetAnaToolCursor(int cursorId, const QCursor& cursor)
+QCursor GetAnaToolCursor(int cursorId)
 {
-    Registered()[cursorId] = cursor;
+    if (AnaToolCursorProvider provider = Provider()) {
+        bool found = false;
+        QCursor cursor = provider(cursorId, found);
+        if (found)
+            return cursor;
+    }
+    return QCursor(StandIn(cursorId));
 }
 
 } // namespace tessaro

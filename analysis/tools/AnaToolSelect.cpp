@@ -12,6 +12,7 @@
 #include "app/SharedHelpers.h"
 #include "document/ThermoCommandTarget.h"
 #include "document/ThermoDoc.h"
+#include "document/ThermoDocPainter.h"
 #include "document/ThermoDocZoom.h"
 #include "document/ThermoFrame.h"
 #include "document/ThermoView.h"
@@ -23,6 +24,7 @@
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/CommandDispatcher.h"
+#include "platform/ostrel/CDialogClipFormat.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -657,7 +659,7 @@ void AnaToolSelect::OnMiddleButtonDown(unsigned keyFlags, const QPoint& client)
     const bool leftActive = m_gestures[GestureLeft].active;
     BeginGesture(GestureMiddle, keyFlags, client);
     if (!leftActive && GetView())
-        GetView()->setCursor(GetAnaToolCursor(AnaToolCursorPan));
+        GetView()->setCursor(GetAnaToolCursor(AnaCursorPan));
 }
 
 void AnaToolSelect::OnMiddleButtonUp(unsigned keyFlags, const QPoint&)
@@ -1026,7 +1028,20 @@ bool AnaToolSelect::CopyObjectsToClipboard()
 
 AnaToolSelect::PictureCopier& AnaToolSelect::PictureCopyHandler()
 {
-    static PictureCopier copier;
+    // Until a higher layer registers its export, the picture goes to the clipboard as a bitmap of
+    // the zoomed image with its objects, after the clipboard-format question.
+    static PictureCopier copier = [](ThermoView& view) {
+        ThermoDoc* document = view.GetThermoDoc();
+        if (!document || view.GetTotalSize().isEmpty())
+            return;
+        CDialogClipFormat dialog(&view);
+        if (dialog.DoModal() != QDialog::Accepted)
+            return;
+        const QImage picture =
+            ThermoDocPainter(*document).RenderFitted(view.GetTotalSize(), Qt::white, view.GetDpi(), 3);
+        if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && !picture.isNull())
+            clipboard->setImage(picture);
+    };
     return copier;
 }
 
@@ -1051,9 +1066,9 @@ bool AnaToolSelect::OnSetCursor(const QPoint& client)
     if (!object)
         return false;
     if ((m_keyFlags & kToolKeyControl) || m_copying)
-        view->setCursor(GetAnaToolCursor(AnaToolCursorCopy));
+        view->setCursor(GetAnaToolCursor(AnaCursorCopy));
     else if (object->TestAttribute(AnaObject::AttrMovable))
-        view->setCursor(GetAnaToolCursor(AnaToolCursorMove));
+        view->setCursor(GetAnaToolCursor(AnaCursorMove));
     else
         view->setCursor(Qt::ArrowCursor);
     return true;
