@@ -1,5 +1,6 @@
 #include "analysis/tools/AnaToolSelect.h"
 
+#include "analysis/AnaLabelObj.h"
 #include "analysis/AnaObject.h"
 #include "analysis/AnaObjectKind.h"
 #include "analysis/AnaObjectOwner.h"
@@ -78,6 +79,15 @@ constexpr CommandId kDisabledCommands[] = {ID_EDIT_SELECT_ALL,
                                            kCmdUngroup,
                                            kCmdDisconnect};
 
+// Runs a command through the view's routing unless its state has become disabled.
+void RunViewCommand(ThermoView& view, CommandId id)
+{
+    CmdUI ui(id);
+    if (view.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui) && ui.GetEnabled() == std::optional<bool>(false))
+        return;
+    view.OnCmdMsg(id, CN_COMMAND, nullptr);
+}
+
 bool DynamicEmissivity(AnaFilterList* filters)
 {
     auto* emissivity = filters ? dynamic_cast<AnaFilterEmissivity*>(filters->GetEmissivityFilter()) : nullptr;
@@ -110,7 +120,10 @@ AnaToolSelect::AnaToolSelect()
     QObject::connect(&m_tooltipTimer, &QTimer::timeout, [this] { OnTimer(kTooltipTimer); });
 }
 
-AnaToolSelect::~AnaToolSelect() = default;
+AnaToolSelect::~AnaToolSelect()
+{
+    delete m_tooltip.data();
+}
 
 int AnaToolSelect::GetToolId() const
 {
@@ -121,14 +134,15 @@ void AnaToolSelect::SetView(ThermoView* view)
 {
     m_scrollTimer.stop();
     m_tooltipTimer.stop();
-    m_tooltip.reset();
+    delete m_tooltip.data();
     m_gestures = {};
     m_captured = false;
     AnaTool::SetView(view);
     if (!view)
         return;
     // A tracking tooltip in the fixed-pitch font, at most 300 pixels wide.
-    m_tooltip = std::make_unique<QLabel>(view, Qt::ToolTip | Qt::FramelessWindowHint);
+    // The view owns the label; the tool deletes it when it leaves the view.
+    m_tooltip = new QLabel(view, Qt::ToolTip | Qt::FramelessWindowHint);
     m_tooltip->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_tooltip->setTextFormat(Qt::PlainText);
     m_tooltip->setMaximumWidth(300);
@@ -493,10 +507,8 @@ void AnaToolSelect::DragObjects(const QPoint& p)
     } else if (left.object->TestAttribute(AnaObject::AttrMovable) &&
                left.object->MoveHandle(left.handle, left.handlePosition, left.start, p)) {
         left.moved = true;
-        if (AnaObject* label = collection->FindLabel(left.object)) {
-            QRect box = label->GetRect();
-            left.object->PlaceLabel(box);
-            label->SetRect(box);
+        if (auto* label = dynamic_cast<AnaLabelObj*>(collection->FindLabel(left.object))) {
+            label->PlaceAtObject(*left.object);
             label->Invalidate();
         }
     }
@@ -625,7 +637,7 @@ void AnaToolSelect::OnLeftButtonDblClk(unsigned, const QPoint&)
     QPointer<ThermoView> target(view);
     QTimer::singleShot(0, view, [target, command] {
         if (target)
-            target->OnCmdMsg(command, CN_COMMAND, nullptr);
+            RunViewCommand(*target, command);
     });
 }
 
@@ -954,7 +966,7 @@ void AnaToolSelect::OnContextMenuAt(const QPoint& global, bool fromKeyboard)
     if (chosen && target) {
         const CommandId id = CommandDispatcher::GetCommandId(chosen);
         if (id != 0)
-            target->OnCmdMsg(id, CN_COMMAND, nullptr);
+            RunViewCommand(*target, id);
     }
 }
 
