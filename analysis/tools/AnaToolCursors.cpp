@@ -1,5 +1,7 @@
 #include "analysis/tools/AnaToolCursors.h"
 
+#include <map>
+
 namespace tessaro {
 
 namespace {
@@ -8,6 +10,12 @@ AnaToolCursorProvider& Provider()
 {
     static AnaToolCursorProvider provider = nullptr;
     return provider;
+}
+
+std::map<int, QCursor>& Registered()
+{
+    static std::map<int, QCursor> cursors;
+    return cursors;
 }
 
 Qt::CursorShape StandIn(int cursorId)
@@ -35,8 +43,15 @@ void SetAnaToolCursorProvider(AnaToolCursorProvider provider)
     Provider() = provider;
 }
 
+void SetAnaToolCursor(int cursorId, const QCursor& cursor)
+{
+    Registered()[cursorId] = cursor;
+}
+
 QCursor GetAnaToolCursor(int cursorId)
 {
+    if (const auto found = Registered().find(cursorId); found != Registered().end())
+        return found->second;
     if (AnaToolCursorProvider provider = Provider()) {
         bool found = false;
         QCursor cursor = provider(cursorId, found);

@@ -14,11 +14,21 @@ enum AnaToolCursorId : int
     AnaCursorCopy = 335,    // over an object while Ctrl is held or a copy is dragged
     AnaCursorZoom = 339,    // zoom tool
     AnaCursorPan = 340,     // middle-button panning
+    // The same ids under their longer names.
+    AnaToolCursorConnect = AnaCursorConnect,
+    AnaToolCursorMove = AnaCursorMove,
+    AnaToolCursorCopy = AnaCursorCopy,
+    AnaToolCursorZoom = AnaCursorZoom,
+    AnaToolCursorPan = AnaCursorPan,
 };
 
 // Answers the picture cursor of the id and sets `found`; leaves `found` false when it has none.
 using AnaToolCursorProvider = QCursor (*)(int cursorId, bool& found);
 void SetAnaToolCursorProvider(AnaToolCursorProvider provider);
+
+// Registers a picture cursor for the id (after the application object exists); it is preferred to
+// the provider.
+void SetAnaToolCursor(int cursorId, const QCursor& cursor);
 
 // The cursor of the id (the arrow for unknown ids without a picture).
 QCursor GetAnaToolCursor(int cursorId);
