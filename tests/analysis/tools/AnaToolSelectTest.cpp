@@ -5,6 +5,8 @@
 
 #include "analysis/AnaObjectRecord.h"
 #include "analysis/AnaReferenceTempObj.h"
+#include "app/AppMessageSubscriber.h"
+#include "app/AppMessageTypes.h"
 #include "app/CommandIds.h"
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/framework/CmdUI.h"
@@ -129,6 +131,73 @@ TEST_F(AnaToolSelectTest, ACopyIsConnectedCurrentAndMovedByItself)
     Undo().Undo();
     Undo().Undo();
     EXPECT_EQ(Objects().GetObjects().size(), 2u);
+}
+
+// The object messages of the bus: number and param.
+class ObjectMessages : public AppMessageSubscriber
+{
+public:
+    ObjectMessages() : AppMessageSubscriber(AppMessageList::Normal) {}
+    void OnAppMessage(const AppMessage& message) override
+    {
+        if (message.type == AppMsg::ObjectAdded || message.type == AppMsg::ObjectChanged ||
+            message.type == AppMsg::ObjectDragging || message.type == AppMsg::ObjectsLinked)
+            seen.push_back({message.type, message.param});
+    }
+    int Count(int type, int param) const
+    {
+        return int(std::count(seen.begin(), seen.end(), std::pair<int, int>(type, param)));
+    }
+    std::vector<std::pair<int, int>> seen;
+};
+
+TEST_F(AnaToolSelectTest, DragsAnnounceTheirChangesOnTheBus)
+{
+    ObjectMessages messages;
+    Drag({40, 40}, {50, 50});
+    // Spots are measured again while dragged (two moves), then once more at the release.
+    EXPECT_EQ(messages.Count(AppMsg::ObjectDragging, 0), 2);
+    EXPECT_EQ(messages.Count(AppMsg::ObjectChanged, 0), 1);
+    messages.seen.clear();
+    // An area is not recomputed while dragged.
+    Drag({110, 75}, {115, 80});
+    EXPECT_EQ(messages.Count(AppMsg::ObjectDragging, 0), 0);
+    EXPECT_EQ(messages.Count(AppMsg::ObjectChanged, 0), 1);
+    messages.seen.clear();
+    // A copy is added and linked both ways.
+    Drag({50, 50}, {50, 70}, Qt::ControlModifier);
+    EXPECT_GE(messages.Count(AppMsg::ObjectAdded, 0), 1);
+    EXPECT_EQ(messages.Count(AppMsg::ObjectsLinked, 0), 1);
+    EXPECT_EQ(messages.Count(AppMsg::ObjectsLinked, 1), 1);
+}
+
+TEST_F(AnaToolSelectTest, AGripOfTheCurrentObjectReshapesIt)
+{
+    Drag({110, 75}, {110, 75});
+    ASSERT_EQ(Objects().GetCurrentObject(), area);
+    ASSERT_GT(area->GetHandleCount(), 0);
+    const QRect before = area->GetRect();
+    const QPoint grip = m_view->View2Client(area->GetHandlePosition(area->GetHandleCount() / 2));
+    ASSERT_NE(area->HitTestHandle(m_view->Client2View(grip), true), 0);
+    ObjectMessages messages;
+    QTest::mousePress(m_view, Qt::LeftButton, Qt::NoModifier, grip);
+    QTest::mouseMove(m_view, grip + QPoint(8, 8));
+    QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, grip + QPoint(8, 8));
+    EXPECT_NE(area->GetRect().size(), before.size());
+    EXPECT_EQ(messages.Count(AppMsg::ObjectChanged, 1), 1);
+    EXPECT_EQ(Undo().GetUndoCount(), 1u);
+    Undo().Undo();
+    EXPECT_EQ(area->GetRect(), before);
+}
+
+TEST_F(AnaToolSelectTest, CollectsObjectsOfOneKindInCollectionOrder)
+{
+    AnaObject* second = AddSpot({70, 20});
+    std::vector<AnaObject*> found{area};
+    CollectObjectsOfKind(Objects(), found, spot->GetKind());
+    EXPECT_EQ(found, (std::vector<AnaObject*>{spot, second}));
+    CollectObjectsOfKind(Objects(), found, 17);
+    EXPECT_TRUE(found.empty());
 }
 
 TEST_F(AnaToolSelectTest, EscapePutsBackAndRecordsNothing)
