@@ -65,21 +65,9 @@ std::map<int, QCursor>& CursorCache()
     return cache;
 }
 
-// Whether the pictures are registered with GetAnaToolCursor.
-bool& PicturesRegistered()
-{
-    static bool registered = false;
-    return registered;
-}
-
 void ClearCursorCache()
 {
     CursorCache().clear();
-    if (PicturesRegistered()) {
-        for (const CursorPicture& picture : kCursorPictures)
-            SetAnaToolCursor(picture.id, QCursor(picture.fallback));
-        PicturesRegistered() = false;
-    }
 }
 
 } // namespace
@@ -103,15 +91,14 @@ QCursor GetAnaToolCursorPicture(int cursorId, bool& found)
     return QCursor(Qt::ArrowCursor);
 }
 
-void RegisterAnaToolCursorPictures()
-{
-    if (PicturesRegistered() || !QCoreApplication::instance())
-        return;
-    for (const CursorPicture& picture : kCursorPictures) {
-        bool found = false;
-        SetAnaToolCursor(picture.id, GetAnaToolCursorPicture(picture.id, found));
-    }
-    PicturesRegistered() = true;
-}
+namespace {
+
+// At start-up the tools' cursors get their pictures from here.
+const bool kProviderRegistered = [] {
+    SetAnaToolCursorProvider(&GetAnaToolCursorPicture);
+    return true;
+}();
+
+} // namespace
 
 } // namespace tessaro

@@ -1,9 +1,8 @@
 #pragma once
 // The pictures of the mouse tools' group cursors (AnaToolCursorId): drawings of the program's own,
-// each with its hot spot. Registering them gives GetAnaToolCursor the pictures in place of its
-// standard shapes. User-interface thread only, with the application object in place (cursors are
-// pixmaps): the zoom and connection tools register them when they are made, which the tool set
-// of every image frame does.
+// each with its hot spot. They are registered at start-up as the provider of GetAnaToolCursor,
+// which asks for a picture when a cursor is first needed; each is made once and kept until the
+// application object goes (cursors are pixmaps). User-interface thread only.
 #include <QCursor>
 
 namespace tessaro {
@@ -12,10 +11,5 @@ namespace tessaro {
 // has a picture (the standard arrow otherwise). When a picture cannot be read, a standard cursor of
 // the same meaning stands in.
 QCursor GetAnaToolCursorPicture(int cursorId, bool& found);
-
-// Registers every picture with SetAnaToolCursor, once while the application object lives; before
-// the application object goes, the registered cursors fall back to standard shapes, so that no
-// pixmap outlives it.
-void RegisterAnaToolCursorPictures();
 
 } // namespace tessaro

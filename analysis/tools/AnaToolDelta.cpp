@@ -3,7 +3,6 @@
 #include "analysis/AnaObject.h"
 #include "analysis/AnaObjectKind.h"
 #include "analysis/AnalysisObjects.h"
-#include "analysis/tools/AnaToolCursorPictures.h"
 #include "analysis/tools/AnaToolCursors.h"
 #include "app/AppMessageTypes.h"
 #include "app/CommandIds.h"
@@ -12,10 +11,7 @@
 
 namespace tessaro {
 
-AnaToolDelta::AnaToolDelta()
-{
-    RegisterAnaToolCursorPictures();
-}
+AnaToolDelta::AnaToolDelta() = default;
 
 AnaToolDelta::~AnaToolDelta() = default;
 
@@ -98,6 +94,7 @@ void AnaToolDelta::OnRightButtonDown(unsigned keyFlags, const QPoint& client)
 
 void AnaToolDelta::OnContextMenuAt(const QPoint&, bool)
 {
+    SetConsumed();
     SwitchTool(ID_TOOL_SELECTION);
 }
 

@@ -1,6 +1,5 @@
 #include "analysis/tools/AnaToolZoom.h"
 
-#include "analysis/tools/AnaToolCursorPictures.h"
 #include "analysis/tools/AnaToolCursors.h"
 #include "app/CommandIds.h"
 #include "document/ThermoDocZoom.h"
@@ -31,10 +30,7 @@ QRect ComputeZoomPreviewRect(const QSize& clientSize, int currentPercent, int ta
     return QRect(int(left), int(top), int(width), int(height));
 }
 
-AnaToolZoom::AnaToolZoom()
-{
-    RegisterAnaToolCursorPictures();
-}
+AnaToolZoom::AnaToolZoom() = default;
 
 AnaToolZoom::~AnaToolZoom() = default;
 
@@ -123,7 +119,11 @@ void AnaToolZoom::Cancel()
     AnaToolSelect::Cancel();
 }
 
-void AnaToolZoom::OnContextMenuAt(const QPoint&, bool) {}
+void AnaToolZoom::OnContextMenuAt(const QPoint&, bool)
+{
+    // The right button zooms out: no menu, and none of the view's either.
+    SetConsumed();
+}
 
 bool AnaToolZoom::OnSetCursor(const QPoint&)
 {

@@ -38,7 +38,6 @@ bool OpaqueNear(const QImage& image, const QPoint& point, int reach)
 
 TEST(AnaToolPicturesTest, EveryGroupCursorIsAPictureWhoseHotSpotLiesOnIt)
 {
-    RegisterAnaToolCursorPictures();
     for (const int id :
          {AnaToolCursorConnect, AnaToolCursorMove, AnaToolCursorCopy, AnaToolCursorZoom, AnaToolCursorPan}) {
         const QCursor cursor = GetAnaToolCursor(id);

@@ -5,6 +5,7 @@
 #include "analysis/tools/AnaToolSet.h"
 #include "document/ThermoViewTestSupport.h"
 
+#include <QContextMenuEvent>
 #include <QTest>
 
 namespace tessaro::test {
@@ -32,21 +33,40 @@ protected:
     // The image pixel under a client point.
     QPoint PixelAt(const QPoint& client) const { return m_view->ViewToImage(m_view->Client2View(client)); }
 
-    void Press(const QPoint& client, Qt::MouseButton button = Qt::LeftButton)
+    void Press(const QPoint& client, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::mousePress(m_view, button, {}, client);
+        QTest::mousePress(m_view, button, modifiers, client);
     }
     void Move(const QPoint& client) { QTest::mouseMove(m_view, client); }
-    void Release(const QPoint& client, Qt::MouseButton button = Qt::LeftButton)
+    void Release(const QPoint& client, Qt::MouseButton button = Qt::LeftButton,
+                 Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::mouseRelease(m_view, button, {}, client);
+        QTest::mouseRelease(m_view, button, modifiers, client);
     }
-    void Drag(const QPoint& from, const QPoint& to)
+    void Drag(const QPoint& from, const QPoint& to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        Press(from);
+        Press(from, Qt::LeftButton, modifiers);
         Move((from + to) / 2);
         Move(to);
-        Release(to);
+        Release(to, Qt::LeftButton, modifiers);
+    }
+    // A right click as the window system delivers it: the press, the context-menu request, the
+    // release.
+    void RightClick(const QPoint& client)
+    {
+        Press(client, Qt::RightButton);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, client, m_view->mapToGlobal(client));
+        QApplication::sendEvent(m_view, &menu);
+        Release(client, Qt::RightButton);
+    }
+    // A double click: a click, then the second press delivered as a double click, then its release.
+    void DoubleClick(const QPoint& client)
+    {
+        Press(client);
+        Release(client);
+        QTest::mouseDClick(m_view, Qt::LeftButton, {}, client);
+        Release(client);
     }
     void Key(Qt::Key key) { QTest::keyClick(m_view, key); }
 };
