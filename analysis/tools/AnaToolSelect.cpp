@@ -947,6 +947,9 @@ void AnaToolSelect::OnContextMenuAt(const QPoint& global, bool fromKeyboard)
     AnalysisObjects* collection = GetAnalysisObjects();
     if (!view || !collection)
         return;
+    // The menu takes the right button's release.
+    if (m_gestures[GestureRight].active)
+        EndGesture(GestureRight);
     const QPoint at = fromKeyboard ? view->mapToGlobal(view->rect().center()) : global;
     CommandId defaultCommand = 0;
     std::unique_ptr<QMenu> menu = BuildContextMenu(collection->GetCurrentObject(), defaultCommand);
