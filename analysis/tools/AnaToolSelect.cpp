@@ -9,7 +9,9 @@
 #include "analysis/AnalysisObjects.h"
 #include "analysis/tools/AnaToolCursors.h"
 #include "app/AppMessageTypes.h"
+#include "app/CommandBarDefinitions.h"
 #include "app/CommandIds.h"
+#include "app/MainMenuBuilder.h"
 #include "app/SharedHelpers.h"
 #include "document/ThermoCommandTarget.h"
 #include "document/ThermoDoc.h"
@@ -885,16 +887,22 @@ void AnaToolSelect::OnMouseWheel(int delta, unsigned, const QPoint& client)
 std::unique_ptr<QMenu> AnaToolSelect::BuildContextMenu(AnaObject* object, CommandId& defaultCommand) const
 {
     auto menu = std::make_unique<QMenu>();
-    auto add = [&menu](CommandId id, const char* key, const char* text) {
-        QAction* action = menu->addAction(TranslateText(key, text).toQString());
+    const TextTranslator translate = MainMenuBuilder::ProgramTranslator();
+    // An entry with its own text, or (without a key) with the main menu's text of the command.
+    auto add = [&menu, &translate](CommandId id, const char* key, const char* text) {
+        QString shown = TranslateText(key ? key : "", text).toQString();
+        if (!key)
+            if (const MenuEntry* entry = CommandBarDefinitions::Builtin().FindMenuCommand(id))
+                shown = translate(entry->text);
+        QAction* action = menu->addAction(shown);
         CommandDispatcher::SetCommandId(action, id);
         return action;
     };
     QAction* insertAfter = nullptr;
     if (object) {
-        add(ID_EDIT_CUT, "M0131", "Cut");
+        add(ID_EDIT_CUT, nullptr, "Cut");
         add(ID_EDIT_COPY, "M0132", "Copy");
-        QAction* exportAction = add(ID_EDIT_EXPORT, "CV0900", "Export...");
+        QAction* exportAction = add(ID_EDIT_EXPORT, nullptr, "Export");
         add(ID_DELETE_SELECTION, "CV0901", "Delete");
         add(kCmdHideObject, "CV0902", "Hide");
         add(kCmdCreateLabel, "CV0903", "Create Label");
@@ -926,9 +934,9 @@ std::unique_ptr<QMenu> AnaToolSelect::BuildContextMenu(AnaObject* object, Comman
         }
     } else {
         add(ID_EDIT_COPY, "M0132", "Copy");
-        add(ID_EDIT_EXPORT, "CV0900", "Export...");
+        add(ID_EDIT_EXPORT, nullptr, "Export");
         menu->addSeparator();
-        insertAfter = add(ID_HIDE_SHOW_OBJECTS, "CV0907", "Hide/Show Objects");
+        insertAfter = add(ID_HIDE_SHOW_OBJECTS, nullptr, "Hide/Show Objects");
     }
     GetView()->GetCommandTarget().FillContextMenu(*menu, insertAfter);
     defaultCommand = GetDefaultCommand(object);
@@ -947,6 +955,9 @@ void AnaToolSelect::OnContextMenuAt(const QPoint& global, bool fromKeyboard)
     AnalysisObjects* collection = GetAnalysisObjects();
     if (!view || !collection)
         return;
+    // The menu takes the right button's release.
+    if (m_gestures[GestureRight].active)
+        EndGesture(GestureRight);
     const QPoint at = fromKeyboard ? view->mapToGlobal(view->rect().center()) : global;
     CommandId defaultCommand = 0;
     std::unique_ptr<QMenu> menu = BuildContextMenu(collection->GetCurrentObject(), defaultCommand);
