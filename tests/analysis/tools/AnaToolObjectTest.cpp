@@ -305,12 +305,14 @@ const GestureCase kGestures[] = {
      {2, 2},
      2,
      ID_TOOL_MEASURE_LINE},
+    // An angle of two points is no angle yet: it is completed and finished at its third point, and
+    // the next drag starts another one.
     {"MeasureAngleCompletesAtThreePoints",
      ID_TOOL_MEASURE_ANGLE,
      Concat({Drag({5, 6}, {30, 20}), {Press(40, 40), Release(40, 40)}, Drag({10, 30}, {20, 40})}),
      {16, 16},
      {3, 2},
-     3,
+     1,
      ID_TOOL_MEASURE_ANGLE},
     {"RectangleArea", ID_TOOL_RECTANGLE, Drag({5, 6}, {30, 20}), {8}, {2}, 1, ID_TOOL_RECTANGLE},
     {"EllipseArea", ID_TOOL_ELLIPSE, Drag({5, 6}, {30, 20}), {9}, {2}, 1, ID_TOOL_ELLIPSE},
@@ -610,8 +612,8 @@ TEST_F(AnaToolObjectTest, AnObjectRemovedWhileUnderConstructionIsForgotten)
     EXPECT_EQ(tool->GetObject(), nullptr);
     // The next press starts a new line.
     Run(Drag({10, 30}, {40, 40}));
-    ASSERT_EQ(ObjectsWithoutLabels().size(), 2u);
-    EXPECT_EQ(PointsOf(ObjectsWithoutLabels().at(1)), 2);
+    ASSERT_EQ(ObjectsWithoutLabels().size(), 1u);
+    EXPECT_EQ(PointsOf(ObjectsWithoutLabels().at(0)), 2);
 }
 
 } // namespace
