@@ -331,6 +331,20 @@ bool ThermoFrame::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
         }
         return built;
     }();
+    // The tool set answers its tools and groups: a tool command makes the tool current, a group
+    // button the group's current tool.
+    if (m_toolSet) {
+        if (code == CN_UPDATE_COMMAND_UI) {
+            if (ui && m_toolSet->UpdateToolCommand(id, ui))
+                return true;
+        } else if (m_toolSet->HasTool(id)) {
+            SetCurrentTool(id);
+            return true;
+        } else if (const CommandId tool = m_toolSet->GetGroupTool(id)) {
+            SetCurrentTool(tool);
+            return true;
+        }
+    }
     return map.Dispatch(*this, id, code, ui) || MdiChildFrame::DispatchCmdMsg(id, code, ui);
 }
 

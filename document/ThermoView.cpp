@@ -313,6 +313,25 @@ void ThermoView::RefreshObject(AnaObject* object, bool redrawNow)
     RefreshObjects({object}, redrawNow);
 }
 
+bool ThermoView::EnsureVisible(const QPoint& viewPoint)
+{
+    const QRect visible = Client2View(GetViewportRect());
+    if (visible.contains(viewPoint))
+        return false;
+    QPoint shift;
+    if (viewPoint.x() < visible.left())
+        shift.rx() = viewPoint.x() - visible.left();
+    else if (viewPoint.x() > visible.right())
+        shift.rx() = viewPoint.x() - visible.right();
+    if (viewPoint.y() < visible.top())
+        shift.ry() = viewPoint.y() - visible.top();
+    else if (viewPoint.y() > visible.bottom())
+        shift.ry() = viewPoint.y() - visible.bottom();
+    const QPoint before = GetScrollPosition();
+    ScrollToPosition(before + shift);
+    return GetScrollPosition() != before;
+}
+
 void ThermoView::EnsureObjectVisible(const AnaObject& object)
 {
     const QRect visible = Client2View(GetViewportRect());

@@ -95,6 +95,8 @@ public:
     // repainted at once.
     void RefreshObjects(const std::vector<AnaObject*>& objects, bool redrawNow);
     void RefreshObject(AnaObject* object, bool redrawNow);
+    // Scrolls so that the view point lies in the window; true when the view scrolled.
+    bool EnsureVisible(const QPoint& viewPoint);
     // Scrolls so that the centre of the object's display rectangle lies in the window.
     void EnsureObjectVisible(const AnaObject& object);
     // An object's display rectangle in view coordinates: its image rectangle at the zoom, widened

@@ -48,6 +48,13 @@ public:
     // there is no current group.
     virtual CommandId GetCurrentGroupCommand() const { return 0; }
     virtual CommandId GetCurrentToolCommand() const { return 0; }
+    // Whether the command is one of the set's tools.
+    virtual bool HasTool(CommandId /*toolId*/) const { return false; }
+    // The tool that a group's toolbar button selects (its current tool); 0 when the command is no
+    // group's.
+    virtual CommandId GetGroupTool(CommandId /*groupCommand*/) const { return 0; }
+    // The state of a tool or group command (enabled; checked when current); false for others.
+    virtual bool UpdateToolCommand(CommandId /*id*/, CmdUI* /*ui*/) { return false; }
 };
 
 } // namespace tessaro

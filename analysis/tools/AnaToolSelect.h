@@ -20,9 +20,11 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QMenu;
 
@@ -121,6 +123,18 @@ public:
 
     // The commands that every tool reports disabled while the view has the focus.
     static bool IsDisabledCommand(CommandId id);
+    // The view offset of one nudge step of (dx, dy) image pixels at the zoom factor: each
+    // component rounded up in size, keeping its sign.
+    static QPoint NudgeOffset(int dx, int dy, double zoomFactor);
+
+    // Runs a context menu at the screen point and answers the chosen entry; tests set a runner
+    // that plays the user (an empty runner runs the menu).
+    using MenuRunner = std::function<QAction*(QMenu& menu, const QPoint& global)>;
+    static MenuRunner& ContextMenuRunner();
+    // Copies the picture when Copy runs with nothing selected (the picture export with its
+    // options dialog lives in a higher layer, which registers it at start-up).
+    using PictureCopier = std::function<void(ThermoView& view)>;
+    static PictureCopier& PictureCopyHandler();
 
 protected:
     // AnaTool: typed events become the handlers above.
@@ -187,8 +201,12 @@ protected:
 
 private:
     void ScheduleTooltip(const QPoint& client);
+    // Moves or reshapes the objects of the left gesture to the view point.
+    void DragObjects(const QPoint& view);
     void FinishLeftGesture(const QPoint& view);
+    // Gives a copy made by dragging its own label when it has values to show.
     void LabelCopy(AnaObject* copy);
+    static QAction* RunContextMenu(QMenu& menu, const QPoint& global);
 
     std::array<AnaToolGesture, 3> m_gestures;
     bool m_cancelled = false;
@@ -201,6 +219,7 @@ private:
     QTimer m_scrollTimer;
     QTimer m_tooltipTimer;
     std::unique_ptr<QLabel> m_tooltip;
+    CString m_tooltipText;
 };
 
 } // namespace tessaro

@@ -2,6 +2,7 @@
 
 #include "analysis/tools/AnaToolList.h"
 #include "document/ThermoFrame.h"
+#include "platform/framework/CmdUI.h"
 
 namespace tessaro {
 
@@ -66,6 +67,27 @@ CommandId AnaToolSet::GetCurrentGroupCommand() const
 CommandId AnaToolSet::GetCurrentToolCommand() const
 {
     return m_currentTool ? CommandId(m_currentTool->GetToolId()) : 0;
+}
+
+CommandId AnaToolSet::GetGroupTool(CommandId groupCommand) const
+{
+    const AnaToolGroup* group = FindGroup(int(groupCommand));
+    return group ? CommandId(group->GetCurrentTool()) : 0;
+}
+
+bool AnaToolSet::UpdateToolCommand(CommandId id, CmdUI* ui)
+{
+    if (AnaTool* tool = FindTool(int(id))) {
+        tool->UpdateCommandUI(ui, tool == m_currentTool);
+        return true;
+    }
+    if (const AnaToolGroup* group = FindGroup(int(id))) {
+        // A group whose current tool is not built yet stays disabled.
+        ui->Enable(FindTool(group->GetCurrentTool()) != nullptr);
+        ui->SetCheck(group == m_currentGroup ? 1 : 0);
+        return true;
+    }
+    return false;
 }
 
 AnaToolGroup* AnaToolSet::FindGroup(int groupCommand) const

@@ -27,6 +27,9 @@ public:
     void SetView(ThermoView* view) override;
     CommandId GetCurrentGroupCommand() const override;
     CommandId GetCurrentToolCommand() const override;
+    bool HasTool(CommandId toolId) const override { return FindTool(int(toolId)) != nullptr; }
+    CommandId GetGroupTool(CommandId groupCommand) const override;
+    bool UpdateToolCommand(CommandId id, CmdUI* ui) override;
 
     AnaToolGroup* GetCurrentGroup() const { return m_currentGroup; }
     // The first group whose button has the command / that contains the tool; null when none.
