@@ -575,6 +575,36 @@ TEST_F(AnaToolObjectTest, ChangesOfACrossReachItsLines)
 
 // ---- The tool's own handling -------------------------------------------------------------------------
 
+TEST_F(AnaToolObjectTest, EveryCreationToolShowsTheCross)
+{
+    for (int id : {ID_EDIT_CLIP_RECT,
+                   ID_TOOL_SPOT,
+                   ID_TOOL_POLYLINE,
+                   ID_TOOL_FREE_LINE,
+                   ID_TOOL_HORIZONTAL_LINE,
+                   ID_TOOL_VERTICAL_LINE,
+                   ID_TOOL_CROSS_LINE,
+                   ID_TOOL_POLYGON,
+                   ID_TOOL_RECTANGLE,
+                   ID_TOOL_ELLIPSE,
+                   ID_TOOL_CIRCLE,
+                   ID_TOOL_RULER,
+                   ID_TOOL_HORIZONTAL_RULER,
+                   ID_TOOL_VERTICAL_RULER,
+                   ID_TOOL_MEASURE_LINE,
+                   ID_TOOL_MEASURE_ANGLE,
+                   ID_TOOL_ARROW,
+                   ID_TOOL_DRAW_RECTANGLE,
+                   ID_TOOL_DRAW_ELLIPSE,
+                   ID_TOOL_NOTE}) {
+        m_view->unsetCursor();
+        m_frame->SetCurrentTool(CommandId(id));
+        ASSERT_EQ(CurrentToolId(), id);
+        EXPECT_NE(dynamic_cast<AnaToolObject*>(Tools().GetCurrentTool()), nullptr) << id;
+        EXPECT_EQ(m_view->cursor().shape(), Qt::CrossCursor) << id;
+    }
+}
+
 TEST_F(AnaToolObjectTest, TheRightButtonNeitherSelectsNorCreates)
 {
     m_frame->SetCurrentTool(ID_TOOL_SPOT);
