@@ -492,6 +492,23 @@ INSTANTIATE_TEST_SUITE_P(Orientations, AnaToolRotationTest,
                                            RotationCase{ID_TOOL_VERTICAL_LINE, 1, 5},
                                            RotationCase{ID_TOOL_HORIZONTAL_LINE, 2, 5}));
 
+TEST_F(AnaToolObjectTest, ARectangleIsPulledOpenByTheCornerTheUserSeesAtTheLowerRight)
+{
+    // Turned by 180 degrees the image's top-left pixel is shown at the lower right.
+    ImageTransform transform = Zoom().GetImageTransform();
+    transform.SetRotateFlip(2);
+    Zoom().SetImageTransform(transform);
+    m_frame->SetCurrentTool(ID_TOOL_RECTANGLE);
+    Run(Drag({30, 20}, {5, 6}));
+    ASSERT_EQ(ObjectsWithoutLabels().size(), 1u);
+    const QRect area = GetAnaObjectBoundingRect(*ObjectsWithoutLabels().at(0));
+    EXPECT_TRUE(area.contains(QPoint(5, 6)))
+        << area.x() << "," << area.y() << " " << area.width() << "x" << area.height();
+    EXPECT_TRUE(area.contains(QPoint(30, 20)));
+    EXPECT_LE(area.width(), 27);
+    EXPECT_LE(area.height(), 16);
+}
+
 // ---- Rulers ------------------------------------------------------------------------------------------
 
 // Enabled and checked states of the free, horizontal and vertical ruler tools.
