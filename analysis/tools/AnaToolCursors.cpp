@@ -6,6 +6,12 @@ namespace tessaro {
 
 namespace {
 
+AnaToolCursorProvider& Provider()
+{
+    static AnaToolCursorProvider provider = nullptr;
+    return provider;
+}
+
 std::map<int, QCursor>& Registered()
 {
     static std::map<int, QCursor> cursors;
@@ -15,15 +21,15 @@ std::map<int, QCursor>& Registered()
 Qt::CursorShape StandIn(int cursorId)
 {
     switch (cursorId) {
-    case AnaToolCursorConnect:
+    case AnaCursorConnect:
         return Qt::PointingHandCursor;
-    case AnaToolCursorMove:
+    case AnaCursorMove:
         return Qt::SizeAllCursor;
-    case AnaToolCursorCopy:
+    case AnaCursorCopy:
         return Qt::DragCopyCursor;
-    case AnaToolCursorZoom:
+    case AnaCursorZoom:
         return Qt::CrossCursor;
-    case AnaToolCursorPan:
+    case AnaCursorPan:
         return Qt::ClosedHandCursor;
     default:
         return Qt::ArrowCursor;
@@ -32,15 +38,27 @@ Qt::CursorShape StandIn(int cursorId)
 
 } // namespace
 
-QCursor GetAnaToolCursor(int cursorId)
+void SetAnaToolCursorProvider(AnaToolCursorProvider provider)
 {
-    const auto found = Registered().find(cursorId);
-    return found != Registered().end() ? found->second : QCursor(StandIn(cursorId));
+    Provider() = provider;
 }
 
 void SetAnaToolCursor(int cursorId, const QCursor& cursor)
 {
     Registered()[cursorId] = cursor;
+}
+
+QCursor GetAnaToolCursor(int cursorId)
+{
+    if (const auto found = Registered().find(cursorId); found != Registered().end())
+        return found->second;
+    if (AnaToolCursorProvider provider = Provider()) {
+        bool found = false;
+        QCursor cursor = provider(cursorId, found);
+        if (found)
+            return cursor;
+    }
+    return QCursor(StandIn(cursorId));
 }
 
 } // namespace tessaro

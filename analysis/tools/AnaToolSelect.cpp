@@ -1,5 +1,6 @@
 #include "analysis/tools/AnaToolSelect.h"
 
+#include "analysis/AnaLabelObj.h"
 #include "analysis/AnaObject.h"
 #include "analysis/AnaObjectKind.h"
 #include "analysis/AnaObjectOwner.h"
@@ -8,10 +9,13 @@
 #include "analysis/AnalysisObjects.h"
 #include "analysis/tools/AnaToolCursors.h"
 #include "app/AppMessageTypes.h"
+#include "app/CommandBarDefinitions.h"
 #include "app/CommandIds.h"
+#include "app/MainMenuBuilder.h"
 #include "app/SharedHelpers.h"
 #include "document/ThermoCommandTarget.h"
 #include "document/ThermoDoc.h"
+#include "document/ThermoDocPainter.h"
 #include "document/ThermoDocZoom.h"
 #include "document/ThermoFrame.h"
 #include "document/ThermoView.h"
@@ -23,6 +27,7 @@
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/CommandDispatcher.h"
+#include "platform/ostrel/CDialogClipFormat.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -76,6 +81,15 @@ constexpr CommandId kDisabledCommands[] = {ID_EDIT_SELECT_ALL,
                                            kCmdUngroup,
                                            kCmdDisconnect};
 
+// Runs a command through the view's routing unless its state has become disabled.
+void RunViewCommand(ThermoView& view, CommandId id)
+{
+    CmdUI ui(id);
+    if (view.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui) && ui.GetEnabled() == std::optional<bool>(false))
+        return;
+    view.OnCmdMsg(id, CN_COMMAND, nullptr);
+}
+
 bool DynamicEmissivity(AnaFilterList* filters)
 {
     auto* emissivity = filters ? dynamic_cast<AnaFilterEmissivity*>(filters->GetEmissivityFilter()) : nullptr;
@@ -108,7 +122,10 @@ AnaToolSelect::AnaToolSelect()
     QObject::connect(&m_tooltipTimer, &QTimer::timeout, [this] { OnTimer(kTooltipTimer); });
 }
 
-AnaToolSelect::~AnaToolSelect() = default;
+AnaToolSelect::~AnaToolSelect()
+{
+    delete m_tooltip.data();
+}
 
 int AnaToolSelect::GetToolId() const
 {
@@ -119,14 +136,15 @@ void AnaToolSelect::SetView(ThermoView* view)
 {
     m_scrollTimer.stop();
     m_tooltipTimer.stop();
-    m_tooltip.reset();
+    delete m_tooltip.data();
     m_gestures = {};
     m_captured = false;
     AnaTool::SetView(view);
     if (!view)
         return;
     // A tracking tooltip in the fixed-pitch font, at most 300 pixels wide.
-    m_tooltip = std::make_unique<QLabel>(view, Qt::ToolTip | Qt::FramelessWindowHint);
+    // The view owns the label; the tool deletes it when it leaves the view.
+    m_tooltip = new QLabel(view, Qt::ToolTip | Qt::FramelessWindowHint);
     m_tooltip->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_tooltip->setTextFormat(Qt::PlainText);
     m_tooltip->setMaximumWidth(300);
@@ -491,10 +509,8 @@ void AnaToolSelect::DragObjects(const QPoint& p)
     } else if (left.object->TestAttribute(AnaObject::AttrMovable) &&
                left.object->MoveHandle(left.handle, left.handlePosition, left.start, p)) {
         left.moved = true;
-        if (AnaObject* label = collection->FindLabel(left.object)) {
-            QRect box = label->GetRect();
-            left.object->PlaceLabel(box);
-            label->SetRect(box);
+        if (auto* label = dynamic_cast<AnaLabelObj*>(collection->FindLabel(left.object))) {
+            label->PlaceAtObject(*left.object);
             label->Invalidate();
         }
     }
@@ -623,7 +639,7 @@ void AnaToolSelect::OnLeftButtonDblClk(unsigned, const QPoint&)
     QPointer<ThermoView> target(view);
     QTimer::singleShot(0, view, [target, command] {
         if (target)
-            target->OnCmdMsg(command, CN_COMMAND, nullptr);
+            RunViewCommand(*target, command);
     });
 }
 
@@ -657,7 +673,7 @@ void AnaToolSelect::OnMiddleButtonDown(unsigned keyFlags, const QPoint& client)
     const bool leftActive = m_gestures[GestureLeft].active;
     BeginGesture(GestureMiddle, keyFlags, client);
     if (!leftActive && GetView())
-        GetView()->setCursor(GetAnaToolCursor(AnaToolCursorPan));
+        GetView()->setCursor(GetAnaToolCursor(AnaCursorPan));
 }
 
 void AnaToolSelect::OnMiddleButtonUp(unsigned keyFlags, const QPoint&)
@@ -871,16 +887,22 @@ void AnaToolSelect::OnMouseWheel(int delta, unsigned, const QPoint& client)
 std::unique_ptr<QMenu> AnaToolSelect::BuildContextMenu(AnaObject* object, CommandId& defaultCommand) const
 {
     auto menu = std::make_unique<QMenu>();
-    auto add = [&menu](CommandId id, const char* key, const char* text) {
-        QAction* action = menu->addAction(TranslateText(key, text).toQString());
+    const TextTranslator translate = MainMenuBuilder::ProgramTranslator();
+    // An entry with its own text, or (without a key) with the main menu's text of the command.
+    auto add = [&menu, &translate](CommandId id, const char* key, const char* text) {
+        QString shown = TranslateText(key ? key : "", text).toQString();
+        if (!key)
+            if (const MenuEntry* entry = CommandBarDefinitions::Builtin().FindMenuCommand(id))
+                shown = translate(entry->text);
+        QAction* action = menu->addAction(shown);
         CommandDispatcher::SetCommandId(action, id);
         return action;
     };
     QAction* insertAfter = nullptr;
     if (object) {
-        add(ID_EDIT_CUT, "M0131", "Cut");
+        add(ID_EDIT_CUT, nullptr, "Cut");
         add(ID_EDIT_COPY, "M0132", "Copy");
-        QAction* exportAction = add(ID_EDIT_EXPORT, "CV0900", "Export...");
+        QAction* exportAction = add(ID_EDIT_EXPORT, nullptr, "Export");
         add(ID_DELETE_SELECTION, "CV0901", "Delete");
         add(kCmdHideObject, "CV0902", "Hide");
         add(kCmdCreateLabel, "CV0903", "Create Label");
@@ -912,9 +934,9 @@ std::unique_ptr<QMenu> AnaToolSelect::BuildContextMenu(AnaObject* object, Comman
         }
     } else {
         add(ID_EDIT_COPY, "M0132", "Copy");
-        add(ID_EDIT_EXPORT, "CV0900", "Export...");
+        add(ID_EDIT_EXPORT, nullptr, "Export");
         menu->addSeparator();
-        insertAfter = add(ID_HIDE_SHOW_OBJECTS, "CV0907", "Hide/Show Objects");
+        insertAfter = add(ID_HIDE_SHOW_OBJECTS, nullptr, "Hide/Show Objects");
     }
     GetView()->GetCommandTarget().FillContextMenu(*menu, insertAfter);
     defaultCommand = GetDefaultCommand(object);
@@ -933,6 +955,9 @@ void AnaToolSelect::OnContextMenuAt(const QPoint& global, bool fromKeyboard)
     AnalysisObjects* collection = GetAnalysisObjects();
     if (!view || !collection)
         return;
+    // The menu takes the right button's release.
+    if (m_gestures[GestureRight].active)
+        EndGesture(GestureRight);
     const QPoint at = fromKeyboard ? view->mapToGlobal(view->rect().center()) : global;
     CommandId defaultCommand = 0;
     std::unique_ptr<QMenu> menu = BuildContextMenu(collection->GetCurrentObject(), defaultCommand);
@@ -952,7 +977,7 @@ void AnaToolSelect::OnContextMenuAt(const QPoint& global, bool fromKeyboard)
     if (chosen && target) {
         const CommandId id = CommandDispatcher::GetCommandId(chosen);
         if (id != 0)
-            target->OnCmdMsg(id, CN_COMMAND, nullptr);
+            RunViewCommand(*target, id);
     }
 }
 
@@ -1026,7 +1051,20 @@ bool AnaToolSelect::CopyObjectsToClipboard()
 
 AnaToolSelect::PictureCopier& AnaToolSelect::PictureCopyHandler()
 {
-    static PictureCopier copier;
+    // Until a higher layer registers its export, the picture goes to the clipboard as a bitmap of
+    // the zoomed image with its objects, after the clipboard-format question.
+    static PictureCopier copier = [](ThermoView& view) {
+        ThermoDoc* document = view.GetThermoDoc();
+        if (!document || view.GetTotalSize().isEmpty())
+            return;
+        CDialogClipFormat dialog(&view);
+        if (dialog.DoModal() != QDialog::Accepted)
+            return;
+        const QImage picture =
+            ThermoDocPainter(*document).RenderFitted(view.GetTotalSize(), Qt::white, view.GetDpi(), 3);
+        if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && !picture.isNull())
+            clipboard->setImage(picture);
+    };
     return copier;
 }
 
@@ -1051,9 +1089,9 @@ bool AnaToolSelect::OnSetCursor(const QPoint& client)
     if (!object)
         return false;
     if ((m_keyFlags & kToolKeyControl) || m_copying)
-        view->setCursor(GetAnaToolCursor(AnaToolCursorCopy));
+        view->setCursor(GetAnaToolCursor(AnaCursorCopy));
     else if (object->TestAttribute(AnaObject::AttrMovable))
-        view->setCursor(GetAnaToolCursor(AnaToolCursorMove));
+        view->setCursor(GetAnaToolCursor(AnaCursorMove));
     else
         view->setCursor(Qt::ArrowCursor);
     return true;

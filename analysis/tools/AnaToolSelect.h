@@ -16,6 +16,7 @@
 #include "platform/framework/CString.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QTimer>
 
@@ -218,7 +219,7 @@ private:
     ObjectsUpdateArea m_updateArea;
     QTimer m_scrollTimer;
     QTimer m_tooltipTimer;
-    std::unique_ptr<QLabel> m_tooltip;
+    QPointer<QLabel> m_tooltip;
     CString m_tooltipText;
 };
 

@@ -5,7 +5,11 @@
 
 #include "analysis/AnaObjectRecord.h"
 #include "analysis/AnaReferenceTempObj.h"
+#include "analysis/tools/AnaToolCursors.h"
+#include "app/AppMessageSubscriber.h"
+#include "app/AppMessageTypes.h"
 #include "app/CommandIds.h"
+#include "document/ThermoCommandTarget.h"
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/framework/CmdUI.h"
 
@@ -129,6 +133,73 @@ TEST_F(AnaToolSelectTest, ACopyIsConnectedCurrentAndMovedByItself)
     Undo().Undo();
     Undo().Undo();
     EXPECT_EQ(Objects().GetObjects().size(), 2u);
+}
+
+// The object messages of the bus: number and param.
+class ObjectMessages : public AppMessageSubscriber
+{
+public:
+    ObjectMessages() : AppMessageSubscriber(AppMessageList::Normal) {}
+    void OnAppMessage(const AppMessage& message) override
+    {
+        if (message.type == AppMsg::ObjectAdded || message.type == AppMsg::ObjectChanged ||
+            message.type == AppMsg::ObjectDragging || message.type == AppMsg::ObjectsLinked)
+            seen.push_back({message.type, message.param});
+    }
+    int Count(int type, int param) const
+    {
+        return int(std::count(seen.begin(), seen.end(), std::pair<int, int>(type, param)));
+    }
+    std::vector<std::pair<int, int>> seen;
+};
+
+TEST_F(AnaToolSelectTest, DragsAnnounceTheirChangesOnTheBus)
+{
+    ObjectMessages messages;
+    Drag({40, 40}, {50, 50});
+    // Spots are measured again while dragged (two moves), then once more at the release.
+    EXPECT_EQ(messages.Count(AppMsg::ObjectDragging, 0), 2);
+    EXPECT_EQ(messages.Count(AppMsg::ObjectChanged, 0), 1);
+    messages.seen.clear();
+    // An area is not recomputed while dragged.
+    Drag({110, 75}, {115, 80});
+    EXPECT_EQ(messages.Count(AppMsg::ObjectDragging, 0), 0);
+    EXPECT_EQ(messages.Count(AppMsg::ObjectChanged, 0), 1);
+    messages.seen.clear();
+    // A copy is added and linked both ways.
+    Drag({50, 50}, {50, 70}, Qt::ControlModifier);
+    EXPECT_GE(messages.Count(AppMsg::ObjectAdded, 0), 1);
+    EXPECT_EQ(messages.Count(AppMsg::ObjectsLinked, 0), 1);
+    EXPECT_EQ(messages.Count(AppMsg::ObjectsLinked, 1), 1);
+}
+
+TEST_F(AnaToolSelectTest, AGripOfTheCurrentObjectReshapesIt)
+{
+    Drag({110, 75}, {110, 75});
+    ASSERT_EQ(Objects().GetCurrentObject(), area);
+    ASSERT_GT(area->GetHandleCount(), 0);
+    const QRect before = area->GetRect();
+    const QPoint grip = m_view->View2Client(area->GetHandlePosition(area->GetHandleCount() / 2));
+    ASSERT_NE(area->HitTestHandle(m_view->Client2View(grip), true), 0);
+    ObjectMessages messages;
+    QTest::mousePress(m_view, Qt::LeftButton, Qt::NoModifier, grip);
+    QTest::mouseMove(m_view, grip + QPoint(8, 8));
+    QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, grip + QPoint(8, 8));
+    EXPECT_NE(area->GetRect().size(), before.size());
+    EXPECT_EQ(messages.Count(AppMsg::ObjectChanged, 1), 1);
+    EXPECT_EQ(Undo().GetUndoCount(), 1u);
+    Undo().Undo();
+    EXPECT_EQ(area->GetRect(), before);
+}
+
+TEST_F(AnaToolSelectTest, CollectsObjectsOfOneKindInCollectionOrder)
+{
+    AnaObject* second = AddSpot({70, 20});
+    std::vector<AnaObject*> found{area};
+    CollectObjectsOfKind(Objects(), found, spot->GetKind());
+    EXPECT_EQ(found, (std::vector<AnaObject*>{spot, second}));
+    CollectObjectsOfKind(Objects(), found, 17);
+    EXPECT_TRUE(found.empty());
 }
 
 TEST_F(AnaToolSelectTest, EscapePutsBackAndRecordsNothing)
@@ -320,26 +391,73 @@ TEST_F(AnaToolSelectTest, TheWheelZoomsOncePerFullNotch)
 
 TEST_F(AnaToolSelectTest, ContextMenusOfObjectAndImage)
 {
+    const auto has = [this](CommandId id) {
+        return std::find(menuCommands.begin(), menuCommands.end(), id) != menuCommands.end();
+    };
     QContextMenuEvent onImage(QContextMenuEvent::Mouse, ClientPointOf(10, 110),
                               m_view->mapToGlobal(ClientPointOf(10, 110)));
     QApplication::sendEvent(m_view, &onImage);
     EXPECT_TRUE(Tool()->IsConsumed());
-    ASSERT_FALSE(menuTexts.empty());
+    EXPECT_TRUE(has(ID_HIDE_SHOW_OBJECTS));
+    EXPECT_FALSE(has(ID_EDIT_CUT));
+    // The image's correction entries follow the insertion point; the default is the last image command.
+    EXPECT_TRUE(has(ID_TEMPERATURE_COMPENSATE));
     EXPECT_EQ(defaultAction,
-              menuTexts[std::find(menuTexts.begin(), menuTexts.end(), defaultAction) - menuTexts.begin()]);
-    const std::vector<QString> imageMenu = menuTexts;
+              menuTexts[std::find(menuCommands.begin(), menuCommands.end(),
+                                  CommandId(m_view->GetCommandTarget().GetLastImageMenuCommand())) -
+                        menuCommands.begin()]);
 
     Drag({40, 40}, {40, 40});
     QContextMenuEvent onSpot(QContextMenuEvent::Mouse, ClientPointOf(40, 40),
                              m_view->mapToGlobal(ClientPointOf(40, 40)));
     QApplication::sendEvent(m_view, &onSpot);
-    EXPECT_NE(menuTexts, imageMenu);
-    EXPECT_FALSE(defaultAction.isEmpty());
+    EXPECT_TRUE(has(ID_EDIT_CUT));
+    EXPECT_TRUE(has(ID_TEMPERATURE_COMPENSATE));
     // A spot offers no export; an area does.
-    EXPECT_EQ(std::count(menuTexts.begin(), menuTexts.end(), QString("Export...")), 0);
+    EXPECT_FALSE(has(ID_EDIT_EXPORT));
     Drag({110, 75}, {110, 75});
     QApplication::sendEvent(m_view, &onSpot);
-    EXPECT_EQ(std::count(menuTexts.begin(), menuTexts.end(), QString("Export...")), 1);
+    EXPECT_TRUE(has(ID_EDIT_EXPORT));
+}
+
+TEST_F(AnaToolSelectTest, TheCursorTellsWhatAPressWouldDo)
+{
+    const auto shapeAt = [this](QPoint client, Qt::KeyboardModifiers modifiers) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(client), QPointF(m_view->mapToGlobal(client)),
+                         Qt::NoButton, Qt::NoButton, modifiers);
+        QApplication::sendEvent(m_view, &move);
+        return m_view->cursor().shape();
+    };
+    Drag({110, 75}, {110, 75});
+    const QPoint grip = m_view->View2Client(area->GetHandlePosition(1));
+    const struct
+    {
+        const char* where;
+        QPoint client;
+        Qt::KeyboardModifiers modifiers;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {"empty space", ClientPointOf(10, 110), Qt::NoModifier, Qt::ArrowCursor},
+        {"a movable object", ClientPointOf(40, 40), Qt::NoModifier, GetAnaToolCursor(AnaCursorMove).shape()},
+        {"an object with Ctrl", ClientPointOf(40, 40), Qt::ControlModifier,
+         GetAnaToolCursor(AnaCursorCopy).shape()},
+        {"a grip of the current object", grip, Qt::NoModifier, area->GetHandleCursor(1)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shapeAt(c.client, c.modifiers), c.shape) << c.where;
+}
+
+TEST_F(AnaToolSelectTest, TheContextMenuEndsTheRightGesture)
+{
+    Press({40, 40}, Qt::NoModifier, Qt::RightButton);
+    EXPECT_TRUE(Tool()->GetGesture(AnaToolSelect::GestureRight).active);
+    EXPECT_FALSE(Tool()->HasCapture());
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, ClientPointOf(40, 40),
+                           m_view->mapToGlobal(ClientPointOf(40, 40)));
+    QApplication::sendEvent(m_view, &menu);
+    EXPECT_FALSE(Tool()->GetGesture(AnaToolSelect::GestureRight).active);
+    EXPECT_EQ(Objects().GetCurrentObject(), spot);
+    EXPECT_TRUE(Tool()->IsIdle());
 }
 
 TEST_F(AnaToolSelectTest, CopyWritesOnlyCopyableObjects)

@@ -10,6 +10,7 @@
 #include "analysis/tools/AnaToolSet.h"
 #include "document/ThermoViewTestSupport.h"
 #include "document/UndoManager.h"
+#include "platform/framework/CommandDispatcher.h"
 
 #include <QMouseEvent>
 #include <QTest>
@@ -25,8 +26,11 @@ protected:
         AnaToolSet::RegisterFactory();
         AnaToolSelect::ContextMenuRunner() = [this](QMenu& menu, const QPoint&) -> QAction* {
             menuTexts.clear();
-            for (QAction* action : menu.actions())
+            menuCommands.clear();
+            for (QAction* action : menu.actions()) {
                 menuTexts.push_back(action->isSeparator() ? QString("-") : action->text());
+                menuCommands.push_back(CommandDispatcher::GetCommandId(action));
+            }
             defaultAction = menu.defaultAction() ? menu.defaultAction()->text() : QString();
             return nullptr;
         };
@@ -116,6 +120,7 @@ protected:
 
     AnaObjectOwnerThermoDoc* owner = nullptr;
     std::vector<QString> menuTexts;
+    std::vector<CommandId> menuCommands;
     QString defaultAction;
 };
 
