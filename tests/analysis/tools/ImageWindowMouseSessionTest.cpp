@@ -11,6 +11,7 @@
 #include "analysis/AnalysisObjects.h"
 #include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
 #include "analysis/tools/AnaToolSelect.h"
+#include "app/CommandBarDefinitions.h"
 #include "app/CommandIds.h"
 #include "common/QtPrinters.h"
 #include "document/UndoManager.h"
@@ -76,6 +77,16 @@ protected:
         ASSERT_EQ(CurrentTool(), int(id));
     }
     int CurrentTool() const { return Tools().GetCurrentTool()->GetToolId(); }
+    // The picture on the toolbar button of the group that holds the tool.
+    QImage GroupButtonPicture(CommandId tool) const
+    {
+        for (QAction* action : m_frame->GetToolBar()->actions())
+            if (QMenu* menu = action->menu())
+                for (QAction* entry : menu->actions())
+                    if (CommandDispatcher::GetCommandId(entry) == tool)
+                        return action->icon().pixmap(16, 16).toImage();
+        return QImage();
+    }
 
     // Client point of an image pixel's centre.
     QPoint P(int x, int y) const { return ClientPointOf(x, y); }
@@ -147,6 +158,9 @@ TEST_F(ImageWindowMouseSessionTest, EveryObjectKindIsCreatedWithTheMouseAfterCho
     for (const CreationCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "tool " << c.tool);
         UseTool(c.tool);
+        // The group's button shows the chosen tool.
+        EXPECT_EQ(GroupButtonPicture(c.tool),
+                  CommandBarDefinitions::Builtin().Icon(c.tool).pixmap(16, 16).toImage());
         const std::vector<QPoint>& points = c.points;
         if (points.size() == 1) {
             Click(P(points[0].x(), points[0].y()));
