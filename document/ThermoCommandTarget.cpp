@@ -5,7 +5,9 @@
 #include "app/CApplicationMode.h"
 #include "app/CMainFrame.h"
 #include "app/CalvetroApp.h"
+#include "app/CommandBarDefinitions.h"
 #include "app/CommandIds.h"
+#include "app/MainMenuBuilder.h"
 #include "app/SharedHelpers.h"
 #include "document/ImageSequence.h"
 #include "document/SequenceAggregateCommand.h"
@@ -18,10 +20,14 @@
 #include "document/ZoomAnchor.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/framework/CmdUI.h"
+#include "platform/framework/CommandDispatcher.h"
 #include "platform/framework/CommandMap.h"
 #include "platform/norvaly/CDialogNorvalyVisualLayer.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/ostrel/CRolloutContainer.h"
+
+#include <QAction>
+#include <QMenu>
 
 #include <algorithm>
 #include <map>
@@ -397,6 +403,29 @@ bool ThermoCommandTarget::OnExport(CommandId)
 void ThermoCommandTarget::OnUpdateDisabled(CmdUI* ui)
 {
     ui->Enable(false);
+}
+
+void ThermoCommandTarget::FillContextMenu(QMenu& menu, QAction* after) const
+{
+    // Compensate temperature, temperature offset and image subtraction, with the main menu's texts.
+    static constexpr CommandId kEntries[] = {ID_TEMPERATURE_COMPENSATE, ID_TEMPERATURE_OFFSET,
+                                             ID_IMAGE_SUBTRACTION};
+    const CommandBarDefinitions& definitions = CommandBarDefinitions::Builtin();
+    const TextTranslator translate = MainMenuBuilder::ProgramTranslator();
+    const QList<QAction*> actions = menu.actions();
+    const qsizetype at = after ? actions.indexOf(after) : -1;
+    QAction* before = at >= 0 && at + 1 < actions.size() ? actions[at + 1] : nullptr;
+    std::vector<QAction*> added;
+    added.push_back(new QAction(&menu));
+    added.back()->setSeparator(true);
+    for (CommandId id : kEntries) {
+        const MenuEntry* entry = definitions.FindMenuCommand(id);
+        auto* action = new QAction(entry ? translate(entry->text) : QString::number(id), &menu);
+        CommandDispatcher::SetCommandId(action, id);
+        added.push_back(action);
+    }
+    for (QAction* action : added)
+        menu.insertAction(before, action);
 }
 
 } // namespace tessaro

@@ -11,6 +11,9 @@
 #include "platform/framework/CommandTarget.h"
 
 #include <functional>
+
+class QAction;
+class QMenu;
 #include <vector>
 
 namespace tessaro {
@@ -60,6 +63,10 @@ public:
         std::function<bool(ThermoDoc* document)> enabled; // empty: enabled with a document
     };
     static bool AddImageCommand(CommandId id, ImageCommand command);
+
+    // Inserts the image's filter and correction entries into a context menu after the action
+    // (at the end when it is null).
+    void FillContextMenu(QMenu& menu, QAction* after) const;
 
 protected:
     bool DispatchCmdMsg(CommandId id, int code, CmdUI* ui) override;

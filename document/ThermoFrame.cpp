@@ -331,6 +331,20 @@ bool ThermoFrame::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
         }
         return built;
     }();
+    // The tool set answers its tools and groups: a tool command makes the tool current, a group
+    // button the group's current tool.
+    if (m_toolSet) {
+        if (code == CN_UPDATE_COMMAND_UI) {
+            if (ui && m_toolSet->UpdateToolCommand(id, ui))
+                return true;
+        } else if (m_toolSet->HasTool(id)) {
+            SetCurrentTool(id);
+            return true;
+        } else if (const CommandId tool = m_toolSet->GetGroupTool(id)) {
+            SetCurrentTool(tool);
+            return true;
+        }
+    }
     return map.Dispatch(*this, id, code, ui) || MdiChildFrame::DispatchCmdMsg(id, code, ui);
 }
 
@@ -343,8 +357,21 @@ void ThermoFrame::OnUpdateDisabledCommand(CmdUI* ui)
 
 void ThermoFrame::SetCurrentTool(CommandId toolId)
 {
-    if (m_toolSet)
-        m_toolSet->SelectTool(toolId);
+    if (!m_toolSet)
+        return;
+    m_toolSet->SelectTool(toolId);
+    const CommandId group = m_toolSet->GetCurrentGroupCommand();
+    const CommandId tool = m_toolSet->GetCurrentToolCommand();
+    if (group == 0 || tool == 0 || !m_toolBar)
+        return;
+    // The group's button shows the group's current tool.
+    for (QAction* action : m_toolBar->actions())
+        if (CommandDispatcher::GetCommandId(action) == group) {
+            const QIcon icon = CommandBarDefinitions::Builtin().Icon(tool);
+            if (!icon.isNull())
+                action->setIcon(icon);
+            action->setProperty("toolCommand", static_cast<uint>(tool));
+        }
 }
 
 // ---- Status panes ---------------------------------------------------------------------------------

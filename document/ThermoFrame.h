@@ -12,6 +12,7 @@
 #include "app/AppMessageSubscriber.h"
 #include "app/MdiChildFrame.h"
 #include "app/WindowPlaceInfo.h"
+#include "document/ThermoViewTool.h"
 #include "platform/framework/CString.h"
 
 #include <QColor>
@@ -34,35 +35,6 @@ class ThermoDoc;
 class ThermoFrame;
 class ThermoView;
 
-// A mouse tool of the image window. The view offers it every Qt event first (OnWndMsg) and, while
-// the view has the focus, every command (OnCmdMsg); a tool that sets its handled flag ends the
-// event's handling.
-class AnaTool
-{
-public:
-    virtual ~AnaTool() = default;
-    void ClearHandled() { m_handled = false; }
-    void SetHandled(bool handled = true) { m_handled = handled; }
-    bool IsHandled() const { return m_handled; }
-    virtual void OnWndMsg(QEvent* event) = 0;
-    virtual bool OnCmdMsg(CommandId id, int code, CmdUI* ui) = 0;
-
-private:
-    bool m_handled = false;
-};
-
-// The mouse tools and tool groups of one image frame.
-class AnaToolSet
-{
-public:
-    virtual ~AnaToolSet() = default;
-    // Always a tool while the set exists.
-    virtual AnaTool* GetCurrentTool() = 0;
-    virtual void SelectTool(CommandId toolId) = 0;
-    // The view the tools work on (null when the view goes away).
-    virtual void SetView(ThermoView* view) = 0;
-};
-
 class ThermoFrame : public MdiChildFrame, public AppMessageSubscriber
 {
     Q_OBJECT
@@ -70,7 +42,7 @@ public:
     // Window type of image frames in the window-place memory.
     static constexpr int kWindowType = 2;
 
-    using ToolSetFactory = std::function<std::unique_ptr<AnaToolSet>(ThermoFrame& frame)>;
+    using ToolSetFactory = std::function<std::unique_ptr<ThermoViewToolSet>(ThermoFrame& frame)>;
     // The analysis layer registers how a frame's tool set is made.
     static void SetToolSetFactory(ToolSetFactory factory);
 
@@ -83,7 +55,7 @@ public:
     void InsertView(std::unique_ptr<View> view) override;
     ThermoView* GetThermoView() const;
     ThermoDoc* GetThermoDoc() const;
-    AnaToolSet* GetToolSet() const { return m_toolSet.get(); }
+    ThermoViewToolSet* GetToolSet() const { return m_toolSet.get(); }
     CBetterXTPStatusBar* GetStatusBar() const { return m_statusBar; }
     QToolBar* GetToolBar() const { return m_toolBar; }
     QComboBox* GetZoomCombo() const { return m_zoomCombo; }
@@ -96,6 +68,7 @@ public:
     void Close();
     void ForceClose();
     bool IsForcedClose() const { return m_forcedClose; }
+    // Makes the tool current; the button of its group then shows the tool's icon.
     void SetCurrentTool(CommandId toolId);
 
     // Status panes.
@@ -151,7 +124,7 @@ private:
     QLabel* m_maximumLabel = nullptr;
     QComboBox* m_zoomCombo = nullptr;
     std::unique_ptr<CZoomComboAdapter> m_zoomAdapter;
-    std::unique_ptr<AnaToolSet> m_toolSet;
+    std::unique_ptr<ThermoViewToolSet> m_toolSet;
     bool m_placeApplied = false;
     bool m_forcedClose = false;
 };

@@ -313,6 +313,25 @@ void ThermoView::RefreshObject(AnaObject* object, bool redrawNow)
     RefreshObjects({object}, redrawNow);
 }
 
+bool ThermoView::EnsureVisible(const QPoint& viewPoint)
+{
+    const QRect visible = Client2View(GetViewportRect());
+    if (visible.contains(viewPoint))
+        return false;
+    QPoint shift;
+    if (viewPoint.x() < visible.left())
+        shift.rx() = viewPoint.x() - visible.left();
+    else if (viewPoint.x() > visible.right())
+        shift.rx() = viewPoint.x() - visible.right();
+    if (viewPoint.y() < visible.top())
+        shift.ry() = viewPoint.y() - visible.top();
+    else if (viewPoint.y() > visible.bottom())
+        shift.ry() = viewPoint.y() - visible.bottom();
+    const QPoint before = GetScrollPosition();
+    ScrollToPosition(before + shift);
+    return GetScrollPosition() != before;
+}
+
 void ThermoView::EnsureObjectVisible(const AnaObject& object)
 {
     const QRect visible = Client2View(GetViewportRect());
@@ -329,8 +348,9 @@ bool ThermoView::OnCmdMsg(CommandId id, int code, CmdUI* ui)
 {
     if (hasFocus()) {
         ThermoFrame* frame = GetThermoFrame();
-        AnaToolSet* tools = frame ? frame->GetToolSet() : nullptr;
-        if (AnaTool* tool = tools ? tools->GetCurrentTool() : nullptr; tool && tool->OnCmdMsg(id, code, ui))
+        ThermoViewToolSet* tools = frame ? frame->GetToolSet() : nullptr;
+        if (ThermoViewTool* tool = tools ? tools->GetCurrentTool() : nullptr;
+            tool && tool->OnCmdMsg(id, code, ui))
             return true;
     }
     if (m_commandTarget->OnCmdMsg(id, code, ui))
@@ -341,8 +361,8 @@ bool ThermoView::OnCmdMsg(CommandId id, int code, CmdUI* ui)
 bool ThermoView::event(QEvent* event)
 {
     ThermoFrame* frame = GetThermoFrame();
-    AnaToolSet* tools = frame ? frame->GetToolSet() : nullptr;
-    if (AnaTool* tool = tools ? tools->GetCurrentTool() : nullptr) {
+    ThermoViewToolSet* tools = frame ? frame->GetToolSet() : nullptr;
+    if (ThermoViewTool* tool = tools ? tools->GetCurrentTool() : nullptr) {
         tool->ClearHandled();
         tool->OnWndMsg(event);
         if (tool->IsHandled())
@@ -372,6 +392,60 @@ void ThermoView::paintEvent(QPaintEvent* event)
     const QPoint origin = GetScrollPosition();
     painter.translate(-origin);
     ThermoDocDrawContext(*document, GetDpi(), 7).Draw(painter, area.translated(origin));
+    if (ThermoFrame* frame = GetThermoFrame(); frame && frame->GetToolSet())
+        if (ThermoViewTool* tool = frame->GetToolSet()->GetCurrentTool()) {
+            painter.save();
+            tool->Paint(painter);
+            painter.restore();
+        }
+    if (m_bandActive) {
+        // A dotted line in the inverse of what lies below, as a focus rectangle is drawn.
+        painter.save();
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        QPen pen(Qt::white, 1, Qt::DotLine);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        if (m_bandType == 1)
+            painter.drawLine(m_band.topLeft(), m_band.bottomRight());
+        else
+            painter.drawRect(m_band.normalized());
+        painter.restore();
+    }
+}
+
+// ---- Rubber band -------------------------------------------------------------------------------
+
+QRect ThermoView::BandClientRect(const QRect& band) const
+{
+    return View2Client(band.normalized()).adjusted(-2, -2, 2, 2);
+}
+
+void ThermoView::BeginSelection(const QRect& rect, int type)
+{
+    if (m_bandActive)
+        update(BandClientRect(m_band));
+    m_band = rect;
+    m_bandType = type;
+    m_bandActive = true;
+    update(BandClientRect(m_band));
+}
+
+void ThermoView::ChangeSelection(const QRect& rect)
+{
+    if (!m_bandActive)
+        return;
+    update(BandClientRect(m_band));
+    m_band = rect;
+    update(BandClientRect(m_band));
+}
+
+void ThermoView::EndSelection()
+{
+    if (!m_bandActive)
+        return;
+    m_bandActive = false;
+    update(BandClientRect(m_band));
+    m_band = QRect();
 }
 
 // ---- Input -------------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 // under the pointer to the frame's status bar.
 //
 // Every Qt event of the view is offered first to the current mouse tool of the frame's tool set
-// (AnaTool::OnWndMsg); when the tool marks it handled, the view's own handling does not run. While
+// (ThermoViewTool::OnWndMsg); when the tool marks it handled, the view's own handling does not run. While
 // the view has the keyboard focus, commands go to the current tool first, then to the view's
 // ThermoCommandTarget, then to the view's own handlers and the document.
 //
@@ -95,11 +95,23 @@ public:
     // repainted at once.
     void RefreshObjects(const std::vector<AnaObject*>& objects, bool redrawNow);
     void RefreshObject(AnaObject* object, bool redrawNow);
+    // Scrolls so that the view point lies in the window; true when the view scrolled.
+    bool EnsureVisible(const QPoint& viewPoint);
     // Scrolls so that the centre of the object's display rectangle lies in the window.
     void EnsureObjectVisible(const AnaObject& object);
     // An object's display rectangle in view coordinates: its image rectangle at the zoom, widened
     // by the room its marks (handles, outline) take at the view's resolution.
     QRect GetObjectViewRect(const AnaObject& object) const;
+
+    // The rubber band a tool drags over the picture, in view coordinates: type 0 a rectangle,
+    // 1 a line from the rectangle's top-left to its bottom-right corner. Begin shows it, Change
+    // moves it, End takes it away.
+    void BeginSelection(const QRect& rect, int type);
+    void ChangeSelection(const QRect& rect);
+    void EndSelection();
+    bool HasSelectionBand() const { return m_bandActive; }
+    QRect GetSelectionBand() const { return m_band; }
+    int GetSelectionBandType() const { return m_bandType; }
 
     // Framework.
     void OnInitialUpdate() override;
@@ -125,6 +137,8 @@ private:
     void NotifyVisibleAreaChanged();
     void UpdatePixelPanesAt(QPoint clientPoint);
     void StartFitTimer();
+    // The client area that the rubber band covers (with room for its pen).
+    QRect BandClientRect(const QRect& band) const;
 
     std::unique_ptr<ThermoCommandTarget> m_commandTarget;
     QScrollBar* m_hBar = nullptr; // owned through the widget tree
@@ -135,6 +149,9 @@ private:
     bool m_fitToWindow = true;
     bool m_autoScroll = true;
     bool m_layingOut = false;
+    QRect m_band;
+    int m_bandType = 0;
+    bool m_bandActive = false;
 };
 
 } // namespace tessaro

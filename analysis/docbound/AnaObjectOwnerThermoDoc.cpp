@@ -3,9 +3,9 @@
 #include "analysis/AnaObject.h"
 #include "analysis/AnalysisObjects.h"
 #include "app/AppMessageTypes.h"
+#include "document/ImageRangeOI.h"
 #include "document/SequencePalScaleFrontEnd.h"
 #include "document/ThermoDoc.h"
-#include "document/ImageRangeOI.h"
 #include "document/ThermoDocCorrection.h"
 #include "document/ThermoDocExtensions.h"
 #include "document/ThermoDocZoom.h"
@@ -285,7 +285,15 @@ void DeleteAnaObjects(ThermoDoc& document, const std::vector<AnaObject*>& object
     }
     document.UpdateObjects(area, {});
     document.SetModifiedFlag(true);
-    view->RefreshObjects(collection.GetSelection(), false);
+    view->RefreshObjects(collection.GetSelection(), true);
+}
+
+void CollectObjectsOfKind(const AnalysisObjects& objects, std::vector<AnaObject*>& out, int kind)
+{
+    out.clear();
+    for (AnaObject* object : objects.GetObjects())
+        if (object && object->GetKind() == kind)
+            out.push_back(object);
 }
 
 } // namespace tessaro

@@ -15,6 +15,7 @@
 
 namespace tessaro {
 
+class AnalysisObjects;
 class ThermoDoc;
 class ThermoView;
 
@@ -99,5 +100,7 @@ ThermoView* GetDocumentThermoView(ThermoDoc& document);
 // removes and deletes them, the first remaining object becomes current (AppMsg::CurrentObjectChanged),
 // the picture is recomputed for the area and the document is marked modified.
 void DeleteAnaObjects(ThermoDoc& document, const std::vector<AnaObject*>& objects);
+// Clears `out` and appends every object of the collection of the kind, in collection order.
+void CollectObjectsOfKind(const AnalysisObjects& objects, std::vector<AnaObject*>& out, int kind);
 
 } // namespace tessaro

@@ -221,7 +221,7 @@ TEST(ThermoFrameTexts, CorrectionPaneShowsEmissivityAndAmbientOfRadiometricImage
 }
 
 // A mouse tool that takes the events and commands it is told to.
-class GreedyTool : public AnaTool
+class GreedyTool : public ThermoViewTool
 {
 public:
     void OnWndMsg(QEvent* event) override
@@ -244,12 +244,12 @@ public:
     int seen = 0;
 };
 
-class GreedyToolSet : public AnaToolSet
+class GreedyToolSet : public ThermoViewToolSet
 {
 public:
     explicit GreedyToolSet(GreedyTool*& published) { published = &tool; }
-    AnaTool* GetCurrentTool() override { return &tool; }
-    void SelectTool(CommandId) override {}
+    ThermoViewTool* GetCurrentTool() override { return &tool; }
+    ThermoViewTool* SelectTool(CommandId) override { return &tool; }
     void SetView(ThermoView* attached) override { view = attached; }
     GreedyTool tool;
     ThermoView* view = nullptr;
