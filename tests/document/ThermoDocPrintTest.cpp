@@ -331,6 +331,28 @@ TEST_F(ThermoDocPrintTest, PrintPreviewShowsOnePageFollowsTheScaleAndEndsWhenClo
     EXPECT_EQ(preview, nullptr);
 }
 
+TEST_F(ThermoDocPrintTest, ClientDrawerShowsWhatTheViewShowsBesideTheScale)
+{
+    OpenImage();
+    std::unique_ptr<ThermoDrawerWithScale> drawer =
+        ThermoDocPainter(*m_document).CreateDrawer(ThermoDocPainter::DrawerClient, DpiSource{96});
+    ASSERT_NE(drawer, nullptr);
+    const QSize client = m_view->GetViewportRect().size();
+    const DpiSource dpi{m_view->GetDpi()};
+    QRect out;
+    drawer->Draw(out, nullptr, true);
+    EXPECT_EQ(out.size(),
+              QSize(client.width() + ThermoDrawerClient::ScaleGap + PalScaleDrawer::GetGoodWidth(false, dpi),
+                    std::max(client.height(),
+                             std::min(client.height(), PalScaleDrawer::GetNormalLength(false, dpi).second))));
+    const QImage bitmap = ThermoDocPainter::RenderToBitmap(*drawer, true);
+    const QImage shown = m_view->grab().toImage();
+    for (const QPoint& pixel : {QPoint(10, 10), QPoint(100, 60), QPoint(200, 150)}) {
+        const QPoint point = ClientPointOf(pixel.x(), pixel.y());
+        EXPECT_EQ(bitmap.pixel(point), shown.pixel(point)) << pixel.x() << "," << pixel.y();
+    }
+}
+
 TEST(ThermoDrawerTest, LayoutModesChooseThePictureSize)
 {
     const DpiSource dpi{96};
