@@ -22,7 +22,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
@@ -512,8 +511,7 @@ bool ThermoView::OnPreparePrinting(CPrintInfo& info)
         return true;
     if (const PrintDialogRunner& runner = PrintDialog())
         return runner(this, *info.printer, info);
-    if (QPrinterInfo::availablePrinters().isEmpty())
-        return false;
+    // Without an installed printer the dialog still offers printing into a PDF file.
     QPrintDialog dialog(info.printer, this);
     dialog.setMinMax(info.minPage, info.maxPage);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);

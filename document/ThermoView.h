@@ -116,7 +116,7 @@ public:
     // Limits the job to page 1.
     virtual bool SetPrintPageRange(CPrintInfo& info);
     // The job's preparation: the page range, then (unless previewing) the print dialog; false
-    // when the user cancels or there is no printer to print on.
+    // when the user cancels it.
     bool OnPreparePrinting(CPrintInfo& info);
     void OnBeginPrinting(QPainter& painter, CPrintInfo& info);
     // Draws the page into the job's drawing rectangle and ends the job after it.

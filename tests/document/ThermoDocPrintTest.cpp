@@ -23,6 +23,7 @@
 #include "platform/dravune/CDateTime.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/norvaly/CThermo.h"
+#include "platform/norvaly/NorvalyPalette.h"
 #include "platform/norvaly/PalScale.h"
 
 #include <QFile>
@@ -384,6 +385,48 @@ TEST(ThermoDrawerTest, LayoutModesChooseThePictureSize)
         QRect out;
         drawer.Draw(out, nullptr, c.withScale);
         EXPECT_EQ(out, QRect(QPoint(0, 0), c.out));
+    }
+}
+
+TEST(ThermoDrawerTest, ScaleBarRunsFromTheHighestColourAtTheTopToTheLowestAtTheBottom)
+{
+    ThermoDoc document;
+    test::ShowThermoOfSize(document, 64, 48);
+    const PalScale& scale = document.GetPicture()->GetPalScale();
+    NorvalyPalette palette;
+    scale.GetEnhancedContrastPalette(palette);
+    for (const int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        const DpiSource source{dpi};
+        QImage image(PalScaleDrawer::GetGoodWidth(false, source),
+                     PalScaleDrawer::GetNormalLength(false, source).second, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        PalScaleDrawer drawer(scale, source);
+        drawer.SetPalScaleRect(image.rect());
+        QPainter painter(&image);
+        drawer.Draw(painter);
+        painter.end();
+        // Along the bar's middle column: from the middle up to the black frame line, and from the
+        // white below the bar up to the frame's bottom line.
+        const int x = source.Scale(8);
+        const auto at = [&](int y) { return image.pixel(x, y) | 0xFF000000; };
+        int top = image.height() / 2;
+        while (top > 0 && at(top - 1) != 0xFF000000)
+            --top;
+        int bottom = image.height() - 1;
+        while (bottom > 0 && at(bottom) == 0xFFFFFFFF)
+            --bottom;
+        ASSERT_GT(bottom - top, image.height() / 2);
+        // The frame line covers the ramp's outermost rows: the next ones show the end levels.
+        const auto isLevelNear = [&](QRgb pixel, int first, int last) {
+            for (int level = first; level <= last; ++level)
+                if ((palette.GetColor(level) | 0xFF000000) == pixel)
+                    return true;
+            return false;
+        };
+        const int last = NorvalyPalette::LevelCount - 1;
+        EXPECT_TRUE(isLevelNear(at(top), last - 2, last)) << std::hex << at(top);
+        EXPECT_TRUE(isLevelNear(at(bottom - 1), 0, 2)) << std::hex << at(bottom - 1);
     }
 }
 
