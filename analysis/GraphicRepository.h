@@ -28,6 +28,8 @@ public:
     // Drawing modes: on screen, or into a metafile (vector output of reports).
     static constexpr int ModeScreen = 0;
     static constexpr int ModeMetafile = 2;
+    // Printing and picture exports: vector output in which the thermal picture goes as a bitmap.
+    static constexpr int ModePrint = 1;
 
     // Colours.
     static constexpr QRgb ObjectColor = 0xCCCCCC;        // text and hatched contour of every object
@@ -40,6 +42,8 @@ public:
 
     int GetMode() const { return m_mode; }
     void SetMode(int mode) { m_mode = mode; }
+    // Whether pictures are copied into vector output as bitmaps rather than painted into it.
+    bool IsBitmapInMetafile() const { return m_mode == ModePrint; }
 
     // Width of contour pens for the resolution and the zoom over the standard zoom.
     static int GetContourPenWidth(DpiSource dpi, double zoomRatio);

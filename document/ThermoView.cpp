@@ -2,20 +2,26 @@
 
 #include "analysis/AnaObject.h"
 #include "app/AppMessageTypes.h"
+#include "app/CommandIds.h"
 #include "app/IVisualTheme.h"
 #include "document/ImageSequence.h"
 #include "document/ThermoCommandTarget.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocDrawContext.h"
+#include "document/ThermoDocPainter.h"
 #include "document/ThermoDocZoom.h"
 #include "document/ThermoFrame.h"
 #include "document/ThermoPicture.h"
+#include "document/ThermoPrintPreview.h"
 #include "document/ZoomAnchor.h"
+#include "platform/framework/CommandMap.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
@@ -375,8 +381,12 @@ bool ThermoView::event(QEvent* event)
 
 void ThermoView::OnDraw(QPainter& painter)
 {
-    if (ThermoDoc* document = GetThermoDoc())
-        ThermoDocDrawContext(*document, GetDpi(), 3).Draw(painter, QRect(QPoint(0, 0), m_totalSize));
+    if (ThermoDoc* document = GetThermoDoc()) {
+        // Printing draws without handles, frames or grid.
+        const bool printing = painter.device() && painter.device()->devType() == QInternal::Printer;
+        ThermoDocDrawContext(*document, GetDpi(), printing ? 0 : 3)
+            .Draw(painter, QRect(QPoint(0, 0), m_totalSize));
+    }
 }
 
 void ThermoView::paintEvent(QPaintEvent* event)
@@ -539,6 +549,98 @@ void ThermoView::keyPressEvent(QKeyEvent* event)
         if (scroll.key == event->key())
             (scroll.vertical ? m_vBar : m_hBar)->triggerAction(scroll.action);
     View::keyPressEvent(event);
+}
+
+// ---- Printing ----------------------------------------------------------------------------------
+
+bool ThermoView::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
+{
+    static const auto map = CommandMap<ThermoView>()
+                                .On(ID_FILE_PRINT, &ThermoView::OnFilePrint)
+                                .On(ID_FILE_PRINT_PREVIEW, &ThermoView::OnFilePrintPreview);
+    return map.Dispatch(*this, id, code, ui) || View::DispatchCmdMsg(id, code, ui);
+}
+
+ThermoView::PrintDialogRunner& ThermoView::PrintDialog()
+{
+    static PrintDialogRunner runner;
+    return runner;
+}
+
+bool ThermoView::SetPrintPageRange(CPrintInfo& info)
+{
+    info.SetMinPage(1);
+    info.SetMaxPage(1);
+    return true;
+}
+
+bool ThermoView::OnPreparePrinting(CPrintInfo& info)
+{
+    // The page range first, so that the print dialog offers page 1 only.
+    SetPrintPageRange(info);
+    if (!GetThermoDoc() || !info.printer)
+        return false;
+    info.printer->setFromTo(info.minPage, info.maxPage);
+    if (info.preview)
+        return true;
+    if (const PrintDialogRunner& runner = PrintDialog())
+        return runner(this, *info.printer, info);
+    // Without an installed printer the dialog still offers printing into a PDF file.
+    QPrintDialog dialog(info.printer, this);
+    dialog.setMinMax(info.minPage, info.maxPage);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void ThermoView::OnBeginPrinting(QPainter&, CPrintInfo&) {}
+
+void ThermoView::OnPrint(QPainter& painter, CPrintInfo& info)
+{
+    if (ThermoDoc* document = GetThermoDoc())
+        ThermoDocPainter(*document).PrintPage(painter, info.drawRect);
+    info.continuePrinting = false;
+}
+
+void ThermoView::OnEndPrinting(QPainter&, CPrintInfo&) {}
+
+bool ThermoView::PrintTo(QPrinter& printer)
+{
+    ThermoDoc* document = GetThermoDoc();
+    if (!document)
+        return false;
+    CPrintInfo info;
+    info.printer = &printer;
+    SetPrintPageRange(info);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    OnBeginPrinting(painter, info);
+    info.drawRect = QRect(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    OnPrint(painter, info);
+    OnEndPrinting(painter, info);
+    return painter.end();
+}
+
+void ThermoView::OnFilePrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    CPrintInfo info;
+    info.printer = &printer;
+    if (ThermoDoc* document = GetThermoDoc())
+        printer.setDocName(document->GetImageFileName().toQString());
+    if (OnPreparePrinting(info))
+        PrintTo(printer);
+}
+
+void ThermoView::OnFilePrintPreview()
+{
+    QWidget* mainWindow = window();
+    if (!mainWindow || !GetThermoDoc())
+        return;
+    // The preview deletes itself when it ends; one that cannot start is discarded at once.
+    auto* preview = new ThermoPrintPreview(*this, *mainWindow);
+    if (!preview->Start())
+        delete preview;
 }
 
 } // namespace tessaro

@@ -14,6 +14,7 @@
 // the window is centred, so the scroll position is then negative); image coordinates are
 // thermogram pixels, converted through the document's zoom (ThermoDocZoom).
 #include "document/ZoomViewport.h"
+#include "platform/framework/PrintInfo.h"
 #include "platform/framework/View.h"
 
 #include <QPoint>
@@ -21,9 +22,11 @@
 #include <QSize>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QPrinter;
 class QScrollBar;
 
 namespace tessaro {
@@ -119,7 +122,26 @@ public:
     void OnDraw(QPainter& painter) override;
     bool OnCmdMsg(CommandId id, int code, CmdUI* ui) override;
 
+    // Printing the image page. The view's command target shows both print commands disabled, so
+    // print (ID_FILE_PRINT) and print preview (ID_FILE_PRINT_PREVIEW) run only when sent to the
+    // view directly. A print job always holds exactly one page.
+    // Limits the job to page 1.
+    virtual bool SetPrintPageRange(CPrintInfo& info);
+    // The job's preparation: the page range, then (unless previewing) the print dialog; false
+    // when the user cancels it.
+    bool OnPreparePrinting(CPrintInfo& info);
+    void OnBeginPrinting(QPainter& painter, CPrintInfo& info);
+    // Draws the page into the job's drawing rectangle and ends the job after it.
+    void OnPrint(QPainter& painter, CPrintInfo& info);
+    void OnEndPrinting(QPainter& painter, CPrintInfo& info);
+    // Prints the page on `printer` without asking; false when nothing could be printed.
+    bool PrintTo(QPrinter& printer);
+    // The print dialog (tests and screenshots play the user): true on OK. Unset: QPrintDialog.
+    using PrintDialogRunner = std::function<bool(QWidget* parent, QPrinter& printer, const CPrintInfo& info)>;
+    static PrintDialogRunner& PrintDialog();
+
 protected:
+    bool DispatchCmdMsg(CommandId id, int code, CmdUI* ui) override;
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -139,6 +161,8 @@ private:
     void StartFitTimer();
     // The client area that the rubber band covers (with room for its pen).
     QRect BandClientRect(const QRect& band) const;
+    void OnFilePrint();
+    void OnFilePrintPreview();
 
     std::unique_ptr<ThermoCommandTarget> m_commandTarget;
     QScrollBar* m_hBar = nullptr; // owned through the widget tree

@@ -80,20 +80,23 @@ void PaletteWindow::paintEvent(QPaintEvent* /*event*/)
     const QRect strip = StripRect();
     if (strip.isEmpty())
         return;
-    // One pixel per level, stretched over the strip without smoothing, so that bands keep sharp
-    // edges.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(strip, MakeRampImage(m_palette, m_orientation));
+}
+
+QImage PaletteWindow::MakeRampImage(const NorvalyPalette& palette, Qt::Orientation orientation)
+{
     constexpr int levels = NorvalyPalette::LevelCount;
-    const bool horizontal = m_orientation == Qt::Horizontal;
+    const bool horizontal = orientation == Qt::Horizontal;
     QImage ramp(horizontal ? levels : 1, horizontal ? 1 : levels, QImage::Format_RGB32);
     for (int level = 0; level < levels; ++level) {
-        const QRgb colour = m_palette.GetColor(level);
+        const QRgb colour = palette.GetColor(level);
         if (horizontal)
             ramp.setPixel(level, 0, colour);
         else
             ramp.setPixel(0, levels - 1 - level, colour);
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(strip, ramp);
+    return ramp;
 }
 
 } // namespace tessaro

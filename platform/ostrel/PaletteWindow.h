@@ -6,6 +6,7 @@
 // User-interface thread only.
 #include "platform/norvaly/NorvalyPalette.h"
 
+#include <QImage>
 #include <QWidget>
 
 namespace tessaro {
@@ -34,6 +35,10 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    // The palette's ramp as an image of one pixel per level, low end at the left (horizontal) or
+    // at the bottom (vertical); drawn stretched without smoothing, its bands keep sharp edges.
+    static QImage MakeRampImage(const NorvalyPalette& palette, Qt::Orientation orientation);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
