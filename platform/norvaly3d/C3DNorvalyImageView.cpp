@@ -171,6 +171,10 @@ void C3DNorvalyImageView::ShowModeGraph()
         m_stack->setCurrentWidget(m_notice);
         return;
     }
+    // The surface graph draws both the shaded surface and its lattice.
+    if (QSurface3DSeries* series = m_surface->seriesList().value(0))
+        series->setDrawMode(m_mode == Norvaly3dLattice ? QSurface3DSeries::DrawWireframe
+                                                       : QSurface3DSeries::DrawSurface);
     m_stack->setCurrentWidget(m_mode == Norvaly3dDots ? m_scatterBox : m_surfaceBox);
 }
 
@@ -208,12 +212,6 @@ void C3DNorvalyImageView::SetDisplayMode(e_Norvaly3dDisplayMode mode)
     if (mode == m_mode)
         return;
     m_mode = mode;
-    if (m_surface) {
-        auto* series = m_surface->seriesList().value(0);
-        if (series)
-            series->setDrawMode(m_mode == Norvaly3dLattice ? QSurface3DSeries::DrawWireframe
-                                                           : QSurface3DSeries::DrawSurface);
-    }
     ShowModeGraph();
     ApplyOrientation();
 }
