@@ -258,10 +258,4 @@ inline constexpr CommandId ID_SUBTRACT_SAVE_RESULT = 57603;
 inline constexpr CommandId ID_COMPOSE_OPEN = 33234;
 inline constexpr CommandId ID_COMPOSE_DELETE_ACTIVE = 33108;
 
-// Commands of the 3D image window (its own toolbar and context menu)
-inline constexpr CommandId ID_3D_SURFACE = 33484;
-inline constexpr CommandId ID_3D_LATTICE = 33485;
-inline constexpr CommandId ID_3D_DOTS = 33486;
-inline constexpr CommandId ID_3D_PRINT = 33487;
-
 } // namespace tessaro

@@ -48,9 +48,9 @@ struct ModeCommand
     e_Norvaly3dDisplayMode mode;
 };
 constexpr ModeCommand kModeCommands[] = {
-    {ID_3D_SURFACE, Norvaly3dSurface},
-    {ID_3D_LATTICE, Norvaly3dLattice},
-    {ID_3D_DOTS, Norvaly3dDots},
+    {Image3DCommand::Surface, Norvaly3dSurface},
+    {Image3DCommand::Lattice, Norvaly3dLattice},
+    {Image3DCommand::Dots, Norvaly3dDots},
 };
 
 e_Norvaly3dDisplayMode ModeOfCommand(CommandId id)
@@ -166,13 +166,14 @@ NorvalyImage3DWindow::NorvalyImage3DWindow(ThermoDoc& document)
     connect(this, &MdiChildFrame::sizeMoveFinished, this, [this] { MarkModified(); });
     // A document going away takes its scale with it.
     connect(&document, &QObject::destroyed, this, [this] {
-        m_view->SetPalScale(nullptr, 0);
+        m_view->ReleasePalScale();
         CloseWindow();
     });
 }
 
 NorvalyImage3DWindow::~NorvalyImage3DWindow()
 {
+    // The view stops listening to the document's scale (a scale already gone was released).
     m_view->SetPalScale(nullptr, 0);
 }
 
@@ -265,11 +266,11 @@ void NorvalyImage3DWindow::CreateToolBar()
     };
     static const Entry entries[] = {
         {ID_EDIT_COPY, "M0132", "Copy", ":/view3d/copy.svg"},
-        {ID_3D_PRINT, "TA001159", "Prints the 3D image.", ":/view3d/print.svg"},
+        {Image3DCommand::Print, "TA001159", "Prints the 3D image.", ":/view3d/print.svg"},
         {ID_EDIT_EXPORT, "M0138", "Export", ":/view3d/export.svg"},
-        {ID_3D_SURFACE, "TA001140", "Displays image as 3D surface.", ":/view3d/surface.svg"},
-        {ID_3D_LATTICE, "TA001141", "Displays image as 3D lattice.", ":/view3d/lattice.svg"},
-        {ID_3D_DOTS, "TA001142", "Displays image as 3D dots.", ":/view3d/dots.svg"},
+        {Image3DCommand::Surface, "TA001140", "Displays image as 3D surface.", ":/view3d/surface.svg"},
+        {Image3DCommand::Lattice, "TA001141", "Displays image as 3D lattice.", ":/view3d/lattice.svg"},
+        {Image3DCommand::Dots, "TA001142", "Displays image as 3D dots.", ":/view3d/dots.svg"},
     };
     for (const Entry& entry : entries) {
         const QString text = TranslateText(entry.key, entry.text).toQString();
@@ -279,7 +280,7 @@ void NorvalyImage3DWindow::CreateToolBar()
         const CommandId id = entry.id;
         connect(action, &QAction::triggered, this, [this, id] { OnCmdMsg(id, CN_COMMAND, nullptr); });
         m_actions.emplace_back(id, action);
-        if (id == ID_3D_SURFACE)
+        if (id == Image3DCommand::Surface)
             m_toolBar->addSeparator();
         m_toolBar->addAction(action);
     }
@@ -313,9 +314,9 @@ bool NorvalyImage3DWindow::OnCmdMsg(CommandId id, int code, CmdUI* ui)
 {
     const bool update = code == CN_UPDATE_COMMAND_UI;
     switch (id) {
-    case ID_3D_SURFACE:
-    case ID_3D_LATTICE:
-    case ID_3D_DOTS: {
+    case Image3DCommand::Surface:
+    case Image3DCommand::Lattice:
+    case Image3DCommand::Dots: {
         const bool drawable = HasDrawableImage();
         if (update) {
             if (ui) {
@@ -332,7 +333,7 @@ bool NorvalyImage3DWindow::OnCmdMsg(CommandId id, int code, CmdUI* ui)
         return true;
     }
     case ID_EDIT_COPY:
-    case ID_3D_PRINT:
+    case Image3DCommand::Print:
     case ID_EDIT_EXPORT:
         if (update) {
             if (ui)
@@ -341,7 +342,7 @@ bool NorvalyImage3DWindow::OnCmdMsg(CommandId id, int code, CmdUI* ui)
         }
         if (id == ID_EDIT_COPY)
             OnCopy();
-        else if (id == ID_3D_PRINT)
+        else if (id == Image3DCommand::Print)
             OnPrint();
         else
             OnExport();
@@ -405,7 +406,7 @@ std::unique_ptr<QMenu> NorvalyImage3DWindow::BuildContextMenu()
         action->setEnabled(GetAction(id)->isEnabled());
     };
     add(ID_EDIT_COPY, "M0132", "Copy", "");
-    add(ID_3D_PRINT, "M0007", "Print", " ...");
+    add(Image3DCommand::Print, "M0007", "Print", " ...");
     add(ID_EDIT_EXPORT, "M0138", "Export", " ...");
     return menu;
 }

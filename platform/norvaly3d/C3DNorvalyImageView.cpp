@@ -199,6 +199,12 @@ void C3DNorvalyImageView::SetPalScale(PalScale* scale, int flags)
     RebuildData();
 }
 
+void C3DNorvalyImageView::ReleasePalScale()
+{
+    m_scale = nullptr;
+    m_followScale = false;
+}
+
 void C3DNorvalyImageView::OnPalScaleChanged(PalScale&, unsigned flags, const void*)
 {
     if (flags & (PaletteChanged | RangeChanged | UnitChanged | DataChanged))
@@ -313,9 +319,6 @@ bool C3DNorvalyImageView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_surface || watched == m_scatter) {
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            m_userTurning = true;
-            break;
         case QEvent::MouseButtonRelease:
         case QEvent::Wheel:
             // The graph handles the event after this filter: read the camera once it has.
@@ -330,7 +333,6 @@ bool C3DNorvalyImageView::eventFilter(QObject* watched, QEvent* event)
 
 void C3DNorvalyImageView::TakeUserOrientation()
 {
-    m_userTurning = false;
     QAbstract3DGraph* graph = ModeGraph();
     if (!graph || m_applying)
         return;

@@ -72,6 +72,8 @@ public:
     // image's own range). With kFollowScale the view follows the scale's changes.
     void SetPalScale(PalScale* scale, int flags);
     PalScale* GetPalScale() const { return m_scale; }
+    // The scale was destroyed: the view lets go of it without touching it, and keeps its colours.
+    void ReleasePalScale();
 
     void SetDisplayMode(e_Norvaly3dDisplayMode mode);
     e_Norvaly3dDisplayMode GetDisplayMode() const { return m_mode; }
@@ -128,7 +130,6 @@ private:
     QWidget* m_surfaceBox = nullptr;   // their containers, owned by the view
     QWidget* m_scatterBox = nullptr;
     bool m_applying = false;
-    bool m_userTurning = false;
 };
 
 } // namespace tessaro

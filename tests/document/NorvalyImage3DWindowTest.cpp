@@ -89,7 +89,7 @@ TEST_F(NorvalyImage3DWindowTest, ACollectionHoldingTheWindowRecreatesItWithModeO
     ASSERT_TRUE(OpenImage());
     NorvalyImage3DWindow* window = OpenWindow();
     EXPECT_EQ(window->windowTitle(), QString("3D Image - wall.irt"));
-    window->OnCmdMsg(ID_3D_DOTS, CN_COMMAND, nullptr);
+    window->OnCmdMsg(Image3DCommand::Dots, CN_COMMAND, nullptr);
     const Norvaly3dSceneOrientation turned(-100.0, 22.5, 180.0);
     window->GetView()->SetSceneOrientation(turned);
     window->SetSnappedWindowPos(96, 48, 520, 400, MdiChildFrame::SWP_NOZORDER);
@@ -108,7 +108,7 @@ TEST_F(NorvalyImage3DWindowTest, ACollectionHoldingTheWindowRecreatesItWithModeO
     EXPECT_EQ(restored[0]->GetView()->GetDisplayMode(), Norvaly3dDots);
     EXPECT_EQ(restored[0]->GetView()->GetSceneOrientation(), turned);
     EXPECT_EQ(restored[0]->GetNormalGeometry(), place);
-    EXPECT_TRUE(State(*restored[0], ID_3D_DOTS).GetCheck() == 1);
+    EXPECT_TRUE(State(*restored[0], Image3DCommand::Dots).GetCheck() == 1);
     EXPECT_FALSE(restored[0]->GetThermogram().Get() == m_document.GetThermo()) << "the window keeps a copy";
 }
 
@@ -131,11 +131,24 @@ TEST(NorvalyImage3DWindowRecord, WithoutADocumentTheRecordIsSkipped)
     EXPECT_TRUE(NorvalyImage3DWindow::FindAll().empty());
 }
 
+TEST_F(NorvalyImage3DWindowTest, AWindowOutlivingItsDocumentClosesAndLetsGoOfItsScale)
+{
+    auto other = std::make_unique<ThermoDoc>();
+    auto* window = new NorvalyImage3DWindow(*other);
+    ASSERT_TRUE(window->CreateFrame());
+    ASSERT_NE(window->GetView()->GetPalScale(), nullptr);
+    other.reset();
+    EXPECT_EQ(window->GetView()->GetPalScale(), nullptr);
+    EXPECT_TRUE(NorvalyImage3DWindow::FindAll().empty());
+    Settle();
+    EXPECT_TRUE(m_area->subWindowList().isEmpty());
+}
+
 TEST_F(NorvalyImage3DWindowTest, ReadingOrResettingTheCollectionClosesAnOpenWindow)
 {
     ASSERT_TRUE(OpenImage());
     const QByteArray without = SavedCollection();
-    OpenWindow()->OnCmdMsg(ID_3D_LATTICE, CN_COMMAND, nullptr);
+    OpenWindow()->OnCmdMsg(Image3DCommand::Lattice, CN_COMMAND, nullptr);
     const QByteArray with = SavedCollection();
 
     struct Case
@@ -167,23 +180,23 @@ TEST_F(NorvalyImage3DWindowTest, ReadingOrResettingTheCollectionClosesAnOpenWind
 TEST_F(NorvalyImage3DWindowTest, TheModeCommandsNeedAPictureWithValues)
 {
     NorvalyImage3DWindow* window = OpenWindow(); // the document has no picture
-    for (CommandId id : {ID_3D_SURFACE, ID_3D_LATTICE, ID_3D_DOTS}) {
+    for (CommandId id : {Image3DCommand::Surface, Image3DCommand::Lattice, Image3DCommand::Dots}) {
         const CmdUI ui = State(*window, id);
         EXPECT_EQ(ui.GetEnabled(), std::optional<bool>(false)) << id;
         EXPECT_EQ(ui.GetCheck(), std::optional<int>(0)) << id;
     }
-    EXPECT_FALSE(window->GetAction(ID_3D_SURFACE)->isEnabled());
-    window->OnCmdMsg(ID_3D_DOTS, CN_COMMAND, nullptr);
+    EXPECT_FALSE(window->GetAction(Image3DCommand::Surface)->isEnabled());
+    window->OnCmdMsg(Image3DCommand::Dots, CN_COMMAND, nullptr);
     EXPECT_EQ(window->GetView()->GetDisplayMode(), Norvaly3dSurface) << "a disabled command does nothing";
 
     ASSERT_TRUE(OpenImage()); // new content: the window over the old one closes
     Settle();
     EXPECT_TRUE(NorvalyImage3DWindow::FindAll().empty());
     window = OpenWindow();
-    EXPECT_EQ(State(*window, ID_3D_SURFACE).GetCheck(), std::optional<int>(1));
-    EXPECT_EQ(State(*window, ID_3D_DOTS).GetEnabled(), std::optional<bool>(true));
-    EXPECT_EQ(State(*window, ID_3D_DOTS).GetCheck(), std::optional<int>(0));
-    EXPECT_TRUE(window->GetAction(ID_3D_SURFACE)->isChecked());
+    EXPECT_EQ(State(*window, Image3DCommand::Surface).GetCheck(), std::optional<int>(1));
+    EXPECT_EQ(State(*window, Image3DCommand::Dots).GetEnabled(), std::optional<bool>(true));
+    EXPECT_EQ(State(*window, Image3DCommand::Dots).GetCheck(), std::optional<int>(0));
+    EXPECT_TRUE(window->GetAction(Image3DCommand::Surface)->isChecked());
 }
 
 TEST_F(NorvalyImage3DWindowTest, ModeChangesMovesAndTurnsMarkTheDocumentModified)
@@ -196,7 +209,7 @@ TEST_F(NorvalyImage3DWindowTest, ModeChangesMovesAndTurnsMarkTheDocumentModified
         std::function<void()> act;
     };
     const Case cases[] = {
-        {"mode", [&] { window->OnCmdMsg(ID_3D_LATTICE, CN_COMMAND, nullptr); }},
+        {"mode", [&] { window->OnCmdMsg(Image3DCommand::Lattice, CN_COMMAND, nullptr); }},
         {"move or size", [&] { Q_EMIT window->sizeMoveFinished(); }},
         {"turned scene",
          [&] {
