@@ -3,7 +3,8 @@
 // image's palette. The picture is taken from the (virtual) screen, since the scene is drawn with
 // OpenGL into a window of its own, which a widget's own picture does not hold. screenshot_colours
 // then checks that the picture shows something.
-// Usage: screenshot_view3d <sample image> <picture.png>   (under an X server, platform xcb)
+// Usage: screenshot_view3d <sample image> <picture.png> [surface|lattice|dots]
+//        (under an X server, platform xcb; the display mode is surface unless named)
 #include "document/CCollection.h"
 #include "document/NorvalyImage3DWindow.h"
 #include "document/ThermoDoc.h"
@@ -41,8 +42,8 @@ void Wait(int milliseconds)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <sample image> <picture.png>\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s <sample image> <picture.png> [surface|lattice|dots]\n", argv[0]);
         return 2;
     }
     QApplication application(argc, argv);
@@ -79,6 +80,9 @@ int main(int argc, char** argv)
     }
     view3d->SetSnappedWindowPos(568, 0, 600, 512, MdiChildFrame::SWP_NOZORDER);
     view3d->GetView()->SetSceneOrientation(Norvaly3dSceneOrientation(-35.0, 30.0, 110.0));
+    const e_Norvaly3dDisplayMode mode = FromString(CString(argc == 4 ? argv[3] : "surface"));
+    const CommandId modeCommands[] = {Image3DCommand::Surface, Image3DCommand::Lattice, Image3DCommand::Dots};
+    view3d->OnCmdMsg(modeCommands[mode], CN_COMMAND, nullptr);
     CStreamMemory stream;
     if (!document.GetCollection().SaveStream(stream)) {
         std::fprintf(stderr, "the collection could not be written\n");
