@@ -92,6 +92,7 @@ const std::vector<Step> kFullStartUp = {
     Step::ProfileAndNames,
     Step::StartUpPosition,
     Step::FirstStartFolder,
+    Step::RegisterClassObjects,
     Step::ImageLibrarySwitches,
     Step::HelpFilePath,
     Step::DocTemplates,
@@ -110,10 +111,9 @@ const std::vector<Step> kFullStartUp = {
 };
 
 const std::vector<Step> kFullShutDown = {
-    Step::NormalExitEntry,       Step::DestroyProcessControlMode,
-    Step::FreeRealtimeResources, Step::QuitWordAutomation,
-    Step::CloseShellChannel,     Step::DisposeDeferredCalls,
-    Step::TerminateImageLibrary, Step::BaseExit,
+    Step::NormalExitEntry,      Step::DestroyProcessControlMode, Step::FreeRealtimeResources,
+    Step::QuitWordAutomation,   Step::RevokeClassObjects,        Step::CloseShellChannel,
+    Step::DisposeDeferredCalls, Step::TerminateImageLibrary,     Step::BaseExit,
 };
 
 QList<QSplashScreen*> SplashWindows()
