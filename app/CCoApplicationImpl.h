@@ -11,8 +11,7 @@
 //
 // Values that always exist are D-Bus properties; a value that can fail to exist (the main window)
 // is a method, since a property read cannot answer with an error. GetLastError (AutomationObject)
-// tells an in-process caller why a call failed. User-interface
-// thread only.
+// tells an in-process caller why a call failed. User-interface thread only.
 #include "app/AutomationObject.h"
 #include "app/ImageOpening.h"
 #include "platform/framework/CString.h"
