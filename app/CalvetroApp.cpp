@@ -3,6 +3,7 @@
 #include "app/AppMessageTypes.h"
 #include "app/CFilePreviewDialog.h"
 #include "app/CMainFrame.h"
+#include "app/CPeModule.h"
 #include "app/CommandIds.h"
 #include "app/CrashCollector.h"
 #include "app/DesktopIntegration.h"
@@ -212,6 +213,8 @@ bool CalvetroApp::InitInstance()
         QString error;
         if (!DesktopIntegration::Uninstall(&error))
             std::fprintf(stderr, "Unregistration failed: %s\n", qPrintable(error));
+        if (!CPeModule::UnregisterServer(&error))
+            std::fprintf(stderr, "Unregistration of the automation server failed: %s\n", qPrintable(error));
         return false;
     }
     if (registrationNeeded) {
@@ -220,6 +223,8 @@ bool CalvetroApp::InitInstance()
         if (!DesktopIntegration::Install(QCoreApplication::applicationFilePath(),
                                          GetProductInfo().displayName.toQString(), &error))
             std::fprintf(stderr, "Registration failed: %s\n", qPrintable(error));
+        if (!CPeModule::RegisterServer(QCoreApplication::applicationFilePath(), &error))
+            std::fprintf(stderr, "Registration of the automation server failed: %s\n", qPrintable(error));
     }
 
     OnStep(Step::EventLog);
@@ -261,6 +266,14 @@ bool CalvetroApp::InitInstance()
     if (!documents.isEmpty())
         m_firstStartFolder = CString(documents + QLatin1Char('/') + product.documentsFolderName.toQString());
     CFilePreviewDialog::SetCurrentDirFirstStart(m_firstStartFolder);
+
+    // Other programs find the automation objects on the session bus; without them the program
+    // still runs.
+    OnStep(Step::RegisterClassObjects);
+    m_module = std::make_unique<CPeModule>();
+    if (QString error; !m_module->RegisterClassObjects(GetInstanceIndex(), &error))
+        SystemLog::Instance().Warning(CString("The automation objects cannot be offered: " + error),
+                                      CDateTime::GetUTCSystemTime());
 
     OnStep(Step::ImageLibrarySwitches);
     // The sequence manager is always enabled here; nothing to switch.
@@ -372,6 +385,10 @@ int CalvetroApp::ExitInstance()
     }
     OnStep(Step::QuitWordAutomation);
     Call(GetServices().quitWordAutomation);
+
+    OnStep(Step::RevokeClassObjects);
+    if (m_module)
+        m_module->RevokeClassObjects();
 
     OnStep(Step::CloseShellChannel);
     m_shellChannel.reset();

@@ -31,6 +31,7 @@ class QSplashScreen;
 
 namespace tessaro {
 
+class CPeModule;
 class FrameWindow;
 class HeadlessStartUp;
 class ImageOpening;
@@ -56,6 +57,7 @@ public:
         ProfileAndNames,
         StartUpPosition,
         FirstStartFolder,
+        RegisterClassObjects,
         ImageLibrarySwitches,
         HelpFilePath,
         DocTemplates,
@@ -77,6 +79,7 @@ public:
         DestroyProcessControlMode,
         FreeRealtimeResources,
         QuitWordAutomation,
+        RevokeClassObjects,
         CloseShellChannel,
         DisposeDeferredCalls,
         TerminateImageLibrary,
@@ -176,6 +179,8 @@ public:
     // The splash window while it is shown, else null.
     QSplashScreen* GetSplash() const { return m_splash.get(); }
     ShellOpenChannel* GetShellOpenChannel() const { return m_shellChannel.get(); }
+    // The automation objects on the session bus (null before their start-up step).
+    CPeModule* GetModule() const { return m_module.get(); }
     // The road of opening images and the recent-file list (from the document templates' step on).
     ImageOpening* GetImageOpening() const { return m_imageOpening.get(); }
     RecentFileList* GetRecentFileList() const { return m_recentFiles.get(); }
@@ -207,6 +212,7 @@ private:
     CModuleReloader m_moduleReloader;
     std::unique_ptr<HeadlessStartUp> m_startUp; // multi-instance object, command line, redirection
     std::unique_ptr<ShellOpenChannel> m_shellChannel;
+    std::unique_ptr<CPeModule> m_module;
     std::unique_ptr<RecentFileList> m_recentFiles;
     std::unique_ptr<ImageOpening> m_imageOpening; // uses m_applicationMode and m_recentFiles
     std::int32_t m_initialised = 0;

@@ -547,4 +547,43 @@ bool ImageOpening::OpenRecentFile(int index)
     return true;
 }
 
+ImageOpening::OpenRequest ImageOpening::OpenRequest::FromText(const QString& text)
+{
+    OpenRequest request;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    request.path = CString(lines.value(0));
+    for (int i = 1; i < lines.size() && i <= int(request.extraLines.size()); ++i)
+        request.extraLines[std::size_t(i - 1)] = CString(lines[i]);
+    return request;
+}
+
+void ImageOpening::OpenRequestedFrames(const std::vector<OpenRequest>& requests)
+{
+    if (requests.empty() || !CanOpenImages())
+        return;
+    std::vector<CPreloadImagePtr> images;
+    {
+        WaitScope wait(GetWaitBox());
+        const int count = int(requests.size());
+        for (int i = 0; i < count; ++i) {
+            const KeepPicture keep = images.empty() ? KeepPicture::Keep : KeepPicture::Release;
+            CString reason;
+            if (CPreloadImagePtr image =
+                    MakeSingleImage(AbsolutePath(requests[std::size_t(i)].path.toQString()), reason, keep))
+                images.push_back(image);
+            else if (!reason.IsEmpty())
+                SystemLog::Instance().Warning(requests[std::size_t(i)].path + " cannot be read: " + reason,
+                                              CDateTime::GetUTCSystemTime());
+            if (!wait.Update(100 * i / count))
+                break; // cancelled: what was collected is opened
+        }
+    }
+    OpenImageList(images);
+}
+
+CPreloadImagePtr ImageOpening::MakeReadableImage(const QString& path, CString& reason)
+{
+    return MakeSingleImage(AbsolutePath(path), reason, KeepPicture::Keep);
+}
+
 } // namespace tessaro

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -38,6 +39,14 @@ public:
         bool openInPreview = false; // "Open in Preview" checked
         bool previewForced = false; // ... and disabled because live acquisition runs
         bool visualImage = false;   // "Visual Image" checked
+    };
+    // One image of an automation client's open request: the element's text split at line feeds,
+    // the first line the image path, up to three further lines kept beside it (nothing reads them).
+    struct OpenRequest
+    {
+        CString path;
+        std::array<CString, 3> extraLines;
+        static OpenRequest FromText(const QString& text);
     };
     // Opens files in the preview picture windows; false when no window took any of them. Without
     // one registered, no preview window exists and "Open in Preview" is not offered.
@@ -100,6 +109,13 @@ public:
     bool OpenDocumentFile(const CString& path);
     // The recent-file command of entry `index`; false for an index outside the list.
     bool OpenRecentFile(int index);
+    // An automation client's images, from the event loop: nothing when there are none or opening
+    // is not allowed; else each readable image is collected under the "Buffering" box (a cancel
+    // keeps what was collected) and the collection opened as one list (OpenImageList).
+    void OpenRequestedFrames(const std::vector<OpenRequest>& requests);
+    // A preloaded single image of an existing file that can be read, or null; for a file of an
+    // image type that cannot be read, `reason` says why.
+    static CPreloadImagePtr MakeReadableImage(const QString& path, CString& reason);
 
 private:
     static PreviewOpener& DefaultPreviewOpener();

@@ -5,6 +5,8 @@
 #include "app/SharedHelpers.h"
 #include "document/CCollection.h"
 #include "document/ThermoDoc.h"
+#include "document/ThermoDocTemplate.h"
+#include "document/ThermoFrame.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/norvaly/CThermo.h"
 
@@ -90,6 +92,23 @@ bool ThermoDocFileOps::SaveCollectionAs()
         return false;
     }
     return true;
+}
+
+bool ThermoDocFileOps::Close()
+{
+    if (auto* frame = dynamic_cast<ThermoFrame*>(ThermoDocTemplate::FindDocumentFrame(m_document)))
+        frame->Close();
+    else
+        m_document.OnCloseDocument();
+    return GetThermoDocInstance() == nullptr;
+}
+
+void ThermoDocFileOps::ForceClose()
+{
+    if (auto* frame = dynamic_cast<ThermoFrame*>(ThermoDocTemplate::FindDocumentFrame(m_document)))
+        frame->ForceClose();
+    else
+        m_document.OnCloseDocument();
 }
 
 } // namespace tessaro

@@ -4,6 +4,7 @@
 #include "app/AppMessageRouter.h"
 #include "app/AppMessageSubscriber.h"
 #include "app/AppMessageTypes.h"
+#include "app/CPeModule.h"
 #include "app/CrashCollector.h"
 #include "app/DesktopIntegration.h"
 #include "app/ShellOpenChannel.h"
@@ -92,6 +93,7 @@ const std::vector<Step> kFullStartUp = {
     Step::ProfileAndNames,
     Step::StartUpPosition,
     Step::FirstStartFolder,
+    Step::RegisterClassObjects,
     Step::ImageLibrarySwitches,
     Step::HelpFilePath,
     Step::DocTemplates,
@@ -110,10 +112,9 @@ const std::vector<Step> kFullStartUp = {
 };
 
 const std::vector<Step> kFullShutDown = {
-    Step::NormalExitEntry,       Step::DestroyProcessControlMode,
-    Step::FreeRealtimeResources, Step::QuitWordAutomation,
-    Step::CloseShellChannel,     Step::DisposeDeferredCalls,
-    Step::TerminateImageLibrary, Step::BaseExit,
+    Step::NormalExitEntry,      Step::DestroyProcessControlMode, Step::FreeRealtimeResources,
+    Step::QuitWordAutomation,   Step::RevokeClassObjects,        Step::CloseShellChannel,
+    Step::DisposeDeferredCalls, Step::TerminateImageLibrary,     Step::BaseExit,
 };
 
 QList<QSplashScreen*> SplashWindows()
@@ -387,11 +388,13 @@ TEST_F(CalvetroAppTest, TheShellChannelHandsRequestsToTheInterpreter)
 TEST_F(CalvetroAppTest, TheUnregisterSwitchRemovesTheDesktopFilesAndEnds)
 {
     ASSERT_TRUE(DesktopIntegration::Install("/opt/calvetro/bin/calvetro", "Calvetro"));
+    ASSERT_TRUE(CPeModule::RegisterServer("/opt/calvetro/bin/calvetro"));
     RecordingApp app(QStringList{"-Unregister"});
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(app.steps.back(), Step::Unregister);
     EXPECT_FALSE(QFileInfo::exists(DesktopIntegration::GetDesktopFilePath()));
     EXPECT_FALSE(QFileInfo::exists(DesktopIntegration::GetMimePackagePath()));
+    EXPECT_FALSE(QFileInfo::exists(CPeModule::GetServiceFilePath()));
     EXPECT_EQ(framesCreated, 0);
     app.ExitInstance();
 }
@@ -405,6 +408,8 @@ TEST_F(CalvetroAppTest, TheFirstInteractiveStartRegistersAndMarksTheInstallation
         ASSERT_TRUE(app.InitInstance());
         EXPECT_EQ(std::count(app.steps.begin(), app.steps.end(), Step::Register), 1);
         EXPECT_TRUE(DesktopIntegration::IsInstalled());
+        EXPECT_TRUE(ReadAll(CPeModule::GetServiceFilePath())
+                        .contains("Exec='" + QCoreApplication::applicationFilePath() + "' --Automation"));
         EXPECT_TRUE(DesktopIntegration::IsInstallationFinished());
         app.ExitInstance();
     }
@@ -413,6 +418,20 @@ TEST_F(CalvetroAppTest, TheFirstInteractiveStartRegistersAndMarksTheInstallation
     ASSERT_TRUE(app.InitInstance());
     EXPECT_EQ(std::count(app.steps.begin(), app.steps.end(), Step::Register), 0);
     EXPECT_FALSE(DesktopIntegration::IsInstalled());
+    app.ExitInstance();
+}
+
+TEST_F(CalvetroAppTest, WithoutASessionBusTheMissingAutomationObjectsAreLoggedAndStartUpGoesOn)
+{
+    // Each test runs in a process of its own: the session bus is not reached before this.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/calvetro-test-bus");
+    RecordingApp app(QStringList{});
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_NE(app.GetModule(), nullptr);
+    EXPECT_FALSE(app.GetModule()->IsRegistered());
+    EXPECT_TRUE(ReadAll(SystemLog::Instance().GetCurrentFileName())
+                    .contains("The automation objects cannot be offered: the session bus cannot be reached"));
+    EXPECT_EQ(app.steps, kFullStartUp);
     app.ExitInstance();
 }
 

@@ -1,0 +1,160 @@
+#include "app/CCoFrameWorkImpl.h"
+
+#include "app/AutomationDocumentService.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tessaro {
+
+namespace {
+
+AutomationDocumentService* Document()
+{
+    AutomationDocumentService* service = AutomationDocumentService::Get();
+    return service && service->HasDocument() ? service : nullptr;
+}
+
+QString NoDocumentText()
+{
+    return QStringLiteral("No image is open.");
+}
+
+// Why a client may not have a file written at `path`; empty when it may: an absolute path that
+// names a regular file (not a link) or a new file in an existing folder.
+QString WhyNotWritable(const QString& path)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return QStringLiteral("The path must be absolute: \"%1\".").arg(path);
+    const QFileInfo file(path);
+    if (file.isSymLink() || (file.exists() && !file.isFile()))
+        return QStringLiteral("\"%1\" is no regular file.").arg(path);
+    if (!file.exists() && !QFileInfo(file.absolutePath()).isDir())
+        return QStringLiteral("There is no folder \"%1\".").arg(file.absolutePath());
+    return QString();
+}
+
+} // namespace
+
+CCoFrameWorkImpl::TagReplacer& CCoFrameWorkImpl::Replacer()
+{
+    static TagReplacer replacer;
+    return replacer;
+}
+
+void CCoFrameWorkImpl::SetTagReplacer(TagReplacer replacer)
+{
+    Replacer() = std::move(replacer);
+}
+
+CCoFrameWorkImpl::CCoFrameWorkImpl(QObject* parent) : AutomationObject(parent) {}
+
+bool CCoFrameWorkImpl::GetAvailable()
+{
+    BeginCall();
+    return Document() != nullptr;
+}
+
+QString CCoFrameWorkImpl::Path()
+{
+    BeginCall();
+    const AutomationDocumentService* document = Document();
+    if (!document) {
+        Fail(AutomationErrors::NoDocument, NoDocumentText());
+        return QString();
+    }
+    return document->GetImageSourceName().toQString();
+}
+
+void CCoFrameWorkImpl::Collection()
+{
+    BeginCall();
+    Fail(AutomationErrors::NotAvailable, QStringLiteral("The collection is not offered as an object."));
+}
+
+void CCoFrameWorkImpl::SaveCollection(const QString& path)
+{
+    BeginCall();
+    AutomationDocumentService* document = Document();
+    if (!document) {
+        Fail(AutomationErrors::NoDocument, NoDocumentText());
+        return;
+    }
+    if (const QString why = WhyNotWritable(path); !why.isEmpty()) {
+        Fail(AutomationErrors::BadPath, why);
+        return;
+    }
+    CString error;
+    if (!document->SaveCollection(CString(QDir::cleanPath(path)), error))
+        Fail(AutomationErrors::SaveFailed,
+             QStringLiteral("The collection cannot be saved to \"%1\": %2").arg(path, error.toQString()));
+}
+
+void CCoFrameWorkImpl::LoadCollection(const QString& path)
+{
+    BeginCall();
+    AutomationDocumentService* document = Document();
+    if (!document) {
+        Fail(AutomationErrors::NoDocument, NoDocumentText());
+        return;
+    }
+    if (path.isEmpty()) {
+        document->ResetCollection();
+        return;
+    }
+    if (!QDir::isAbsolutePath(path)) {
+        Fail(AutomationErrors::BadPath, QStringLiteral("The path must be absolute: \"%1\".").arg(path));
+        return;
+    }
+    if (!QFileInfo(path).isFile()) {
+        Fail(AutomationErrors::BadPath, QStringLiteral("There is no file \"%1\".").arg(path));
+        return;
+    }
+    CString error;
+    if (!document->LoadCollection(CString(QDir::cleanPath(path)), error))
+        Fail(AutomationErrors::LoadFailed,
+             QStringLiteral("The collection \"%1\" cannot be loaded: %2").arg(path, error.toQString()));
+}
+
+QString CCoFrameWorkImpl::ReplaceTag(const QString& tag)
+{
+    BeginCall();
+    const TagReplacer& replacer = Replacer();
+    if (!replacer) {
+        Fail(AutomationErrors::NotAvailable, QStringLiteral("Reports are not available in this program."));
+        return QString();
+    }
+    const std::optional<QString> text = replacer(tag);
+    if (!text) {
+        Fail(AutomationErrors::NotAvailable, QStringLiteral("The report tag \"%1\" is not known.").arg(tag));
+        return QString();
+    }
+    return *text;
+}
+
+void CCoFrameWorkImpl::EnumCliparts()
+{
+    BeginCall();
+}
+
+void CCoFrameWorkImpl::SupportClipart()
+{
+    BeginCall();
+}
+
+void CCoFrameWorkImpl::GetClipartInfo()
+{
+    BeginCall();
+}
+
+void CCoFrameWorkImpl::TestClipartByID()
+{
+    BeginCall();
+}
+
+void CCoFrameWorkImpl::SaveClipartByID()
+{
+    BeginCall();
+}
+
+} // namespace tessaro
