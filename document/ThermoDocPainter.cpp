@@ -145,11 +145,11 @@ QPicture ThermoDocPainter::RenderToMetafile(ThermoDrawerWithScale& drawer, bool 
     QRect out;
     drawer.Draw(out, nullptr, withScale);
     if (out.isEmpty())
-        return {};
+        return QPicture();
     QPicture picture;
     QPainter painter;
     if (!painter.begin(&picture))
-        return {};
+        return QPicture();
     drawer.Draw(out, &painter, withScale);
     painter.end();
     picture.setBoundingRect(out);
@@ -163,11 +163,11 @@ QPicture ThermoDocPainter::RenderToMetafile(ThermoDrawerWithScale& drawer, bool 
     generator.setSize(out.size());
     generator.setViewBox(out);
     if (!painter.begin(&generator))
-        return {};
+        return QPicture();
     PlayPicture(painter, picture);
     painter.end();
     if (!AtomicFile::TryWriteAll(path.toQString(), buffer.data()))
-        return {};
+        return QPicture();
     return picture;
 }
 

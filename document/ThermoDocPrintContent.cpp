@@ -44,12 +44,12 @@ QPicture ThermoDocPrintContent::RenderToMetafile()
 {
     const QRect measured = Measure();
     if (measured.isEmpty())
-        return {};
+        return QPicture();
     const GdiStylerModeScope mode(GraphicRepository::ModePrint);
     QPicture picture;
     QPainter painter;
     if (!painter.begin(&picture))
-        return {};
+        return QPicture();
     Draw(painter);
     painter.end();
     picture.setBoundingRect(measured);

@@ -150,10 +150,12 @@ TEST_F(AnaToolDeltaTest, GesturesThatLinkNothing)
         SCOPED_TRACE(c.name);
         for (AnaObject* object : {m_spotA, m_spotB, m_line})
             object->SetConnected(nullptr, false);
-        if (c.prelink == AToB)
+        if (c.prelink == AToB) {
             ASSERT_TRUE(m_spotA->Connect(m_spotB, true));
-        if (c.prelink == BToA)
+        }
+        if (c.prelink == BToA) {
             ASSERT_TRUE(m_spotB->Connect(m_spotA, true));
+        }
         m_document->SetModifiedFlag(false);
         LinkLog log(*m_document);
 

@@ -95,10 +95,12 @@ TEST_F(AnaToolZoomTest, LeftClickPreviewsAndZoomsInKeepingThePixelUnderThePointe
         EXPECT_EQ(band, ComputeZoomPreviewRect(viewport, 100, 150, viewPoint, Picture().size()));
         EXPECT_EQ(band.size(), QSize(viewport.width() * 100 / 150, viewport.height() * 100 / 150));
         EXPECT_TRUE(Picture().contains(band));
-        if (c.scroll.x() == 0)
+        if (c.scroll.x() == 0) {
             EXPECT_EQ(band.topLeft(), QPoint(0, 0));
-        if (c.scroll.x() == 10000)
+        }
+        if (c.scroll.x() == 10000) {
             EXPECT_EQ(band.bottomRight(), Picture().bottomRight());
+        }
         // The band follows the pointer.
         Move(c.client + QPoint(-1, -1));
         EXPECT_EQ(m_view->GetSelectionBand(),
