@@ -117,6 +117,9 @@ ThermoFrame::ThermoFrame(QWidget* parent)
     setWidget(m_container);
     if (const ToolSetFactory& factory = ToolSetFactoryStore())
         m_toolSet = factory(*this);
+    if (m_toolSet)
+        for (const CommandId group : kToolGroupCommands)
+            ShowGroupTool(group, m_toolSet->GetGroupTool(group));
     UpdateCloseButton();
     // Activation changes end a Ctrl state a tool may hold: the view gets the key's release. An
     // activated frame gives the keyboard focus to its view, not to the first control of its
@@ -203,8 +206,12 @@ void ThermoFrame::AddToolGroupButton(CommandId command, const MenuEntry& menuEnt
     for (const MenuEntry& item : menuEntry.entries) {
         if (item.kind == MenuEntry::Kind::Separator)
             menu->addSeparator();
-        else if (item.kind == MenuEntry::Kind::Command)
-            menu->addAction(AddCommandAction(*menu, item.commandId, translate(item.text)));
+        else if (item.kind == MenuEntry::Kind::Command) {
+            QAction* action = AddCommandAction(*menu, item.commandId, translate(item.text));
+            if (const QIcon icon = CommandBarDefinitions::Builtin().Icon(item.commandId); !icon.isNull())
+                action->setIcon(icon);
+            menu->addAction(action);
+        }
     }
     groupAction->setMenu(menu);
     m_toolBar->addAction(groupAction);
@@ -362,6 +369,12 @@ void ThermoFrame::SetCurrentTool(CommandId toolId)
     m_toolSet->SelectTool(toolId);
     const CommandId group = m_toolSet->GetCurrentGroupCommand();
     const CommandId tool = m_toolSet->GetCurrentToolCommand();
+    if (group != 0 && tool != 0)
+        ShowGroupTool(group, tool);
+}
+
+void ThermoFrame::ShowGroupTool(CommandId group, CommandId tool)
+{
     if (group == 0 || tool == 0 || !m_toolBar)
         return;
     // The group's button shows the group's current tool.

@@ -104,6 +104,8 @@ private:
     void CreateToolBar();
     // A split button of a tool group whose drop-down holds the entries of the menu.
     void AddToolGroupButton(CommandId command, const MenuEntry& menuEntry);
+    // Shows `tool`'s icon on the toolbar button of `group` (nothing for 0).
+    void ShowGroupTool(CommandId group, CommandId tool);
     void CreateStatusBar();
     void UpdateCloseButton();
     void OnDisabledCommand(CommandId id);

@@ -6,11 +6,15 @@
 #include "analysis/tools/AnaToolSet.h"
 #include "app/CommandBarDefinitions.h"
 #include "app/CommandIds.h"
+#include "platform/framework/CommandDispatcher.h"
 
+#include <QAction>
 #include <QBitmap>
 #include <QIcon>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +95,34 @@ TEST_F(AnaToolCursorTest, TheZoomAndConnectionToolsShowTheirCursorOverTheView)
         QTest::mouseMove(m_view, QPoint(30, 30));
         EXPECT_EQ(m_view->cursor().pixmap().cacheKey(), GetAnaToolCursor(c.cursor).pixmap().cacheKey())
             << c.tool;
+    }
+}
+
+TEST_F(AnaToolCursorTest, ANewFramesGroupButtonsShowTheirDefaultToolsAndTheDropDownsTheirTools)
+{
+    OpenWithTool(ID_TOOL_SELECTION);
+    const struct
+    {
+        CommandId group;
+        CommandId defaultTool;
+    } groups[] = {{ID_TOOL_GROUP_SELECT, ID_TOOL_SELECTION}, {ID_TOOL_GROUP_SPOT, ID_TOOL_SPOT},
+                  {ID_TOOL_GROUP_LINE, ID_TOOL_FREE_LINE},   {ID_TOOL_GROUP_AREA, ID_TOOL_RECTANGLE},
+                  {ID_TOOL_GROUP_MEASURE, ID_TOOL_RULER},    {ID_TOOL_GROUP_DRAW, ID_TOOL_ARROW}};
+    for (const auto& g : groups) {
+        QAction* button = nullptr;
+        for (QAction* action : m_frame->GetToolBar()->actions())
+            if (CommandDispatcher::GetCommandId(action) == g.group)
+                button = action;
+        ASSERT_NE(button, nullptr) << g.group;
+        EXPECT_EQ(button->property("toolCommand").toUInt(), g.defaultTool) << g.group;
+        EXPECT_FALSE(button->icon().isNull()) << g.group;
+        ASSERT_NE(button->menu(), nullptr) << g.group;
+        for (QAction* entry : button->menu()->actions()) {
+            const CommandId id = CommandDispatcher::GetCommandId(entry);
+            if (Tools().FindGroupOfTool(int(id))) {
+                EXPECT_FALSE(entry->icon().isNull()) << id;
+            }
+        }
     }
 }
 
