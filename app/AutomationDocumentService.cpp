@@ -27,4 +27,14 @@ AutomationDocumentService* AutomationDocumentService::Get()
     return g_service;
 }
 
+AutomationDocumentService* AutomationDocumentService::GetWithDocument()
+{
+    return g_service && g_service->HasDocument() ? g_service : nullptr;
+}
+
+QString AutomationDocumentService::NoDocumentText()
+{
+    return QStringLiteral("No image is open.");
+}
+
 } // namespace tessaro

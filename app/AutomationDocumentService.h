@@ -51,6 +51,10 @@ public:
     static void Unregister(const AutomationDocumentService* service);
     // The registered service, or null.
     static AutomationDocumentService* Get();
+    // The registered service while it has a document, else null.
+    static AutomationDocumentService* GetWithDocument();
+    // The reason given to a client whose call needs a document when none is open.
+    static QString NoDocumentText();
 };
 
 } // namespace tessaro

@@ -9,17 +9,6 @@ namespace tessaro {
 
 namespace {
 
-AutomationDocumentService* Document()
-{
-    AutomationDocumentService* service = AutomationDocumentService::Get();
-    return service && service->HasDocument() ? service : nullptr;
-}
-
-QString NoDocumentText()
-{
-    return QStringLiteral("No image is open.");
-}
-
 // Why a client may not have a file written at `path`; empty when it may: an absolute path that
 // names a regular file (not a link) or a new file in an existing folder.
 QString WhyNotWritable(const QString& path)
@@ -52,15 +41,15 @@ CCoFrameWorkImpl::CCoFrameWorkImpl(QObject* parent) : AutomationObject(parent) {
 bool CCoFrameWorkImpl::GetAvailable()
 {
     BeginCall();
-    return Document() != nullptr;
+    return AutomationDocumentService::GetWithDocument() != nullptr;
 }
 
 QString CCoFrameWorkImpl::Path()
 {
     BeginCall();
-    const AutomationDocumentService* document = Document();
+    const AutomationDocumentService* document = AutomationDocumentService::GetWithDocument();
     if (!document) {
-        Fail(AutomationErrors::NoDocument, NoDocumentText());
+        Fail(AutomationErrors::NoDocument, AutomationDocumentService::NoDocumentText());
         return QString();
     }
     return document->GetImageSourceName().toQString();
@@ -75,9 +64,9 @@ void CCoFrameWorkImpl::Collection()
 void CCoFrameWorkImpl::SaveCollection(const QString& path)
 {
     BeginCall();
-    AutomationDocumentService* document = Document();
+    AutomationDocumentService* document = AutomationDocumentService::GetWithDocument();
     if (!document) {
-        Fail(AutomationErrors::NoDocument, NoDocumentText());
+        Fail(AutomationErrors::NoDocument, AutomationDocumentService::NoDocumentText());
         return;
     }
     if (const QString why = WhyNotWritable(path); !why.isEmpty()) {
@@ -93,9 +82,9 @@ void CCoFrameWorkImpl::SaveCollection(const QString& path)
 void CCoFrameWorkImpl::LoadCollection(const QString& path)
 {
     BeginCall();
-    AutomationDocumentService* document = Document();
+    AutomationDocumentService* document = AutomationDocumentService::GetWithDocument();
     if (!document) {
-        Fail(AutomationErrors::NoDocument, NoDocumentText());
+        Fail(AutomationErrors::NoDocument, AutomationDocumentService::NoDocumentText());
         return;
     }
     if (path.isEmpty()) {

@@ -10,21 +10,6 @@
 
 namespace tessaro {
 
-namespace {
-
-AutomationDocumentService* Document()
-{
-    AutomationDocumentService* service = AutomationDocumentService::Get();
-    return service && service->HasDocument() ? service : nullptr;
-}
-
-QString NoDocumentText()
-{
-    return QStringLiteral("No image is open.");
-}
-
-} // namespace
-
 CCoSequenceImpl::CCoSequenceImpl(CCoApplicationImpl& application)
     : AutomationObject(&application), m_application(application)
 {}
@@ -74,23 +59,23 @@ void CCoSequenceImpl::OpenFrames(const QStringList& frameArray)
 void CCoSequenceImpl::Clear()
 {
     BeginCall();
-    if (AutomationDocumentService* document = Document())
+    if (AutomationDocumentService* document = AutomationDocumentService::GetWithDocument())
         document->CloseWithoutPrompts();
 }
 
 int CCoSequenceImpl::Length()
 {
     BeginCall();
-    const AutomationDocumentService* document = Document();
+    const AutomationDocumentService* document = AutomationDocumentService::GetWithDocument();
     return document ? document->GetFrameCount() : 0;
 }
 
 int CCoSequenceImpl::ActiveFrame()
 {
     BeginCall();
-    const AutomationDocumentService* document = Document();
+    const AutomationDocumentService* document = AutomationDocumentService::GetWithDocument();
     if (!document) {
-        Fail(AutomationErrors::NoDocument, NoDocumentText());
+        Fail(AutomationErrors::NoDocument, AutomationDocumentService::NoDocumentText());
         return -1;
     }
     return document->GetActiveFrame();
@@ -99,9 +84,9 @@ int CCoSequenceImpl::ActiveFrame()
 void CCoSequenceImpl::LoadFrameByIndex(int index)
 {
     BeginCall();
-    AutomationDocumentService* document = Document();
+    AutomationDocumentService* document = AutomationDocumentService::GetWithDocument();
     if (!document) {
-        Fail(AutomationErrors::NoDocument, NoDocumentText());
+        Fail(AutomationErrors::NoDocument, AutomationDocumentService::NoDocumentText());
         return;
     }
     const int count = document->GetFrameCount();
@@ -120,7 +105,7 @@ void CCoSequenceImpl::LoadFrameByPath(const QString& framePath)
     if (!CheckReadablePath(framePath))
         return;
     const QString path = QDir::cleanPath(framePath);
-    AutomationDocumentService* document = Document();
+    AutomationDocumentService* document = AutomationDocumentService::GetWithDocument();
     if (document) {
         const int index = document->FindFrameByPath(CString(path));
         if (index >= 0) {
