@@ -127,15 +127,8 @@ QImage ThermoDocPainter::RenderToBitmap(ThermoDrawerWithScale& drawer, bool with
 {
     QRect out;
     drawer.Draw(out, nullptr, withScale);
-    if (out.isEmpty())
-        return {};
-    QImage image(out.size(), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return image;
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    drawer.Draw(out, &painter, withScale);
-    return image;
+    return RenderOnBackground(out.size(), Qt::white,
+                              [&](QPainter& painter) { drawer.Draw(out, &painter, withScale); });
 }
 
 QPicture ThermoDocPainter::RenderToMetafile(ThermoDrawerWithScale& drawer, bool withScale,

@@ -42,6 +42,19 @@ void DrawScale(QPainter& painter, ThermoDoc& document, DpiSource dpi, const QRec
 
 } // namespace
 
+QImage RenderOnBackground(QSize size, const QColor& background, const std::function<void(QPainter&)>& paint)
+{
+    if (size.isEmpty())
+        return {};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.fill(background);
+    QPainter painter(&image);
+    paint(painter);
+    return image;
+}
+
 // ---- ThermoDrawerStandard ---------------------------------------------------------------------
 
 ThermoDrawerStandard::ThermoDrawerStandard(ThermoDoc& document, DpiSource dpi, int layoutMode,
@@ -127,15 +140,9 @@ QImage ThermoDrawerStandard::RenderPicture(QSize size) const
 {
     if (size.width() <= 0 || size.height() <= 0)
         size = DisplayedImageSize();
-    if (size.isEmpty())
-        return {};
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return image;
-    image.fill(m_background);
-    QPainter painter(&image);
-    ThermoDocDrawContext(m_document, m_dpi.dpi, 0).DrawFitted(painter, QRect(QPoint(0, 0), size));
-    return image;
+    return RenderOnBackground(size, m_background, [&](QPainter& painter) {
+        ThermoDocDrawContext(m_document, m_dpi.dpi, 0).DrawFitted(painter, QRect(QPoint(0, 0), size));
+    });
 }
 
 // ---- ThermoDrawerClient -----------------------------------------------------------------------
@@ -188,16 +195,8 @@ void ThermoDrawerClient::DrawView(QPainter& painter) const
 
 QImage ThermoDrawerClient::RenderView() const
 {
-    const QSize size = m_view.GetViewportRect().size();
-    if (size.isEmpty())
-        return {};
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return image;
-    image.fill(m_background);
-    QPainter painter(&image);
-    DrawView(painter);
-    return image;
+    return RenderOnBackground(m_view.GetViewportRect().size(), m_background,
+                              [this](QPainter& painter) { DrawView(painter); });
 }
 
 } // namespace tessaro

@@ -17,12 +17,18 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
+
 class QPainter;
 
 namespace tessaro {
 
 class ThermoDoc;
 class ThermoView;
+
+// A new image of `size` filled with `background` and painted by `paint`; null for an empty size or
+// when the image cannot be allocated.
+QImage RenderOnBackground(QSize size, const QColor& background, const std::function<void(QPainter&)>& paint);
 
 class ThermoDrawerWithScale
 {
