@@ -1,4 +1,4 @@
-// bench-libs: calvetro_panes calvetro_analysis_docbound calvetro_document calvetro_analysis calvetro_filters
+// bench-libs: calvetro_panes calvetro_docobjects calvetro_document calvetro_analysis calvetro_filters
 // calvetro_app calvetro_norvaly calvetro_dravune calvetro_ostrel calvetro_framework
 // The Analysis Objects pane after one frame step: a document of the sample sequence holds 200 objects
 // (spots, lines and areas, a few connected); each iteration selects the next frame and refreshes the
@@ -6,7 +6,7 @@
 #include "analysis/AnaObject.h"
 #include "analysis/AnaRectObj.h"
 #include "analysis/AnalysisObjects.h"
-#include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "app/AppMessageTypes.h"
 #include "document/ImageSequence.h"
 #include "document/ImageWorkflow.h"

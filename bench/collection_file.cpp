@@ -1,4 +1,4 @@
-// bench-libs: calvetro_analysis_docbound calvetro_document calvetro_analysis calvetro_filters calvetro_app
+// bench-libs: calvetro_docobjects calvetro_document calvetro_analysis calvetro_filters calvetro_app
 // calvetro_norvaly calvetro_dravune calvetro_ostrel calvetro_framework
 // The analysis collection of a document with 500 objects (spots and measured rectangles, a quarter of
 // them connected in pairs): writing the record to a text stream, and reading it back into the
@@ -6,7 +6,7 @@
 #include "analysis/AnaPointObj.h"
 #include "analysis/AnaRectObj.h"
 #include "analysis/AnalysisObjects.h"
-#include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "document/CCollection.h"
 #include "document/ImageSequence.h"
 #include "document/ImageWorkflow.h"

@@ -1,11 +1,11 @@
-// bench-libs: calvetro_diagrams calvetro_panes calvetro_filters_docbound calvetro_analysis_docbound
+// bench-libs: calvetro_diagrams calvetro_panes calvetro_corrections calvetro_docobjects
 // calvetro_document calvetro_analysis calvetro_filters calvetro_app calvetro_norvaly calvetro_dravune
 // calvetro_ostrel calvetro_framework A profile diagram after a frame step: a 10-frame 320 x 240 sequence with
 // a 300-pixel profile line, stepped frame by frame with a profile window open (the window re-reads the line's
 // profile and lays out its chart), beside the same step without a window.
 #include "analysis/AnaProfObj.h"
 #include "analysis/AnalysisObjects.h"
-#include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "diagrams/CPeDiagramFactory.h"
 #include "diagrams/CPeDiagramWndProfile.h"
 #include "document/ImageSequence.h"

@@ -1,4 +1,4 @@
-// bench-libs: calvetro_acquisition calvetro_analysis_docbound calvetro_document calvetro_analysis
+// bench-libs: calvetro_acquisition calvetro_docobjects calvetro_document calvetro_analysis
 // calvetro_filters calvetro_app calvetro_zentaro calvetro_norvaly calvetro_dravune calvetro_ostrel
 // calvetro_framework
 // The live pipeline on one core, as a processing frame that is shown and measured passes it: the
@@ -13,7 +13,7 @@
 #include "analysis/AnaLineObj.h"
 #include "analysis/AnaRectObj.h"
 #include "analysis/AnalysisObjects.h"
-#include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "document/ImageSequence.h"
 #include "document/ImageWorkflow.h"
 #include "document/ThermoDoc.h"

@@ -1,4 +1,4 @@
-// bench-libs: calvetro_analysis_docbound calvetro_document calvetro_analysis calvetro_filters calvetro_app
+// bench-libs: calvetro_docobjects calvetro_document calvetro_analysis calvetro_filters calvetro_app
 // calvetro_norvaly calvetro_dravune calvetro_ostrel calvetro_framework
 // The measuring objects: the values of a 1000-pixel profile line (its pixel walk and its
 // statistics, and the statistics alone when the walk is cached), and 100 spots of a document
@@ -7,7 +7,7 @@
 #include "analysis/AnaPointObj.h"
 #include "analysis/AnaProfObj.h"
 #include "analysis/AnalysisObjects.h"
-#include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "document/ImageSequence.h"
 #include "document/ImageWorkflow.h"
 #include "document/ThermoDoc.h"

@@ -1,4 +1,4 @@
-// bench-libs: calvetro_analysis_docbound calvetro_document calvetro_analysis calvetro_filters calvetro_app
+// bench-libs: calvetro_docobjects calvetro_document calvetro_analysis calvetro_filters calvetro_app
 // calvetro_norvaly calvetro_dravune calvetro_ostrel calvetro_framework
 // Drawing analysis objects on the image view: a document showing a 640 x 480 picture at 100 % with
 // 0 or 200 rectangle objects (two handles each), every one selected so that its handles are drawn,
@@ -8,7 +8,7 @@
 #include "analysis/AnaObject.h"
 #include "analysis/AnalysisObjects.h"
 #include "analysis/GraphicRepository.h"
-#include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocDrawContext.h"
 #include "document/ThermoDocZoom.h"

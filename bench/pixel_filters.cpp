@@ -13,7 +13,7 @@
 #include "filters/AnaFilterMorphology.h"
 #include "filters/FilterApplyContext.h"
 #include "filters/FilterOutsideAccess.h"
-#include "filters/docbound/AnaFilterSubtraction.h"
+#include "corrections/AnaFilterSubtraction.h"
 #include "platform/norvaly/CNorvaly.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/norvaly/CThermo.h"

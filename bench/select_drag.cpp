@@ -1,12 +1,12 @@
-// bench-libs: calvetro_analysis_tools calvetro_filters_docbound calvetro_analysis_docbound calvetro_document
+// bench-libs: calvetro_mousetools calvetro_corrections calvetro_docobjects calvetro_document
 // calvetro_analysis calvetro_filters calvetro_app calvetro_norvaly calvetro_dravune calvetro_ostrel
 // calvetro_framework The selection tool dragging 50 selected spots over a 640 x 480 image in a real image
 // window at 100 %: each iteration is one mouse-move event of the drag (the spots move, are measured again
 // while dragged and the view repaints their marks); the counter reports move events per second.
 #include "analysis/AnaPointObj.h"
 #include "analysis/AnalysisObjects.h"
-#include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
-#include "analysis/tools/AnaToolSet.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
+#include "mousetools/AnaToolSet.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocZoom.h"
 #include "document/ThermoFrame.h"

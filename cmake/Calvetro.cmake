@@ -31,7 +31,7 @@ endfunction()
 # calvetro_add_library(<target> [DEPS <targets>...] [SOURCES <files>...])
 # Builds a static library from every .cpp/.h/.qrc directly in the calling folder. Sub-folders are
 # not taken: a sub-folder that holds sources is a target of its own, higher or lower in the link
-# order (analysis/docbound is above analysis). Libraries register classes through static
+# order (platform/norvaly is a library of its own). Libraries register classes through static
 # initialisers, so consumers link them with calvetro_link_whole() to keep those objects.
 function(calvetro_add_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})

@@ -71,7 +71,7 @@ function(calvetro_verify_link_order)
   endforeach()
 
   # Every folder with its own CMakeLists.txt is listed, or the build would leave it out unnoticed.
-  # Library folders sit one or two levels down (app, platform/norvaly, analysis/docbound).
+  # Library folders sit one or two levels down (app, platform/norvaly).
   file(GLOB lists RELATIVE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/*/CMakeLists.txt"
        "${CMAKE_SOURCE_DIR}/*/*/CMakeLists.txt")
   foreach(list_file IN LISTS lists)

@@ -1,9 +1,9 @@
 // Fuzz target of the analysis collection reader (collection files, collection blocks of image
 // files): any input must either load or fail with an error text, leaving the document's layout as
 // it was; a crash, a hang or a half-applied collection is a finding. Run:
-// build-fuzz/fuzz/collection_fuzz -max_total_time=300 tests/analysis/docbound/collection_corpus
+// build-fuzz/fuzz/collection_fuzz -max_total_time=300 tests/docobjects/collection_corpus
 // (copy findings into that folder; they run as a regular test).
-#include "tests/analysis/docbound/CollectionReaders.h"
+#include "tests/docobjects/CollectionReaders.h"
 
 #include <QApplication>
 

@@ -7,7 +7,7 @@
 #include "document/ThermoDoc.h"
 #include "document/ThermoView.h"
 #include "filters/AnaFilterList.h"
-#include "filters/docbound/DocumentFilterCommands.h"
+#include "corrections/DocumentFilterCommands.h"
 #include "panes/ToolsPanel.h"
 #include "platform/dravune/CDecimalByLocale.h"
 #include "platform/framework/CommandMap.h"

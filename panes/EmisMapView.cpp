@@ -14,7 +14,7 @@
 #include "filters/AnaFilterEmissivity.h"
 #include "filters/AnaFilterList.h"
 #include "filters/CDynamicEAByMap.h"
-#include "filters/docbound/EmisMap.h"
+#include "corrections/EmisMap.h"
 #include "panes/ToolsPanel.h"
 #include "platform/dravune/CDecimalByLocale.h"
 #include "platform/dravune/PEMessageBox.h"

@@ -4,7 +4,7 @@
 #include "analysis/AnaHistObj.h"
 #include "analysis/AnaProfObj.h"
 #include "analysis/AnalysisObjects.h"
-#include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "common/TestImages.h"
 #include "diagrams/CPeDiagramFactory.h"
 #include "diagrams/CPeDiagramWindow.h"

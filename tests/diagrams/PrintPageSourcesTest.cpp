@@ -8,7 +8,7 @@
 #include "analysis/AnaPointObj.h"
 #include "analysis/AnaProfObj.h"
 #include "analysis/AnalysisObjects.h"
-#include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "app/AppMessageTypes.h"
 #include "app/MainFrameDocking.h"
 #include "common/TestData.h"

@@ -7,7 +7,7 @@
 #include "PanesTestSupport.h"
 #include "analysis/AnaRulerObj.h"
 #include "analysis/AnalysisObjects.h"
-#include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "platform/dravune/CCoordinateSystem.h"
 
 #include <QComboBox>

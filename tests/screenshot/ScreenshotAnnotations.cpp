@@ -14,7 +14,7 @@
 #include "analysis/CDialogReferenceTemperature.h"
 #include "analysis/CMeasureLineObj.h"
 #include "analysis/DrawBoxObj.h"
-#include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "app/AppMessageTypes.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocZoom.h"

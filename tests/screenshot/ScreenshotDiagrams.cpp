@@ -7,7 +7,7 @@
 #include "analysis/AnaHistObj.h"
 #include "analysis/AnaProfObj.h"
 #include "analysis/AnalysisObjects.h"
-#include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "app/AppMessageTypes.h"
 #include "diagrams/CPeDiagramFactory.h"
 #include "diagrams/CPeDiagramWndHistogram.h"

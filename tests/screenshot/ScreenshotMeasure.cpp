@@ -8,7 +8,7 @@
 #include "analysis/AnaProfObj.h"
 #include "analysis/AnalysisObjects.h"
 #include "analysis/CProfCrossObj.h"
-#include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "app/AppMessageTypes.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocZoom.h"

@@ -6,7 +6,7 @@
 #include "analysis/AnaObject.h"
 #include "analysis/AnaRectObj.h"
 #include "analysis/AnalysisObjects.h"
-#include "analysis/docbound/AnaObjectOwnerThermoDoc.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "app/AppMessageTypes.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocZoom.h"

@@ -1,7 +1,7 @@
 // Shows the subtraction filter's dialog over a composite image of two parts, with the per-part
 // settings on and a reference file chosen for the second part, and saves a picture of it to the
 // path given. Usage: screenshot_subtraction_dialog <picture>
-#include "filters/docbound/FilterSubtractionDialog.h"
+#include "corrections/FilterSubtractionDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,0 +1,143 @@
+#include "corrections/DocumentFilterCommands.h"
+
+#include "analysis/AnaObject.h"
+#include "analysis/ObjectsUpdateArea.h"
+#include "app/AppMessageTypes.h"
+#include "document/ThermoDoc.h"
+#include "document/ThermoDocCorrection.h"
+#include "document/ThermoView.h"
+#include "document/UndoManager.h"
+#include "filters/AnaFilterList.h"
+#include "filters/AnaFilterTempOffset.h"
+#include "filters/FilterClassTable.h"
+#include "corrections/CDewPointSentry.h"
+#include "corrections/CDialogEmissivity.h"
+#include "corrections/FilterOutsideAccessDoc.h"
+#include "platform/norvaly/CCorrectParameterSet.h"
+#include "platform/norvaly/CThermo.h"
+
+#include <QRect>
+
+namespace tessaro {
+
+namespace {
+
+int ExecCorrectionDialog(CDialogEmissivity& dialog)
+{
+    return dialog.exec();
+}
+
+void AnnounceImageChange(ThermoDoc& document, const ObjectsUpdateArea& area)
+{
+    document.UpdateObject(area, nullptr);
+    document.Send(AppMsg::ObjectChanged, ObjectChangeAspect::FiltersOrCorrection, nullptr);
+}
+
+} // namespace
+
+DocumentFilterCommands::CorrectionDialogRunner& DocumentFilterCommands::CorrectionRunner()
+{
+    static CorrectionDialogRunner runner = ExecCorrectionDialog;
+    return runner;
+}
+
+bool DocumentFilterCommands::EditCorrectionParameters(QWidget* parent, bool focusEmissivity)
+{
+    if (!m_document || !m_document->GetThermo())
+        return false;
+    ThermoDoc& document = *m_document;
+    CDialogEmissivity dialog(document, nullptr, focusEmissivity, parent);
+    if (CorrectionRunner()(dialog) != QDialog::Accepted || !m_document)
+        return false;
+    const CCorrectParameterSet edited = dialog.GetParameters();
+    ThermoDocCorrection correction(document, nullptr);
+    const int mode = dialog.GetResetFlag()
+                         ? ThermoDocCorrection::FlagUndo | ThermoDocCorrection::FlagRemoveFilter
+                         : ThermoDocCorrection::FlagUndo;
+    correction.Apply(edited, mode);
+    // The palette's dew point follows the set the document now holds.
+    CCorrectParameterSet current;
+    if (GetDocumentCorrectParameterSet(document, current))
+        CDewPointSentry(document, current).OnDewPointChanged();
+    document.SetModifiedFlag(true);
+    return true;
+}
+
+bool DocumentFilterCommands::EditTemperatureOffset(QWidget* parent)
+{
+    if (!m_document)
+        return false;
+    ThermoDoc& document = *m_document;
+    AnaFilterList& list = document.GetFilters();
+    QRect placementRect;
+    const QRect* placement = GetDocumentDialogPlacement(document, placementRect) ? &placementRect : nullptr;
+    FilterOutsideAccessDoc access(document, document.GetThermo());
+    ObjectsUpdateArea area;
+    if (AnaFilter* offset = list.FindByClassId(FilterClassTempOffsetConst)) {
+        const AnaFilterPtr keep(offset);
+        CollectObjectUpdateArea(area, nullptr);
+        UndoManager& undo = document.GetUndoManager();
+        undo.BeginFilterChange(nullptr, offset);
+        if (!offset->Edit(nullptr, parent, placement, &access)) {
+            undo.EndFilterChange(false);
+            return false;
+        }
+        undo.EndFilterChange(true);
+        AnnounceImageChange(document, area);
+        document.SetModifiedFlag(true);
+        return true;
+    }
+    const AnaFilterPtr created = AnaFilterTempOffsetConst::CreateWithDialog(parent, placement, 0, &access);
+    if (!created || !m_document)
+        return false;
+    CollectObjectUpdateArea(area, nullptr);
+    list.Add(created.Get());
+    document.GetUndoManager().AddFilterCreated(nullptr, created.Get());
+    AnnounceImageChange(document, area);
+    document.SetModifiedFlag(true);
+    return true;
+}
+
+void DocumentFilterCommands::AddSubtractionFilter()
+{
+    if (!m_document)
+        return;
+    ObjectsUpdateArea area;
+    CollectObjectUpdateArea(area, nullptr);
+    m_document->GetFilters().EnsureSubtractionFilter();
+    AnnounceImageChange(*m_document, area);
+}
+
+bool GetDocumentCorrectParameterSet(ThermoDoc& document, CCorrectParameterSet& set)
+{
+    if (const AnaFilter* filter = document.GetFilters().GetEmissivityFilter())
+        if (const CCorrectParameterSet* own = filter->GetCorrectParameterSet()) {
+            set = *own;
+            return true;
+        }
+    const CThermo* thermo = document.GetThermo();
+    if (!thermo)
+        return false;
+    set = thermo->GetCorrectParameterSet();
+    return true;
+}
+
+bool GetDocumentDialogPlacement(ThermoDoc& document, QRect& placement)
+{
+    const CThermo* thermo = document.GetThermo();
+    for (View* view : document.GetViews()) {
+        auto* thermoView = qobject_cast<ThermoView*>(view);
+        if (!thermoView || !thermo || !thermoView->isVisible())
+            continue;
+        const QRect visible =
+            thermoView->ImageToViewRect(thermo->GetImageRect()).intersected(thermoView->rect());
+        if (visible.isEmpty())
+            return false;
+        const QRect grown = visible.adjusted(-10, -10, 10, 10);
+        placement = QRect(thermoView->mapToGlobal(grown.topLeft()), grown.size());
+        return true;
+    }
+    return false;
+}
+
+} // namespace tessaro

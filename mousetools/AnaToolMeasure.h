@@ -1,0 +1,20 @@
+#pragma once
+// AnaToolMeasure: the measure-line (command 46, kind 15) and measure-angle (command 47, kind 16)
+// tools. A measure line is complete at its second point, an angle at its third. When the
+// document's coordinate system changes, the tool has the measures of its kind take their world
+// values from it again and redraws them.
+#include "mousetools/AnaToolPolyline.h"
+
+namespace tessaro {
+
+class AnaToolMeasure : public AnaToolPolyline
+{
+public:
+    explicit AnaToolMeasure(int kind);
+    int GetToolId() const override;
+    std::unique_ptr<AnaObject> CreateObject(const QPoint& viewPoint) override;
+    bool CanFinish() const override;
+    void OnAppMessage(const AppMessage& message) override;
+};
+
+} // namespace tessaro

@@ -1,0 +1,240 @@
+// The subtraction filter: its stored parameters, the reference images it registers with the
+// current document's cache (and gives back), the subtraction over whole images, parts and
+// objects, and its dialog.
+#include "corrections/AnaFilterSubtraction.h"
+
+#include "common/TestImages.h"
+#include "document/ImageSequence.h"
+#include "document/SubtrahendCache.h"
+#include "document/ThermoDoc.h"
+#include "filters/FilterClassTable.h"
+#include "filters/PixelFilterSupport.h"
+#include "corrections/FilterSubtractionDialog.h"
+#include "platform/dravune/CStreamMemory.h"
+#include "platform/norvaly/CNorvaly.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tessaro {
+namespace {
+
+CRefcountPtr<AnaFilterSubtraction> Make(const CompositeSubtractParams& params)
+{
+    return new AnaFilterSubtraction(AnaFilterSubtraction::GetClassInfo(), params);
+}
+
+CompositeSubtractParams CommonFile(const CString& path)
+{
+    CompositeSubtractParams params;
+    params.common.source = SubtractParams::SourceFile;
+    params.common.image_path = path;
+    return params;
+}
+
+// A document showing one 6 x 4 frame, and reference files beside it.
+struct Scene
+{
+    Scene()
+    {
+        CPreloadImageList frames{test::InMemoryFrame(
+            "a", test::RawImageOfTemperatures(6, 4, [](int x, int) { return 20.0 + x; }))};
+        loaded = document.GetImageSequence().AppendImages(frames, WorkflowKindSequence) &&
+                 document.SelectFrameNoLeave(0);
+    }
+    // A reference file of width x height pixels measuring celsius(x, y).
+    CString Reference(const char* name, int width, int height, const test::PixelValues& celsius)
+    {
+        const CString path(dir.filePath(QString::fromUtf8(name)));
+        CString error;
+        EXPECT_TRUE(
+            CNorvaly::Save(*test::RawImageOfTemperatures(width, height, celsius), path, nullptr, error))
+            << error.GetString();
+        return path;
+    }
+    SubtrahendCache& Cache() { return *document.GetSubtrahendCache(); }
+
+    ThermoDoc document;
+    bool loaded = false;
+    QTemporaryDir dir;
+};
+
+TEST(SubtractionFilterTest, ParametersAreStoredWholeAndOlderKeysAreRead)
+{
+    CompositeSubtractParams params;
+    params.common.source = 5;
+    params.individual.resize(4);
+    params.individual[2] = {SubtractParams::SourceFile, CString("/x/b.irt")};
+    CRefcountPtr<AnaFilterSubtraction> filter = Make(params);
+    CStreamMemory stream;
+    stream.WriteKey(CString("filter_subtraction"));
+    filter->Save(stream);
+    stream.Rewind();
+    CString key;
+    ASSERT_TRUE(stream.ReadKey(key));
+    CRefcountPtr<AnaFilterSubtraction> copy = new AnaFilterSubtraction(AnaFilterSubtraction::GetClassInfo());
+    copy->Load(stream);
+    EXPECT_EQ(copy->GetParams(), params);
+
+    CStreamMemory older;
+    older.WriteKey(CString("filter_subtraction"));
+    older.BeginBlock();
+    older.WriteInt(CString("frame"), 2);
+    older.WriteStr(CString("template"), CString("/x/old.irt"));
+    older.WriteBool(CString("apply_filters"), true);
+    older.EndBlock();
+    older.Rewind();
+    ASSERT_TRUE(older.ReadKey(key));
+    copy->Load(older);
+    EXPECT_EQ(copy->GetParams().common, (SubtractParams{2, CString("/x/old.irt")}));
+    EXPECT_EQ(CompositeSubtractParams().FirstIndividualInUse(), -1);
+    EXPECT_EQ(params.FirstIndividualInUse(), 2);
+    EXPECT_TRUE(IsFilterClassAvailable(FilterClassSubtraction));
+}
+
+TEST(SubtractionFilterTest, ReferencesFollowTheParametersAndFailuresTakeNone)
+{
+    Scene scene;
+    ASSERT_TRUE(scene.loaded);
+    const CString a = scene.Reference("a.irt", 6, 4, [](int, int) { return 20.0; });
+    const CString b = scene.Reference("b.irt", 6, 4, [](int, int) { return 25.0; });
+    const CString small = scene.Reference("small.irt", 3, 2, [](int, int) { return 25.0; });
+    {
+        CRefcountPtr<AnaFilterSubtraction> filter = Make(CommonFile(a));
+        EXPECT_TRUE(filter->IsNonRadiometric());
+        EXPECT_EQ(scene.Cache().GetCount(a), 1);
+
+        CString message;
+        EXPECT_FALSE(filter->SetParams(CommonFile(CString("/no/such/file.irt")), &message));
+        EXPECT_NE(message.Find("/no/such/file.irt"), -1);
+        EXPECT_EQ(filter->GetParams(), CommonFile(a));
+        EXPECT_EQ(scene.Cache().GetCount(a), 1);
+
+        // A reference of another size is refused and leaves nothing registered.
+        message.Empty();
+        EXPECT_FALSE(filter->SetParams(CommonFile(small), &message));
+        EXPECT_NE(message.Find("3 x 2"), -1);
+        EXPECT_EQ(scene.Cache().GetCount(small), -1);
+        EXPECT_EQ(scene.Cache().GetCount(a), 1);
+
+        EXPECT_TRUE(filter->SetParams(CommonFile(b), &message));
+        EXPECT_EQ(scene.Cache().GetCount(a), -1);
+        EXPECT_EQ(scene.Cache().GetCount(b), 1);
+
+        // An empty path is no source.
+        CompositeSubtractParams empty = CommonFile(CString());
+        EXPECT_TRUE(filter->SetParams(empty, &message));
+        EXPECT_FALSE(filter->IsNonRadiometric());
+        EXPECT_TRUE(filter->SetParams(CommonFile(b), &message));
+    }
+    scene.Cache().Purge();
+    EXPECT_EQ(scene.Cache().GetCount(b), -1);
+}
+
+TEST(SubtractionFilterTest, TheReferenceIsSubtractedOverTheImageAndObjects)
+{
+    Scene scene;
+    ASSERT_TRUE(scene.loaded);
+    const CString ref = scene.Reference("r.irt", 6, 4, [](int x, int y) { return 10.0 + x + 10.0 * y; });
+    CRefcountPtr<AnaFilterSubtraction> filter = Make(CommonFile(ref));
+    const CRefcountPtr<CThermo> subtrahend = scene.Cache().GetImage(ref);
+    ASSERT_TRUE(subtrahend);
+    const double* s = subtrahend->GetResultArray();
+    ASSERT_NE(s, nullptr);
+    EXPECT_NEAR(s[1 * 6 + 2], 22.0, 0.2);
+
+    test::Frame frame{6, 4, std::vector<double>(24, 100.0)};
+    test::RunArrays image = test::RunFilter(*filter, nullptr, frame);
+    for (int i = 0; i < 24; ++i) {
+        EXPECT_DOUBLE_EQ(image.working[i], 100.0 - s[i]);
+        EXPECT_DOUBLE_EQ(image.result[i], 100.0 - s[i]);
+    }
+
+    test::TestObject spot(AnaFilterObject::FamilySpot, QRect(2, 1, 1, 1));
+    test::RunArrays spotRun = test::RunFilter(*filter, &spot, frame, 1);
+    EXPECT_DOUBLE_EQ(spotRun.result[1 * 6 + 2], 100.0 - s[1 * 6 + 2]);
+    EXPECT_DOUBLE_EQ(spotRun.result[0], test::kUntouched);
+    EXPECT_DOUBLE_EQ(spotRun.working[0 * 6 + 1], 100.0 - s[1]);
+    EXPECT_DOUBLE_EQ(spotRun.working[3 * 6 + 5], 100.0);
+
+    // Neighbouring line pixels share their squares: each pixel is subtracted once.
+    test::TestObject line(AnaFilterObject::FamilyLine, QRect(1, 1, 3, 1));
+    line.linePixels = {{1, 1}, {2, 1}, {3, 1}};
+    test::RunArrays lineRun = test::RunFilter(*filter, &line, frame, 1);
+    EXPECT_DOUBLE_EQ(lineRun.working[2 * 6 + 2], 100.0 - s[2 * 6 + 2]);
+    EXPECT_DOUBLE_EQ(lineRun.result[1 * 6 + 3], 100.0 - s[1 * 6 + 3]);
+
+    test::TestObject area(AnaFilterObject::FamilyArea, QRect(0, 0, 2, 2));
+    test::RunArrays areaRun = test::RunFilter(*filter, &area, frame, 0);
+    EXPECT_DOUBLE_EQ(areaRun.result[1 * 6 + 1], 100.0 - s[1 * 6 + 1]);
+    EXPECT_DOUBLE_EQ(areaRun.working[3 * 6 + 3], 100.0);
+}
+
+TEST(SubtractionFilterTest, WithoutASubtrahendNothingChanges)
+{
+    CRefcountPtr<AnaFilterSubtraction> filter = Make(CommonFile(CString("/not/registered.irt")));
+    EXPECT_FALSE(filter->IsNonRadiometric());
+    test::Frame frame{4, 3, std::vector<double>(12, 7.0)};
+    const test::RunArrays run = test::RunFilter(*filter, nullptr, frame);
+    EXPECT_EQ(run.working, frame.values);
+    EXPECT_EQ(run.result, std::vector<double>(12, test::kUntouched));
+}
+
+TEST(SubtractionFilterTest, TheDialogOffersOnePagePerPartAndKeepsTheChoice)
+{
+    FilterSubtractionDialog plain;
+    plain.SetPartNames({});
+    CompositeSubtractParams params = CommonFile(CString("/x/a.irt"));
+    params.individual = {{SubtractParams::SourceFile, CString("/x/p.irt")}};
+    plain.SetParams(params);
+    plain.show();
+    EXPECT_FALSE(plain.GetPerImageCheck()->isVisible());
+    EXPECT_EQ(plain.GetPage()->GetPathEdit()->text(), QString("/x/a.irt"));
+    plain.accept();
+    EXPECT_EQ(plain.GetParams().individual[0].source, SubtractParams::SourceNone);
+    EXPECT_EQ(plain.GetParams().common.source, SubtractParams::SourceFile);
+
+    FilterSubtractionDialog parts;
+    parts.SetPartNames({"left", "right"});
+    parts.SetParams(CommonFile(CString("/x/a.irt")));
+    parts.show();
+    EXPECT_TRUE(parts.GetPerImageCheck()->isVisible());
+    parts.GetPerImageCheck()->click();
+    EXPECT_EQ(parts.GetCurrentPage(), 1);
+    ASSERT_EQ(parts.GetTabs()->count(), 2);
+    EXPECT_EQ(parts.GetTabs()->tabText(1), QString("2: right"));
+    EXPECT_EQ(parts.GetParams().individual.size(), 2u);
+    EXPECT_EQ(parts.GetParams().individual[1].image_path, CString("/x/a.irt"));
+
+    // Checking the image with an empty path browses at once; cancelling unchecks it again.
+    int asked = 0;
+    const SubtractionPageDialog::FileChooser original = SubtractionPageDialog::Chooser();
+    SubtractionPageDialog::Chooser() = [&asked](QWidget*, CString&) {
+        ++asked;
+        return false;
+    };
+    parts.GetTabs()->setCurrentIndex(1);
+    parts.GetPage()->GetImageCheck()->click();
+    parts.GetPage()->GetImageCheck()->click();
+    EXPECT_EQ(asked, 0);
+    CompositeSubtractParams none;
+    FilterSubtractionDialog fresh;
+    fresh.SetPartNames({});
+    fresh.SetParams(none);
+    fresh.show();
+    fresh.GetPage()->GetImageCheck()->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(fresh.GetPage()->GetImageCheck()->isChecked());
+    EXPECT_EQ(fresh.GetParams().common.source, SubtractParams::SourceNone);
+    SubtractionPageDialog::Chooser() = original;
+
+    parts.accept();
+    EXPECT_EQ(parts.GetParams().common.source, SubtractParams::SourceNone);
+}
+
+} // namespace
+} // namespace tessaro
