@@ -27,7 +27,9 @@ build: configure
 run: build
 	@$(BUILD_DIR)/main/calvetro $(ARGS)
 
+# Every header compiles on its own (check_headers) before the tests run.
 test: build
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target check_headers
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: build

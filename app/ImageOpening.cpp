@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QWidget>
 
 #include <exception>
 #include <utility>
@@ -166,6 +167,11 @@ ImageOpening::PreviewOpener& ImageOpening::DefaultPreviewOpener()
 {
     static PreviewOpener opener;
     return opener;
+}
+
+void ImageOpening::SetParentWindow(QWidget* window)
+{
+    m_parentWindow = window;
 }
 
 void ImageOpening::SetDefaultPreviewOpener(PreviewOpener opener)

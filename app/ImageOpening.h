@@ -65,7 +65,7 @@ public:
     static void SetCurrent(ImageOpening* opening);
 
     // The window the dialogs and the wait box belong to (the main window).
-    void SetParentWindow(QWidget* window) { m_parentWindow = window; }
+    void SetParentWindow(QWidget* window);
     // Replaces the wait box (tests); null restores the program's progress dialog.
     void SetWaitBox(std::unique_ptr<ImageOpeningWaitBox> waitBox);
     // The wait box opening shows ("Buffering..."); the document layer's long walks over frames

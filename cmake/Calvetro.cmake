@@ -1,6 +1,7 @@
 # Helpers that keep every folder's CMakeLists.txt short and alike.
 
 include("${CMAKE_CURRENT_LIST_DIR}/CalvetroLayering.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/CalvetroHeaderCheck.cmake")
 
 # calvetro_use_shared_pch(<target>)
 # Compiles <target> with the precompiled standard and Qt headers of calvetro_pch (see
@@ -47,6 +48,7 @@ function(calvetro_add_library target)
   calvetro_use_shared_pch(${target})
   set_property(GLOBAL APPEND PROPERTY CALVETRO_LIBRARIES ${target})
   calvetro_check_layering(${target})
+  calvetro_check_headers(${target} ${sources})
 endfunction()
 
 # calvetro_link_whole(<consumer> <libraries>...)
@@ -63,8 +65,35 @@ function(calvetro_link_whole consumer)
   target_link_libraries(${consumer} PRIVATE "-Wl,--whole-archive" ${files} "-Wl,--no-whole-archive" ${ARGN})
 endfunction()
 
+# calvetro_link_program(<executable> <libraries>...)
+# Links the named project libraries and every project library they link, directly or through
+# them, whole and lowest first, in the order of CALVETRO_LIBRARIES as the program itself is linked
+# (main/). A test or tool then meets the same self-registered classes as the program: a library
+# that a lower one needs cannot be left out of a hand-written list. In a sanitizer build the
+# sanitizers' run-time options come with it.
+function(calvetro_link_program target)
+  get_property(all GLOBAL PROPERTY CALVETRO_LIBRARIES)
+  set(needed)
+  foreach(lib IN LISTS ARGN)
+    if(NOT lib IN_LIST all)
+      message(FATAL_ERROR "${target} links ${lib}, which is not a library of the program")
+    endif()
+    _calvetro_linked_libraries(${lib} linked)
+    list(APPEND needed ${lib} ${linked})
+  endforeach()
+  set(ordered)
+  foreach(lib IN LISTS all)
+    if(lib IN_LIST needed)
+      list(APPEND ordered ${lib})
+    endif()
+  endforeach()
+  calvetro_link_whole(${target} ${ordered})
+  calvetro_add_sanitizer_options(${target})
+endfunction()
+
 # calvetro_add_test(<name> LIBS <libraries>... [SOURCES ...])
 # One GoogleTest binary per folder, from every .cpp in the calling folder plus the shared main.
+# LIBS names the libraries under test; those they link come with them (calvetro_link_program).
 function(calvetro_add_test name)
   cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
@@ -75,10 +104,17 @@ function(calvetro_add_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE calvetro_testmain GTest::gtest GTest::gmock)
-  calvetro_link_whole(${name} ${ARG_LIBS})
+  calvetro_link_program(${name} ${ARG_LIBS})
   calvetro_use_shared_pch(${name})
-  calvetro_add_sanitizer_options(${name})
   calvetro_check_layering(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  calvetro_check_headers(${name} ${sources})
+  # Unit tests never wait for real time. The few tests that measure a real-time rate (a camera's
+  # frames per second) have a suite name ending in "RealTime": they carry the label realtime and
+  # one lock, so that they never run beside each other and load does not stretch what they time.
+  set(environment "QT_QPA_PLATFORM=offscreen")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*RealTime.*"
+                       PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "*RealTime.*"
+                       PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300 LABELS realtime
+                                  RESOURCE_LOCK calvetro_realtime)
 endfunction()

@@ -1,7 +1,8 @@
 # The layering checks itself in two steps.
 #
 # At configure time, calvetro_verify_link_order() refuses a library that links one placed later in
-# CALVETRO_FOLDERS, and a folder holding a CMakeLists.txt that the build would silently leave out.
+# CALVETRO_FOLDERS, a folder holding a CMakeLists.txt that the build would silently leave out, and
+# a folder holding sources without a CMakeLists.txt of its own.
 # The link graph then stays the dependency rule.
 #
 # At test time, the test Layering.IncludesFollowTheLinkOrder (cmake/CheckLayering.cmake) reads
@@ -82,6 +83,42 @@ function(calvetro_verify_link_order)
     message(FATAL_ERROR "${folder}/CMakeLists.txt is not built: add ${folder} to CALVETRO_FOLDERS at "
                         "its place in the link order")
   endforeach()
+
+  calvetro_verify_source_folders("${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# calvetro_verify_source_folders(<source tree>)
+# Every folder that holds sources has a CMakeLists.txt of its own: a folder without one is never
+# compiled, and its files would only be found missing when something includes them. The two
+# exceptions are folders whose files the CMakeLists.txt above them names one by one: cmake/ (the
+# precompiled header and the sanitizers' options) and tests/common (the tests' shared main).
+function(calvetro_verify_source_folders root)
+  set(exempt cmake tests/common)
+  file(GLOB top_entries RELATIVE "${root}" "${root}/*")
+  set(missing)
+  foreach(top IN LISTS top_entries)
+    if(NOT IS_DIRECTORY "${root}/${top}" OR top MATCHES "^(build|\\.)")
+      continue()
+    endif()
+    # A build folder of its own (any name) is recognised by its cache.
+    if(EXISTS "${root}/${top}/CMakeCache.txt")
+      continue()
+    endif()
+    file(GLOB_RECURSE sources RELATIVE "${root}" "${root}/${top}/*.cpp"
+         "${root}/${top}/*.h")
+    foreach(source IN LISTS sources)
+      get_filename_component(folder "${source}" DIRECTORY)
+      if(NOT folder IN_LIST exempt AND NOT EXISTS "${root}/${folder}/CMakeLists.txt")
+        list(APPEND missing "${folder}")
+      endif()
+    endforeach()
+  endforeach()
+  if(missing)
+    list(REMOVE_DUPLICATES missing)
+    list(JOIN missing ", " missing_text)
+    message(FATAL_ERROR "Source folders without a CMakeLists.txt of their own, which the build would leave "
+                        "out: ${missing_text}")
+  endif()
 endfunction()
 
 # calvetro_add_layering_test()

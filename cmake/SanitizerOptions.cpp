@@ -20,8 +20,16 @@ const char* __ubsan_default_options()
 // is suppressed here.
 // - libdbus: Qt's X11 platform plug-in opens the session bus for its theme and accessibility
 //   services, and libdbus keeps a buffer of that connection until the process ends.
+// - Mesa's OpenGL libraries (the GLX and EGL front ends and the software rasteriser the 3D
+//   windows draw with under a virtual display) keep their per-display state and compiled shaders
+//   until the process ends.
 const char* __lsan_default_suppressions()
 {
-    return "leak:libdbus-1.so\n";
+    return "leak:libdbus-1.so\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:libEGL_mesa.so\n"
+           "leak:swrast_dri.so\n"
+           "leak:libgallium\n"
+           "leak:libLLVM\n";
 }
 }

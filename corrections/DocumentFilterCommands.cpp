@@ -35,6 +35,8 @@ void AnnounceImageChange(ThermoDoc& document, const ObjectsUpdateArea& area)
 
 } // namespace
 
+DocumentFilterCommands::DocumentFilterCommands(ThermoDoc& document) : m_document(&document) {}
+
 DocumentFilterCommands::CorrectionDialogRunner& DocumentFilterCommands::CorrectionRunner()
 {
     static CorrectionDialogRunner runner = ExecCorrectionDialog;

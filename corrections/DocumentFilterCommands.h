@@ -21,7 +21,7 @@ class ThermoDoc;
 class DocumentFilterCommands
 {
 public:
-    explicit DocumentFilterCommands(ThermoDoc& document) : m_document(&document) {}
+    explicit DocumentFilterCommands(ThermoDoc& document);
 
     // The correction dialog over the image's parameters; `focusEmissivity` puts the focus on the
     // emissivity (true) or on the ambient temperature (false). True when parameters were applied.

@@ -171,6 +171,11 @@ NorvalyImage3DWindow::NorvalyImage3DWindow(ThermoDoc& document)
     });
 }
 
+ThermoDoc* NorvalyImage3DWindow::GetDocument() const
+{
+    return m_document.data();
+}
+
 NorvalyImage3DWindow::~NorvalyImage3DWindow()
 {
     // The view stops listening to the document's scale (a scale already gone was released).

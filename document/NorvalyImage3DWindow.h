@@ -63,7 +63,7 @@ public:
     bool CreateFrame();
     bool HasFrame() const { return m_frameCreated; }
 
-    ThermoDoc* GetDocument() const { return m_document.data(); }
+    ThermoDoc* GetDocument() const;
     C3DNorvalyImageView* GetView() const { return m_view; }
     // The window's copy of the document's current thermogram (null without one).
     const CThermoPtr& GetThermogram() const { return m_thermogram; }

@@ -253,6 +253,11 @@ EmisMapView::EmisMapView(QWidget* parent) : CDialogImagePlaceList(parent)
 
 EmisMapView::~EmisMapView() = default;
 
+ThermoDoc* EmisMapView::GetDocument() const
+{
+    return m_document.data();
+}
+
 bool EmisMapView::CreatePane(QWidget* parent)
 {
     if (parent)

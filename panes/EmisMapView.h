@@ -80,7 +80,7 @@ public:
     // places and having none.
     bool HandleAppMessage(const AppMessage& message);
     bool HasPlaces() const { return GetCount() > 0; }
-    ThermoDoc* GetDocument() const { return m_document.data(); }
+    ThermoDoc* GetDocument() const;
     EmisMapViewPlace* GetMapPlace(int index) const;
 
     // Puts a map file into use for the document (both layers) and reports a failure with a

@@ -130,6 +130,11 @@ ImageSequenceDialog::ImageSequenceDialog(QWidget* parent)
 
 ImageSequenceDialog::~ImageSequenceDialog() = default;
 
+ThermoDoc* ImageSequenceDialog::GetDocument() const
+{
+    return m_document;
+}
+
 QToolButton* ImageSequenceDialog::AddButton(CommandId id, int icon, const char* tipKey, const char* tip)
 {
     auto* button = new QToolButton(this);

@@ -106,7 +106,7 @@ public:
     // Replaces the dialog that asks for the frame rate and the delay (tests).
     void SetValueAsker(ValueAsker asker) { m_askValue = std::move(asker); }
 
-    ThermoDoc* GetDocument() const { return m_document; }
+    ThermoDoc* GetDocument() const;
     bool IsPlaying() const { return m_playing; }
     int GetDirection() const { return m_direction; }
     bool IsAutoRepeat() const { return m_autoRepeat; }

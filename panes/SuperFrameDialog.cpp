@@ -56,6 +56,11 @@ SuperFrameDialog::SuperFrameDialog(QWidget* parent)
 
 SuperFrameDialog::~SuperFrameDialog() = default;
 
+ThermoDoc* SuperFrameDialog::GetDocument() const
+{
+    return m_document;
+}
+
 QSize SuperFrameDialog::sizeHint() const
 {
     return QSize(160, 110);

@@ -43,7 +43,7 @@ public:
     // Reads the mask from the checks and hands it to the document.
     void ApplyChecks();
 
-    ThermoDoc* GetDocument() const { return m_document; }
+    ThermoDoc* GetDocument() const;
     QListWidget* GetList() const { return m_list; }
     int GetShownCount() const { return m_shownCount; }
     std::uint32_t GetShownMask() const { return m_shownMask; }

@@ -28,6 +28,11 @@ ToolbarFrameNameSentry::ToolbarFrameNameSentry() : AppMessageSubscriber(AppMessa
     SetEnabled(1);
 }
 
+QLineEdit* ToolbarFrameNameSentry::GetEdit() const
+{
+    return m_edit;
+}
+
 ToolbarFrameNameSentry::~ToolbarFrameNameSentry()
 {
     Project::Instance().RemoveSink(*this);

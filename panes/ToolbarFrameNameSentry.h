@@ -48,7 +48,7 @@ public:
     // to fit it (see above).
     void Update();
 
-    QLineEdit* GetEdit() const { return m_edit; }
+    QLineEdit* GetEdit() const;
     ThermoDoc* GetDocument() const;
     // The measured width of one character in pixels; 0 while not measured.
     int GetCharWidth() const { return m_charWidth; }

@@ -51,9 +51,11 @@ QString GetProgramShareFolder()
     if (!fromEnvironment.isEmpty())
         return CleanFolder(fromEnvironment);
 
+    // Beside the program as installed (<prefix>/bin and <prefix>/share/calvetro); the build
+    // folder holds the same layout (main/calvetro and share/calvetro).
+    QString installed;
     if (QCoreApplication::instance()) {
-        const QString installed =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/../share/calvetro");
+        installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/calvetro");
         if (QFileInfo(installed).isDir())
             return CleanFolder(installed);
     }
@@ -61,7 +63,7 @@ QString GetProgramShareFolder()
         QStandardPaths::GenericDataLocation, QStringLiteral("calvetro"), QStandardPaths::LocateDirectory);
     if (!located.isEmpty())
         return CleanFolder(located);
-    return CleanFolder(QStringLiteral(CALVETRO_SOURCE_DIR "/resources"));
+    return CleanFolder(installed);
 }
 
 CString GetPathToExe()

@@ -10,8 +10,8 @@
 namespace tessaro {
 
 // The read-only program folder: $CALVETRO_SHARE_DIR when set, else <prefix>/share/calvetro beside
-// the executable's bin folder, else the first "calvetro" folder of the XDG data dirs, else the
-// source tree's resources folder (running from a build tree).
+// the executable's bin folder (a build folder has the same layout), else the first "calvetro"
+// folder of the XDG data dirs. Never a folder of the source tree.
 QString GetProgramShareFolder();
 
 // The program folder as the program's callers know it: the read-only share folder.

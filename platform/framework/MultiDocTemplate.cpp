@@ -15,6 +15,11 @@ MultiDocTemplate::MultiDocTemplate(DocumentFactory documentFactory, FrameFactory
     : DocTemplate(std::move(documentFactory), std::move(viewFactory)), m_frameFactory(std::move(frameFactory))
 {}
 
+void MultiDocTemplate::SetMdiFrame(MdiFrame* frame)
+{
+    m_mdiFrame = frame;
+}
+
 MdiFrame* MultiDocTemplate::GetMdiFrame() const
 {
     if (m_mdiFrame)

@@ -19,7 +19,7 @@ public:
 
     // The MDI frame that receives the child frames; without one, the application's main window
     // when it is an MdiFrame.
-    void SetMdiFrame(MdiFrame* frame) { m_mdiFrame = frame; }
+    void SetMdiFrame(MdiFrame* frame);
     MdiFrame* GetMdiFrame() const;
 
     FrameBase* CreateNewFrame(Document* document, FrameBase* other) override;

@@ -98,6 +98,11 @@ bool WinApp::OnIdle(long count)
     return count < 1;
 }
 
+QWidget* WinApp::GetMainWnd() const
+{
+    return m_mainWindow;
+}
+
 void WinApp::SetMainWnd(QWidget* window)
 {
     if (m_mainWindow)

@@ -50,7 +50,7 @@ public:
 
     // The main window: the event loop ends when it is destroyed (see OnMainWindowDestroyed).
     void SetMainWnd(QWidget* window);
-    QWidget* GetMainWnd() const { return m_mainWindow; }
+    QWidget* GetMainWnd() const;
 
     // Called when the main window was destroyed; the default ends the event loop.
     virtual void OnMainWindowDestroyed();

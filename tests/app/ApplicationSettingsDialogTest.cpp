@@ -88,6 +88,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         WinAppRegistry::SetProfilePath(m_dir.path() + "/Calvetro.ini");
+        m_savedShareFolder = qgetenv("CALVETRO_SHARE_DIR");
         qputenv("CALVETRO_SHARE_DIR", m_dir.path().toUtf8());
         QDir(m_dir.path()).mkpath("Languages");
         ScaleDefaults::ResetGlobal();
@@ -109,9 +110,10 @@ protected:
         GPSTracker::Instance().SetSettings(false, CString());
         GPSTracker::SetPortSourceForTesting({});
         GPSTracker::SetOpenPortsForTesting(true);
-        qunsetenv("CALVETRO_SHARE_DIR");
+        qputenv("CALVETRO_SHARE_DIR", m_savedShareFolder);
         WinAppRegistry::SetProfilePath(QString());
     }
+    QByteArray m_savedShareFolder; // the test main's: the build folder's share/calvetro
     void AddLanguage(const QString& code, const QByteArray& table)
     {
         QFile file(m_dir.path() + "/Languages/" + code + ".csv");

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -102,7 +103,9 @@ TEST(CWaveTest, WaveReadsBackWithFormatAndBlocksInEveryEncoding)
             const CWaveBlock* got = read->GetBlockList().GetAt(i);
             EXPECT_EQ(got->GetValue(), expected->GetValue()) << encoding << " block " << i;
             ASSERT_EQ(got->GetSize(), expected->GetSize()) << encoding << " block " << i;
-            EXPECT_EQ(std::memcmp(got->GetData(), expected->GetData(), got->GetSize()), 0) << encoding;
+            // An empty block holds no buffer at all: compared as ranges, never with memcmp on null.
+            EXPECT_TRUE(std::equal(got->GetData(), got->GetData() + got->GetSize(), expected->GetData()))
+                << encoding << " block " << i;
         }
     };
     CStreamMemory binary;

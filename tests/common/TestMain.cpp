@@ -1,6 +1,7 @@
 // Shared main of every test binary: a Qt application on the offscreen platform,
 // with the user's data and config folders pointed into a private temporary folder,
-// so that no test reads or writes the real user's settings, logs or places.
+// so that no test reads or writes the real user's settings, logs or places, and the program's
+// read-only files taken from the build folder.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -20,6 +21,9 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
     qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toUtf8());
     qputenv("CALVETRO_TEST_HOME", home.path().toUtf8());
+    // The program's read-only files as the build folder holds them (never the source tree's).
+    if (!qEnvironmentVariableIsSet("CALVETRO_SHARE_DIR"))
+        qputenv("CALVETRO_SHARE_DIR", CALVETRO_TEST_SHARE_DIR);
 
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Calvetro");

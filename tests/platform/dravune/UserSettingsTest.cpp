@@ -27,6 +27,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         WinAppRegistry::SetProfilePath(dir.path() + "/profile.ini");
+        m_savedShareFolder = qgetenv("CALVETRO_SHARE_DIR");
         qputenv("CALVETRO_SHARE_DIR", dir.path().toUtf8());
         QDir(dir.path()).mkpath("Languages");
         SettingsProblemLog::Reset();
@@ -39,9 +40,10 @@ protected:
         SettingsProblemLog::Reset();
         CTranslatorCSV::Instance().Clear();
         DistanceUnitConverter::Reload();
-        qunsetenv("CALVETRO_SHARE_DIR");
+        qputenv("CALVETRO_SHARE_DIR", m_savedShareFolder);
         WinAppRegistry::SetProfilePath(QString());
     }
+    QByteArray m_savedShareFolder; // the test main's: the build folder's share/calvetro
     // Writes a raw value as a user or a broken program could have left it.
     void Store(const QString& key, const QString& value)
     {

@@ -27,6 +27,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         WinAppRegistry::SetProfilePath(dir.path() + "/profile.ini");
+        m_savedShareFolder = qgetenv("CALVETRO_SHARE_DIR");
         qputenv("CALVETRO_SHARE_DIR", dir.path().toUtf8());
         QDir(dir.path()).mkpath("Languages");
         AddLanguage("de", "Key,Text\nS0159,Speicher\n");
@@ -39,9 +40,10 @@ protected:
     void TearDown() override
     {
         CTranslatorCSV::Instance().Clear();
-        qunsetenv("CALVETRO_SHARE_DIR");
+        qputenv("CALVETRO_SHARE_DIR", m_savedShareFolder);
         WinAppRegistry::SetProfilePath(QString());
     }
+    QByteArray m_savedShareFolder; // the test main's: the build folder's share/calvetro
     void AddLanguage(const QString& code, const QByteArray& table)
     {
         QFile file(dir.path() + "/Languages/" + code + ".csv");
