@@ -11,7 +11,10 @@ BUILD_DIR := build-sanitize
 BUILD_TYPE := RelWithDebInfo
 endif
 
-CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCALVETRO_SANITIZE=$(SANITIZE)
+# More configure options, e.g. CI's lighter build (.ci/run).
+CMAKE_ARGS ?=
+
+CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCALVETRO_SANITIZE=$(SANITIZE) $(CMAKE_ARGS)
 
 .PHONY: deps configure build run test bench fuzz format clean
 
