@@ -97,6 +97,8 @@ public:
     void OnFilePrintDirect();
     bool IsReportPending() const;
     static constexpr int kDeferredReportMs = 1000;
+    // The report timer's handler: ends the wait and starts the report (tests call it directly).
+    void StartDeferredReport();
 
     // Print preview: the pane layout is set aside (only the scale pane stays) and accelerators are
     // suspended; leaving restores the layout. A close request in preview only ends the preview.
@@ -160,7 +162,6 @@ private:
     void OnViewMessagesWindow();
     void OnUpdateViewMessagesWindow(CmdUI* ui);
     void OnNextPane(CommandId id);
-    void StartDeferredReport();
 
     void CreateStatusBar(const CommandBarDefinitions& definitions);
     // Restores the placement; answers whether one was stored and applied.

@@ -183,6 +183,8 @@ public:
     // The measurement timer's tick: recomputes a picture shown without recompute once
     // 2 x the update rate has passed since the last recompute.
     void OnMeasurementTimer();
+    // The clock the update rate is measured on (the monotonic clock unless a test gives its own).
+    void SetTickSource(const TickSource& ticks) { m_measurementTicks.SetSource(ticks); }
 
     // Changes of the document.
     void UpdateObjects(ObjectsUpdateArea area, const std::vector<AnaObject*>& objects);

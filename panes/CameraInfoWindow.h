@@ -46,6 +46,8 @@ public:
     bool Create(QWidget* parent);
     // Performs a pending rebuild, else a pending refresh, and answers the grid.
     CEntryGrid& UpdateNow();
+    // The clock the refresh interval is measured on (the monotonic clock unless a test gives its own).
+    void SetTickSource(const TickSource& ticks) { m_refreshClock.SetSource(ticks); }
 
     ThermoDoc* GetDocument() const { return m_document; }
     bool IsRebuildPending() const { return m_rebuildPending != 0; }

@@ -38,6 +38,8 @@ public:
 
     // Makes the window a hidden child of `parent`.
     bool Create(QWidget* parent);
+    // The clock the refresh interval is measured on (the monotonic clock unless a test gives its own).
+    void SetTickSource(const TickSource& ticks) { m_refreshClock.SetSource(ticks); }
     // False without a document; otherwise whether a component image of the document's current
     // thermogram carries metadata.
     static bool HasMetadata(const ThermoDoc* document);

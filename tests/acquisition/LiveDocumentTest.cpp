@@ -57,7 +57,7 @@ constexpr int kMinDisplayMs = 100;
 constexpr int kMaxDisplayMs = 250;
 constexpr int kMeasurementMs = 500;
 
-TEST(LiveDocument, SimulatedCameraFeedsTheDocumentThrottledMeasuredAndTrimmed)
+TEST(LiveDocumentRealTime, SimulatedCameraFeedsTheDocumentThrottledMeasuredAndTrimmed)
 {
     const LiveSettings settings("[RealtimeSupply]\nMaxDisplayIntervalMs=250\nMinDisplayIntervalMs=100\n");
     const int savedRate = ThermoDoc::GetMeasurementUpdateRateMs();

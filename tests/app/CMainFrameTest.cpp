@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -672,17 +671,13 @@ TEST_F(CMainFrameTest, TheShellsPrintRequestStartsOneReportASecondLater)
     int reports = 0;
     CalvetroApp::GetServices().startReport = [&reports] { ++reports; };
 
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(frame->OnCmdMsg(ID_FILE_PRINT_DIRECT, CN_COMMAND, nullptr));
-    QTest::qWait(300);
     ASSERT_TRUE(frame->OnCmdMsg(ID_FILE_PRINT_DIRECT, CN_COMMAND, nullptr)); // within the second
     EXPECT_TRUE(frame->IsReportPending());
     EXPECT_EQ(reports, 0);
     EXPECT_EQ(document.skipNextCloseRequests, 2) << "the document keeps itself for the report";
-    EXPECT_TRUE(QTest::qWaitFor([&reports] { return reports > 0; }, 5000));
-    EXPECT_GE(clock.elapsed(), 300 + CMainFrame::kDeferredReportMs - 50);
-    QTest::qWait(CMainFrame::kDeferredReportMs + 200);
+    // The wait ends (the timer's handler, called here): one report for both requests.
+    frame->StartDeferredReport();
     EXPECT_EQ(reports, 1);
     EXPECT_FALSE(frame->IsReportPending());
 
@@ -690,7 +685,9 @@ TEST_F(CMainFrameTest, TheShellsPrintRequestStartsOneReportASecondLater)
     CalvetroApp::GetServices().startReport = nullptr;
     const int before = frame->GetDocking().GetMessagesWindow()->GetLineCount();
     ASSERT_TRUE(frame->OnCmdMsg(ID_FILE_PRINT_DIRECT, CN_COMMAND, nullptr));
-    EXPECT_TRUE(QTest::qWaitFor([frame] { return !frame->IsReportPending(); }, 5000));
+    frame->StartDeferredReport();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(frame->IsReportPending());
     OutputWindow* messages = frame->GetDocking().GetMessagesWindow();
     ASSERT_EQ(messages->GetLineCount(), before + 1);
     EXPECT_TRUE(

@@ -4,6 +4,7 @@
 // without a prompt, and the document watch's one notice per idle tick.
 #include "ThermoDocTestSupport.h"
 
+#include "common/ManualTickSource.h"
 #include "common/QtPrinters.h"
 #include "document/ConnexionMemento.h"
 #include "document/ImageConnexions.h"
@@ -16,13 +17,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace tessaro {
 namespace {
@@ -56,28 +57,16 @@ private:
     int m_saved;
 };
 
-// Runs the event loop until `done` holds or `limitMs` passed.
-template <typename Done>
-bool WaitFor(Done done, int limitMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < limitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return done();
-}
-
 TEST(ThermoDocMeasurementTest, APictureShownWithoutRecomputeIsRecomputedByTheTimerAfterTwiceTheRate)
 {
+    using std::chrono::milliseconds;
     UpdateRateScope rate(300);
+    test::ManualTickSource ticks;
     ThermoDoc document;
+    document.SetTickSource(ticks);
     ASSERT_TRUE(
         document.GetImageSequence().AppendImages(MemoryFrames({"a", "b", "c"}), WorkflowKindSequence));
     ASSERT_TRUE(document.SelectFrame(0));
-    QElapsedTimer sinceRecompute;
-    sinceRecompute.start();
     DocMessageLog log(document);
 
     // Right after a recompute a live frame is not due: shown as it is.
@@ -85,17 +74,20 @@ TEST(ThermoDocMeasurementTest, APictureShownWithoutRecomputeIsRecomputedByTheTim
     EXPECT_FALSE(document.IsMeasurementUpToDate());
     EXPECT_EQ(log.Count(AppMsg::NewCurrentPicture), 0);
     // A timer tick before twice the rate does nothing.
+    ticks.Advance(milliseconds(599));
     document.OnMeasurementTimer();
     EXPECT_FALSE(document.IsMeasurementUpToDate());
 
+    // The tick at twice the rate recomputes the shown picture.
     log.Clear();
-    ASSERT_TRUE(WaitFor([&] { return document.IsMeasurementUpToDate(); }, 5000));
-    EXPECT_GE(sinceRecompute.elapsed(), 600);
+    ticks.Advance(milliseconds(1));
+    document.OnMeasurementTimer();
+    EXPECT_TRUE(document.IsMeasurementUpToDate());
     EXPECT_EQ(log.Count(AppMsg::NewCurrentPicture), 1);
     EXPECT_EQ(document.GetCurrentFrame(), 1);
 
     // Once the rate has passed, a live selection recomputes at once.
-    QThread::msleep(320);
+    ticks.Advance(milliseconds(300));
     log.Clear();
     ASSERT_TRUE(document.SelectFrameLive(2, -1));
     EXPECT_TRUE(document.IsMeasurementUpToDate());

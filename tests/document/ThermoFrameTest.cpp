@@ -188,7 +188,8 @@ TEST_F(ThermoFrameTest, PlaceRoundTripsZoomFitAndScroll)
 {
     OpenImage();
     EXPECT_EQ(m_frame->ToRelativeZoom(Zoom().GetZoomPercent()), 1.0);
-    Zoom().SetZoomPercent(Zoom().GetStandardZoomPercent(96) * 4);
+    // Four times the standard zoom of the 320 x 240 sample (200 %).
+    Zoom().SetZoomPercent(800);
     m_view->ScrollToPosition({40, 30});
     WindowPlaceInfo place;
     ASSERT_TRUE(m_frame->GetPlace(place));
@@ -201,7 +202,7 @@ TEST_F(ThermoFrameTest, PlaceRoundTripsZoomFitAndScroll)
     Zoom().SetZoomPercent(100);
     m_view->ScrollToPosition({0, 0});
     m_frame->ApplyPlace(place);
-    EXPECT_EQ(Zoom().GetZoomPercent(), Zoom().GetStandardZoomPercent(96) * 4);
+    EXPECT_EQ(Zoom().GetZoomPercent(), 800);
     EXPECT_EQ(m_view->GetScrollPosition(), QPoint(40, 30));
 
     // Fit to window ignores the stored zoom and scroll position.
@@ -209,7 +210,7 @@ TEST_F(ThermoFrameTest, PlaceRoundTripsZoomFitAndScroll)
     place.dParam3 = 8.0;
     m_frame->ApplyPlace(place);
     EXPECT_TRUE(m_view->IsFitToWindow());
-    EXPECT_NE(Zoom().GetZoomPercent(), Zoom().GetStandardZoomPercent(96) * 8);
+    EXPECT_NE(Zoom().GetZoomPercent(), 1600);
 
     // A second initial place changes nothing once a place was applied.
     const QRect geometry = m_frame->geometry();
@@ -410,7 +411,8 @@ TEST_F(ThermoWindowTemplateTest, TheTemplateOpensAnImageIntoAnImageFrameAndView)
         EXPECT_EQ(view->GetThermoDoc(), document);
         EXPECT_TRUE(frame->IsPlaceApplied());
         ThermoDocZoom& zoom = ThermoDocZoom::Of(*view->GetThermoDoc());
-        EXPECT_EQ(zoom.GetZoomPercent(), zoom.GetStandardZoomPercent(view->GetDpi()));
+        // The 320 x 240 sample at its standard zoom: twice its size.
+        EXPECT_EQ(zoom.GetZoomPercent(), 200);
         frame->ForceClose();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

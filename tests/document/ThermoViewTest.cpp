@@ -55,9 +55,10 @@ TEST_F(ThermoViewTest, OpensAtTheStandardZoomWithTheWholeImageInSight)
     EXPECT_EQ(m_view->GetThermoFrame(), m_frame.data());
     EXPECT_TRUE(m_frame->IsPlaceApplied());
     EXPECT_FALSE(m_view->IsFitToWindow());
-    EXPECT_EQ(m_view->GetZoomPercent(), Zoom().GetStandardZoomPercent(96));
-    const QSize expected(int(std::lround(Picture().GetWidth() * Zoom().GetZoomFactor())),
-                         int(std::lround(Picture().GetHeight() * Zoom().GetZoomFactor())));
+    // The sample is 320 x 240 pixels: the standard zoom shows it at twice its size.
+    ASSERT_EQ(QSize(Picture().GetWidth(), Picture().GetHeight()), QSize(320, 240));
+    EXPECT_EQ(m_view->GetZoomPercent(), 200);
+    const QSize expected(640, 480);
     EXPECT_EQ(m_view->GetTotalSize(), expected);
     // The frame was sized so that the zoomed image fits without scrolling.
     EXPECT_GE(m_view->GetViewportRect().width(), expected.width());

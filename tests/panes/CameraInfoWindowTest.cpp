@@ -6,6 +6,7 @@
 #include "analysis/AnaObject.h"
 #include "app/AppMessageTypes.h"
 #include "app/CommandIds.h"
+#include "common/ManualTickSource.h"
 #include "common/QtPrinters.h"
 #include "filters/AnaFilterList.h"
 #include "filters/AnaFilterTempOffset.h"
@@ -31,6 +32,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 using namespace tessaro;
@@ -216,6 +218,8 @@ TEST(CameraInfoWindowTest, ShowingAHiddenPanePerformsOneRebuild)
 TEST(CameraInfoWindowTest, SteppingThroughASequenceRebuildsForOtherDataAndThrottlesTheSameData)
 {
     Shown pane({TraitFrame("a", {}), TraitFrame("b", ImageTraits{true, "wall.irt", "", 0, 0, "second"})});
+    test::ManualTickSource ticks;
+    pane.window.SetTickSource(ticks);
     pane.window.hide();
     pane.window.UpdateNow(); // the refresh clock starts now
 
@@ -223,8 +227,11 @@ TEST(CameraInfoWindowTest, SteppingThroughASequenceRebuildsForOtherDataAndThrott
     pane.document.SelectFrame(0);
     EXPECT_FALSE(pane.window.IsRebuildPending());
     EXPECT_FALSE(pane.window.IsRefreshPending());
-    // After the interval the same data is refreshed, not rebuilt.
-    QTest::qWait(CameraInfoWindow::kRefreshIntervalMs + 20);
+    // Just before the interval ends still nothing; after it the same data is refreshed, not rebuilt.
+    ticks.Advance(std::chrono::milliseconds(CameraInfoWindow::kRefreshIntervalMs - 1));
+    pane.document.SelectFrame(0);
+    EXPECT_FALSE(pane.window.IsRefreshPending());
+    ticks.Advance(std::chrono::milliseconds(1));
     pane.document.SelectFrame(0);
     EXPECT_FALSE(pane.window.IsRebuildPending());
     EXPECT_TRUE(pane.window.IsRefreshPending());
@@ -322,6 +329,8 @@ TEST(CameraInfoWindowTest, ALiveSourceAddsTheTimeDeltaOfProcessingFrames)
 {
     ThermoDoc document;
     CameraInfoWindow window;
+    test::ManualTickSource ticks;
+    window.SetTickSource(ticks);
     window.show();
     ASSERT_TRUE(LoadFrames(document, {TraitFrame("a", {}), TraitFrame("b", {})}));
     EXPECT_EQ(window.FindRowByKey("id_time_delta"), -1);
@@ -337,7 +346,7 @@ TEST(CameraInfoWindowTest, ALiveSourceAddsTheTimeDeltaOfProcessingFrames)
     CThermoPtr displayOnly = processing->Clone(false, false);
     displayOnly->SetAutomationState(NorvalyAutomationState{false});
     displayOnly->SetTimeDelta(75.0);
-    QTest::qWait(CameraInfoWindow::kRefreshIntervalMs + 20);
+    ticks.Advance(std::chrono::milliseconds(CameraInfoWindow::kRefreshIntervalMs));
     ASSERT_TRUE(document.ShowLiveImage(InMemoryFrame("live 2", displayOnly), 1));
     EXPECT_EQ(Value(window, "id_time_delta"), CString("40 ms"));
 

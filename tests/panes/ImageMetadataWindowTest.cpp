@@ -3,16 +3,16 @@
 #include "InfoPanesTestSupport.h"
 
 #include "app/AppMessageTypes.h"
+#include "common/ManualTickSource.h"
 #include "common/QtPrinters.h"
 #include "panes/ImageMetadataWindow.h"
 #include "panes/MetadataCompositeProp.h"
 #include "platform/ostrel/CEntryGrid.h"
 
-#include <QTest>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,6 +106,8 @@ TEST(ImageMetadataWindowTest, FramesWithTheSameNamesUpdateValuesInPlaceAndOtherN
 {
     ThermoDoc document;
     ImageMetadataWindow window;
+    test::ManualTickSource ticks;
+    window.SetTickSource(ticks);
     window.resize(200, 60);
     window.show();
     ASSERT_TRUE(
@@ -116,13 +118,13 @@ TEST(ImageMetadataWindowTest, FramesWithTheSameNamesUpdateValuesInPlaceAndOtherN
     ASSERT_NE(first, nullptr);
     window.GetInspector().SelectRow(1, true);
 
-    QTest::qWait(ImageMetadataWindow::kRefreshIntervalMs + 20);
+    ticks.Advance(std::chrono::milliseconds(ImageMetadataWindow::kRefreshIntervalMs));
     ASSERT_TRUE(document.SelectFrame(1));
     EXPECT_EQ(window.GetComposite(), first);
     EXPECT_THAT(Rows(window.GetInspector()), ElementsAre("Gain=2", "Lens=25 mm"));
     EXPECT_EQ(window.GetInspector().GetSelectedRow(), 1); // the rows were kept
 
-    QTest::qWait(ImageMetadataWindow::kRefreshIntervalMs + 20);
+    ticks.Advance(std::chrono::milliseconds(ImageMetadataWindow::kRefreshIntervalMs));
     ASSERT_TRUE(document.SelectFrame(2));
     EXPECT_THAT(Rows(window.GetInspector()), ElementsAre("Zoom=4x"));
 }
@@ -131,6 +133,8 @@ TEST(ImageMetadataWindowTest, PicturesWithinTheIntervalCauseOneRefresh)
 {
     ThermoDoc document;
     ImageMetadataWindow window;
+    test::ManualTickSource ticks;
+    window.SetTickSource(ticks);
     window.show();
     ASSERT_TRUE(LoadFrames(document, {TraitFrame("a", WithMetadata(Entries({{"Gain", "1"}}))),
                                       TraitFrame("b", WithMetadata(Entries({{"Gain", "2"}}))),
@@ -138,14 +142,14 @@ TEST(ImageMetadataWindowTest, PicturesWithinTheIntervalCauseOneRefresh)
     EXPECT_THAT(Rows(window.GetInspector()), ElementsAre("Gain=1"));
     // The first step loads the content (which always refreshes); then the interval counts.
     ASSERT_TRUE(document.SelectFrame(1));
-    QTest::qWait(ImageMetadataWindow::kRefreshIntervalMs + 20);
+    ticks.Advance(std::chrono::milliseconds(ImageMetadataWindow::kRefreshIntervalMs));
     ASSERT_TRUE(document.SelectFrame(2));
     EXPECT_THAT(Rows(window.GetInspector()), ElementsAre("Gain=3"));
     // Right after that refresh the next pictures are not shown yet.
     ASSERT_TRUE(document.SelectFrame(0));
     ASSERT_TRUE(document.SelectFrame(1));
     EXPECT_THAT(Rows(window.GetInspector()), ElementsAre("Gain=3"));
-    QTest::qWait(ImageMetadataWindow::kRefreshIntervalMs + 20);
+    ticks.Advance(std::chrono::milliseconds(ImageMetadataWindow::kRefreshIntervalMs));
     ASSERT_TRUE(document.SelectFrame(1));
     EXPECT_THAT(Rows(window.GetInspector()), ElementsAre("Gain=2"));
 }

@@ -45,10 +45,10 @@ struct RateCase
     double fps;
 };
 
-class SimulatedCameraRate : public testing::TestWithParam<RateCase>
+class SimulatedCameraRateRealTime : public testing::TestWithParam<RateCase>
 {};
 
-TEST_P(SimulatedCameraRate, DeliversStampedFramesOfTheSetSizeAtTheSetRate)
+TEST_P(SimulatedCameraRateRealTime, DeliversStampedFramesOfTheSetSizeAtTheSetRate)
 {
     const RateCase& c = GetParam();
     FrameCollector collector(c.fps);
@@ -81,7 +81,7 @@ TEST_P(SimulatedCameraRate, DeliversStampedFramesOfTheSetSizeAtTheSetRate)
     EXPECT_GE(span, 0.5 * double(frames.size() - 1) / c.fps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SimulatedCameraRate,
+INSTANTIATE_TEST_SUITE_P(Sizes, SimulatedCameraRateRealTime,
                          testing::Values(RateCase{320, 240, 9}, RateCase{640, 480, 30},
                                          RateCase{1280, 1024, 60}),
                          [](const testing::TestParamInfo<RateCase>& info) {
