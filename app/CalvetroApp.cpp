@@ -13,6 +13,7 @@
 #include "app/ProductInfo.h"
 #include "app/RecentFileList.h"
 #include "app/ScopedRestore.h"
+#include "app/ScreenshotHarness.h"
 #include "app/SharedHelpers.h"
 #include "app/ShellCommandText.h"
 #include "app/ShellOpenChannel.h"
@@ -25,24 +26,16 @@
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/dravune/RunLater.h"
 #include "platform/dravune/WinAppRegistry.h"
-#include "platform/framework/CommandDispatcher.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/FrameWindow.h"
-#include "platform/framework/PropertySheet.h"
 #include "platform/norvaly/CNorvaly.h"
 #include "platform/norvaly/TempUnitConv.h"
-#include "platform/ostrel/CEntryGrid.h"
 
-#include <QAbstractButton>
-#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QKeyEvent>
-#include <QMainWindow>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSplashScreen>
 #include <QStandardPaths>
@@ -58,7 +51,6 @@ namespace {
 
 constexpr int kSplashMs = 3000;
 constexpr int kHandOverTimeoutMs = 5000;
-constexpr int kScreenshotDelayMs = 500;
 // The program's own icon, for every window of the program.
 constexpr char kProgramIcon[] = ":/calvetro/program/calvetro.svg";
 
@@ -366,9 +358,7 @@ bool CalvetroApp::InitInstance()
         DesktopIntegration::SetInstallationFinished(true);
     QuitWhenMainWindowGone();
 
-    const QString screenshot = qEnvironmentVariable("CALVETRO_SCREENSHOT");
-    if (!screenshot.isEmpty())
-        ScheduleScreenshot(screenshot);
+    ScreenshotHarness::ScheduleFromEnvironment(*this);
     return true;
 }
 
@@ -581,148 +571,6 @@ void CalvetroApp::ShowSplash()
         m_splash->move(center - m_splash->rect().center());
     m_splash->show();
     QTimer::singleShot(kSplashMs, this, [this] { m_splash.reset(); });
-}
-
-namespace {
-
-// Saves a picture of the window; false (and a line on standard error) when it cannot be written.
-bool SaveWindowPicture(QWidget& window, const QString& path)
-{
-    const QImage image = window.grab().toImage();
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit())
-        return true;
-    std::fprintf(stderr, "Cannot save the screenshot to %s\n", qPrintable(path));
-    return false;
-}
-
-// Saves the modal window a command opened: a property sheet page by page ("<path>-<n>.png" for
-// page n, counted from 1, and the first page also under the path itself), else the window.
-void SaveModalWindowPictures(const QString& path)
-{
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) {
-        std::fprintf(stderr, "The command opened no window to take a picture of\n");
-        return;
-    }
-    if (auto* sheet = qobject_cast<PropertySheet*>(modal)) {
-        QString base = path;
-        if (base.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
-            base.chop(4);
-        for (int page = 0; page < sheet->GetPageCount(); ++page) {
-            sheet->SetActivePage(page);
-            QCoreApplication::processEvents();
-            SaveWindowPicture(*sheet, QStringLiteral("%1-%2.png").arg(base).arg(page + 1));
-        }
-        sheet->SetActivePage(0);
-        QCoreApplication::processEvents();
-    }
-    SaveWindowPicture(*modal, path);
-    modal->close();
-}
-
-// A command that opened a window of its own rather than a dialog: the picture is of that window.
-void SaveOpenedWindowPicture(const QWidget& mainWindow, const QString& path)
-{
-    QCoreApplication::processEvents();
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != &mainWindow && window->isVisible() && qobject_cast<QMainWindow*>(window)) {
-            SaveWindowPicture(*window, path);
-            return;
-        }
-}
-
-} // namespace
-
-void CalvetroApp::ScheduleScreenshot(const QString& path)
-{
-    if (ScheduleCommandScreenshot(path) || ScheduleCellScreenshot(path))
-        return;
-    QTimer::singleShot(kScreenshotDelayMs, this, [this, path] {
-        QWidget* window = GetMainWnd();
-        if (window) {
-            // CALVETRO_SCREENSHOT_WIDGET names one window inside the main window (its object name),
-            // whose picture is taken instead of the whole main window's.
-            const QString partName = qEnvironmentVariable("CALVETRO_SCREENSHOT_WIDGET");
-            QWidget* shown = partName.isEmpty() ? window : window->findChild<QWidget*>(partName);
-            if (!shown) {
-                std::fprintf(stderr, "No window %s for the screenshot\n", qPrintable(partName));
-            } else {
-                const QImage image = shown->grab().toImage();
-                QSaveFile file(path);
-                if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
-                    std::fprintf(stderr, "Cannot save the screenshot to %s\n", qPrintable(path));
-            }
-            window->close();
-        }
-        QCoreApplication::exit(0);
-    });
-}
-
-bool CalvetroApp::ScheduleCommandScreenshot(const QString& path)
-{
-    // With CALVETRO_SCREENSHOT_COMMAND the picture is of the window that command opens.
-    bool commandGiven = false;
-    const CommandId command = qEnvironmentVariableIntValue("CALVETRO_SCREENSHOT_COMMAND", &commandGiven);
-    if (!commandGiven)
-        return false;
-    QTimer::singleShot(kScreenshotDelayMs, this, [this, path, command] {
-        if (QWidget* window = GetMainWnd()) {
-            for (QAction* action : window->findChildren<QAction*>())
-                if (CommandDispatcher::GetCommandId(action) == command) {
-                    QTimer::singleShot(kScreenshotDelayMs / 2, this,
-                                       [path] { SaveModalWindowPictures(path); });
-                    action->trigger();
-                    if (!QApplication::activeModalWidget())
-                        SaveOpenedWindowPicture(*window, path);
-                    break;
-                }
-            window->close();
-        }
-        QCoreApplication::exit(0);
-    });
-    return true;
-}
-
-bool CalvetroApp::ScheduleCellScreenshot(const QString& path)
-{
-    const QString key = qEnvironmentVariable("CALVETRO_SCREENSHOT_CELL");
-    if (key.isEmpty())
-        return false;
-    QTimer::singleShot(kScreenshotDelayMs, this, [this, path, key] {
-        if (QWidget* window = GetMainWnd()) {
-            auto* grid = window->findChild<CEntryGrid*>(QStringLiteral("CameraInfoWindow"));
-            const int row = grid ? grid->FindRowByKey(CString(key)) : -1;
-            if (row < 0) {
-                std::fprintf(stderr, "No row %s in the image information for the screenshot\n",
-                             qPrintable(key));
-            } else {
-                // CALVETRO_SCREENSHOT_BUTTON names a button of the opened window (its object name):
-                // the picture is then of the window that button opens.
-                const QString button = qEnvironmentVariable("CALVETRO_SCREENSHOT_BUTTON");
-                QTimer::singleShot(kScreenshotDelayMs / 2, this, [this, path, button] {
-                    QWidget* modal = QApplication::activeModalWidget();
-                    auto* pressed =
-                        modal && !button.isEmpty() ? modal->findChild<QAbstractButton*>(button) : nullptr;
-                    if (!pressed) {
-                        SaveModalWindowPictures(path);
-                        return;
-                    }
-                    QTimer::singleShot(kScreenshotDelayMs / 2, this,
-                                       [path] { SaveModalWindowPictures(path); });
-                    pressed->click();
-                    modal->close();
-                });
-                // The user's way to an action cell: select its row and press Space.
-                grid->SelectRow(row);
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
-                QCoreApplication::sendEvent(grid, &press);
-            }
-            window->close();
-        }
-        QCoreApplication::exit(0);
-    });
-    return true;
 }
 
 } // namespace tessaro

@@ -199,12 +199,6 @@ private:
     void OnScreenOfMainWindowChanged(QScreen* screen);
     void CheckMainWindowDpi();
     void ShowSplash();
-    void ScheduleScreenshot(const QString& path);
-    // The picture of the window a command opens (CALVETRO_SCREENSHOT_COMMAND); false when none is asked.
-    bool ScheduleCommandScreenshot(const QString& path);
-    // The picture of the window that the action cell of a row of the image information pane opens
-    // (CALVETRO_SCREENSHOT_CELL names the row key); false when none is asked.
-    bool ScheduleCellScreenshot(const QString& path);
     void QuitWhenMainWindowGone();
 
     QStringList m_arguments;
