@@ -34,7 +34,7 @@ ZoomPreviewWindow::ZoomPreviewWindow(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_redrawTimer.setSingleShot(true);
     m_redrawTimer.setInterval(kRedrawDelayMs);
-    connect(&m_redrawTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&m_redrawTimer, &QTimer::timeout, this, &ZoomPreviewWindow::OnRedrawTimer);
     SetEnabled(1);
 }
 
@@ -119,6 +119,12 @@ void ZoomPreviewWindow::ScheduleRedraw()
 {
     if (!m_redrawTimer.isActive())
         m_redrawTimer.start();
+}
+
+void ZoomPreviewWindow::OnRedrawTimer()
+{
+    m_redrawTimer.stop();
+    update();
 }
 
 QRect ZoomPreviewWindow::GetVisibleFrame() const

@@ -44,6 +44,8 @@ public:
     // whole picture is visible.
     QRect GetVisibleFrame() const;
     bool IsRedrawPending() const { return m_redrawTimer.isActive(); }
+    // The redraw timer's handler: ends the wait and repaints (tests call it directly).
+    void OnRedrawTimer();
     bool IsDragging() const { return m_dragging; }
 
     void OnAppMessage(const AppMessage& message) override;

@@ -134,7 +134,9 @@ TEST_F(ZoomPreviewWindowTest, DraggingTheFrameScrollsTheViewByTheRatioOfTheZooms
 
 TEST_F(ZoomPreviewWindowTest, ABurstOfChangesRepaintsOnce)
 {
-    QTest::qWait(ZoomPreviewWindow::kRedrawDelayMs + 100); // the repaint of taking the document
+    // The repaint of taking the document (the timer's handler, called here).
+    m_preview->OnRedrawTimer();
+    QApplication::processEvents();
     PaintCounter paints(*m_preview);
     for (int i = 0; i < 5; ++i) {
         m_document->Send(AppMsg::VisibleAreaChanged, 0, nullptr);
@@ -143,8 +145,10 @@ TEST_F(ZoomPreviewWindowTest, ABurstOfChangesRepaintsOnce)
     EXPECT_TRUE(m_preview->IsRedrawPending());
     QApplication::processEvents();
     EXPECT_EQ(paints.count, 0);
-    QTest::qWait(ZoomPreviewWindow::kRedrawDelayMs + 150);
+    m_preview->OnRedrawTimer();
+    QApplication::processEvents();
     EXPECT_EQ(paints.count, 1);
+    EXPECT_FALSE(m_preview->IsRedrawPending());
     // Other messages schedule nothing.
     m_document->Send(AppMsg::ZoomChanged, 0, nullptr);
     EXPECT_FALSE(m_preview->IsRedrawPending());
