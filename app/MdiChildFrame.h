@@ -42,6 +42,9 @@ public:
 
     // Quiet time after the last move or resize event of a user size-move before it counts as ended.
     static constexpr int kSizeMoveSettleMs = 250;
+    // The settle timer's handler: ends a user size-move whose button is released (tests call it
+    // directly).
+    void OnSettleTimeout();
 
     // The workspace's notice that it was resized (its message 1167), posted to every MDI child.
     static constexpr int kWorkspaceResizedMessage = 1167;
@@ -118,7 +121,6 @@ private:
     // A move or resize event: remembers the normal rectangle and tracks a user size-move.
     void NoteGeometryChange();
     bool IsUserSizeMoveActive() const;
-    void OnSettleTimeout();
     // Moves without counting as a user move; orders the window as SetSnappedWindowPos says.
     void SetChildWindowPos(const QRect& rect, unsigned flags);
     bool IsOtherChildMaximizedAndActive() const;

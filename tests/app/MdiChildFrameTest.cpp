@@ -183,7 +183,8 @@ TEST_F(ChildFrameTest, UserMoveEndsOnceAfterTheEventsSettleAndIsSnapped)
 
     // Moves by the program never count.
     child->move(50, 50);
-    QTest::qWait(MdiChildFrame::kSizeMoveSettleMs + 150);
+    EXPECT_FALSE(child->IsInSizeMove());
+    child->OnSettleTimeout(); // the settle timer's tick, called here
     EXPECT_EQ(finished.count(), 0);
 
     // The user presses on the frame, the window follows the mouse in steps, the button is released.
@@ -191,9 +192,15 @@ TEST_F(ChildFrameTest, UserMoveEndsOnceAfterTheEventsSettleAndIsSnapped)
     for (int step = 1; step <= 3; ++step)
         child->move(50 + 7 * step, 50 + 5 * step);
     EXPECT_TRUE(child->IsInSizeMove());
+    // A tick while the button is held waits for the release.
+    child->OnSettleTimeout();
+    EXPECT_TRUE(child->IsInSizeMove());
+    EXPECT_EQ(finished.count(), 0);
     QTest::mouseRelease(child, Qt::LeftButton, Qt::NoModifier, QPoint(child->width() / 2, 4));
-    ASSERT_TRUE(QTest::qWaitFor([&finished] { return finished.count() > 0; }, 2000));
-    QTest::qWait(MdiChildFrame::kSizeMoveSettleMs + 100);
+    child->OnSettleTimeout();
+    EXPECT_EQ(finished.count(), 1);
+    // A later tick ends nothing more.
+    child->OnSettleTimeout();
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(child->enterCount, 1);
     EXPECT_EQ(child->exitCount, 1);
@@ -243,7 +250,8 @@ TEST(WindowWithPlaceTest, EndOfAUserMoveRecollectsTheTypesPlaces)
     QTest::mousePress(first, Qt::LeftButton, Qt::NoModifier, QPoint(10, 4));
     first->move(0, 200);
     QTest::mouseRelease(first, Qt::LeftButton, Qt::NoModifier, QPoint(10, 4));
-    ASSERT_TRUE(QTest::qWaitFor([&finished] { return finished.count() > 0; }, 2000));
+    first->OnSettleTimeout(); // the settle timer's tick, called here
+    ASSERT_EQ(finished.count(), 1);
 
     const WindowPlaceMemory& memory = WindowPlaceMemory::Instance();
     const WindowPlaceMemory::PlaceList* two = memory.FindEntry(WindowWithPlace::kTypeSequenceStatistics, 2);

@@ -1,3 +1,4 @@
+#include "common/ManualTickSource.h"
 #include "platform/dravune/CDateTime.h"
 #include "platform/dravune/CTickCounter.h"
 #include "platform/dravune/WinAppRegistry.h"
@@ -5,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 using namespace tessaro;
@@ -67,13 +69,38 @@ TEST(CDateTimeTest, DateFormatIsStoredInTheProfile)
     EXPECT_EQ(CDateTime::GetDateWildcard(2, 0), CString("YYYY"));
 }
 
-TEST(CTickCounterTest, AdjustingTheStartBackMakesTheRateDueAtOnce)
+TEST(CTickCounterTest, CountsItsSourcesTicksAndAdjustingTheStartBackMakesTheRateDueAtOnce)
 {
-    CTickCounter counter;
+    using std::chrono::milliseconds;
+    test::ManualTickSource ticks;
+    CTickCounter counter(ticks);
+    EXPECT_EQ(counter.GetElapsed(), 0);
+    ticks.Advance(milliseconds(499));
     EXPECT_FALSE(counter.IsElapsed(500));
+    ticks.Advance(milliseconds(1));
+    EXPECT_TRUE(counter.IsElapsed(500));
+    EXPECT_DOUBLE_EQ(counter.GetElapsedSeconds(), 0.5);
+
+    counter.Start();
+    EXPECT_EQ(counter.GetElapsed(), 0);
     counter.AdjustStart(-500);
     EXPECT_TRUE(counter.IsElapsed(500));
-    EXPECT_GE(counter.GetElapsed(), 500);
-    counter.Start();
-    EXPECT_LT(counter.GetElapsed(), 500);
+    EXPECT_EQ(counter.GetElapsed(), 500);
+}
+
+TEST(CTickCounterTest, AnotherSourceCountsFromItsOwnNow)
+{
+    using std::chrono::milliseconds;
+    test::ManualTickSource first;
+    test::ManualTickSource second;
+    second.Advance(milliseconds(5000));
+    CTickCounter counter(first);
+    first.Advance(milliseconds(300));
+
+    counter.SetSource(second);
+    EXPECT_EQ(counter.GetElapsed(), 0);
+    first.Advance(milliseconds(1000)); // the former source no longer counts
+    EXPECT_EQ(counter.GetElapsed(), 0);
+    second.Advance(milliseconds(20));
+    EXPECT_EQ(counter.GetElapsed(), 20);
 }
