@@ -4,9 +4,6 @@
 
 #include <QtGlobal>
 
-#include <map>
-#include <mutex>
-
 namespace tessaro {
 
 namespace {
@@ -21,17 +18,16 @@ public:
     std::unique_ptr<AnaObject> Create(AnaObjectOwner*, int) const override { return nullptr; }
 };
 
-// The key registry (KeyedRegistry) and, beside it, the records by kind id under their own mutex.
-struct ClassRegistry
+// The records by kind key and by kind id: one record is entered in both or in neither.
+KeyedRegistry<const AnaObjectClassInfo*>& ByKey()
 {
-    KeyedRegistry<const AnaObjectClassInfo*> byKey{"Analysis object class"};
-    std::mutex kindMutex; // guards byKind
-    std::map<int, const AnaObjectClassInfo*> byKind;
-};
+    static KeyedRegistry<const AnaObjectClassInfo*> registry("Analysis object class");
+    return registry;
+}
 
-ClassRegistry& Registry()
+KeyedRegistry<const AnaObjectClassInfo*, int>& ByKind()
 {
-    static ClassRegistry registry;
+    static KeyedRegistry<const AnaObjectClassInfo*, int> registry("Analysis object kind");
     return registry;
 }
 
@@ -39,44 +35,33 @@ ClassRegistry& Registry()
 
 bool RegisterAnaObjectClass(const AnaObjectClassInfo& info)
 {
-    ClassRegistry& registry = Registry();
     const int kind = info.GetKind();
-    {
-        std::scoped_lock lock(registry.kindMutex);
-        if (kind <= 0 || registry.byKind.count(kind)) {
-            qCritical("Analysis object kind %d is registered twice or invalid; refused", kind);
-            return false;
-        }
-    }
-    if (!registry.byKey.Add(info.GetName(), &info))
+    if (kind <= 0) {
+        qCritical("Analysis object kind %d is invalid; refused", kind);
         return false;
-    std::scoped_lock lock(registry.kindMutex);
-    registry.byKind.emplace(kind, &info);
-    return true;
+    }
+    if (!ByKind().Add(kind, &info))
+        return false;
+    if (ByKey().Add(info.GetName(), &info))
+        return true;
+    ByKind().Remove(kind, &info);
+    return false;
 }
 
 void UnregisterAnaObjectClass(const AnaObjectClassInfo& info)
 {
-    ClassRegistry& registry = Registry();
-    if (!registry.byKey.Remove(info.GetName(), &info))
-        return;
-    std::scoped_lock lock(registry.kindMutex);
-    const auto found = registry.byKind.find(info.GetKind());
-    if (found != registry.byKind.end() && found->second == &info)
-        registry.byKind.erase(found);
+    if (ByKey().Remove(info.GetName(), &info))
+        ByKind().Remove(info.GetKind(), &info);
 }
 
 const AnaObjectClassInfo* FindAnaObjectClass(const CString& key)
 {
-    return Registry().byKey.Find(key);
+    return ByKey().Find(key);
 }
 
 const AnaObjectClassInfo* FindAnaObjectClassByKind(int kind)
 {
-    ClassRegistry& registry = Registry();
-    std::scoped_lock lock(registry.kindMutex);
-    const auto found = registry.byKind.find(kind);
-    return found == registry.byKind.end() ? nullptr : found->second;
+    return ByKind().Find(kind);
 }
 
 const AnaObjectClassInfo& GetAnaObjectClassByKind(int kind)
@@ -88,7 +73,12 @@ const AnaObjectClassInfo& GetAnaObjectClassByKind(int kind)
 
 std::vector<CString> GetAnaObjectClassKeys()
 {
-    return Registry().byKey.GetKeys();
+    return ByKey().GetKeys();
+}
+
+std::vector<int> GetAnaObjectClassKinds()
+{
+    return ByKind().GetKeys();
 }
 
 } // namespace tessaro

@@ -48,6 +48,8 @@ const AnaObjectClassInfo* FindAnaObjectClassByKind(int kind);
 const AnaObjectClassInfo& GetAnaObjectClassByKind(int kind);
 // Every registered kind key, in key order.
 std::vector<CString> GetAnaObjectClassKeys();
+// Every registered kind id, ascending.
+std::vector<int> GetAnaObjectClassKinds();
 
 // The kind vocabulary (analysis/AnaObjectKind.h holds the rest of it): the kind key of a kind id
 // ("point", "histogram_rect", ...; "None" for kinds without a key) and the kind id of a key

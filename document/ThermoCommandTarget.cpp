@@ -18,6 +18,7 @@
 #include "document/ThermoView.h"
 #include "document/UndoManager.h"
 #include "document/ZoomAnchor.h"
+#include "platform/dravune/KeyedRegistry.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/CommandDispatcher.h"
@@ -30,7 +31,6 @@
 #include <QMenu>
 
 #include <algorithm>
-#include <map>
 
 namespace tessaro {
 
@@ -160,37 +160,42 @@ bool ThermoCommandTarget::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
 
 namespace {
 
-std::map<CommandId, ThermoCommandTarget::ImageCommand>& ImageCommands()
+KeyedRegistry<ThermoCommandTarget::ImageCommand, CommandId>& ImageCommands()
 {
-    static std::map<CommandId, ThermoCommandTarget::ImageCommand> commands;
-    return commands;
+    static KeyedRegistry<ThermoCommandTarget::ImageCommand, CommandId> registry("Image command");
+    return registry;
 }
 
 } // namespace
 
 bool ThermoCommandTarget::AddImageCommand(CommandId id, ImageCommand command)
 {
-    if (!command.run || !ImageCommands().emplace(id, std::move(command)).second) {
-        qCritical("Image command %u refused", id);
+    if (!command.run) {
+        qCritical("Image command %u has nothing to run; refused", id);
         return false;
     }
-    return true;
+    return ImageCommands().Add(id, std::move(command));
+}
+
+std::vector<CommandId> ThermoCommandTarget::GetImageCommandIds()
+{
+    return ImageCommands().GetKeys();
 }
 
 bool ThermoCommandTarget::DispatchImageCommand(CommandId id, int code, CmdUI* ui)
 {
-    const auto found = ImageCommands().find(id);
-    if (found == ImageCommands().end())
+    const ImageCommand command = ImageCommands().Find(id);
+    if (!command.run)
         return false;
     ThermoDoc* document = m_view.GetThermoDoc();
-    const bool enabled = found->second.enabled ? found->second.enabled(document) : document != nullptr;
+    const bool enabled = command.enabled ? command.enabled(document) : document != nullptr;
     if (code == CN_UPDATE_COMMAND_UI) {
         if (ui)
             ui->Enable(enabled);
         return true;
     }
     if (code == CN_COMMAND && enabled)
-        found->second.run(m_view, document);
+        command.run(m_view, document);
     return code == CN_COMMAND;
 }
 

@@ -63,6 +63,8 @@ public:
         std::function<bool(ThermoDoc* document)> enabled; // empty: enabled with a document
     };
     static bool AddImageCommand(CommandId id, ImageCommand command);
+    // The ids of the registered image commands, ascending.
+    static std::vector<CommandId> GetImageCommandIds();
 
     // Inserts the image's filter and correction entries into a context menu after the action
     // (at the end when it is null).

@@ -2,27 +2,21 @@
 
 #include "app/SharedHelpers.h"
 #include "document/ImageSequence.h"
+#include "platform/dravune/KeyedRegistry.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 
 #include <algorithm>
 #include <functional>
-#include <mutex>
 
 namespace tessaro {
 
 namespace {
 
-std::mutex& ClassListMutex()
+KeyedRegistry<const CSqAggregate::ClassInfo*>& Classes()
 {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::vector<const CSqAggregate::ClassInfo*>& ClassList()
-{
-    static std::vector<const CSqAggregate::ClassInfo*> list;
-    return list;
+    static KeyedRegistry<const CSqAggregate::ClassInfo*> registry("Sequence aggregate");
+    return registry;
 }
 
 // One frame of a run: the thermogram, and whether the run loaded it (and so unloads it again).
@@ -56,22 +50,38 @@ private:
 
 } // namespace
 
-const std::vector<const CSqAggregate::ClassInfo*>& CSqAggregate::GetSuperClasses()
+std::vector<const CSqAggregate::ClassInfo*> CSqAggregate::GetSuperClasses()
 {
-    return ClassList();
+    // Each entry goes in front of the ones registered before it with a key not less than its own:
+    // registration order reversed, then stably sorted by sort key.
+    std::vector<const ClassInfo*> list;
+    for (const auto& entry : Classes().GetEntriesInAddOrder())
+        list.insert(list.begin(), entry.second);
+    std::stable_sort(list.begin(), list.end(), [](const ClassInfo* a, const ClassInfo* b) {
+        return a->GetSortKey() < b->GetSortKey();
+    });
+    return list;
 }
 
-bool CSqAggregate::RegisterClass(const ClassInfo& info)
+bool CSqAggregate::RegisterClass(const CString& key, const ClassInfo& info)
 {
-    std::scoped_lock lock(ClassListMutex());
-    std::vector<const ClassInfo*>& list = ClassList();
-    if (std::find(list.begin(), list.end(), &info) != list.end())
-        return false;
-    const auto position =
-        std::lower_bound(list.begin(), list.end(), info.GetSortKey(),
-                         [](const ClassInfo* entry, int key) { return entry->GetSortKey() < key; });
-    list.insert(position, &info);
-    return true;
+    for (const auto& entry : Classes().GetEntries()) {
+        if (entry.second == &info) {
+            qCritical("Sequence aggregate '%s' is registered twice; refused", key.GetString());
+            return false;
+        }
+    }
+    return Classes().Add(key, &info);
+}
+
+std::vector<CString> CSqAggregate::GetClassKeys()
+{
+    return Classes().GetKeys();
+}
+
+const CSqAggregate::ClassInfo* CSqAggregate::FindClass(const CString& key)
+{
+    return Classes().Find(key);
 }
 
 bool CSqAggregate::LayoutOf(const CThermo& frame, Layout& layout)

@@ -3,8 +3,8 @@
 // first frame, minimum, maximum, average, median, resolution enhancement). Each kind derives from
 // it and is described by a class-information object (CSqAggregate::ClassInfo) that gives its
 // display name, whether it is available, the least number of frames it needs, and creates it.
-// The class-information objects enter themselves at start-up into the class list
-// (GetSuperClasses).
+// The class-information objects enter themselves at start-up into the class registry under a kind
+// key; the class list (GetSuperClasses) is read from it.
 //
 // Frames are combined as they are read, never all held at once: single-pass kinds fold each frame
 // into per-pixel accumulators; kinds that need every value of a pixel together (the median) work
@@ -60,11 +60,16 @@ public:
         int m_sortKey;
     };
 
-    // The class list: every registered class-information object, ordered by sort key.
-    static const std::vector<const ClassInfo*>& GetSuperClasses();
-    // Enters `info` at the first position whose key is not less than its own (a later entry of
-    // an equal key goes in front). Entering the same object twice is refused (false).
-    static bool RegisterClass(const ClassInfo& info);
+    // The class list: every registered class-information object, ordered by sort key; each entry
+    // stands in front of those registered before it with a key not less than its own (a later
+    // entry of an equal key goes in front).
+    static std::vector<const ClassInfo*> GetSuperClasses();
+    // Enters `info` into the class registry under its kind key ("median"). A taken key, or the
+    // same object a second time, is refused (false, logged).
+    static bool RegisterClass(const CString& key, const ClassInfo& info);
+    // The registered kind keys in key order, and the class of a key (null when none).
+    static std::vector<CString> GetClassKeys();
+    static const ClassInfo* FindClass(const CString& key);
 
     // Units a run over `frameCount` frames reports: one per frame read in the first pass and
     // `steps` for combining.

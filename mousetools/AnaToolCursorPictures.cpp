@@ -93,9 +93,15 @@ QCursor GetAnaToolCursorPicture(int cursorId, bool& found)
 
 namespace {
 
-// At start-up the tools' cursors get their pictures from here.
-const bool kProviderRegistered = [] {
-    SetAnaToolCursorProvider(&GetAnaToolCursorPicture);
+// At start-up every cursor of the picture table gets its maker here.
+const bool kMakersRegistered = [] {
+    for (const CursorPicture& picture : kCursorPictures) {
+        const int id = picture.id;
+        AddAnaToolCursor(id, [id] {
+            bool found = false;
+            return GetAnaToolCursorPicture(id, found);
+        });
+    }
     return true;
 }();
 

@@ -1,7 +1,7 @@
 #pragma once
 // The pictures of the mouse tools' group cursors (AnaToolCursorId): drawings of the program's own,
-// each with its hot spot. They are registered at start-up as the provider of GetAnaToolCursor,
-// which asks for a picture when a cursor is first needed; each is made once and kept until the
+// each with its hot spot. Each is registered at start-up as the maker of its id's cursor
+// (AddAnaToolCursor), called when the cursor is first needed; each is made once and kept until the
 // application object goes (cursors are pixmaps). User-interface thread only.
 #include <QCursor>
 

@@ -1,21 +1,15 @@
 #include "mousetools/AnaToolCursors.h"
 
-#include <map>
+#include "platform/dravune/KeyedRegistry.h"
 
 namespace tessaro {
 
 namespace {
 
-AnaToolCursorProvider& Provider()
+KeyedRegistry<AnaToolCursorMaker, int>& CursorMakers()
 {
-    static AnaToolCursorProvider provider = nullptr;
-    return provider;
-}
-
-std::map<int, QCursor>& Registered()
-{
-    static std::map<int, QCursor> cursors;
-    return cursors;
+    static KeyedRegistry<AnaToolCursorMaker, int> registry("Mouse tool cursor");
+    return registry;
 }
 
 Qt::CursorShape StandIn(int cursorId)
@@ -38,26 +32,20 @@ Qt::CursorShape StandIn(int cursorId)
 
 } // namespace
 
-void SetAnaToolCursorProvider(AnaToolCursorProvider provider)
+bool AddAnaToolCursor(int cursorId, AnaToolCursorMaker maker)
 {
-    Provider() = provider;
+    return CursorMakers().Add(cursorId, std::move(maker));
 }
 
-void SetAnaToolCursor(int cursorId, const QCursor& cursor)
+std::vector<int> GetAnaToolCursorIds()
 {
-    Registered()[cursorId] = cursor;
+    return CursorMakers().GetKeys();
 }
 
 QCursor GetAnaToolCursor(int cursorId)
 {
-    if (const auto found = Registered().find(cursorId); found != Registered().end())
-        return found->second;
-    if (AnaToolCursorProvider provider = Provider()) {
-        bool found = false;
-        QCursor cursor = provider(cursorId, found);
-        if (found)
-            return cursor;
-    }
+    if (const AnaToolCursorMaker maker = CursorMakers().Find(cursorId))
+        return maker();
     return QCursor(StandIn(cursorId));
 }
 

@@ -1,9 +1,12 @@
 #pragma once
-// The cursors of the mouse tools. The module that owns the cursor pictures registers a provider at
-// start-up (SetAnaToolCursorProvider); it is asked lazily, when a cursor is first needed (a QCursor
-// cannot be made before the application object exists). Without a provider, or when it has no
-// picture for the id, a standard shape stands in.
+// The cursors of the mouse tools: a registry of cursor makers keyed by cursor id. The module that
+// owns the cursor pictures enters a maker per id at start-up (AddAnaToolCursor); a maker is called
+// lazily, when the cursor is needed (a QCursor cannot be made before the application object
+// exists). For an id without a maker a standard shape stands in.
 #include <QCursor>
+
+#include <functional>
+#include <vector>
 
 namespace tessaro {
 
@@ -22,13 +25,11 @@ enum AnaToolCursorId : int
     AnaToolCursorPan = AnaCursorPan,
 };
 
-// Answers the picture cursor of the id and sets `found`; leaves `found` false when it has none.
-using AnaToolCursorProvider = QCursor (*)(int cursorId, bool& found);
-void SetAnaToolCursorProvider(AnaToolCursorProvider provider);
-
-// Registers a picture cursor for the id (after the application object exists); it is preferred to
-// the provider.
-void SetAnaToolCursor(int cursorId, const QCursor& cursor);
+using AnaToolCursorMaker = std::function<QCursor()>;
+// Enters the maker of the id's cursor; false (logged) when the id has one.
+bool AddAnaToolCursor(int cursorId, AnaToolCursorMaker maker);
+// The ids that have a maker, ascending.
+std::vector<int> GetAnaToolCursorIds();
 
 // The cursor of the id (the arrow for unknown ids without a picture).
 QCursor GetAnaToolCursor(int cursorId);

@@ -278,6 +278,24 @@ TEST(AnaObjectClassInfoTest, EveryRegisteredKindOfTheKindTableResolvesToItsKey)
     }
 }
 
+// The kind registry holds every kind of the program (and the test's own box) once, each under the
+// record of its kind key.
+TEST(AnaObjectClassInfoTest, TheKindRegistryHoldsEveryObjectKind)
+{
+    const std::vector<int> programKinds = {1,  2,  3,  4,  5,  6,  8,  9,  10, 11, 12,
+                                           13, 14, 15, 16, 17, 18, 19, 20, 22, 23};
+    std::vector<int> kinds = GetAnaObjectClassKinds();
+    std::erase(kinds, TestBoxObject::Kind);
+    EXPECT_EQ(kinds, programKinds);
+    for (const int kind : programKinds) {
+        const AnaObjectClassInfo* info = FindAnaObjectClassByKind(kind);
+        ASSERT_NE(info, nullptr) << kind;
+        EXPECT_EQ(info->GetKind(), kind);
+        EXPECT_EQ(FindAnaObjectClass(GetAnaObjectKindKey(kind)), info) << kind;
+    }
+    EXPECT_EQ(GetAnaObjectClassKeys().size(), programKinds.size() + 1);
+}
+
 TEST(AnaObjectClassInfoTest, TheAttachmentFactoriesAreRegistered)
 {
     for (const char* key : {"labeled_object", "group_id"})

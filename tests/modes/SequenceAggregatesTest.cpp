@@ -6,6 +6,7 @@
 #include "modes/CSqAggregateMedian.h"
 #include "modes/CSqAggregateMin.h"
 #include "modes/CSqAggregateThinOut.h"
+#include "modes/SqAggregateResolutionEnhance.h"
 #include "modes/SqMedianSelect.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 
@@ -56,7 +57,23 @@ TEST(SequenceAggregates, ClassListReadsInReverseRegistrationOrder)
     for (const CSqAggregate::ClassInfo* info : CSqAggregate::GetSuperClasses())
         least.push_back(info->GetMinFrameCount());
     EXPECT_THAT(least, ElementsAre(3, 2, 2, 2, 2, 4));
-    EXPECT_FALSE(CSqAggregate::RegisterClass(CSqAggregateMedian::GetClassInfo()));
+    EXPECT_FALSE(CSqAggregate::RegisterClass("median", CSqAggregateMedian::GetClassInfo()));
+    EXPECT_FALSE(CSqAggregate::RegisterClass("median_again", CSqAggregateMedian::GetClassInfo()));
+    EXPECT_EQ(CSqAggregate::GetSuperClasses().size(), 6u);
+}
+
+// The registry holds every aggregate kind under its key, each key finding its own class.
+TEST(SequenceAggregates, TheRegistryHoldsEveryAggregateKindUnderItsKey)
+{
+    EXPECT_THAT(CSqAggregate::GetClassKeys(),
+                ElementsAre("average", "maximum", "median", "minimum", "resolution_enhance", "thin_out"));
+    EXPECT_EQ(CSqAggregate::FindClass("average"), &CSqAggregateAverage::GetClassInfo());
+    EXPECT_EQ(CSqAggregate::FindClass("maximum"), &CSqAggregateMax::GetClassInfo());
+    EXPECT_EQ(CSqAggregate::FindClass("median"), &CSqAggregateMedian::GetClassInfo());
+    EXPECT_EQ(CSqAggregate::FindClass("minimum"), &CSqAggregateMin::GetClassInfo());
+    EXPECT_EQ(CSqAggregate::FindClass("resolution_enhance"), &SqAggregateResolutionEnhance::GetClassInfo());
+    EXPECT_EQ(CSqAggregate::FindClass("thin_out"), &CSqAggregateThinOut::GetClassInfo());
+    EXPECT_EQ(CSqAggregate::FindClass("mode"), nullptr);
 }
 
 // One aggregate over frames given as a table: per frame, per pixel.

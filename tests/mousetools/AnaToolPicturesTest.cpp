@@ -1,11 +1,11 @@
 // The pictures of the mouse tools: their cursors and the icons of their commands.
 #include "ToolWindowTestSupport.h"
 
+#include "app/CommandBarDefinitions.h"
+#include "app/CommandIds.h"
 #include "mousetools/AnaToolCursorPictures.h"
 #include "mousetools/AnaToolCursors.h"
 #include "mousetools/AnaToolSet.h"
-#include "app/CommandBarDefinitions.h"
-#include "app/CommandIds.h"
 #include "platform/framework/CommandDispatcher.h"
 
 #include <QAction>
@@ -65,7 +65,18 @@ TEST(AnaToolPicturesTest, AnUnknownCursorHasNoPicture)
         bool found = true;
         EXPECT_EQ(GetAnaToolCursorPicture(id, found).shape(), Qt::ArrowCursor);
         EXPECT_FALSE(found);
+        EXPECT_EQ(GetAnaToolCursor(id).shape(), Qt::ArrowCursor);
     }
+}
+
+// The cursor registry holds a maker for exactly the group cursors, and refuses a second one.
+TEST(AnaToolPicturesTest, TheCursorRegistryHoldsEveryGroupCursorOnce)
+{
+    EXPECT_EQ(GetAnaToolCursorIds(),
+              std::vector<int>({AnaToolCursorConnect, AnaToolCursorMove, AnaToolCursorCopy, AnaToolCursorZoom,
+                                AnaToolCursorPan}));
+    EXPECT_FALSE(AddAnaToolCursor(AnaToolCursorZoom, [] { return QCursor(Qt::ArrowCursor); }));
+    EXPECT_EQ(GetAnaToolCursor(AnaToolCursorZoom).shape(), Qt::BitmapCursor);
 }
 
 TEST(AnaToolPicturesTest, EveryToolHasADrawableIconForItsMenuItemAndGroupButton)

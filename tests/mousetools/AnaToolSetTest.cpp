@@ -1,5 +1,7 @@
 #include "mousetools/AnaToolSet.h"
 
+#include "mousetools/AnaToolList.h"
+
 #include "SelectToolFixture.h"
 
 #include "app/CommandIds.h"
@@ -21,6 +23,28 @@ TEST(AnaToolSetTest, StartsWithTheSelectionToolAndTheSelectGroup)
     ASSERT_NE(set.GetCurrentGroup(), nullptr);
     EXPECT_EQ(set.GetCurrentGroup()->GetCommandId(), int(ID_TOOL_GROUP_SELECT));
     EXPECT_EQ(set.GetGroups().size(), 6u);
+}
+
+// The tool registry holds every tool of an image frame in toolbar order, and the tool made under
+// each id answers that id (a maker entered under the wrong id would make its command select another
+// tool).
+TEST(AnaToolSetTest, TheToolRegistryHoldsEveryToolInToolbarOrderUnderItsOwnId)
+{
+    const std::vector<CommandId> expected = {
+        ID_TOOL_SELECTION,      ID_TOOL_CONNECTION,   ID_TOOL_ZOOM,          ID_EDIT_CLIP_RECT,
+        ID_TOOL_SPOT,           ID_TOOL_POLYLINE,     ID_TOOL_FREE_LINE,     ID_TOOL_HORIZONTAL_LINE,
+        ID_TOOL_VERTICAL_LINE,  ID_TOOL_CROSS_LINE,   ID_TOOL_POLYGON,       ID_TOOL_RECTANGLE,
+        ID_TOOL_ELLIPSE,        ID_TOOL_CIRCLE,       ID_TOOL_RULER,         ID_TOOL_HORIZONTAL_RULER,
+        ID_TOOL_VERTICAL_RULER, ID_TOOL_MEASURE_LINE, ID_TOOL_MEASURE_ANGLE, ID_TOOL_ARROW,
+        ID_TOOL_DRAW_RECTANGLE, ID_TOOL_DRAW_ELLIPSE, ID_TOOL_NOTE};
+    EXPECT_EQ(GetAnaToolIds(), expected);
+
+    AnaToolSet set;
+    std::vector<CommandId> made;
+    for (const auto& tool : set.GetTools())
+        made.push_back(CommandId(tool->GetToolId()));
+    EXPECT_EQ(made, expected);
+    EXPECT_FALSE(AddAnaTool(ID_TOOL_ZOOM, [] { return std::unique_ptr<AnaTool>(); }));
 }
 
 TEST(AnaToolSetTest, AnUnknownToolKeepsTheToolAndDropsTheGroup)

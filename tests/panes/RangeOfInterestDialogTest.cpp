@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace tessaro {
@@ -123,6 +125,15 @@ TEST(ImageCommandTest, ACommandIsRegisteredOnce)
     const ThermoCommandTarget::ImageCommand command{[](ThermoView&, ThermoDoc*) {}, {}};
     EXPECT_FALSE(ThermoCommandTarget::AddImageCommand(ID_RANGE_OF_INTEREST, command)); // taken
     EXPECT_FALSE(ThermoCommandTarget::AddImageCommand(ID_ALARM_RANGE, {}));            // nothing to run
+}
+
+// The panes enter the image commands whose dialogs live above the document; the view answers
+// exactly these through the registry.
+TEST(ImageCommandTest, TheRegistryHoldsThePanesImageCommands)
+{
+    std::vector<CommandId> expected = {ID_RANGE_OF_INTEREST, ID_LOAD_EMISSIVITY_MAP};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ThermoCommandTarget::GetImageCommandIds(), expected);
 }
 
 } // namespace

@@ -72,5 +72,33 @@ TEST(KeyedRegistry, ListsKeysAndEntriesInKeyOrderAndAnswersEmptyItemsForUnknownK
     EXPECT_TRUE(registry.Contains("a"));
 }
 
+TEST(KeyedRegistry, IntegralIdsAreKeysWithAliasesAndKeepTheirOrderOfRegistration)
+{
+    KeyedRegistry<const char*, unsigned int> registry("Test command");
+    ASSERT_TRUE(registry.Add(30u, "thirty"));
+    ASSERT_TRUE(registry.Add(0u, "zero")); // every id is a key, 0 included
+    ASSERT_TRUE(registry.Add(12u, "twelve"));
+    EXPECT_FALSE(registry.Add(12u, "again"));
+    EXPECT_TRUE(registry.AddAlias(7u, 12u));
+    EXPECT_FALSE(registry.Add(7u, "seven")); // taken by the alias
+    EXPECT_STREQ(registry.Find(7u), "twelve");
+    EXPECT_EQ(registry.Find(8u), nullptr);
+    EXPECT_EQ(registry.GetKeys(), std::vector<unsigned int>({0u, 12u, 30u}));
+
+    const auto inOrder = [&registry] {
+        std::vector<unsigned int> keys;
+        for (const auto& entry : registry.GetEntriesInAddOrder())
+            keys.push_back(entry.first);
+        return keys;
+    };
+    EXPECT_EQ(inOrder(), std::vector<unsigned int>({30u, 0u, 12u}));
+    // A removed key leaves the order; added again, it goes last.
+    EXPECT_TRUE(registry.RemoveKey(0u));
+    EXPECT_FALSE(registry.RemoveKey(0u));
+    EXPECT_EQ(inOrder(), std::vector<unsigned int>({30u, 12u}));
+    ASSERT_TRUE(registry.Add(0u, "zero again"));
+    EXPECT_EQ(inOrder(), std::vector<unsigned int>({30u, 12u, 0u}));
+}
+
 } // namespace
 } // namespace tessaro
