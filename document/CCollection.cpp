@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -573,16 +574,24 @@ void CCollection::Read(IIStream& in)
                 in.SkipValue();
             }
         }
+        // The settings blocks of the document's services are read last, with the resolution of
+        // the whole record. Their readers keep what they read aside until CollectionReadEnd says
+        // whether the collection took effect.
+        std::vector<PersistentPtr<>> previewPlaces;
+        if (voluntary) {
+            voluntary->SetUserData("DPI", dpi);
+            previewPlaces = ReadVoluntaryStorage(*voluntary);
+        }
         // Everything has been read: the record takes effect.
+        m_document.GetUndoManager().Clear();
         m_dpi = dpi;
         if (haveNotations)
             m_document.SetNoteText(notationsNote);
         if (!olderNote.IsEmpty())
             m_document.SetNoteText(olderNote);
-        if (voluntary) {
-            voluntary->SetUserData("DPI", dpi);
-            ReadVoluntaryStorage(*voluntary);
-        }
+        for (const PersistentPtr<>& place : previewPlaces)
+            if (const auto* position = dynamic_cast<const PreviewWindowPosition*>(place.get()))
+                position->Apply();
         if (visualLayer)
             m_document.SetVisualLayerInfo(*visualLayer, false);
         if (reference)
@@ -630,7 +639,7 @@ void CCollection::Read(IIStream& in)
     }
 }
 
-void CCollection::ReadVoluntaryStorage(IIStream& in)
+std::vector<PersistentPtr<>> CCollection::ReadVoluntaryStorage(IIStream& in)
 {
     // Only what the block is meant for is read here: the settings blocks of the document's own
     // services (their factories load into the document's objects) and the places of the preview
@@ -638,6 +647,7 @@ void CCollection::ReadVoluntaryStorage(IIStream& in)
     // skipped unread. `in` holds the records of the block at its top level.
     const std::type_index settings(typeid(IPersistentStatic));
     const std::type_index previewPlaces(typeid(PreviewWindowPosition));
+    std::vector<PersistentPtr<>> places;
     CString key;
     while (in.ReadKey(key)) {
         IPersistentFactory* factory = IPersistentFactory::Find(key);
@@ -645,8 +655,12 @@ void CCollection::ReadVoluntaryStorage(IIStream& in)
             in.SkipValue();
             continue;
         }
-        IPersistentFactory::Create(in, key, {settings, previewPlaces}, PersistentContext(&m_document));
+        PersistentPtr<> loaded =
+            IPersistentFactory::Create(in, key, {settings, previewPlaces}, PersistentContext(&m_document));
+        if (loaded && factory->GetFamily() == previewPlaces)
+            places.push_back(std::move(loaded));
     }
+    return places;
 }
 
 void CCollection::InsertObjects(std::vector<std::unique_ptr<AnaObject>> objects)
@@ -669,57 +683,48 @@ void CCollection::InsertObjects(std::vector<std::unique_ptr<AnaObject>> objects)
         m_document.Send<AppMsg::ObjectAdded>(i + 1 < added.size() ? 1 : 0, added[i]);
 }
 
-bool CCollection::LoadFile(const CString& path)
+bool CCollection::Load(const std::function<void()>& read)
 {
-    m_document.GetUndoManager().Clear();
-    m_path.Empty();
-    bool ok = false;
+    // A failed read leaves everything as it was, the undo records and the path included.
     try {
-        CIStreamText in(path.toQString());
-        CString key;
-        if (!in.ReadKey(key) || key != RootKey)
-            throw CFormatException("The file holds no analysis collection.");
-        Read(in);
-        m_path = path;
-        ok = true;
+        read();
     } catch (const CException& error) {
         SetLastError(CString(error.what()));
+        return false;
     }
     m_document.GetUndoManager().Clear();
-    return ok;
+    return true;
+}
+
+void CCollection::ReadRecord(IIStream& in, const char* notACollection)
+{
+    CString key;
+    if (!in.ReadKey(key) || key != RootKey)
+        throw CFormatException(notACollection);
+    Read(in);
+}
+
+bool CCollection::LoadFile(const CString& path)
+{
+    return Load([&] {
+        CIStreamText in(path.toQString());
+        ReadRecord(in, "The file holds no analysis collection.");
+        m_path = path;
+    });
 }
 
 bool CCollection::LoadData(const QByteArray& record)
 {
-    m_document.GetUndoManager().Clear();
-    bool ok = false;
-    try {
+    return Load([&] {
         CIStreamText in;
         in.OpenFromData(record);
-        CString key;
-        if (!in.ReadKey(key) || key != RootKey)
-            throw CFormatException("The data hold no analysis collection.");
-        Read(in);
-        ok = true;
-    } catch (const CException& error) {
-        SetLastError(CString(error.what()));
-    }
-    m_document.GetUndoManager().Clear();
-    return ok;
+        ReadRecord(in, "The data hold no analysis collection.");
+    });
 }
 
 bool CCollection::LoadStream(IIStream& in)
 {
-    m_document.GetUndoManager().Clear();
-    try {
-        Read(in);
-        m_document.GetUndoManager().Clear();
-        return true;
-    } catch (const CException& error) {
-        SetLastError(CString(error.what()));
-        m_document.GetUndoManager().Clear();
-        return false;
-    }
+    return Load([&] { Read(in); });
 }
 
 void CCollection::Reset()
