@@ -76,8 +76,6 @@ private:
     // Runs a read; on success the undo records are cleared. False with the last error set.
     bool Load(const std::function<void()>& read);
     void WriteNotations(IOStream& out);
-    // The note text of a notations record.
-    static CString ReadNotations(IIStream& in);
     // Replaces the document's objects by those read (AppMsg::ObjectAdded for each, 1 while more
     // follow, 0 for the last).
     void InsertObjects(std::vector<std::unique_ptr<AnaObject>> objects);
