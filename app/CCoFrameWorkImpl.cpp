@@ -1,6 +1,7 @@
 #include "app/CCoFrameWorkImpl.h"
 
 #include "app/AutomationDocumentService.h"
+#include "platform/dravune/DravunePaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,16 +11,18 @@ namespace tessaro {
 namespace {
 
 // Why a client may not have a file written at `path`; empty when it may: an absolute path that
-// names a regular file (not a link) or a new file in an existing folder.
-QString WhyNotWritable(const QString& path)
+// names a regular file (not a link) or a new file in an existing folder, as the file system
+// resolves it (`resolved` then names that file).
+QString WhyNotWritable(const QString& path, QString& resolved)
 {
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return QStringLiteral("The path must be absolute: \"%1\".").arg(path);
-    const QFileInfo file(path);
+    resolved = ResolvePathOfFile(path);
+    if (resolved.isEmpty())
+        return QStringLiteral("There is no folder for \"%1\".").arg(path);
+    const QFileInfo file(resolved);
     if (file.isSymLink() || (file.exists() && !file.isFile()))
         return QStringLiteral("\"%1\" is no regular file.").arg(path);
-    if (!file.exists() && !QFileInfo(file.absolutePath()).isDir())
-        return QStringLiteral("There is no folder \"%1\".").arg(file.absolutePath());
     return QString();
 }
 
@@ -69,12 +72,13 @@ void CCoFrameWorkImpl::SaveCollection(const QString& path)
         Fail(AutomationErrors::NoDocument, AutomationDocumentService::NoDocumentText());
         return;
     }
-    if (const QString why = WhyNotWritable(path); !why.isEmpty()) {
+    QString resolved;
+    if (const QString why = WhyNotWritable(path, resolved); !why.isEmpty()) {
         Fail(AutomationErrors::BadPath, why);
         return;
     }
     CString error;
-    if (!document->SaveCollection(CString(QDir::cleanPath(path)), error))
+    if (!document->SaveCollection(CString(resolved), error))
         Fail(AutomationErrors::SaveFailed,
              QStringLiteral("The collection cannot be saved to \"%1\": %2").arg(path, error.toQString()));
 }
@@ -95,12 +99,13 @@ void CCoFrameWorkImpl::LoadCollection(const QString& path)
         Fail(AutomationErrors::BadPath, QStringLiteral("The path must be absolute: \"%1\".").arg(path));
         return;
     }
-    if (!QFileInfo(path).isFile()) {
+    const QString resolved = ResolvePathOfFile(path);
+    if (resolved.isEmpty() || !QFileInfo(resolved).isFile()) {
         Fail(AutomationErrors::BadPath, QStringLiteral("There is no file \"%1\".").arg(path));
         return;
     }
     CString error;
-    if (!document->LoadCollection(CString(QDir::cleanPath(path)), error))
+    if (!document->LoadCollection(CString(resolved), error))
         Fail(AutomationErrors::LoadFailed,
              QStringLiteral("The collection \"%1\" cannot be loaded: %2").arg(path, error.toQString()));
 }

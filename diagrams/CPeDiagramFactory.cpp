@@ -94,7 +94,11 @@ void CPeDiagramFactory::OnAppMessage(const AppMessage& message)
         break;
     case AppMsg::CollectionReadEnd:
         m_loadingSender = nullptr;
-        BindPendingWindows();
+        // The windows of a collection that failed to load go with it.
+        if (message.param == 0)
+            BindPendingWindows();
+        else
+            DropPendingWindows();
         break;
     case AppMsg::ObjectAdded:
     case AppMsg::CurrentObjectChanged:
@@ -104,6 +108,14 @@ void CPeDiagramFactory::OnAppMessage(const AppMessage& message)
     default:
         break;
     }
+}
+
+void CPeDiagramFactory::DropPendingWindows()
+{
+    std::deque<CPeDiagramWindow*> pending;
+    pending.swap(m_pending);
+    for (CPeDiagramWindow* window : pending)
+        delete window;
 }
 
 void CPeDiagramFactory::BindPendingWindows()

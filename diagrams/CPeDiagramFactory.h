@@ -41,6 +41,8 @@ public:
 
     void OnAppMessage(const AppMessage& message) override;
     void BindPendingWindows();
+    // Deletes the windows of a collection that failed to load.
+    void DropPendingWindows();
     void OnObjectSelected(AnaObject* object);
 
 private:

@@ -6,9 +6,9 @@
 #include "analysis/AnalysisObjects.h"
 #include "analysis/ExtremaSeekArea.h"
 #include "analysis/ExtremaSeeker.h"
-#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "app/AppMessage.h"
 #include "app/AppMessageTypes.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "document/CCollection.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoView.h"
@@ -370,8 +370,12 @@ void AnalysisExtrema::OnAppMessage(const AppMessage& message)
                 m_record.Save(*out);
         return;
     case AppMsg::CollectionReadEnd:
-        if (message.sender == &m_document.GetCollection())
+        if (message.sender == &m_document.GetCollection()) {
+            if (m_read && message.param == 0)
+                m_state = *m_read;
+            m_read.reset();
             RequestUpdate(0);
+        }
         return;
     case AppMsg::IdleTick:
         if (m_pendingLevel != -1)
@@ -422,12 +426,12 @@ void AnalysisExtrema::Record::SaveImpl(IOStream& out) const
 
 void AnalysisExtrema::Record::BeforeLoadImpl(IIStream&)
 {
-    m_owner.m_state.Reset();
+    m_owner.m_read.emplace();
 }
 
 bool AnalysisExtrema::Record::LoadImpl(IIStream& in, const CString& key)
 {
-    ExtremaState& state = m_owner.m_state;
+    ExtremaState& state = *m_owner.m_read;
     if (key == "individual_images") {
         state.individual_images = in.ReadInt() != 0;
         return true;
@@ -452,7 +456,7 @@ bool AnalysisExtrema::Record::LoadImpl(IIStream& in, const CString& key)
 
 void AnalysisExtrema::Record::AfterLoadImpl(IIStream&)
 {
-    m_owner.RequestUpdate(0);
+    // Applied with the collection that holds it (CollectionReadEnd).
 }
 
 namespace {

@@ -12,6 +12,8 @@
 // idle tick; updates requested before that tick merge into one. The settings (ExtremaState) are
 // stored with the analysis collection as "dialog_extrema" (nothing is written while nothing is
 // searched) and change through a loaded collection, spots deleted or converted by hand, and undo.
+// A record read with a collection is kept aside and takes effect only when the whole collection
+// did (CollectionReadEnd); a collection that fails to load leaves the search as it was.
 // While nothing is searched the object is inactive and leaves the collection alone.
 // User-interface thread only; the search itself runs parallel rows that this object waits for.
 #include "analysis/ExtremaState.h"
@@ -23,6 +25,7 @@
 #include <QPoint>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tessaro {
@@ -98,6 +101,8 @@ private:
 
     ThermoDoc& m_document;
     ExtremaState m_state;
+    // The settings read with a collection still being read.
+    std::optional<ExtremaState> m_read;
     int m_pendingLevel = -1;
     Record m_record{*this};
 };

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -398,6 +399,172 @@ ThermoFrame* FindThermoFrame(ThermoDoc& document)
     return nullptr;
 }
 
+// What a collection record holds, read and checked aside; the document takes it over only when
+// the whole record was read.
+struct ReadState
+{
+    explicit ReadState(ThermoDoc& doc)
+        : document(doc), filters(&doc.GetFilters().GetWorkspace()), owner(doc.GetExtension<AnaObjectOwner>()),
+          currentScale(doc.GetSequencePalScaleFrontEnd().GetPalScale().Save())
+    {}
+
+    ThermoDoc& document;
+    AnaFilterList filters;
+    bool haveFilters = false;
+    // The objects are created for the document's object owner (an extension of the document).
+    AnaObjectOwner* owner;
+    std::vector<std::unique_ptr<AnaObject>> newObjects;
+    std::vector<QueuedConnection> connections;
+    int dpi = 96;
+    bool haveNotations = false;
+    CString notationsNote;
+    CString olderNote;
+    // The settings blocks of the document's services, kept as read and loaded at the end.
+    std::unique_ptr<CStreamMemory> voluntary;
+    ImageRangeOI range;
+    bool haveRange = false;
+    // The layer, reference and scale records, applied with the rest.
+    std::optional<CNorvalyVisualLayerInfo> visualLayer;
+    std::optional<CReferenceTemperature> reference;
+    const PalScalePersistData currentScale;
+    std::optional<PalScalePersistData> scale;
+    WindowPlaces places;
+};
+
+// Reads the value of one key of the record (the stream has just read the key).
+using KeyReader = void (*)(IIStream& in, ReadState& read);
+
+void ReadVersionKey(IIStream& in, ReadState&)
+{
+    if (in.ReadInt() != CCollection::Version)
+        throw CFormatException("The analysis collection has a version this program does not read.");
+}
+
+void ReadDpiKey(IIStream& in, ReadState& read)
+{
+    read.dpi = in.ReadInt();
+    in.Check(read.dpi > 0 && read.dpi <= 10000, "the analysis collection states an invalid resolution");
+    in.SetUserData("DPI", read.dpi);
+}
+
+void ReadImageKey(IIStream& in, ReadState& read)
+{
+    in.EnterBlock();
+    CString imageKey;
+    while (in.ReadKey(imageKey)) {
+        if (imageKey == "filters") {
+            read.filters.Load(in, read.document.GetThermo());
+            read.haveFilters = true;
+        } else if (imageKey == "note") {
+            read.olderNote = in.ReadStr();
+        } else {
+            in.SkipValue();
+        }
+    }
+}
+
+void ReadRangeKey(IIStream& in, ReadState& read)
+{
+    in.EnterBlock();
+    CString rangeKey;
+    while (in.ReadKey(rangeKey)) {
+        if (rangeKey == ImageRangeOI::FactoryName && !read.haveRange) {
+            read.range.Load(in);
+            read.haveRange = true;
+        } else {
+            in.SkipValue();
+        }
+    }
+}
+
+void ReadObjectsKey(IIStream& in, ReadState& read)
+{
+    in.EnterBlock();
+    std::unique_ptr<AnaObject> object;
+    while (LoadAnaObject(object, read.owner, in))
+        read.newObjects.push_back(std::move(object));
+}
+
+void ReadVoluntaryKey(IIStream& in, ReadState& read)
+{
+    in.EnterBlock();
+    read.voluntary = std::make_unique<CStreamMemory>();
+    CopyStreamRecords(in, *read.voluntary);
+    read.voluntary->Rewind();
+    read.places = ReadWindowPlaces(*read.voluntary, read.currentScale, read.dpi);
+    read.voluntary->Rewind();
+}
+
+void ReadVisualLayerKey(IIStream& in, ReadState& read)
+{
+    read.visualLayer = ReadVisualLayer(in);
+}
+
+void ReadReferenceKey(IIStream& in, ReadState& read)
+{
+    read.reference = ReadReferenceTemperature(in);
+}
+
+void ReadPalScaleKey(IIStream& in, ReadState& read)
+{
+    read.scale = ReadPalScale(in, read.currentScale);
+}
+
+void ReadConnectionsKey(IIStream& in, ReadState& read)
+{
+    in.EnterBlock();
+    CString connectionKey;
+    while (in.ReadKey(connectionKey)) {
+        if (connectionKey == "connection")
+            read.connections.push_back(ReadConnection(in));
+        else
+            in.SkipValue();
+    }
+}
+
+// The note text of a notations record.
+CString ReadNotations(IIStream& in)
+{
+    // The notations read replace the document's; a record without a note leaves none.
+    CString note;
+    in.EnterBlock();
+    CString key;
+    while (in.ReadKey(key)) {
+        if (key == "note")
+            note = in.ReadStr();
+        else
+            in.SkipValue();
+    }
+    return note;
+}
+
+void ReadNotationsKey(IIStream& in, ReadState& read)
+{
+    read.notationsNote = ReadNotations(in);
+    read.haveNotations = true;
+}
+
+KeyReader FindKeyReader(const CString& key)
+{
+    static const std::pair<CString, KeyReader> readers[] = {
+        {CString("version"), ReadVersionKey},
+        {CString("dpi"), ReadDpiKey},
+        {CString("image"), ReadImageKey},
+        {CString(CCollection::NotationsKey), ReadNotationsKey},
+        {CString("range_oi"), ReadRangeKey},
+        {CString("objects"), ReadObjectsKey},
+        {CString("voluntary_storage"), ReadVoluntaryKey},
+        {CString(CCollection::VisualLayerKey), ReadVisualLayerKey},
+        {CString(CCollection::ReferenceTemperatureKey), ReadReferenceKey},
+        {CString(PalScale::GetTag()), ReadPalScaleKey},
+        {CString("connections"), ReadConnectionsKey},
+    };
+    for (const auto& [name, reader] : readers)
+        if (key == name)
+            return reader;
+    return nullptr;
+}
+
 } // namespace
 
 CCollection::CCollection(ThermoDoc& document) : m_document(document) {}
@@ -482,137 +649,63 @@ void CCollection::Read(IIStream& in)
     in.SetUserData("DPI", 96);
     Send(AppMsg::CollectionReadBegin, 0, nullptr);
     try {
-        AnaFilterList filters(&m_document.GetFilters().GetWorkspace());
-        bool haveFilters = false;
-        // The objects are created for the document's object owner (an extension of the document).
-        AnaObjectOwner* owner = m_document.GetExtension<AnaObjectOwner>();
-        std::vector<std::unique_ptr<AnaObject>> newObjects;
-        std::vector<QueuedConnection> connections;
-        int dpi = 96;
-        bool haveNotations = false;
-        CString notationsNote;
-        CString olderNote;
-        // The settings blocks of the document's services, kept as read and loaded at the end.
-        std::unique_ptr<CStreamMemory> voluntary;
-        // Read aside and taken over only when the whole collection was read.
-        ImageRangeOI range;
-        bool haveRange = false;
-        // The layer, reference and scale records, applied with the rest.
-        std::optional<CNorvalyVisualLayerInfo> visualLayer;
-        std::optional<CReferenceTemperature> reference;
-        const PalScalePersistData currentScale =
-            m_document.GetSequencePalScaleFrontEnd().GetPalScale().Save();
-        std::optional<PalScalePersistData> scale;
-        WindowPlaces places;
+        ReadState read(m_document);
         in.EnterBlock();
         CString key;
         while (in.ReadKey(key)) {
-            if (key == "version") {
-                if (in.ReadInt() != Version)
-                    throw CFormatException(
-                        "The analysis collection has a version this program does not read.");
-            } else if (key == "dpi") {
-                dpi = in.ReadInt();
-                in.Check(dpi > 0 && dpi <= 10000, "the analysis collection states an invalid resolution");
-                in.SetUserData("DPI", dpi);
-            } else if (key == "image") {
-                in.EnterBlock();
-                CString imageKey;
-                while (in.ReadKey(imageKey)) {
-                    if (imageKey == "filters") {
-                        filters.Load(in, m_document.GetThermo());
-                        haveFilters = true;
-                    } else if (imageKey == "note") {
-                        olderNote = in.ReadStr();
-                    } else {
-                        in.SkipValue();
-                    }
-                }
-            } else if (key == NotationsKey) {
-                notationsNote = ReadNotations(in);
-                haveNotations = true;
-            } else if (key == "range_oi") {
-                in.EnterBlock();
-                CString rangeKey;
-                while (in.ReadKey(rangeKey)) {
-                    if (rangeKey == ImageRangeOI::FactoryName && !haveRange) {
-                        range.Load(in);
-                        haveRange = true;
-                    } else {
-                        in.SkipValue();
-                    }
-                }
-            } else if (key == "objects") {
-                in.EnterBlock();
-                std::unique_ptr<AnaObject> object;
-                while (LoadAnaObject(object, owner, in))
-                    newObjects.push_back(std::move(object));
-            } else if (key == "voluntary_storage") {
-                in.EnterBlock();
-                voluntary = std::make_unique<CStreamMemory>();
-                CopyStreamRecords(in, *voluntary);
-                voluntary->Rewind();
-                places = ReadWindowPlaces(*voluntary, currentScale, dpi);
-                voluntary->Rewind();
-            } else if (key == VisualLayerKey) {
-                visualLayer = ReadVisualLayer(in);
-            } else if (key == ReferenceTemperatureKey) {
-                reference = ReadReferenceTemperature(in);
-            } else if (key == PalScale::GetTag()) {
-                scale = ReadPalScale(in, currentScale);
-            } else if (key == "connections") {
-                in.EnterBlock();
-                CString connectionKey;
-                while (in.ReadKey(connectionKey)) {
-                    if (connectionKey == "connection")
-                        connections.push_back(ReadConnection(in));
-                    else
-                        in.SkipValue();
-                }
-            } else {
+            if (const KeyReader reader = FindKeyReader(key))
+                reader(in, read);
+            else
                 in.SkipValue();
-            }
+        }
+        // The settings blocks of the document's services are read last, with the resolution of
+        // the whole record. Their readers keep what they read aside until CollectionReadEnd says
+        // whether the collection took effect.
+        std::vector<PersistentPtr<>> previewPlaces;
+        if (read.voluntary) {
+            read.voluntary->SetUserData("DPI", read.dpi);
+            previewPlaces = ReadVoluntaryStorage(*read.voluntary);
         }
         // Everything has been read: the record takes effect.
-        m_dpi = dpi;
-        if (haveNotations)
-            m_document.SetNoteText(notationsNote);
-        if (!olderNote.IsEmpty())
-            m_document.SetNoteText(olderNote);
-        if (voluntary) {
-            voluntary->SetUserData("DPI", dpi);
-            ReadVoluntaryStorage(*voluntary);
-        }
-        if (visualLayer)
-            m_document.SetVisualLayerInfo(*visualLayer, false);
-        if (reference)
-            m_document.SetReferenceTemperature(*reference);
-        if (places.haveScale && !scale)
-            scale = places.scale;
-        if (places.havePlace)
+        m_document.GetUndoManager().Clear();
+        m_dpi = read.dpi;
+        if (read.haveNotations)
+            m_document.SetNoteText(read.notationsNote);
+        if (!read.olderNote.IsEmpty())
+            m_document.SetNoteText(read.olderNote);
+        for (const PersistentPtr<>& place : previewPlaces)
+            if (const auto* position = dynamic_cast<const PreviewWindowPosition*>(place.get()))
+                position->Apply();
+        if (read.visualLayer)
+            m_document.SetVisualLayerInfo(*read.visualLayer, false);
+        if (read.reference)
+            m_document.SetReferenceTemperature(*read.reference);
+        if (read.places.haveScale && !read.scale)
+            read.scale = read.places.scale;
+        if (read.places.havePlace)
             if (ThermoFrame* frame = FindThermoFrame(m_document))
-                frame->ApplyPlace(places.place);
-        if (haveFilters)
-            m_document.GetFilters() = filters;
-        if (haveRange)
-            m_document.GetImageRangeOI()->Assign(range);
+                frame->ApplyPlace(read.places.place);
+        if (read.haveFilters)
+            m_document.GetFilters() = read.filters;
+        if (read.haveRange)
+            m_document.GetImageRangeOI()->Assign(read.range);
         else
             m_document.GetImageRangeOI()->Reset();
         // After the range of interest, which keeps its limits as isotherms of the same scale.
-        if (scale) {
+        if (read.scale) {
             PalScale& live = m_document.GetSequencePalScaleFrontEnd().GetPalScale();
             for (int index : {ImageRangeOI::LowIsotherm, ImageRangeOI::HighIsotherm}) {
                 NorvalyPaletteDefinition::Isotherm isotherm;
                 if (live.GetPaletteDefinition().GetIsotherm(index, isotherm))
-                    scale->definition.SetIsothermT(index, isotherm.value);
+                    read.scale->definition.SetIsothermT(index, isotherm.value);
                 else
-                    scale->definition.DeleteIsotherm(index);
+                    read.scale->definition.DeleteIsotherm(index);
             }
-            live.Load(*scale, this);
+            live.Load(*read.scale, this);
         }
-        InsertObjects(std::move(newObjects));
+        InsertObjects(std::move(read.newObjects));
         AnalysisObjects& collection = m_document.GetAnalysisObjects();
-        for (const QueuedConnection& connection : connections) {
+        for (const QueuedConnection& connection : read.connections) {
             AnaObject* from = collection.FindObject(connection.fromIndex, connection.fromKind);
             AnaObject* to = collection.FindObject(connection.toIndex, connection.toKind);
             if (from && to && from->Connect(to, true)) {
@@ -630,7 +723,7 @@ void CCollection::Read(IIStream& in)
     }
 }
 
-void CCollection::ReadVoluntaryStorage(IIStream& in)
+std::vector<PersistentPtr<>> CCollection::ReadVoluntaryStorage(IIStream& in)
 {
     // Only what the block is meant for is read here: the settings blocks of the document's own
     // services (their factories load into the document's objects) and the places of the preview
@@ -638,6 +731,7 @@ void CCollection::ReadVoluntaryStorage(IIStream& in)
     // skipped unread. `in` holds the records of the block at its top level.
     const std::type_index settings(typeid(IPersistentStatic));
     const std::type_index previewPlaces(typeid(PreviewWindowPosition));
+    std::vector<PersistentPtr<>> places;
     CString key;
     while (in.ReadKey(key)) {
         IPersistentFactory* factory = IPersistentFactory::Find(key);
@@ -645,8 +739,12 @@ void CCollection::ReadVoluntaryStorage(IIStream& in)
             in.SkipValue();
             continue;
         }
-        IPersistentFactory::Create(in, key, {settings, previewPlaces}, PersistentContext(&m_document));
+        PersistentPtr<> loaded =
+            IPersistentFactory::Create(in, key, {settings, previewPlaces}, PersistentContext(&m_document));
+        if (loaded && factory->GetFamily() == previewPlaces)
+            places.push_back(std::move(loaded));
     }
+    return places;
 }
 
 void CCollection::InsertObjects(std::vector<std::unique_ptr<AnaObject>> objects)
@@ -669,57 +767,48 @@ void CCollection::InsertObjects(std::vector<std::unique_ptr<AnaObject>> objects)
         m_document.Send<AppMsg::ObjectAdded>(i + 1 < added.size() ? 1 : 0, added[i]);
 }
 
-bool CCollection::LoadFile(const CString& path)
+bool CCollection::Load(const std::function<void()>& read)
 {
-    m_document.GetUndoManager().Clear();
-    m_path.Empty();
-    bool ok = false;
+    // A failed read leaves everything as it was, the undo records and the path included.
     try {
-        CIStreamText in(path.toQString());
-        CString key;
-        if (!in.ReadKey(key) || key != RootKey)
-            throw CFormatException("The file holds no analysis collection.");
-        Read(in);
-        m_path = path;
-        ok = true;
+        read();
     } catch (const CException& error) {
         SetLastError(CString(error.what()));
+        return false;
     }
     m_document.GetUndoManager().Clear();
-    return ok;
+    return true;
+}
+
+void CCollection::ReadRecord(IIStream& in, const char* notACollection)
+{
+    CString key;
+    if (!in.ReadKey(key) || key != RootKey)
+        throw CFormatException(notACollection);
+    Read(in);
+}
+
+bool CCollection::LoadFile(const CString& path)
+{
+    return Load([&] {
+        CIStreamText in(path.toQString());
+        ReadRecord(in, "The file holds no analysis collection.");
+        m_path = path;
+    });
 }
 
 bool CCollection::LoadData(const QByteArray& record)
 {
-    m_document.GetUndoManager().Clear();
-    bool ok = false;
-    try {
+    return Load([&] {
         CIStreamText in;
         in.OpenFromData(record);
-        CString key;
-        if (!in.ReadKey(key) || key != RootKey)
-            throw CFormatException("The data hold no analysis collection.");
-        Read(in);
-        ok = true;
-    } catch (const CException& error) {
-        SetLastError(CString(error.what()));
-    }
-    m_document.GetUndoManager().Clear();
-    return ok;
+        ReadRecord(in, "The data hold no analysis collection.");
+    });
 }
 
 bool CCollection::LoadStream(IIStream& in)
 {
-    m_document.GetUndoManager().Clear();
-    try {
-        Read(in);
-        m_document.GetUndoManager().Clear();
-        return true;
-    } catch (const CException& error) {
-        SetLastError(CString(error.what()));
-        m_document.GetUndoManager().Clear();
-        return false;
-    }
+    return Load([&] { Read(in); });
 }
 
 void CCollection::Reset()
@@ -749,21 +838,6 @@ void CCollection::WriteNotations(IOStream& out)
     out.BeginBlock(NotationsKey);
     out.WriteStr("note", note);
     out.EndBlock();
-}
-
-CString CCollection::ReadNotations(IIStream& in)
-{
-    // The notations read replace the document's; a record without a note leaves none.
-    CString note;
-    in.EnterBlock();
-    CString key;
-    while (in.ReadKey(key)) {
-        if (key == "note")
-            note = in.ReadStr();
-        else
-            in.SkipValue();
-    }
-    return note;
 }
 
 } // namespace tessaro

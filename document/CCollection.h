@@ -7,10 +7,12 @@
 // CollectionApplyBegin/End (reset begins/ends) in its own name. Errors of the last operation are kept as text
 // (GetLastError). User-interface thread only.
 #include "app/AppMessageSender.h"
+#include "platform/dravune/IPersistentFactory.h"
 #include "platform/framework/CString.h"
 
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,13 +42,15 @@ public:
     bool SaveFile(const CString& path, bool remember);
     // Writes the record (root key and block) into the stream. False with the last error set.
     bool SaveStream(IOStream& out);
-    // Clears the undo records, reads the record from a text stream file (root key checked) and
-    // keeps the path on success. False with the last error set; the layout stays as it was.
+    // Reads the record from a text stream file (root key checked); on success the undo records
+    // are cleared and the path is kept. False with the last error set; a failed read changes
+    // nothing at all: layout, settings of the document's services, windows, path and undo records
+    // stay as they were.
     bool LoadFile(const CString& path);
     // Reads a whole record held in memory in the text encoding (the bytes of a collection file,
-    // root key checked). False with the last error set; the layout stays as it was.
+    // root key checked), as LoadFile does.
     bool LoadData(const QByteArray& record);
-    // Reads the block that is the pending value (the caller read the root key).
+    // Reads the block that is the pending value (the caller read the root key), as LoadFile does.
     bool LoadStream(IIStream& in);
     // Empties the document's layout: undo records, path, objects, image filters, notations
     // (CollectionApplyBegin, ObjectChanged, CollectionApplyEnd).
@@ -64,15 +68,21 @@ public:
 
 private:
     void Write(IOStream& out);
+    // Reads and checks the whole record first, then applies it; throws CException before anything
+    // changed. Listeners of CollectionReadEnd (param 1: failed) take or drop what they read.
     void Read(IIStream& in);
+    // Reads the root key (else throws a format error with the text) and the record.
+    void ReadRecord(IIStream& in, const char* notACollection);
+    // Runs a read; on success the undo records are cleared. False with the last error set.
+    bool Load(const std::function<void()>& read);
     void WriteNotations(IOStream& out);
-    // The note text of a notations record.
-    static CString ReadNotations(IIStream& in);
     // Replaces the document's objects by those read (AppMsg::ObjectAdded for each, 1 while more
     // follow, 0 for the last).
     void InsertObjects(std::vector<std::unique_ptr<AnaObject>> objects);
-    // The records of a "voluntary_storage" block: settings blocks of the document's services.
-    void ReadVoluntaryStorage(IIStream& in);
+    // The records of a "voluntary_storage" block: settings blocks of the document's services,
+    // which keep what they read until CollectionReadEnd, and the places of the preview windows,
+    // returned to be applied with the rest of the record.
+    std::vector<PersistentPtr<>> ReadVoluntaryStorage(IIStream& in);
 
     ThermoDoc& m_document;
     CString m_path;

@@ -45,14 +45,15 @@ bool ImageConnexions::ReadCollection(const CPreloadImage& image, QByteArray& rec
     return !path.IsEmpty() && ReadFileCollection(path, record);
 }
 
-bool ImageConnexions::WriteCollection(const CPreloadImage& image, const QByteArray& record, CString& error)
+bool ImageConnexions::WriteConnexions(const CPreloadImage& image, const QByteArray& collection,
+                                      const QByteArray& preview, CString& error)
 {
     const CString path = FileOf(image);
     if (path.IsEmpty()) {
         error = "The frame has no file to keep its analysis with.";
         return false;
     }
-    return WriteFileCollection(path, record, error);
+    return WriteFileConnexions(path, collection, preview, error);
 }
 
 bool ImageConnexions::ReadFileCollection(const CString& path, QByteArray& record)
@@ -78,21 +79,27 @@ bool ImageConnexions::ReadFileCollection(const CString& path, QByteArray& record
     return !record.isEmpty();
 }
 
-bool ImageConnexions::WriteFileCollection(const CString& path, const QByteArray& record, CString& error)
+CNorvaly::ConnexionBlocks ImageConnexions::FileBlocks(const QByteArray& collection, const QByteArray& preview)
+{
+    return {{QByteArray(CollectionKey), collection}, {QByteArray(PreviewKey), preview}};
+}
+
+bool ImageConnexions::WriteFileConnexions(const CString& path, const QByteArray& collection,
+                                          const QByteArray& preview, CString& error)
 {
     if (CNorvaly::KeepsConnexions(path)) {
         try {
-            CNorvaly::WriteConnexionBlock(path, QByteArray(CollectionKey), record);
+            CNorvaly::WriteConnexionBlocks(path, FileBlocks(collection, preview));
             return true;
         } catch (const CException& failure) {
-            error.Format("The analysis collection cannot be written into %s: %s", path.GetString(),
+            error.Format("The analysis cannot be written into %s: %s", path.GetString(),
                          failure.GetErrorMessage().GetString());
             return false;
         }
     }
     const CString beside = path + ".clt";
     QString reason;
-    if (!AtomicFile::TryWriteAll(beside.toQString(), record, &reason)) {
+    if (!AtomicFile::TryWriteAll(beside.toQString(), collection, &reason)) {
         error.Format("The analysis collection %s cannot be written: %s", beside.GetString(),
                      reason.toUtf8().constData());
         return false;
@@ -111,26 +118,6 @@ bool ImageConnexions::ReadFilePreview(const CString& path, QByteArray& record)
             return !record.isEmpty();
         }
     return false;
-}
-
-bool ImageConnexions::WriteFilePreview(const CString& path, const QByteArray& record, CString& error)
-{
-    if (!CNorvaly::KeepsConnexions(path))
-        return true;
-    try {
-        // Nothing to remove from a file that has no such block: the file is left untouched.
-        if (record.isEmpty()) {
-            QByteArray existing;
-            if (!ReadFilePreview(path, existing))
-                return true;
-        }
-        CNorvaly::WriteConnexionBlock(path, QByteArray(PreviewKey), record);
-        return true;
-    } catch (const CException& failure) {
-        error.Format("The preview picture cannot be written into %s: %s", path.GetString(),
-                     failure.GetErrorMessage().GetString());
-        return false;
-    }
 }
 
 } // namespace tessaro

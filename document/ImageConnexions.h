@@ -5,6 +5,7 @@
 // "<path>.clt". Frames without a file of their own (frames of a sequence file, memory images)
 // have none. Every write goes through a temporary file that is renamed into place.
 #include "platform/framework/CString.h"
+#include "platform/norvaly/CNorvaly.h"
 
 #include <QByteArray>
 
@@ -28,17 +29,21 @@ public:
     // False with `record` empty when the image has none; throws CException when the file cannot
     // be read.
     static bool ReadCollection(const CPreloadImage& image, QByteArray& record);
-    // Stores the collection record with the image. False with the error text when it cannot.
-    static bool WriteCollection(const CPreloadImage& image, const QByteArray& record, CString& error);
+    // Stores the image's collection and preview picture records with the image: inside our own
+    // image file in one write (an empty record removes its block), beside a TIFF the collection
+    // file only (a TIFF keeps no preview picture). False with the error text when it cannot.
+    static bool WriteConnexions(const CPreloadImage& image, const QByteArray& collection,
+                                const QByteArray& preview, CString& error);
     // The same for an image file by its path.
+    static bool WriteFileConnexions(const CString& file, const QByteArray& collection,
+                                    const QByteArray& preview, CString& error);
+    // The blocks an image file of ours keeps for these records (the empty ones to be removed).
+    static CNorvaly::ConnexionBlocks FileBlocks(const QByteArray& collection, const QByteArray& preview);
+    // Reads the collection record of an image file by its path (see ReadCollection).
     static bool ReadFileCollection(const CString& file, QByteArray& record);
-    static bool WriteFileCollection(const CString& file, const QByteArray& record, CString& error);
     // The preview picture record kept inside an image file of ours; false (record empty) for other
     // files or when there is none. Throws CException when the file cannot be read.
     static bool ReadFilePreview(const CString& file, QByteArray& record);
-    // Stores the record inside such a file; an empty record removes it. Files that keep no blocks
-    // (TIFF) keep no preview picture: true without writing.
-    static bool WriteFilePreview(const CString& file, const QByteArray& record, CString& error);
 };
 
 } // namespace tessaro

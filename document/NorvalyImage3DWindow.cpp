@@ -145,6 +145,7 @@ NorvalyImage3DWindow::NorvalyImage3DWindow(ThermoDoc& document)
     : AppMessageSubscriber(AppMessageList::Normal), m_document(&document),
       m_place(this, WindowWithPlace::kType3D)
 {
+    m_fromRead = document.GetCollection().IsLoading();
     setWindowFlags(AdjustChildStyle(windowFlags()));
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto* client = new QWidget;
@@ -476,9 +477,17 @@ void NorvalyImage3DWindow::OnAppMessage(const AppMessage& message)
             if (IOStream* out = m_document->GetCollection().GetCurrentOutput())
                 Save(*out);
         break;
-    case AppMsg::CollectionReadBegin:
+    case AppMsg::CollectionReadEnd:
+        // A collection read replaces the windows stored with the document once it took effect;
+        // a failed one takes back the windows it made.
+        if (IsOwnCollection(message)) {
+            if (m_fromRead == (message.param != 0))
+                CloseWindow();
+            m_fromRead = false;
+        }
+        break;
     case AppMsg::CollectionApplyBegin:
-        // A collection read or reset replaces the windows stored with the document.
+        // A reset empties the layout, the stored windows included.
         if (IsOwnCollection(message))
             CloseWindow();
         break;

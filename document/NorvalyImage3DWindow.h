@@ -8,8 +8,9 @@
 // its user-data storage: the window's place, display mode and scene orientation), and reading a
 // collection recreates it through the persistence factory registered with this class - only
 // while a document exists. No menu command opens one. A window closes when the user closes it,
-// when a collection of its document is read or reset (a stored window comes back from the
-// collection read), and when the document's content is reset.
+// when a collection of its document is read successfully or reset (a stored window comes back
+// from the collection read), and when the document's content is reset. A collection that fails to
+// load closes the windows it created and leaves the others open.
 //
 // Ownership: once created in the MDI area, the area owns the window; closing it takes it down
 // (deleted later). Window type 11 of the remembered places. User-interface thread only.
@@ -123,6 +124,7 @@ private:
     bool m_frameCreated = false;
     bool m_closing = false;
     bool m_loadComplete = false;
+    bool m_fromRead = false; // made by a collection of the document still being read
 };
 
 } // namespace tessaro

@@ -41,7 +41,7 @@ bool PreviewWindowPosition::LoadImpl(IIStream& in, const CString& key)
     return false;
 }
 
-void PreviewWindowPosition::AfterLoadImpl(IIStream&)
+void PreviewWindowPosition::Apply() const
 {
     PreviewPictureWindow* window = FindPreviewPictureWindowByPath(m_path);
     if (window && window->HasFrame())

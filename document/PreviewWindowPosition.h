@@ -1,8 +1,9 @@
 #pragma once
 // PreviewWindowPosition: the place of one preview picture window as the analysis collection keeps
 // it ("preview_wpos" in the collection's "voluntary_storage"): the path of the picture the window
-// showed and the window's place. Reading one moves the open window that shows that path, or keeps
-// the place in PendingPreviewPlaces for a window opened later.
+// showed and the window's place. Applying one read (once the whole collection was read) moves the
+// open window that shows that path, or keeps the place in PendingPreviewPlaces for a window opened
+// later.
 //
 // PendingPreviewPlaces: the program-wide map from picture path (exact comparison) to the place a
 // window showing it is to take when its frame is created. User-interface thread only.
@@ -29,13 +30,13 @@ public:
 
     const CString& GetPath() const { return m_path; }
     const WindowPlaceInfo& GetPlace() const { return m_place; }
+    // Puts the place on the window showing the path, or keeps it pending.
+    void Apply() const;
 
 protected:
     void SaveImpl(IOStream& out) const override;
     void BeforeLoadImpl(IIStream& in) override;
     bool LoadImpl(IIStream& in, const CString& key) override;
-    // Puts the place on the window showing the path, or keeps it pending.
-    void AfterLoadImpl(IIStream& in) override;
 
 private:
     CString m_path;

@@ -167,9 +167,8 @@ bool SingleFrameWorkflow::SaveFrame(CPreloadImage& image, CString& error)
     const ConnexionMemento* memento = MementoOf(image);
     if (!memento)
         return true;
-    if (!ImageConnexions::WriteCollection(image, memento->GetCollectionRecord(), error))
-        return false;
-    if (!ImageConnexions::WriteFilePreview(image.GetPath(), memento->GetPreviewRecord(), error))
+    if (!ImageConnexions::WriteConnexions(image, memento->GetCollectionRecord(), memento->GetPreviewRecord(),
+                                          error))
         return false;
     image.ClearData(ConnexionMemento::DataSlot);
     return true;

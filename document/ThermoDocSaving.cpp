@@ -6,6 +6,7 @@
 #include "document/ImageConnexions.h"
 #include "document/PreviewPictureWindow.h"
 #include "document/ThermoDoc.h"
+#include "platform/dravune/AtomicFile.h"
 #include "platform/dravune/COStreamText.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/framework/Exceptions.h"
@@ -18,7 +19,6 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QWidget>
 
 namespace tessaro {
@@ -63,15 +63,6 @@ QByteArray CollectionRecord(ThermoDoc& document)
     return QByteArray(out.GetString().GetString());
 }
 
-void WriteAtomically(const CString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path.toQString());
-    if (!file.open(QIODevice::WriteOnly))
-        throw CFileException(path, CString(file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw CFileException(path, CString(file.errorString()));
-}
-
 } // namespace
 
 QByteArray ThermoDoc::WriteDocumentStream()
@@ -109,21 +100,23 @@ bool ThermoDoc::OnSaveDocument(const CString& path)
     const QString suffix = QFileInfo(path.toQString()).suffix();
     try {
         if (suffix.compare(CImageStreamInfo::GetImageStreamFileExt().toQString(), Qt::CaseInsensitive) == 0) {
-            WriteAtomically(path, WriteDocumentStream());
+            AtomicFile::WriteAll(path.toQString(), WriteDocumentStream(), AtomicFile::Folder::MustExist);
         } else {
+            // The image keeps its analysis: inside our own image file, written with the image in
+            // one go so that a failure leaves the old file whole; beside a TIFF.
             const QByteArray record = CollectionRecord(*this);
+            const QByteArray preview = WriteVisualPreviewRecord();
             CString error;
             bool saved = false;
             {
                 DocCorrectParameterScope scope(*thermo, *this);
-                saved = CNorvaly::Save(*thermo, path, nullptr, error);
+                saved = CNorvaly::Save(*thermo, path, nullptr, error,
+                                       ImageConnexions::FileBlocks(record, preview));
             }
             if (!saved)
                 throw CCustomException(error);
-            // The image keeps its analysis: inside our own image file, beside a TIFF.
-            if (!ImageConnexions::WriteFileCollection(path, record, error))
-                throw CCustomException(error);
-            if (!ImageConnexions::WriteFilePreview(path, WriteVisualPreviewRecord(), error))
+            if (!CNorvaly::KeepsConnexions(path) &&
+                !ImageConnexions::WriteFileConnexions(path, record, {}, error))
                 throw CCustomException(error);
         }
     } catch (const CException& error) {

@@ -66,8 +66,8 @@ void SaveMeasuredCollection(const QString& imagePath)
     COStreamText out;
     if (!document.GetCollection().SaveStream(out))
         throw CCustomException(document.GetCollection().GetLastError());
-    CNorvaly::WriteConnexionBlock(CString(imagePath), QByteArray(ImageConnexions::CollectionKey),
-                                  QByteArray(out.GetString().GetString()));
+    CNorvaly::WriteConnexionBlocks(CString(imagePath), {{QByteArray(ImageConnexions::CollectionKey),
+                                                         QByteArray(out.GetString().GetString())}});
     std::printf("wrote the collection into %s\n", qPrintable(imagePath));
 }
 

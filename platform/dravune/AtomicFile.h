@@ -1,11 +1,22 @@
 #pragma once
 // AtomicFile: the one way the program writes a file. The data go to a temporary file in the
-// target's folder, which replaces the target only when everything was written and flushed
-// (QSaveFile), so a crash or a full disk never leaves a half-written file where a good one stood.
-// Every failure is reported by a CFileException naming the file; an object destroyed without
-// Commit discards its temporary file and leaves the target untouched.
+// target's folder, which replaces the target only when everything was written, synced and closed
+// (rename), so a crash or a full disk never leaves a half-written file where a good one stood.
+//
+// The path is handed to the system as it is, never cleaned as text: "a/file/../b" is refused as
+// the kernel refuses it when "a/file" is a file. A target that is a symbolic link is written
+// through (the file it names is replaced). A replaced file keeps its permissions; a new one gets
+// 0666 less the umask.
+//
+// Every failure is reported by a CFileException naming the file and the system's reason of the
+// call that failed ("No space left on device", "File too large"). An object destroyed without
+// Commit removes its temporary file and leaves the target untouched.
+//
+// A file-size limit (ulimit -f) ends a process with SIGXFSZ at the write that passes it, before
+// the write can report anything: the first AtomicFile made sets that signal to be ignored (unless
+// the program installed a handler of its own), so such a write fails with "File too large" and is
+// reported like any other failure.
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 
 namespace tessaro {
@@ -13,36 +24,49 @@ namespace tessaro {
 class AtomicFile
 {
 public:
-    // Opens the temporary file; creates the target's folder when missing. Throws CFileException.
-    explicit AtomicFile(const QString& path);
+    // Whether a missing folder of the target is created (with its missing parents) or fails the
+    // write.
+    enum class Folder
+    {
+        Create,
+        MustExist,
+    };
+
+    // Creates the temporary file. Throws CFileException.
+    explicit AtomicFile(const QString& path, Folder folder = Folder::Create);
     ~AtomicFile();
 
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Appends bytes. Throws CFileException when they are not all written.
+    // Appends bytes. Throws CFileException when they are not all written; the file then cannot
+    // be committed.
     void Write(const QByteArray& data);
     void Write(const char* data, qint64 size);
 
-    // The device, for writers that stream into it (QDataStream, QTextStream). Errors of such writes
-    // are caught by Commit, which fails when any write on the device failed.
-    QIODevice& Device() { return m_file; }
-
-    // Flushes and renames the temporary file into place. Throws CFileException on any failure.
+    // Syncs, closes and renames the temporary file into place. Throws CFileException on any
+    // failure, the target then being untouched.
     void Commit();
 
     const QString& GetPath() const { return m_path; }
 
     // Writes the whole file at once. Throws CFileException.
-    static void WriteAll(const QString& path, const QByteArray& data);
+    static void WriteAll(const QString& path, const QByteArray& data, Folder folder = Folder::Create);
     // The same, reporting failure by the result; the reason goes to error when given.
-    static bool TryWriteAll(const QString& path, const QByteArray& data, QString* error = nullptr);
+    static bool TryWriteAll(const QString& path, const QByteArray& data, QString* error = nullptr,
+                            Folder folder = Folder::Create);
 
 private:
+    // Removes the temporary file and throws with the reason of the system error `error`.
+    [[noreturn]] void Fail(int error);
     [[noreturn]] void Fail(const QString& reason);
+    void Discard();
 
     QString m_path;
-    QSaveFile m_file;
+    QByteArray m_target; // the file replaced, as the system names it
+    QByteArray m_temporary;
+    int m_fd = -1;
+    bool m_failed = false;
     bool m_committed = false;
 };
 

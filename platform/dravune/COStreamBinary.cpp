@@ -1,7 +1,7 @@
 #include "platform/dravune/COStreamBinary.h"
 
+#include "platform/dravune/AtomicFile.h"
 #include "platform/dravune/StreamBinaryFormat.h"
-#include "platform/dravune/StreamFile.h"
 #include "platform/framework/Exceptions.h"
 
 #include <QtEndian>
@@ -69,7 +69,7 @@ void COStreamBinary::Close()
     if (!IsComplete())
         throw CCustomException("Stream misuse: closed with an open block or a key without value");
     if (m_toFile && !m_closed)
-        WriteStreamFile(GetPath(), m_data);
+        AtomicFile::WriteAll(GetPath(), m_data, AtomicFile::Folder::MustExist);
     m_closed = true;
 }
 

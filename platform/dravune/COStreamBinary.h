@@ -1,6 +1,6 @@
 #pragma once
 // COStreamBinary: the binary encoding of the keyed-value stream (layout in StreamBinaryFormat.h),
-// written into memory and, for a file, saved by Close() through QSaveFile.
+// written into memory and, for a file, saved by Close() through AtomicFile.
 //
 // Nothing reaches the file before Close(): a writer destroyed without Close() (for example by an
 // exception while saving) leaves the old file untouched.

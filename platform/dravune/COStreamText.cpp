@@ -1,6 +1,6 @@
 #include "platform/dravune/COStreamText.h"
 
-#include "platform/dravune/StreamFile.h"
+#include "platform/dravune/AtomicFile.h"
 #include "platform/dravune/StreamTextFormat.h"
 #include "platform/framework/Exceptions.h"
 
@@ -57,7 +57,7 @@ void COStreamText::Close()
         QByteArray data = QByteArray::fromStdString(m_text);
         if (!(m_traits & TraitSingleLine))
             data.append('\n');
-        WriteStreamFile(GetPath(), data);
+        AtomicFile::WriteAll(GetPath(), data, AtomicFile::Folder::MustExist);
     }
     m_closed = true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // COStreamText: the text encoding of the keyed-value stream (layout in StreamTextFormat.h),
-// written into memory (GetString) and, for a file, saved by Close() through QSaveFile.
+// written into memory (GetString) and, for a file, saved by Close() through AtomicFile.
 //
 // Nothing reaches the file before Close(): a writer destroyed without Close() (for example by an
 // exception while saving) leaves the old file untouched.

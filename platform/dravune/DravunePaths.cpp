@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <climits>
+#include <cstdlib>
+
 namespace tessaro {
 
 namespace {
@@ -35,6 +38,24 @@ bool IsSafeFileName(const QString& name)
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
     return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+QString ResolvePathOfFile(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString name = path.mid(slash + 1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QString();
+    const QString folder = slash < 0    ? QStringLiteral(".")
+                           : slash == 0 ? QStringLiteral("/")
+                                        : path.left(slash);
+    char resolved[PATH_MAX];
+    if (!realpath(QFile::encodeName(folder).constData(), resolved))
+        return QString();
+    const QString canonical = QFile::decodeName(resolved);
+    if (!QFileInfo(canonical).isDir())
+        return QString();
+    return canonical.endsWith(QLatin1Char('/')) ? canonical + name : canonical + QLatin1Char('/') + name;
 }
 
 bool EnsureFolder(const QString& path)

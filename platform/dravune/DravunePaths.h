@@ -38,6 +38,13 @@ bool GetCommonAppDataFolder(CString& path, const CString& company, const CString
 // Creates a folder and its parents when missing. True when the folder exists afterwards.
 bool EnsureFolder(const QString& path);
 
+// The path as the system resolves it: its folder (the text before the last separator, never
+// cleaned as text) made canonical by the system, which follows links and ".." against what is
+// really there, and the file name kept as given. Empty when the folder cannot be resolved (it is
+// missing, or a component is a file: "a/file/../b"). Paths from outside name the file they will
+// really reach this way.
+QString ResolvePathOfFile(const QString& path);
+
 // True when the text is usable as one path component: not empty, not "." or "..", no separator
 // and no NUL. Outside input that names a file inside a folder of ours is checked with this first.
 bool IsSafeFileName(const QString& name);

@@ -3,7 +3,6 @@
 #include "platform/framework/Exceptions.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace tessaro {
 
@@ -23,20 +22,6 @@ QByteArray ReadStreamFile(const QString& path)
     if (data.size() > kMaxStreamFileSize)
         throw CFileException(CString(path), CString("file too large"));
     return data;
-}
-
-void WriteStreamFile(const QString& path, const QByteArray& data)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw CFileException(CString(path), CString(file.errorString()));
-    if (file.write(data) != data.size()) {
-        const CString reason(file.errorString());
-        file.cancelWriting();
-        throw CFileException(CString(path), reason);
-    }
-    if (!file.commit())
-        throw CFileException(CString(path), CString(file.errorString()));
 }
 
 } // namespace tessaro

@@ -1,5 +1,6 @@
 #include "platform/norvaly/CNorvaly.h"
 
+#include "platform/dravune/AtomicFile.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CImageStreamInfo.h"
 #include "platform/norvaly/CImageStreamReader.h"
@@ -11,7 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <QtEndian>
 
@@ -24,7 +24,7 @@ namespace {
 
 const QByteArray ImageMagic("CALVIRT\x1a", 8);
 constexpr qsizetype ImageHeaderSize = 24;
-using ConnexionBlocks = std::vector<std::pair<QByteArray, QByteArray>>;
+using ConnexionBlocks = CNorvaly::ConnexionBlocks;
 
 // Keyed blocks from `offset` to the end of `bytes` (u32 key length, key, u64 length, data).
 ConnexionBlocks ParseBlocks(const QByteArray& bytes, qsizetype offset, const char* what)
@@ -91,13 +91,41 @@ QByteArray ReadWholeFile(const CString& path, qint64 limit)
     return bytes;
 }
 
-void WriteFileAtomically(const CString& path, const QByteArray& bytes)
+// The blocks with `changes` applied: each named block is replaced (added when missing; empty data
+// removes it), the others keep their place.
+void ApplyBlockChanges(ConnexionBlocks& blocks, const ConnexionBlocks& changes)
 {
-    QSaveFile file(path.toQString());
-    if (!file.open(QIODevice::WriteOnly))
-        throw CFileException(path, CString(file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw CFileException(path, CString(file.errorString()));
+    for (const auto& [key, data] : changes) {
+        bool replaced = false;
+        for (auto it = blocks.begin(); it != blocks.end();) {
+            if (it->first != key) {
+                ++it;
+                continue;
+            }
+            if (replaced || data.isEmpty()) {
+                it = blocks.erase(it);
+                continue;
+            }
+            it->second = data;
+            replaced = true;
+            ++it;
+        }
+        if (!replaced && !data.isEmpty())
+            blocks.emplace_back(key, data);
+    }
+}
+
+// The bytes of an ".irt" file: its image record (from `image`, the bytes of such a file) and the
+// blocks, the version being the one for a file with or without blocks.
+QByteArray ImageFileWithBlocks(const QByteArray& image, qsizetype recordEnd, const ConnexionBlocks& blocks)
+{
+    QByteArray out = image.left(recordEnd);
+    const auto version = qToLittleEndian<std::uint16_t>(blocks.empty() ? CNorvaly::ImageVersion
+                                                                       : CNorvaly::ImageVersionWithBlocks);
+    std::memcpy(out.data() + 8, &version, sizeof version);
+    for (const auto& [key, data] : blocks)
+        AppendBlock(out, key, data);
+    return out;
 }
 
 } // namespace
@@ -108,7 +136,7 @@ bool CNorvaly::KeepsConnexions(const CString& path)
     return type == TypeImage || type == TypeImageStream;
 }
 
-std::vector<std::pair<QByteArray, QByteArray>> CNorvaly::ReadConnexionBlocks(const CString& path)
+CNorvaly::ConnexionBlocks CNorvaly::ReadConnexionBlocks(const CString& path)
 {
     const QByteArray bytes = ReadWholeFile(path, MaxImageFileBytes);
     if (CImageStreamInfo::HasMagic(bytes)) {
@@ -122,7 +150,7 @@ std::vector<std::pair<QByteArray, QByteArray>> CNorvaly::ReadConnexionBlocks(con
     return ParseBlocks(bytes, ImageHeaderSize + length, "Image file");
 }
 
-void CNorvaly::WriteConnexionBlock(const CString& path, const QByteArray& key, const QByteArray& data)
+void CNorvaly::WriteConnexionBlocks(const CString& path, const ConnexionBlocks& changes)
 {
     const QByteArray bytes = ReadWholeFile(path, MaxImageFileBytes);
     const bool stream = CImageStreamInfo::HasMagic(bytes);
@@ -133,31 +161,16 @@ void CNorvaly::WriteConnexionBlock(const CString& path, const QByteArray& key, c
     const qsizetype headerEnd =
         stream ? CImageStreamInfo::HeaderSize : ImageHeaderSize + ImageRecordLength(bytes);
     ConnexionBlocks blocks = ParseBlocks(bytes, headerEnd, stream ? "Analysed image" : "Image file");
-    bool replaced = false;
-    for (auto it = blocks.begin(); it != blocks.end();) {
-        if (it->first != key) {
-            ++it;
-            continue;
-        }
-        if (replaced || data.isEmpty()) {
-            it = blocks.erase(it);
-            continue;
-        }
-        it->second = data;
-        replaced = true;
-        ++it;
+    ApplyBlockChanges(blocks, changes);
+    if (stream) {
+        QByteArray out = bytes.left(headerEnd);
+        for (const auto& [key, data] : blocks)
+            AppendBlock(out, key, data);
+        AtomicFile::WriteAll(path.toQString(), out, AtomicFile::Folder::MustExist);
+    } else {
+        AtomicFile::WriteAll(path.toQString(), ImageFileWithBlocks(bytes, headerEnd, blocks),
+                             AtomicFile::Folder::MustExist);
     }
-    if (!replaced && !data.isEmpty())
-        blocks.emplace_back(key, data);
-    QByteArray out = bytes.left(headerEnd);
-    if (!stream) {
-        const auto version =
-            qToLittleEndian<std::uint16_t>(blocks.empty() ? ImageVersion : CNorvaly::ImageVersionWithBlocks);
-        std::memcpy(out.data() + 8, &version, sizeof version);
-    }
-    for (const auto& [blockKey, blockData] : blocks)
-        AppendBlock(out, blockKey, blockData);
-    WriteFileAtomically(path, out);
 }
 
 void CNorvaly::Initialize()
@@ -347,7 +360,7 @@ bool CNorvaly::Load(CThermo& thermo, const CString& path, NorvalyLoadContext& co
 }
 
 bool CNorvaly::Save(const CThermo& thermo, const CString& path, const CCorrectParameterSet* values,
-                    CString& errorText)
+                    CString& errorText, const ConnexionBlocks& blocks)
 {
     try {
         CThermoPtr copy;
@@ -358,13 +371,18 @@ bool CNorvaly::Save(const CThermo& thermo, const CString& path, const CCorrectPa
             image = copy.Get();
         }
         const QString suffix = QFileInfo(path.toQString()).suffix().toLower();
-        if (suffix == QLatin1String("irt"))
-            WriteFileAtomically(path, EncodeImageFile(*image));
-        else if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
-            WriteFileAtomically(path, ThermoTiff::Write(*image));
-        else
+        if (suffix == QLatin1String("irt")) {
+            ConnexionBlocks kept;
+            ApplyBlockChanges(kept, blocks);
+            const QByteArray bytes = EncodeImageFile(*image);
+            AtomicFile::WriteAll(path.toQString(), ImageFileWithBlocks(bytes, bytes.size(), kept),
+                                 AtomicFile::Folder::MustExist);
+        } else if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) {
+            AtomicFile::WriteAll(path.toQString(), ThermoTiff::Write(*image), AtomicFile::Folder::MustExist);
+        } else {
             throw CCustomException(
                 FormatString("%s: images cannot be saved with this extension", path.GetString()));
+        }
         return true;
     } catch (const CException& error) {
         errorText = error.GetErrorMessage();

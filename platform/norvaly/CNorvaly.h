@@ -28,11 +28,11 @@ public:
     enum FileType : int
     {
         TypeUnknown = 0,
-        TypeImage = 1,       // ".irt" single image
-        TypeSequence = 2,    // ".irs" sequence
-        TypeTiff = 3,        // radiometric TIFF
-        TypeImageStream = 4, // analysed-image file (image record + document stream)
-        TypeCalibration = 5, // camera calibration files: not available on this platform
+        TypeImage = 1,         // ".irt" single image
+        TypeSequence = 2,      // ".irs" sequence
+        TypeTiff = 3,          // radiometric TIFF
+        TypeImageStream = 4,   // analysed-image file (image record + document stream)
+        TypeCalibration = 5,   // camera calibration files: not available on this platform
         TypeEmissivityMap = 6, // emissivity map, read as a picture of one layer (CNorvalyTypeCMap)
     };
     // The version written for an image without connexion blocks, and the newest version read.
@@ -40,6 +40,8 @@ public:
     static constexpr std::uint16_t ImageVersionWithBlocks = 2;
     // Largest single-image file read.
     static constexpr qint64 MaxImageFileBytes = qint64(512) * 1024 * 1024;
+    // Connexion blocks: key and data, in file order.
+    using ConnexionBlocks = std::vector<std::pair<QByteArray, QByteArray>>;
 
     static void Initialize();
     static void Terminate();
@@ -64,10 +66,11 @@ public:
     static bool Load(CThermo& thermo, const CString& path, NorvalyLoadContext& context, CString* errorText,
                      int* errorCode);
     // Saves one image, the type chosen by the path's extension (".irt", ".tif"/".tiff"); with
-    // `values` the stored correction parameters are those instead of the image's own.
+    // `values` the stored correction parameters are those instead of the image's own. An ".irt"
+    // keeps `blocks` (those with data) inside, written with the image in one go; a TIFF keeps none.
     // False with the error text on failure. Written through a temporary file and renamed.
     static bool Save(const CThermo& thermo, const CString& path, const CCorrectParameterSet* values,
-                     CString& errorText);
+                     CString& errorText, const ConnexionBlocks& blocks = {});
     // The ".irt" bytes of an image, and an image from them (throws CFormatException).
     static QByteArray EncodeImageFile(const CThermo& thermo);
     static CThermoPtr DecodeImageFile(const QByteArray& bytes, bool withVisual = true);
@@ -76,11 +79,12 @@ public:
     static bool KeepsConnexions(const CString& path);
     // The connexion blocks of an ".irt" or analysed-image file (for the latter every block but the
     // image), in file order. Throws CFileException / CFormatException.
-    static std::vector<std::pair<QByteArray, QByteArray>> ReadConnexionBlocks(const CString& path);
-    // Replaces the block `key` of such a file (adds it when missing; empty data removes it); the
-    // image and the other blocks stay as they are. Written through a temporary file that is
-    // renamed into place, so a failed write leaves the old file. Throws CException.
-    static void WriteConnexionBlock(const CString& path, const QByteArray& key, const QByteArray& data);
+    static ConnexionBlocks ReadConnexionBlocks(const CString& path);
+    // Replaces each block named in `changes` in such a file (adds it when missing; empty data
+    // removes it); the image and the other blocks stay as they are. The file is written once,
+    // through a temporary file that is renamed into place, so a failed write leaves the old file.
+    // Throws CException.
+    static void WriteConnexionBlocks(const CString& path, const ConnexionBlocks& changes);
 };
 
 } // namespace tessaro

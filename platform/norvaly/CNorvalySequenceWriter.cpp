@@ -19,12 +19,7 @@ void CNorvalySequenceWriter::Create(const CString& path, int compressionLevel)
     Cancel();
     m_path = path;
     m_level = compressionLevel;
-    m_file = std::make_unique<QSaveFile>(path.toQString());
-    if (!m_file->open(QIODevice::WriteOnly)) {
-        const CString reason(m_file->errorString());
-        m_file.reset();
-        throw CFileException(path, reason);
-    }
+    m_file = std::make_unique<AtomicFile>(path.toQString(), AtomicFile::Folder::MustExist);
     QByteArray header("CALVIRS\x1a", 8);
     NorvalyByteWriter w(header);
     w.U16(CNorvalySequenceFile::Version);
@@ -35,10 +30,11 @@ void CNorvalySequenceWriter::Create(const CString& path, int compressionLevel)
 
 void CNorvalySequenceWriter::Write(const QByteArray& bytes)
 {
-    if (m_file->write(bytes) != bytes.size()) {
-        const CString reason(m_file->errorString());
+    try {
+        m_file->Write(bytes);
+    } catch (const CException&) {
         Cancel();
-        throw CFileException(m_path, reason);
+        throw;
     }
     m_position += std::uint64_t(bytes.size());
 }
@@ -76,11 +72,11 @@ void CNorvalySequenceWriter::Close()
     w.U32(0);
     tail.append("IRSINDEX", 8);
     Write(tail);
-    if (!m_file->commit()) {
-        const CString reason(m_file->errorString());
-        m_file.reset();
-        m_entries.clear();
-        throw CFileException(m_path, reason);
+    try {
+        m_file->Commit();
+    } catch (const CException&) {
+        Cancel();
+        throw;
     }
     m_file.reset();
     m_entries.clear();
@@ -89,9 +85,7 @@ void CNorvalySequenceWriter::Close()
 
 void CNorvalySequenceWriter::Cancel()
 {
-    if (m_file)
-        m_file->cancelWriting();
-    m_file.reset();
+    m_file.reset(); // an uncommitted file removes its temporary file
     m_entries.clear();
     m_position = 0;
 }

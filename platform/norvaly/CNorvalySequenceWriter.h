@@ -2,9 +2,8 @@
 // Writes a sequence file (layout in CNorvalySequenceFile.h) frame by frame into a temporary file
 // beside the target; Close writes the frame index and renames the file into place. A writer
 // destroyed without Close leaves no file behind.
+#include "platform/dravune/AtomicFile.h"
 #include "platform/framework/CString.h"
-
-#include <QSaveFile>
 
 #include <cstdint>
 #include <memory>
@@ -43,7 +42,7 @@ private:
     void Write(const QByteArray& bytes);
 
     CString m_path;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<AtomicFile> m_file;
     std::vector<Entry> m_entries;
     std::uint64_t m_position = 0;
     int m_level = 6;

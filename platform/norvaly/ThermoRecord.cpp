@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -291,6 +292,422 @@ Fixed ReadFixed(NorvalyByteReader& r)
     return f;
 }
 
+// What the chunks of a record hold, gathered while they are read and put on the image when the
+// whole record was read.
+struct RecordParts
+{
+    RecordParts(const Fixed& fixed, int readOptions, int readDepth)
+        : f(fixed), options(readOptions), depth(readDepth), count(qsizetype(fixed.width) * fixed.height),
+          pixelBytes(count * (fixed.kind == KindFloat32 ? 4 : 2))
+    {}
+    // The image, made when its pixel data (or pixel info) is met; the blocks are inflated into it.
+    CThermo* TheImage()
+    {
+        if (!image)
+            image = CThermo::Create(f.width, f.height, f.imageType);
+        return image.Get();
+    }
+
+    const Fixed& f;
+    const int options;
+    const int depth;
+    const qsizetype count;
+    const qsizetype pixelBytes;
+    // Reads a nested record (the parts of a composed image).
+    std::function<CThermoPtr(const char*, qsizetype, int, int)> readNested;
+
+    CThermoPtr image;
+    bool hasPixels = false;
+    std::uint8_t coding = CodingPlain;
+    CString message;
+    std::optional<double> storedReference;
+    CString serialNumber;
+    std::uint16_t acquisitionFrameIndex = 0;
+    std::int16_t acquisitionCounter = 0;
+    QMap<QString, QString> metadata;
+    std::optional<CGPSFrame> gps;
+    std::optional<NorvalyAutomationState> automation;
+    std::shared_ptr<const CVisualImage> visual;
+    std::vector<ThermoLayout> parts;
+    std::vector<ThermoSubFrame> subFrames;
+    std::uint32_t subFrameMask = 0;
+};
+
+// Reads the body of one chunk (`length` bytes at the reader's position) into the parts.
+using ChunkReader = void (*)(NorvalyByteReader& r, const QByteArray& tag, std::uint32_t length,
+                             RecordParts& parts);
+
+void ReadPixelChunk(NorvalyByteReader& r, const QByteArray& tag, std::uint32_t length, RecordParts& parts)
+{
+    const Fixed& f = parts.f;
+    r.Check(!parts.hasPixels, "pixel data given twice");
+    r.Check(length >= 1, "empty pixel chunk");
+    parts.coding = r.U8();
+    const std::uint8_t coding = parts.coding;
+    r.Check(coding == CodingPlain ||
+                ((coding == CodingRowDelta || coding == CodingPlane || coding == CodingPlaneSplit) &&
+                 f.kind == KindRaw16),
+            "unknown pixel coding");
+    CThermo* target = parts.TheImage();
+    const ThermoRecord::Codec codec = tag == "PIXS" ? ThermoRecord::CodecZstd : ThermoRecord::CodecZlib;
+    if (coding == CodingPlaneSplit) {
+        // The two byte planes are decompressed beside the image and decoded into it.
+        thread_local std::vector<std::uint8_t> planes;
+        planes.resize(std::size_t(parts.pixelBytes));
+        DecompressInto(r, codec, qsizetype(length) - 1, planes.data(), parts.pixelBytes);
+        PlaneSplitDecode(planes.data(), planes.data() + parts.count, target->RawData(), f.width, f.height);
+    } else {
+        void* pixels = f.kind == KindFloat32 ? static_cast<void*>(target->SourceTemperatures())
+                                             : static_cast<void*>(target->RawData());
+        DecompressInto(r, codec, qsizetype(length) - 1, pixels, parts.pixelBytes);
+    }
+    parts.hasPixels = true;
+}
+
+void ReadSubFrameChunk(NorvalyByteReader& r, const QByteArray&, std::uint32_t length, RecordParts& parts)
+{
+    const Fixed& f = parts.f;
+    r.Check(f.kind == KindRaw16, "sub-frames of an image without raw signal");
+    r.Check(parts.subFrames.empty(), "sub-frames given twice");
+    NorvalyByteReader sf(r.Bytes(length), length, "Sub-frames");
+    parts.subFrameMask = sf.U32();
+    const std::uint32_t subFrameCount = sf.U32();
+    sf.Check(subFrameCount >= 2 && subFrameCount <= std::uint32_t(CThermo::MaxSubFrames),
+             "wrong number of sub-frames");
+    for (std::uint32_t i = 0; i < subFrameCount; ++i) {
+        ThermoSubFrame subFrame;
+        subFrame.timeMicroseconds = sf.F64();
+        sf.Check(std::isfinite(subFrame.timeMicroseconds), "invalid sub-frame time");
+        const std::uint8_t codec = sf.U8();
+        sf.Check(codec == ThermoRecord::CodecZlib || codec == ThermoRecord::CodecZstd,
+                 "unknown sub-frame compression");
+        const std::uint32_t blockLength = sf.U32();
+        sf.Check(qsizetype(blockLength) <= sf.Remaining(), "sub-frame runs past its chunk");
+        std::vector<std::uint16_t> counts(static_cast<std::size_t>(parts.count));
+        DecompressInto(sf, ThermoRecord::Codec(codec), qsizetype(blockLength), counts.data(),
+                       parts.count * 2);
+        FromLittleEndianInPlace(counts.data(), parts.count);
+        PlaneDecode(counts.data(), f.width, f.height);
+        subFrame.raw.Adopt(std::move(counts));
+        parts.subFrames.push_back(std::move(subFrame));
+    }
+    sf.Check(sf.AtEnd(), "sub-frame chunk length does not match its content");
+}
+
+void ReadPixelInfoChunk(NorvalyByteReader& r, const QByteArray&, std::uint32_t length, RecordParts& parts)
+{
+    CThermo* target = parts.TheImage();
+    target->AllocPixelsInfo();
+    InflateInto(r, qsizetype(length), target->GetPixelsInfo(), parts.count * 4);
+}
+
+void ReadReferenceChunk(NorvalyByteReader& r, const QByteArray&, std::uint32_t length, RecordParts& parts)
+{
+    NorvalyByteReader t(r.Bytes(length), length, "Reference temperature");
+    const double value = t.F64();
+    // Between absolute zero and 100000 K, in °C.
+    t.Check(std::isfinite(value) && value >= -273.15 && value <= 99726.85,
+            "reference temperature out of range");
+    parts.storedReference = value;
+}
+
+void ReadMessageChunk(NorvalyByteReader& r, const QByteArray&, std::uint32_t length, RecordParts& parts)
+{
+    const char* text = r.Bytes(length);
+    parts.message = CString(text, int(std::min<std::uint32_t>(length, 1u << 20)));
+}
+
+void ReadAcquisitionChunk(NorvalyByteReader& r, const QByteArray&, std::uint32_t length, RecordParts& parts)
+{
+    NorvalyByteReader a(r.Bytes(length), length, "Acquisition data");
+    parts.serialNumber = CString(a.Text(4096).toUtf8().constData());
+    const std::uint32_t frameIndex = a.U32();
+    const std::int32_t counter = a.I32();
+    a.Check(frameIndex <= 0xFFFF && counter >= -32768 && counter <= 32767,
+            "acquisition counter out of range");
+    parts.acquisitionFrameIndex = std::uint16_t(frameIndex);
+    parts.acquisitionCounter = std::int16_t(counter);
+}
+
+void ReadMetadataChunk(NorvalyByteReader& r, const QByteArray&, std::uint32_t length, RecordParts& parts)
+{
+    NorvalyByteReader m(r.Bytes(length), length, "Image metadata");
+    const std::uint32_t entries = m.U32();
+    m.Check(entries <= MaxMetadataEntries, "too many metadata entries");
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        const QString key = m.Text(4096);
+        parts.metadata.insert(key, m.Text(1 << 20));
+    }
+}
+
+void ReadGpsChunk(NorvalyByteReader& r, const QByteArray&, std::uint32_t length, RecordParts& parts)
+{
+    NorvalyByteReader g(r.Bytes(length), length, "GPS fix");
+    CGPSFrame fix;
+    fix.latitude = g.F64();
+    fix.longitude = g.F64();
+    fix.altitude = g.F64();
+    fix.speed = g.F64();
+    fix.heading = g.F64();
+    fix.satellites = g.I32();
+    fix.time = TimeFromMs(g.I64());
+    parts.gps = fix;
+}
+
+void ReadAutomationChunk(NorvalyByteReader& r, const QByteArray&, std::uint32_t length, RecordParts& parts)
+{
+    NorvalyByteReader a(r.Bytes(length), length, "Automation state");
+    NorvalyAutomationState state;
+    state.processing = a.U8() != 0;
+    const std::uint32_t states = a.U32();
+    a.Check(states <= MaxConditionStates && qsizetype(states) * 8 <= a.Remaining(),
+            "too many condition states");
+    state.conditionStates.reserve(states);
+    for (std::uint32_t i = 0; i < states; ++i) {
+        const int id = a.I32();
+        state.conditionStates.emplace_back(id, a.I32());
+    }
+    const std::uint32_t extra = a.U32();
+    const char* bytes = a.Bytes(qsizetype(extra));
+    state.extraData = QByteArray(bytes, qsizetype(extra));
+    parts.automation = std::move(state);
+}
+
+void ReadVisualChunk(NorvalyByteReader& r, const QByteArray&, std::uint32_t length, RecordParts& parts)
+{
+    const char* bytes = r.Bytes(length);
+    if (parts.options & ThermoRecord::WithVisual)
+        parts.visual = CVisualImage::FromEncoded(QByteArray(bytes, qsizetype(length)));
+}
+
+void ReadPartsChunk(NorvalyByteReader& r, const QByteArray&, std::uint32_t length, RecordParts& parts)
+{
+    r.Check(parts.depth == 0, "nested composed images");
+    NorvalyByteReader p(r.Bytes(length), length, "Image parts");
+    const std::uint32_t partCount = p.U32();
+    p.Check(partCount <= MaxParts, "too many image parts");
+    for (std::uint32_t i = 0; i < partCount; ++i) {
+        int v[5];
+        for (int& value : v)
+            value = p.I32();
+        const std::uint32_t nestedLength = p.U32();
+        const char* nested = p.Bytes(qsizetype(nestedLength));
+        CThermoPtr partImage;
+        if (nestedLength > 0)
+            partImage = parts.readNested(nested, nestedLength, parts.options & ~ThermoRecord::WithVisual,
+                                         parts.depth + 1);
+        parts.parts.emplace_back(partImage, QRect(v[0], v[1], v[2], v[3]), v[4]);
+    }
+}
+
+// The chunks a reader knows, by tag; others are skipped.
+struct ChunkReaderEntry
+{
+    const char* tag;
+    ChunkReader read;
+};
+constexpr ChunkReaderEntry kChunkReaders[] = {
+    {"PIXZ", ReadPixelChunk},       {"PIXS", ReadPixelChunk},     {"SUBF", ReadSubFrameChunk},
+    {"PXIN", ReadPixelInfoChunk},   {"RTMP", ReadReferenceChunk}, {"MSG ", ReadMessageChunk},
+    {"ACQ ", ReadAcquisitionChunk}, {"META", ReadMetadataChunk},  {"GPS ", ReadGpsChunk},
+    {"AUTO", ReadAutomationChunk},  {"VISL", ReadVisualChunk},    {"PART", ReadPartsChunk},
+};
+
+ChunkReader FindChunkReader(const QByteArray& tag)
+{
+    for (const ChunkReaderEntry& entry : kChunkReaders)
+        if (tag == entry.tag)
+            return entry.read;
+    return nullptr;
+}
+
+// How a record is written: the options and the compression of its blocks.
+struct ChunkWriteContext
+{
+    int options;
+    int level;
+    ThermoRecord::Codec codec;
+};
+
+// Writes one chunk of the image's record when the image has something for it.
+using ChunkWriter = void (*)(const CThermo& image, NorvalyByteWriter& w, QByteArray& out,
+                             const ChunkWriteContext& context);
+
+void WritePixelChunk(const CThermo& image, NorvalyByteWriter& w, QByteArray& out,
+                     const ChunkWriteContext& context)
+{
+    const auto count = std::size_t(image.PixelCount());
+    const bool floats = image.GetImageType() == CThermo::TypeTemperature;
+    const qsizetype chunk = w.BeginChunk(context.codec == ThermoRecord::CodecZstd ? "PIXS" : "PIXZ");
+    QByteArray bytes;
+    if (floats) {
+        w.U8(CodingPlain);
+        bytes.resize(qsizetype(count * 4));
+        const float* source = image.SourceTemperatures();
+        for (std::size_t i = 0; i < count; ++i)
+            qToLittleEndian<float>(source[i], bytes.data() + i * 4);
+    } else {
+        // Neighbouring pixels of a thermogram differ little: storing the residuals to a
+        // prediction from the neighbours lets the compressor shrink the data several times.
+        if (context.codec == ThermoRecord::CodecZstd) {
+            w.U8(CodingPlaneSplit);
+            bytes = PlaneSplitCodedBytes(image.RawData(), image.GetWidth(), image.GetHeight());
+        } else {
+            w.U8(CodingPlane);
+            bytes = PlaneCodedBytes(image.RawData(), image.GetWidth(), image.GetHeight());
+        }
+    }
+    AppendCompressed(out, bytes, context.codec, context.level);
+    w.EndChunk(chunk);
+}
+
+void WriteSubFrameChunk(const CThermo& image, NorvalyByteWriter& w, QByteArray& out,
+                        const ChunkWriteContext& context)
+{
+    if (!image.HasSubFrames())
+        return;
+    const qsizetype chunk = w.BeginChunk("SUBF");
+    w.U32(image.GetSubFrameMask());
+    w.U32(std::uint32_t(image.GetSubFrames().size()));
+    for (const ThermoSubFrame& subFrame : image.GetSubFrames()) {
+        w.F64(subFrame.timeMicroseconds);
+        w.U8(std::uint8_t(context.codec));
+        const qsizetype lengthAt = out.size();
+        w.U32(0);
+        const qsizetype blockStart = out.size();
+        AppendCompressed(out, PlaneCodedBytes(subFrame.raw.data(), image.GetWidth(), image.GetHeight()),
+                         context.codec, context.level);
+        qToLittleEndian<std::uint32_t>(std::uint32_t(out.size() - blockStart), out.data() + lengthAt);
+    }
+    w.EndChunk(chunk);
+}
+
+void WritePixelInfoChunk(const CThermo& image, NorvalyByteWriter& w, QByteArray& out,
+                         const ChunkWriteContext& context)
+{
+    if (!(context.options & ThermoRecord::WithPixelsInfo) || !image.HasPixelsInfo())
+        return;
+    const auto count = std::size_t(image.PixelCount());
+    const qsizetype chunk = w.BeginChunk("PXIN");
+    QByteArray bytes(qsizetype(count * 4), Qt::Uninitialized);
+    const std::uint32_t* info = image.GetPixelsInfo();
+    for (std::size_t i = 0; i < count; ++i)
+        qToLittleEndian<std::uint32_t>(info[i], bytes.data() + i * 4);
+    out.append(qCompress(bytes, context.level));
+    w.EndChunk(chunk);
+}
+
+void WriteReferenceChunk(const CThermo& image, NorvalyByteWriter& w, QByteArray&, const ChunkWriteContext&)
+{
+    if (!(image.GetFlags() & CThermo::FlagReferenceTemperature))
+        return;
+    const qsizetype chunk = w.BeginChunk("RTMP");
+    w.F64(image.GetStoredReferenceTemperature());
+    w.EndChunk(chunk);
+}
+
+void WriteMessageChunk(const CThermo& image, NorvalyByteWriter& w, QByteArray&, const ChunkWriteContext&)
+{
+    if (image.GetMessageText().IsEmpty())
+        return;
+    const qsizetype chunk = w.BeginChunk("MSG ");
+    w.Bytes(image.GetMessageText().GetString(), image.GetMessageText().GetLength());
+    w.EndChunk(chunk);
+}
+
+void WriteAcquisitionChunk(const CThermo& image, NorvalyByteWriter& w, QByteArray&, const ChunkWriteContext&)
+{
+    if (image.GetSerialNumber().IsEmpty() && image.GetAcquisitionFrameIndex() == 0 &&
+        image.GetAcquisitionCounter() == 0)
+        return;
+    const qsizetype chunk = w.BeginChunk("ACQ ");
+    w.Text(QString::fromUtf8(image.GetSerialNumber().GetString()));
+    w.U32(image.GetAcquisitionFrameIndex());
+    w.I32(image.GetAcquisitionCounter());
+    w.EndChunk(chunk);
+}
+
+void WriteMetadataChunk(const CThermo& image, NorvalyByteWriter& w, QByteArray&, const ChunkWriteContext&)
+{
+    if (image.GetMetadata().isEmpty())
+        return;
+    const qsizetype chunk = w.BeginChunk("META");
+    w.U32(std::uint32_t(image.GetMetadata().size()));
+    for (auto it = image.GetMetadata().cbegin(); it != image.GetMetadata().cend(); ++it) {
+        w.Text(it.key());
+        w.Text(it.value());
+    }
+    w.EndChunk(chunk);
+}
+
+void WriteGpsChunk(const CThermo& image, NorvalyByteWriter& w, QByteArray&, const ChunkWriteContext&)
+{
+    const auto& gps = image.GetGPSFrame();
+    if (!gps)
+        return;
+    const qsizetype chunk = w.BeginChunk("GPS ");
+    for (double v : {gps->latitude, gps->longitude, gps->altitude, gps->speed, gps->heading})
+        w.F64(v);
+    w.I32(gps->satellites);
+    w.I64(MsFromTime(gps->time));
+    w.EndChunk(chunk);
+}
+
+void WriteAutomationChunk(const CThermo& image, NorvalyByteWriter& w, QByteArray&, const ChunkWriteContext&)
+{
+    const auto& state = image.GetAutomationState();
+    if (!state)
+        return;
+    const qsizetype chunk = w.BeginChunk("AUTO");
+    w.U8(state->processing ? 1 : 0);
+    w.U32(std::uint32_t(state->conditionStates.size()));
+    for (const auto& [id, value] : state->conditionStates) {
+        w.I32(id);
+        w.I32(value);
+    }
+    w.U32(std::uint32_t(state->extraData.size()));
+    w.Bytes(state->extraData.constData(), state->extraData.size());
+    w.EndChunk(chunk);
+}
+
+void WriteVisualChunk(const CThermo& image, NorvalyByteWriter& w, QByteArray& out,
+                      const ChunkWriteContext& context)
+{
+    if (!(context.options & ThermoRecord::WithVisual) || !image.GetVisualImage())
+        return;
+    const qsizetype chunk = w.BeginChunk("VISL");
+    out.append(image.GetVisualImage()->Encoded());
+    w.EndChunk(chunk);
+}
+
+void WritePartsChunk(const CThermo& image, NorvalyByteWriter& w, QByteArray& out,
+                     const ChunkWriteContext& context)
+{
+    if (image.GetParts().empty())
+        return;
+    const qsizetype chunk = w.BeginChunk("PART");
+    w.U32(std::uint32_t(image.GetParts().size()));
+    for (const ThermoLayout& part : image.GetParts()) {
+        const QRect& rect = part.GetThermoImageRect();
+        for (int v : {rect.x(), rect.y(), rect.width(), rect.height(), part.ImageSourceIndex()})
+            w.I32(v);
+        QByteArray nested;
+        if (part.GetImage())
+            ThermoRecord::Write(*part.GetImage(), nested, context.options & ~ThermoRecord::WithVisual,
+                                context.level, context.codec);
+        w.U32(std::uint32_t(nested.size()));
+        out.append(nested);
+    }
+    w.EndChunk(chunk);
+}
+
+// The chunks of a record in the order they are written.
+constexpr ChunkWriter kChunkWriters[] = {
+    WritePixelChunk,      WriteSubFrameChunk,    WritePixelInfoChunk, WriteReferenceChunk,
+    WriteMessageChunk,    WriteAcquisitionChunk, WriteMetadataChunk,  WriteGpsChunk,
+    WriteAutomationChunk, WriteVisualChunk,      WritePartsChunk,
+};
+
 } // namespace
 
 void ThermoRecord::Write(const CThermo& image, QByteArray& out, int options, int compressionLevel,
@@ -317,123 +734,9 @@ void ThermoRecord::Write(const CThermo& image, QByteArray& out, int options, int
     WriteParameters(w, image.GetSourceParameters());
     Q_ASSERT(out.size() - start == FixedSize);
 
-    const auto count = std::size_t(image.PixelCount());
-    const int level = std::clamp(compressionLevel, 1, 9);
-    {
-        const qsizetype chunk = w.BeginChunk(codec == CodecZstd ? "PIXS" : "PIXZ");
-        QByteArray bytes;
-        if (floats) {
-            w.U8(CodingPlain);
-            bytes.resize(qsizetype(count * 4));
-            const float* source = image.SourceTemperatures();
-            for (std::size_t i = 0; i < count; ++i)
-                qToLittleEndian<float>(source[i], bytes.data() + i * 4);
-        } else {
-            // Neighbouring pixels of a thermogram differ little: storing the residuals to a
-            // prediction from the neighbours lets the compressor shrink the data several times.
-            if (codec == CodecZstd) {
-                w.U8(CodingPlaneSplit);
-                bytes = PlaneSplitCodedBytes(image.RawData(), image.GetWidth(), image.GetHeight());
-            } else {
-                w.U8(CodingPlane);
-                bytes = PlaneCodedBytes(image.RawData(), image.GetWidth(), image.GetHeight());
-            }
-        }
-        AppendCompressed(out, bytes, codec, level);
-        w.EndChunk(chunk);
-    }
-    if (image.HasSubFrames()) {
-        const qsizetype chunk = w.BeginChunk("SUBF");
-        w.U32(image.GetSubFrameMask());
-        w.U32(std::uint32_t(image.GetSubFrames().size()));
-        for (const ThermoSubFrame& subFrame : image.GetSubFrames()) {
-            w.F64(subFrame.timeMicroseconds);
-            w.U8(std::uint8_t(codec));
-            const qsizetype lengthAt = out.size();
-            w.U32(0);
-            const qsizetype blockStart = out.size();
-            AppendCompressed(out, PlaneCodedBytes(subFrame.raw.data(), image.GetWidth(), image.GetHeight()),
-                             codec, level);
-            qToLittleEndian<std::uint32_t>(std::uint32_t(out.size() - blockStart), out.data() + lengthAt);
-        }
-        w.EndChunk(chunk);
-    }
-    if ((options & WithPixelsInfo) && image.HasPixelsInfo()) {
-        const qsizetype chunk = w.BeginChunk("PXIN");
-        QByteArray bytes(qsizetype(count * 4), Qt::Uninitialized);
-        const std::uint32_t* info = image.GetPixelsInfo();
-        for (std::size_t i = 0; i < count; ++i)
-            qToLittleEndian<std::uint32_t>(info[i], bytes.data() + i * 4);
-        out.append(qCompress(bytes, level));
-        w.EndChunk(chunk);
-    }
-    if (image.GetFlags() & CThermo::FlagReferenceTemperature) {
-        const qsizetype chunk = w.BeginChunk("RTMP");
-        w.F64(image.GetStoredReferenceTemperature());
-        w.EndChunk(chunk);
-    }
-    if (!image.GetMessageText().IsEmpty()) {
-        const qsizetype chunk = w.BeginChunk("MSG ");
-        w.Bytes(image.GetMessageText().GetString(), image.GetMessageText().GetLength());
-        w.EndChunk(chunk);
-    }
-    if (!image.GetSerialNumber().IsEmpty() || image.GetAcquisitionFrameIndex() != 0 ||
-        image.GetAcquisitionCounter() != 0) {
-        const qsizetype chunk = w.BeginChunk("ACQ ");
-        w.Text(QString::fromUtf8(image.GetSerialNumber().GetString()));
-        w.U32(image.GetAcquisitionFrameIndex());
-        w.I32(image.GetAcquisitionCounter());
-        w.EndChunk(chunk);
-    }
-    if (!image.GetMetadata().isEmpty()) {
-        const qsizetype chunk = w.BeginChunk("META");
-        w.U32(std::uint32_t(image.GetMetadata().size()));
-        for (auto it = image.GetMetadata().cbegin(); it != image.GetMetadata().cend(); ++it) {
-            w.Text(it.key());
-            w.Text(it.value());
-        }
-        w.EndChunk(chunk);
-    }
-    if (const auto& gps = image.GetGPSFrame()) {
-        const qsizetype chunk = w.BeginChunk("GPS ");
-        for (double v : {gps->latitude, gps->longitude, gps->altitude, gps->speed, gps->heading})
-            w.F64(v);
-        w.I32(gps->satellites);
-        w.I64(MsFromTime(gps->time));
-        w.EndChunk(chunk);
-    }
-    if (const auto& state = image.GetAutomationState()) {
-        const qsizetype chunk = w.BeginChunk("AUTO");
-        w.U8(state->processing ? 1 : 0);
-        w.U32(std::uint32_t(state->conditionStates.size()));
-        for (const auto& [id, value] : state->conditionStates) {
-            w.I32(id);
-            w.I32(value);
-        }
-        w.U32(std::uint32_t(state->extraData.size()));
-        w.Bytes(state->extraData.constData(), state->extraData.size());
-        w.EndChunk(chunk);
-    }
-    if ((options & WithVisual) && image.GetVisualImage()) {
-        const qsizetype chunk = w.BeginChunk("VISL");
-        out.append(image.GetVisualImage()->Encoded());
-        w.EndChunk(chunk);
-    }
-    if (!image.GetParts().empty()) {
-        const qsizetype chunk = w.BeginChunk("PART");
-        w.U32(std::uint32_t(image.GetParts().size()));
-        for (const ThermoLayout& part : image.GetParts()) {
-            const QRect& rect = part.GetThermoImageRect();
-            for (int v : {rect.x(), rect.y(), rect.width(), rect.height(), part.ImageSourceIndex()})
-                w.I32(v);
-            QByteArray nested;
-            if (part.GetImage())
-                Write(*part.GetImage(), nested, options & ~WithVisual, level, codec);
-            w.U32(std::uint32_t(nested.size()));
-            out.append(nested);
-        }
-        w.EndChunk(chunk);
-    }
+    const ChunkWriteContext context{options, std::clamp(compressionLevel, 1, 9), codec};
+    for (const ChunkWriter write : kChunkWriters)
+        write(image, w, out, context);
 }
 
 ThermoRecord::Summary ThermoRecord::ReadSummary(const char* data, qsizetype length)
@@ -465,168 +768,26 @@ CThermoPtr ThermoRecord::ReadRecord(const char* data, qsizetype length, int opti
     const CCorrectParameterSet parameters = ReadParameters(r);
     const CCorrectParameterSet sourceParameters = ReadParameters(r);
 
-    const qsizetype count = qsizetype(f.width) * f.height;
-    const qsizetype pixelBytes = count * (f.kind == KindFloat32 ? 4 : 2);
-    // The image is made when its pixel data (or pixel info) is met and the blocks are inflated
-    // into it.
-    CThermoPtr image;
-    auto theImage = [&] {
-        if (!image)
-            image = CThermo::Create(f.width, f.height, f.imageType);
-        return image.Get();
+    RecordParts parts(f, options, depth);
+    parts.readNested = [](const char* nested, qsizetype nestedLength, int nestedOptions, int nestedDepth) {
+        return ReadRecord(nested, nestedLength, nestedOptions, nestedDepth);
     };
-    bool hasPixels = false;
-    std::uint8_t coding = CodingPlain;
-    CString message;
-    std::optional<double> storedReference;
-    CString serialNumber;
-    std::uint16_t acquisitionFrameIndex = 0;
-    std::int16_t acquisitionCounter = 0;
-    QMap<QString, QString> metadata;
-    std::optional<CGPSFrame> gps;
-    std::optional<NorvalyAutomationState> automation;
-    std::shared_ptr<const CVisualImage> visual;
-    std::vector<ThermoLayout> parts;
-    std::vector<ThermoSubFrame> subFrames;
-    std::uint32_t subFrameMask = 0;
-
     while (!r.AtEnd()) {
         const char* tagBytes = r.Bytes(4);
         const std::uint32_t chunkLength = r.U32();
         r.Check(qsizetype(chunkLength) <= r.Remaining(), "chunk runs past the end of the record");
         const QByteArray tag(tagBytes, 4);
         const qsizetype chunkEnd = r.Position() + qsizetype(chunkLength);
-        if (tag == "PIXZ" || tag == "PIXS") {
-            r.Check(!hasPixels, "pixel data given twice");
-            r.Check(chunkLength >= 1, "empty pixel chunk");
-            coding = r.U8();
-            r.Check(coding == CodingPlain ||
-                        ((coding == CodingRowDelta || coding == CodingPlane || coding == CodingPlaneSplit) &&
-                         f.kind == KindRaw16),
-                    "unknown pixel coding");
-            CThermo* target = theImage();
-            const Codec codec = tag == "PIXS" ? CodecZstd : CodecZlib;
-            if (coding == CodingPlaneSplit) {
-                // The two byte planes are decompressed beside the image and decoded into it.
-                thread_local std::vector<std::uint8_t> planes;
-                planes.resize(std::size_t(pixelBytes));
-                DecompressInto(r, codec, qsizetype(chunkLength) - 1, planes.data(), pixelBytes);
-                PlaneSplitDecode(planes.data(), planes.data() + count, target->RawData(), f.width, f.height);
-            } else {
-                void* pixels = f.kind == KindFloat32 ? static_cast<void*>(target->SourceTemperatures())
-                                                     : static_cast<void*>(target->RawData());
-                DecompressInto(r, codec, qsizetype(chunkLength) - 1, pixels, pixelBytes);
-            }
-            hasPixels = true;
-        } else if (tag == "SUBF") {
-            r.Check(f.kind == KindRaw16, "sub-frames of an image without raw signal");
-            r.Check(subFrames.empty(), "sub-frames given twice");
-            NorvalyByteReader sf(r.Bytes(chunkLength), chunkLength, "Sub-frames");
-            subFrameMask = sf.U32();
-            const std::uint32_t subFrameCount = sf.U32();
-            sf.Check(subFrameCount >= 2 && subFrameCount <= std::uint32_t(CThermo::MaxSubFrames),
-                     "wrong number of sub-frames");
-            for (std::uint32_t i = 0; i < subFrameCount; ++i) {
-                ThermoSubFrame subFrame;
-                subFrame.timeMicroseconds = sf.F64();
-                sf.Check(std::isfinite(subFrame.timeMicroseconds), "invalid sub-frame time");
-                const std::uint8_t codec = sf.U8();
-                sf.Check(codec == CodecZlib || codec == CodecZstd, "unknown sub-frame compression");
-                const std::uint32_t blockLength = sf.U32();
-                sf.Check(qsizetype(blockLength) <= sf.Remaining(), "sub-frame runs past its chunk");
-                std::vector<std::uint16_t> counts(static_cast<std::size_t>(count));
-                DecompressInto(sf, Codec(codec), qsizetype(blockLength), counts.data(), count * 2);
-                FromLittleEndianInPlace(counts.data(), count);
-                PlaneDecode(counts.data(), f.width, f.height);
-                subFrame.raw.Adopt(std::move(counts));
-                subFrames.push_back(std::move(subFrame));
-            }
-            sf.Check(sf.AtEnd(), "sub-frame chunk length does not match its content");
-        } else if (tag == "PXIN") {
-            CThermo* target = theImage();
-            target->AllocPixelsInfo();
-            InflateInto(r, qsizetype(chunkLength), target->GetPixelsInfo(), count * 4);
-        } else if (tag == "RTMP") {
-            NorvalyByteReader t(r.Bytes(chunkLength), chunkLength, "Reference temperature");
-            const double value = t.F64();
-            // Between absolute zero and 100000 K, in °C.
-            t.Check(std::isfinite(value) && value >= -273.15 && value <= 99726.85,
-                    "reference temperature out of range");
-            storedReference = value;
-        } else if (tag == "MSG ") {
-            const char* text = r.Bytes(chunkLength);
-            message = CString(text, int(std::min<std::uint32_t>(chunkLength, 1u << 20)));
-        } else if (tag == "ACQ ") {
-            NorvalyByteReader a(r.Bytes(chunkLength), chunkLength, "Acquisition data");
-            serialNumber = CString(a.Text(4096).toUtf8().constData());
-            const std::uint32_t frameIndex = a.U32();
-            const std::int32_t counter = a.I32();
-            a.Check(frameIndex <= 0xFFFF && counter >= -32768 && counter <= 32767,
-                    "acquisition counter out of range");
-            acquisitionFrameIndex = std::uint16_t(frameIndex);
-            acquisitionCounter = std::int16_t(counter);
-        } else if (tag == "META") {
-            NorvalyByteReader m(r.Bytes(chunkLength), chunkLength, "Image metadata");
-            const std::uint32_t entries = m.U32();
-            m.Check(entries <= MaxMetadataEntries, "too many metadata entries");
-            for (std::uint32_t i = 0; i < entries; ++i) {
-                const QString key = m.Text(4096);
-                metadata.insert(key, m.Text(1 << 20));
-            }
-        } else if (tag == "GPS ") {
-            NorvalyByteReader g(r.Bytes(chunkLength), chunkLength, "GPS fix");
-            CGPSFrame fix;
-            fix.latitude = g.F64();
-            fix.longitude = g.F64();
-            fix.altitude = g.F64();
-            fix.speed = g.F64();
-            fix.heading = g.F64();
-            fix.satellites = g.I32();
-            fix.time = TimeFromMs(g.I64());
-            gps = fix;
-        } else if (tag == "AUTO") {
-            NorvalyByteReader a(r.Bytes(chunkLength), chunkLength, "Automation state");
-            NorvalyAutomationState state;
-            state.processing = a.U8() != 0;
-            const std::uint32_t states = a.U32();
-            a.Check(states <= MaxConditionStates && qsizetype(states) * 8 <= a.Remaining(),
-                    "too many condition states");
-            state.conditionStates.reserve(states);
-            for (std::uint32_t i = 0; i < states; ++i) {
-                const int id = a.I32();
-                state.conditionStates.emplace_back(id, a.I32());
-            }
-            const std::uint32_t extra = a.U32();
-            const char* bytes = a.Bytes(qsizetype(extra));
-            state.extraData = QByteArray(bytes, qsizetype(extra));
-            automation = std::move(state);
-        } else if (tag == "VISL") {
-            const char* bytes = r.Bytes(chunkLength);
-            if (options & WithVisual)
-                visual = CVisualImage::FromEncoded(QByteArray(bytes, qsizetype(chunkLength)));
-        } else if (tag == "PART") {
-            r.Check(depth == 0, "nested composed images");
-            NorvalyByteReader p(r.Bytes(chunkLength), chunkLength, "Image parts");
-            const std::uint32_t partCount = p.U32();
-            p.Check(partCount <= MaxParts, "too many image parts");
-            for (std::uint32_t i = 0; i < partCount; ++i) {
-                int v[5];
-                for (int& value : v)
-                    value = p.I32();
-                const std::uint32_t nestedLength = p.U32();
-                const char* nested = p.Bytes(qsizetype(nestedLength));
-                CThermoPtr partImage;
-                if (nestedLength > 0)
-                    partImage = ReadRecord(nested, nestedLength, options & ~WithVisual, depth + 1);
-                parts.emplace_back(partImage, QRect(v[0], v[1], v[2], v[3]), v[4]);
-            }
-        } else {
+        if (const ChunkReader read = FindChunkReader(tag))
+            read(r, tag, chunkLength, parts);
+        else
             r.Skip(chunkLength); // a chunk of a later writer: not needed to show the image
-        }
         r.Check(r.Position() == chunkEnd, "chunk length does not match its content");
     }
-    r.Check(hasPixels, "no pixel data");
+    r.Check(parts.hasPixels, "no pixel data");
 
+    const qsizetype count = parts.count;
+    CThermoPtr image = parts.image;
     image->SetFlags(f.flags);
     image->SetFlags2(f.flags2);
     image->SetCalibration(calibration);
@@ -635,8 +796,8 @@ CThermoPtr ThermoRecord::ReadRecord(const char* data, qsizetype length, int opti
     image->SetUTCDateTime(f.time);
     if (!f.time.isValid())
         image->SetFlags(f.flags & ~CThermo::FlagTimeStamp);
-    if (storedReference)
-        image->SetStoredReferenceTemperature(*storedReference);
+    if (parts.storedReference)
+        image->SetStoredReferenceTemperature(*parts.storedReference);
     else
         image->ClearStoredReferenceTemperature();
     if (f.kind == KindFloat32) {
@@ -645,30 +806,30 @@ CThermoPtr ThermoRecord::ReadRecord(const char* data, qsizetype length, int opti
         // The array holds the coded residuals; each is replaced by its pixel in order, so the
         // neighbours a prediction reads are already decoded.
         std::uint16_t* raw = image->RawData();
-        if (coding != CodingPlaneSplit)
+        if (parts.coding != CodingPlaneSplit)
             FromLittleEndianInPlace(raw, count);
-        if (coding == CodingRowDelta)
+        if (parts.coding == CodingRowDelta)
             RowDeltaDecode(raw, f.width, f.height);
-        else if (coding == CodingPlane)
+        else if (parts.coding == CodingPlane)
             PlaneDecode(raw, f.width, f.height);
     }
     if (image->HasPixelsInfo())
         FromLittleEndianInPlace(image->GetPixelsInfo(), count);
-    image->SetMessageText(message);
-    image->SetSerialNumber(serialNumber);
-    image->SetAcquisitionCounters(acquisitionFrameIndex, acquisitionCounter);
-    image->SetMetadata(metadata);
-    image->SetGPSFrame(gps);
-    image->SetAutomationState(automation);
-    image->SetVisualImage(visual);
-    if (!parts.empty()) {
-        image->SetParts(std::move(parts));
+    image->SetMessageText(parts.message);
+    image->SetSerialNumber(parts.serialNumber);
+    image->SetAcquisitionCounters(parts.acquisitionFrameIndex, parts.acquisitionCounter);
+    image->SetMetadata(parts.metadata);
+    image->SetGPSFrame(parts.gps);
+    image->SetAutomationState(parts.automation);
+    image->SetVisualImage(parts.visual);
+    if (!parts.parts.empty()) {
+        image->SetParts(std::move(parts.parts));
     } else {
         image->SetFlags2(f.flags2 & ~CThermo::Flag2Compound);
     }
     // The combined signal is made anew from the sub-frames and the stored selection.
-    if (!subFrames.empty())
-        image->SetSubFrames(std::move(subFrames), subFrameMask);
+    if (!parts.subFrames.empty())
+        image->SetSubFrames(std::move(parts.subFrames), parts.subFrameMask);
     if (!f.temperatureSelected)
         image->SelectTemperature(false);
     return image;

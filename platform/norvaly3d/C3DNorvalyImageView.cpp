@@ -1,11 +1,13 @@
 #include "platform/norvaly3d/C3DNorvalyImageView.h"
 
+#include "platform/dravune/AtomicFile.h"
 #include "platform/framework/TextTranslation.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/NorvalyPalette.h"
 #include "platform/norvaly/PalScale.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QLabel>
 #include <QLinearGradient>
@@ -15,7 +17,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QtDataVisualization/Q3DCamera>
@@ -422,14 +423,11 @@ bool C3DNorvalyImageView::ExportImage(const CString& path, unsigned format)
     const QImage picture = RenderImage();
     if (picture.isNull())
         return false;
-    QSaveFile file(path.toQString());
-    if (!file.open(QIODevice::WriteOnly))
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, type))
         return false;
-    if (!picture.save(&file, type)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return AtomicFile::TryWriteAll(path.toQString(), bytes, nullptr, AtomicFile::Folder::MustExist);
 }
 
 void C3DNorvalyImageView::UpdateDpi()

@@ -1,16 +1,17 @@
 #include "platform/ostrel/CEntryGridExporter.h"
 
+#include "platform/dravune/AtomicFile.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/ostrel/CEntryGrid.h"
 #include "platform/ostrel/CTableFile.h"
 #include "platform/ostrel/ExportFormat.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <memory>
@@ -294,9 +295,9 @@ namespace {
 
 bool SaveBytes(const CString& path, const QByteArray& bytes, CString& error)
 {
-    QSaveFile file(ToQ(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = FromQ(QStringLiteral("Cannot write the file %1: %2").arg(ToQ(path), file.errorString()));
+    QString reason;
+    if (!AtomicFile::TryWriteAll(ToQ(path), bytes, &reason, AtomicFile::Folder::MustExist)) {
+        error = FromQ(QStringLiteral("Cannot write the file %1: %2").arg(ToQ(path), reason));
         return false;
     }
     return true;
@@ -304,21 +305,13 @@ bool SaveBytes(const CString& path, const QByteArray& bytes, CString& error)
 
 bool SaveImage(const CString& path, const QImage& image, const char* format, CString& error)
 {
-    QSaveFile file(ToQ(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = FromQ(QStringLiteral("Cannot write the file %1: %2").arg(ToQ(path), file.errorString()));
-        return false;
-    }
-    if (!image.save(&file, format)) {
-        file.cancelWriting();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format)) {
         error = FromQ(QStringLiteral("Cannot write the picture %1.").arg(ToQ(path)));
         return false;
     }
-    if (!file.commit()) {
-        error = FromQ(QStringLiteral("Cannot write the file %1: %2").arg(ToQ(path), file.errorString()));
-        return false;
-    }
-    return true;
+    return SaveBytes(path, bytes, error);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 // source draws at the grid's own pixel sizes).
 //
 // Style (SetStyle): grid lines between cells, the header row, shading of every second row, and a
-// bold first column (the property names). Files are written through QSaveFile: a failed export
+// bold first column (the property names). Files are written through AtomicFile: a failed export
 // leaves no partial file and keeps what stood at the path before.
 #include "platform/framework/CString.h"
 

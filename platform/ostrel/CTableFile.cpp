@@ -1,9 +1,10 @@
 #include "platform/ostrel/CTableFile.h"
 
+#include "platform/dravune/AtomicFile.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace tessaro {
 
@@ -24,10 +25,9 @@ CString FromQ(const QString& text)
 bool CTableFile::WriteTo(const CString& path, CString& error) const
 {
     const QString target = ToQ(path);
-    QSaveFile file(target);
-    const QByteArray bytes = GetText().toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = FromQ(QStringLiteral("Cannot write the file %1: %2").arg(target, file.errorString()));
+    QString reason;
+    if (!AtomicFile::TryWriteAll(target, GetText().toUtf8(), &reason, AtomicFile::Folder::MustExist)) {
+        error = FromQ(QStringLiteral("Cannot write the file %1: %2").arg(target, reason));
         return false;
     }
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 // CTableFile: a table of text cells collected row by row and given out as text: tab-separated
 // (CTableFileText, also what CTableFileClipText puts on the clipboard) or CSV with the list
-// separator of the user's locale (CTableFileCsv). Files are written through QSaveFile, so a
+// separator of the user's locale (CTableFileCsv). Files are written through AtomicFile, so a
 // failed write leaves no half-written file and keeps what stood at the path before.
 #include "platform/framework/CString.h"
 

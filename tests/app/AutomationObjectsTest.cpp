@@ -305,6 +305,10 @@ TEST_F(AutomationObjectsTest, CollectionsAreWrittenOnlyToAbsolutePathsOfRegularF
     file.close();
     const QString link = m_dir.filePath(QStringLiteral("link.clt"));
     ASSERT_TRUE(QFile::link(existing, link));
+    // ".." after a link to a folder leads to the parent of the folder it names.
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+    const QString toSub = m_dir.filePath(QStringLiteral("to-sub"));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/sub"), toSub));
 
     const struct
     {
@@ -318,13 +322,19 @@ TEST_F(AutomationObjectsTest, CollectionsAreWrittenOnlyToAbsolutePathsOfRegularF
         {folder, false},
         {link, false},
         {m_dir.filePath(QStringLiteral("no-such-folder/new.clt")), false},
+        // Paths are resolved as the file system resolves them, not as text: a file is no folder
+        // to step out of, and ".." after a link is the parent of the link's folder.
+        {existing + QStringLiteral("/../other-old.clt"), false},
+        {m_dir.filePath(QStringLiteral("no-such-folder/../new.clt")), false},
+        {toSub + QStringLiteral("/../through-link.clt"), true},
     };
     for (const auto& entry : cases) {
         FrameWork().SaveCollection(entry.path);
         EXPECT_EQ(ErrorOf(FrameWork()), entry.written ? QString() : QString::fromLatin1(Errors::BadPath))
             << entry.path.toStdString();
     }
-    EXPECT_EQ(m_document.saved, (QStringList{cases[0].path, existing}));
+    EXPECT_EQ(m_document.saved,
+              (QStringList{cases[0].path, existing, folder + QStringLiteral("/through-link.clt")}));
 
     m_document.failure = QStringLiteral("disk full");
     FrameWork().SaveCollection(m_dir.filePath(QStringLiteral("other.clt")));

@@ -1,6 +1,6 @@
 // A collection is read completely and checked before any of it is applied: a truncated, damaged
-// or hostile collection leaves the document's objects, filters, note and resolution as they were
-// and says why.
+// or hostile collection leaves the whole collection as it was (objects, filters, note, resolution,
+// the settings of the document's services), its path and the undo records, and says why.
 #include "CollectionReaders.h"
 
 #include "common/QtPrinters.h"
@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,48 @@ TEST(CollectionReadTest, TheCorpusOfBrokenCollectionsNeitherCrashesNorHalfApplie
         QFile file(corpus.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         EXPECT_TRUE(test::ReadCollectionData(file.readAll())) << name.toStdString();
+    }
+}
+
+QByteArray CorpusFile(const char* name)
+{
+    QFile file(QStringLiteral(CALVETRO_SOURCE_DIR "/tests/docobjects/collection_corpus/") +
+               QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+// The settings of the document's services are read last: a collection that breaks off in them -
+// in the first such record, or after one was read whole - has already been read to the end, and
+// still changes nothing (neither its resolution and note nor the automatic spot search).
+TEST(CollectionReadTest, ACollectionBrokenInItsStoredSettingsChangesNothing)
+{
+    for (const char* name : {"voluntary-record-broken", "voluntary-second-record-broken"}) {
+        bool loaded = true;
+        EXPECT_TRUE(test::ReadCollectionData(CorpusFile(name), &loaded)) << name;
+        EXPECT_FALSE(loaded) << name;
+    }
+}
+
+TEST(CollectionReadTest, AFileThatFailsToLoadKeepsTheCollectionsPathAndUndoRecords)
+{
+    QTemporaryDir folder;
+    ThermoDoc document;
+    test::PrepareCollectionDocument(document);
+    const CString kept(folder.filePath(QStringLiteral("kept.clt")));
+    ASSERT_TRUE(document.GetCollection().SaveFile(kept, true));
+    const test::CollectionLayout before = test::LayoutOf(document);
+    ASSERT_EQ(before.path, kept);
+    ASSERT_EQ(before.undoRecords, 1u);
+
+    const QString broken = folder.filePath(QStringLiteral("broken.clt"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(CorpusFile("voluntary-record-broken"));
+    file.close();
+    for (const QString& path : {broken, folder.filePath(QStringLiteral("missing.clt"))}) {
+        EXPECT_FALSE(document.GetCollection().LoadFile(CString(path))) << path.toStdString();
+        EXPECT_TRUE(test::LayoutOf(document) == before) << path.toStdString();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "document/CCollection.h"
 #include "document/NorvalyImage3DWindow.h"
 #include "document/ThermoDoc.h"
+#include "platform/dravune/COStreamText.h"
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/dravune/IPersistentFactory.h"
 #include "platform/dravune/PEMessageBox.h"
@@ -175,6 +176,30 @@ TEST_F(NorvalyImage3DWindowTest, ReadingOrResettingTheCollectionClosesAnOpenWind
         EXPECT_EQ(NorvalyImage3DWindow::FindAll().size(), c.windowsAfter) << c.what;
         EXPECT_EQ(m_area->subWindowList().size(), int(c.windowsAfter)) << c.what;
     }
+}
+
+// A collection that fails to load leaves the open window as it was and closes the one it made
+// before it broke off.
+TEST_F(NorvalyImage3DWindowTest, ACollectionThatFailsToLoadKeepsTheOpenWindowAndTakesBackItsOwn)
+{
+    ASSERT_TRUE(OpenImage());
+    COStreamText out;
+    ASSERT_TRUE(m_document.GetCollection().SaveStream(out));
+    QByteArray broken(out.GetString().GetString());
+    const QByteArray storage("voluntary_storage {");
+    ASSERT_NE(broken.indexOf(storage), -1);
+    broken.replace(storage, storage + "\n norvaly_image_3D {\n display_mode s \"dots\"\n }"
+                                      "\n norvaly_image_3D {\n scene_orientation i 5\n }");
+
+    NorvalyImage3DWindow* open = OpenWindow();
+    open->OnCmdMsg(Image3DCommand::Lattice, CN_COMMAND, nullptr);
+    EXPECT_FALSE(m_document.GetCollection().LoadData(broken));
+    Settle();
+    const std::vector<NorvalyImage3DWindow*> windows = NorvalyImage3DWindow::FindAll();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0], open);
+    EXPECT_EQ(open->GetView()->GetDisplayMode(), Norvaly3dLattice);
+    EXPECT_EQ(m_area->subWindowList().size(), 1);
 }
 
 TEST_F(NorvalyImage3DWindowTest, TheModeCommandsNeedAPictureWithValues)

@@ -3,6 +3,7 @@
 #include "ThermoDocTestSupport.h"
 
 #include "app/AppMessageTypes.h"
+#include "common/FileSizeLimit.h"
 #include "document/CCollection.h"
 #include "document/ImageConnexions.h"
 #include "document/PreviewPictureWindow.h"
@@ -14,9 +15,11 @@
 #include "platform/norvaly/CVisualImage.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMdiArea>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -352,6 +355,48 @@ TEST_F(PreviewPictureWindowTest, SavedImagesReopenWithTheirVisualPreview)
         ClosePreviewWindowsExcept(CString("no such path"));
         Settle();
     }
+}
+
+// The analysed image file is written whole or not at all: a save that stops at any point (here at
+// a file-size limit, as on a nearly full disk) - in the image, in the collection block, in the
+// preview picture block - leaves the old file with its analysis, byte for byte.
+TEST_F(PreviewPictureWindowTest, ASaveFailingAtAnyStageKeepsTheWholeAnalysedImage)
+{
+    ASSERT_TRUE(Open(m_document, m_image));
+    ShowWindow(m_red, true);
+    const CString path(m_folder.Path("kept.irt"));
+    ASSERT_TRUE(m_document.OnSaveDocument(path));
+    QFile file(path.toQString());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray old = file.readAll();
+    file.close();
+
+    // Where each part of the file ends: the image (header and record), then each block.
+    ASSERT_GE(old.size(), 24);
+    std::vector<qint64> ends{24 + qFromLittleEndian<qint64>(old.constData() + 16)};
+    std::vector<QByteArray> keys;
+    for (const auto& [key, data] : CNorvaly::ReadConnexionBlocks(path)) {
+        ends.push_back(ends.back() + 12 + key.size() + data.size());
+        keys.push_back(key);
+    }
+    ASSERT_EQ(keys, (std::vector<QByteArray>{ImageConnexions::CollectionKey, ImageConnexions::PreviewKey}));
+    ASSERT_EQ(ends.back(), old.size());
+
+    m_document.SetNoteText(CString("changed after the first save"));
+    qint64 start = 0;
+    for (const qint64 end : ends) {
+        const qint64 limit = (start + end) / 2;
+        {
+            const test::FileSizeLimit bound{rlim_t(limit)};
+            EXPECT_FALSE(m_document.OnSaveDocument(path)) << "stopped at " << limit;
+        }
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), old) << "stopped at " << limit;
+        file.close();
+        start = end;
+    }
+    EXPECT_EQ(QDir(m_folder.Path("")).entryList({QStringLiteral("kept*")}, QDir::Files | QDir::Hidden),
+              QStringList{"kept.irt"});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // save leaves the old file.
 #include "ThermoDocTestSupport.h"
 
+#include "common/FileSizeLimit.h"
 #include "common/QtPrinters.h"
 #include "document/CCollection.h"
 #include "document/ImageConnexions.h"
@@ -17,10 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <csignal>
-
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -139,30 +136,6 @@ TEST_F(ThermoDocSavingTest, SaveAsTakesTheSavedFileAsTheFrameAndCollectionsSaveU
     EXPECT_EQ(asked, (std::vector<bool>{false, true}));
 }
 
-// Limits the size of any file the process writes while it lives, so that a write stops half-way
-// as on a full disk (the write fails instead of the signal ending the process).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
-
 TEST_F(ThermoDocSavingTest, ASaveThatFailsHalfWayLeavesTheOldFile)
 {
     for (const char* name : {"kept.irta", "kept.irt", "kept.tif"}) {
@@ -177,7 +150,7 @@ TEST_F(ThermoDocSavingTest, ASaveThatFailsHalfWayLeavesTheOldFile)
         m_document.SetNoteText(CString("changed after the first save"));
         m_document.SetModifiedFlag(true);
         {
-            const FileSizeLimit limit(16 * 1024);
+            const test::FileSizeLimit limit(16 * 1024);
             EXPECT_FALSE(m_document.OnSaveDocument(path)) << name;
         }
         EXPECT_TRUE(m_document.IsModified()) << name;
@@ -215,7 +188,7 @@ TEST(ImageConnexionBlocksTest, ADamagedImageFileIsNotRewritten)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(whole.left(whole.size() / 2));
     file.close();
-    EXPECT_THROW(CNorvaly::WriteConnexionBlock(path, "ostrine_collection", "data"), CException);
+    EXPECT_THROW(CNorvaly::WriteConnexionBlocks(path, {{"ostrine_collection", "data"}}), CException);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), whole.left(whole.size() / 2));
 }
@@ -224,16 +197,14 @@ TEST(ImageConnexionBlocksTest, BlocksAreReplacedAndRemovedAndTheImageStaysReadab
 {
     test::ImageFolder folder;
     const CString path = folder.Copy("house-wall.irt", "wall.irt");
-    CNorvaly::WriteConnexionBlock(path, "ostrine_collection", "first");
-    CNorvaly::WriteConnexionBlock(path, "other", "x");
-    CNorvaly::WriteConnexionBlock(path, "ostrine_collection", "second");
+    CNorvaly::WriteConnexionBlocks(path, {{"ostrine_collection", "first"}, {"other", "x"}});
+    CNorvaly::WriteConnexionBlocks(path, {{"ostrine_collection", "second"}});
     auto blocks = CNorvaly::ReadConnexionBlocks(path);
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(blocks[0], (std::pair<QByteArray, QByteArray>("ostrine_collection", "second")));
     EXPECT_TRUE(CNorvaly::LoadImage(path));
 
-    CNorvaly::WriteConnexionBlock(path, "ostrine_collection", QByteArray());
-    CNorvaly::WriteConnexionBlock(path, "other", QByteArray());
+    CNorvaly::WriteConnexionBlocks(path, {{"ostrine_collection", QByteArray()}, {"other", QByteArray()}});
     EXPECT_TRUE(CNorvaly::ReadConnexionBlocks(path).empty());
     // Without blocks the file is the plain image file again, byte for byte.
     QFile copy(path.toQString());
