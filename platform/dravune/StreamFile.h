@@ -11,8 +11,8 @@ namespace tessaro {
 // Largest stream file a reader loads into memory.
 constexpr qint64 kMaxStreamFileSize = qint64(1) << 30;
 
-// Reads the whole file. Throws CFileException when it cannot be opened or read, or is larger
-// than kMaxStreamFileSize.
+// Reads the whole file through OutsideFile. Throws CFileException when it cannot be opened or
+// read, is not a regular file, or is larger than kMaxStreamFileSize.
 QByteArray ReadStreamFile(const QString& path);
 
 } // namespace tessaro
