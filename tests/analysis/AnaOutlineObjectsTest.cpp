@@ -5,6 +5,7 @@
 #include "AnaObjectTestSupport.h"
 
 #include "analysis/AnaClipRectObj.h"
+#include "analysis/AnaHistObj.h"
 #include "analysis/AnaObjectClassInfo.h"
 #include "analysis/AnaObjectRecord.h"
 #include "analysis/AnaRectObj.h"
@@ -303,6 +304,46 @@ TEST(AnaBaseLineObj, StoredPointsOutsideTheBoundsFailTheReadBeforeTheObjectTakes
             EXPECT_EQ(line.GetRect(), rect) << kind << ": " << c.name;
         }
     }
+}
+
+// A polygon area of many points: its bounding rectangle, handles, anchor, label box and hit test
+// each convert every point to the view a bounded number of times, not once per handle (counted,
+// not timed).
+TEST(AnaHistObj, APolygonOfManyPointsConvertsEachPointABoundedNumberOfTimes)
+{
+    struct CountingOwner : TestObjectOwner
+    {
+        QPoint ImageToViewPixel(const QPoint& point) override
+        {
+            ++conversions;
+            return TestObjectOwner::ImageToViewPixel(point);
+        }
+        QPoint ImageToView(const QPoint& point) override
+        {
+            ++conversions;
+            return TestObjectOwner::ImageToView(point);
+        }
+        long long conversions = 0;
+    } owner;
+    constexpr int count = 1000;
+    std::vector<QPoint> points;
+    for (int i = 0; i < count; ++i) // a star: every vertex has long sides, so a rotation grip exists
+        points.emplace_back(i % 2 ? 300 + i / 4 : 100 + i / 3, i % 2 ? 50 : 250);
+    AnaHistObj polygon(&owner, points);
+    ASSERT_TRUE(polygon.IsPolygon());
+    const auto conversionsOf = [&](const auto& operation) {
+        owner.conversions = 0;
+        operation();
+        return owner.conversions;
+    };
+    QImage image(64, 64, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    int distance = 0;
+    EXPECT_LE(conversionsOf([&] { polygon.GetBoundingRect(); }), 10 * count);
+    EXPECT_LE(conversionsOf([&] { polygon.DrawHandles(painter, Qt::white); }), 10 * count);
+    EXPECT_LE(conversionsOf([&] { polygon.HitTestHandle(QPoint(5, 5), true); }), 10 * count);
+    EXPECT_LE(conversionsOf([&] { polygon.GetAnchorPoint(); }), 10 * count);
+    EXPECT_LE(conversionsOf([&] { polygon.HitTest(QPoint(5, 5), distance); }), 10 * count);
 }
 
 TEST(AnaRectObj, RecordStoresTheCornerPixelsAndTheScanDirection)
