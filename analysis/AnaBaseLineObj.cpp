@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace tessaro {
@@ -244,9 +245,14 @@ bool AnaBaseLineObj::LoadKey(IIStream& in, const CString& key)
     if (AnaObject::LoadKey(in, key))
         return true;
     if (key == "position") {
+        // Outside input: the count and every coordinate are checked before the points become the
+        // object's, since its rectangle and every later conversion work on them.
         const QByteArray data = in.ReadBin();
+        in.Check(data.size() / 8 <= GetMaxStoredPoints(), "position: too many points");
         std::vector<QPoint> points;
         in.Check(DecodePoints(data, points), "position: at least two points of 8 bytes");
+        in.Check(std::all_of(points.begin(), points.end(), IsStoredPointInBounds),
+                 "position: a point far outside any image");
         SetPoints(std::move(points));
         return true;
     }

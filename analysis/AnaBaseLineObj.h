@@ -23,6 +23,9 @@ namespace tessaro {
 class AnaBaseLineObj : public AnaObject
 {
 public:
+    // A record holds at most this many points unless the class allows fewer.
+    static constexpr int MaxStoredPoints = 1 << 16;
+
     // No points.
     AnaBaseLineObj(const AnaObjectClassInfo& info, AnaObjectOwner* owner, int index);
     // Two points: the rectangle's top-left and bottom-right pixels.
@@ -45,6 +48,8 @@ public:
     // Shift held: a dragged or appended point keeps its neighbour's y.
     virtual bool IsHorizontalConstraint() const;
     virtual bool UsesPixelCenters() const { return true; }
+    // The most points a record of this class may hold (outside input).
+    virtual int GetMaxStoredPoints() const { return MaxStoredPoints; }
     // The pixels along the segments (never the closing one), inside the clip rectangle.
     virtual void CollectLinePixels(const QRect& clip, std::vector<QPoint>& out) const;
 
@@ -74,7 +79,7 @@ public:
     // The "position" value: the points as pairs of 32-bit little-endian integers x, y.
     static QByteArray EncodePoints(const std::vector<QPoint>& points);
     // Reads them back; false (points untouched) when the length is not a multiple of 8 or holds
-    // fewer than two points.
+    // fewer than two points. The points are not checked against any bound.
     static bool DecodePoints(const QByteArray& data, std::vector<QPoint>& points);
 
 protected:

@@ -153,7 +153,7 @@ int AnaObject::HitTestHandle(const QPoint& viewPoint, bool enabled) const
 {
     if (!enabled)
         return 0;
-    for (int n = 1; n <= GetHandleCount(); ++n)
+    for (int n = 1, count = GetHandleCount(); n <= count; ++n)
         if (GetHandleRect(n).normalized().adjusted(-1, -1, 1, 1).contains(viewPoint))
             return n;
     return 0;
@@ -207,7 +207,7 @@ void AnaObject::DrawHandles(QPainter& painter, const QColor& color) const
     painter.save();
     painter.setPen(QPen(GetOutlineColor(), 1));
     painter.setBrush(color);
-    for (int n = 1; n <= GetHandleCount(); ++n) {
+    for (int n = 1, count = GetHandleCount(); n <= count; ++n) {
         if (!IsHandleVisible(n))
             continue;
         // The outline runs on the rectangle's edge pixels, the fill inside.
@@ -239,7 +239,7 @@ QFont AnaObject::GetFont() const
 QRect AnaObject::GetBoundingRect() const
 {
     QRect bounds = ImageToViewRect(GetAnaObjectBoundingRect(*this));
-    for (int n = 1; n <= GetHandleCount(); ++n)
+    for (int n = 1, count = GetHandleCount(); n <= count; ++n)
         bounds = bounds.united(GetHandleRect(n).normalized().adjusted(-4, -4, 4, 4));
     const QRect label = GetLabelBoxRect().normalized();
     if (!label.isEmpty())

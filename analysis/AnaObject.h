@@ -130,6 +130,14 @@ public:
     static constexpr QRgb HandleColorCurrent = 0x000000;
     static constexpr QRgb HandleColorGroup = 0x7F7F7F;
     static constexpr QRgb HandleColorSelected = 0xFFFFFF;
+    // A point read from a record lies within this distance of the origin on both axes: far beyond
+    // any image, yet small enough that widths, sums and view conversions of points never overflow.
+    static constexpr int MaxStoredCoordinate = 1 << 20;
+    static constexpr bool IsStoredPointInBounds(const QPoint& p)
+    {
+        return p.x() >= -MaxStoredCoordinate && p.x() <= MaxStoredCoordinate &&
+               p.y() >= -MaxStoredCoordinate && p.y() <= MaxStoredCoordinate;
+    }
 
     AnaObject(const AnaObject&) = delete;
     AnaObject& operator=(const AnaObject&) = delete;

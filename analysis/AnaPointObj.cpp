@@ -34,9 +34,6 @@ namespace {
 
 AnaObjectClassInfoImpl<AnaPointObj> s_pointClass("point", AnaPointObj::Kind, IsSpotObject);
 
-// Stored positions stay far inside the range in which view conversions cannot overflow.
-constexpr int kMaxStoredCoordinate = 1 << 20;
-
 // The number within the flavour and the letter base of an index.
 void SplitIndex(int index, long long& n, char& base)
 {
@@ -479,8 +476,7 @@ bool AnaPointObj::LoadKey(IIStream& in, const CString& key)
     if (key == "position") {
         QPoint p;
         ReadStreamPoint(in, p);
-        in.Check(std::abs(p.x()) <= kMaxStoredCoordinate && std::abs(p.y()) <= kMaxStoredCoordinate,
-                 "position: a spot far outside any image");
+        in.Check(IsStoredPointInBounds(p), "position: a spot far outside any image");
         SetPosition(p.x(), p.y());
         return true;
     }

@@ -503,16 +503,6 @@ void AnaProfObj::BeforeLoad(IIStream& in)
     m_pixels.clear();
 }
 
-void AnaProfObj::AfterLoad(IIStream& in)
-{
-    AnaLineObj::AfterLoad(in);
-    const std::vector<QPoint>& points = GetPoints();
-    in.Check(points.size() <= std::size_t(MaxStoredPoints), "position: too many points");
-    for (const QPoint& p : points)
-        in.Check(std::abs(p.x()) <= MaxStoredCoordinate && std::abs(p.y()) <= MaxStoredCoordinate,
-                 "position: a point far outside any image");
-}
-
 // ---- Drawing
 // -------------------------------------------------------------------------------------------------------
 

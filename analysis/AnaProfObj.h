@@ -30,9 +30,8 @@ public:
     static constexpr int KindVertical = 6;
     static constexpr int CommandOnImageProfile = 1016;
     static constexpr int CommandThreshold = 1017;
-    // A stored profile has at most this many points, each within this distance of the origin.
-    static constexpr int MaxStoredPoints = 4096;
-    static constexpr int MaxStoredCoordinate = 1 << 20;
+    // A stored profile has at most this many points.
+    static constexpr int MaxStoredProfilePoints = 4096;
 
     AnaProfObj(const AnaObjectClassInfo& info, AnaObjectOwner* owner, int index);
     // Two points: the rectangle's top-left and bottom-right pixels.
@@ -91,8 +90,7 @@ public:
     void SaveBody(IOStream& out) const override;
     bool LoadKey(IIStream& in, const CString& key) override;
     void BeforeLoad(IIStream& in) override;
-    // The base checks, then the point count and the coordinates (outside input).
-    void AfterLoad(IIStream& in) override;
+    int GetMaxStoredPoints() const override { return MaxStoredProfilePoints; }
     QRect GetBoundingRect() const override;
     void Paint(QPainter& painter, int paintOption, bool withoutLabel) const override;
     void SetEndPoints(const QPoint& first, const QPoint& second) override;

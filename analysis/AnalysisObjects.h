@@ -16,8 +16,12 @@
 #include "app/AppMessageSender.h"
 #include "platform/dravune/IPersistentImpl.h"
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace tessaro {
@@ -79,17 +83,28 @@ public:
     // Deletes every object, empties the selection and the current object; sends nothing.
     void Clear();
     // Takes ownership. An index of -1 becomes the first free index of the object's class; the
-    // object is placed among the objects of its kind by index; the others of its group are
-    // renumbered. Sends no add message: the caller sends AppMsg::ObjectAdded.
+    // object is placed among the objects of its kind by index; the others of its group whose
+    // index is at or above the new one are renumbered (AppMsg::ObjectsRenumbered when any index
+    // changed). Sends no add message: the caller sends AppMsg::ObjectAdded.
     void Add(std::unique_ptr<AnaObject> object);
+    // Add for each object in turn, with the same indices, places, numbers and messages, but the
+    // view is rebuilt once for the batch, and an object numbered above every other of its order
+    // group (as each one is when they come in collection order, as a saved collection holds them)
+    // is placed and numbered without going over the whole collection: a batch in collection order
+    // is linear in the size of the collection and the batch.
     void AddRange(std::vector<std::unique_ptr<AnaObject>> objects);
-    // Removes the object (AppMsg::ObjectRemoving, ObjectsRenumbered, CurrentObjectChanged when it
-    // was current, ObjectRemoved; then its connections are dropped with AppMsg::ObjectsUnlinked for
-    // each pair). With `deleteIt` the object is deleted and null is returned; otherwise ownership
-    // goes back to the caller.
+    // Removes the object as a batch of one (see RemoveRange); `lastOfBatch` gives the parameter of
+    // its messages (0 when true, else 1). With `deleteIt` the object is deleted and null is
+    // returned; otherwise ownership goes back to the caller.
     std::unique_ptr<AnaObject> Remove(AnaObject* object, bool lastOfBatch, bool deleteIt);
-    // Removes each object of the list (the last one closes the batch); deletes them with `deleteIt`,
-    // else hands them back.
+    // Removes the objects of the list that the collection holds, as one batch: AppMsg::ObjectRemoving
+    // for each in list order (parameter 1, the last one 0), then the remaining objects are
+    // renumbered once (at most one AppMsg::ObjectsRenumbered), the removed ones leave the selection,
+    // AppMsg::CurrentObjectChanged when the current object was among them, AppMsg::ObjectRemoved
+    // for each in list order (same parameters), and finally each one's connections are dropped
+    // with AppMsg::ObjectsUnlinked for each pair, in list order, with the partners that had not been
+    // removed before it in collection order. Deletes them with `deleteIt`, else hands them back.
+    // Linear in the size of the collection, the list and the connections.
     std::vector<std::unique_ptr<AnaObject>> RemoveRange(const std::vector<AnaObject*>& objects,
                                                         bool deleteIt);
     // Removes and deletes every object that satisfies the predicate, as one batch.
@@ -99,7 +114,10 @@ public:
     const std::vector<AnaObject*>& GetObjects() const { return m_view; }
     const std::vector<AnaObject*>& GetSelection() const { return m_selection; }
     std::size_t GetCount() const { return m_objects.size(); }
+    // Constant time.
     bool Contains(const AnaObject* object) const;
+    // Counts every addition and removal: an unchanged count means the same objects in the same order.
+    std::uint64_t GetChangeCount() const { return m_changeCount; }
     int CountIf(const Predicate& predicate) const;
 
     // The current object, or null when there is none or it is hidden.
@@ -143,13 +161,16 @@ public:
     bool Disconnect(AnaObject* first, AnaObject* second);
 
 private:
-    enum class RenumberMode
-    {
-        Added,
-        Removed
-    };
-    void Renumber(const AnaObject& object, RenumberMode mode);
-    int FirstFreeIndex(const AnaObject& object) const;
+    class Placement;
+    // Order groups by (group, base) with the lowest index that is renumbered in each.
+    using GroupThresholds = std::map<std::pair<int, int>, int>;
+    // In each order group of `thresholds`, every object outside `exempt` whose index is at or
+    // above the group's threshold takes the number of its position when that differs (its label
+    // follows); AppMsg::ObjectsRenumbered once when any changed.
+    void Renumber(const GroupThresholds& thresholds, const std::unordered_set<const AnaObject*>& exempt);
+    void Place(std::unique_ptr<AnaObject> object, Placement& placement);
+    std::vector<std::unique_ptr<AnaObject>> RemoveBatch(const std::vector<AnaObject*>& objects,
+                                                        bool lastOfBatch);
     void RebuildView();
     void SendUnlinked(const std::vector<AnaObjectPair>& pairs);
     // Sends message Type with the object on this collection's sender part, naming the document.
@@ -161,8 +182,11 @@ private:
 
     AppMessageSender* m_documentSender; // not owned
     std::vector<std::unique_ptr<AnaObject>> m_objects;
-    std::vector<AnaObject*> m_view; // m_objects without ownership, same order
+    std::vector<AnaObject*> m_view;                 // m_objects without ownership, same order
+    std::unordered_set<const AnaObject*> m_members; // the objects of m_view
+    std::uint64_t m_changeCount = 0;
     std::vector<AnaObject*> m_selection;
+    std::unordered_set<const AnaObject*> m_selected; // the objects of m_selection
     AnaObject* m_current = nullptr;
 };
 

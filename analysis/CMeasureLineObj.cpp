@@ -102,7 +102,7 @@ void CMeasureLineObj::DrawHandles(QPainter& painter, const QColor& color) const
     painter.save();
     painter.setPen(QPen(color, 2));
     painter.setBrush(Qt::NoBrush);
-    for (int n = 1; n <= GetHandleCount(); ++n)
+    for (int n = 1, count = GetHandleCount(); n <= count; ++n)
         if (IsHandleVisible(n))
             painter.drawRect(GetHandleRect(n).adjusted(1, 1, 0, 0));
     painter.restore();
@@ -129,7 +129,7 @@ void CMeasureLineObj::Paint(QPainter& painter, int paintOption, bool withoutLabe
     AnaBaseLineObj::Paint(painter, paintOption, withoutLabel);
     painter.save();
     painter.setPen(QPen(Qt::black, 1));
-    for (int n = 1; n <= GetHandleCount(); ++n) {
+    for (int n = 1, count = GetHandleCount(); n <= count; ++n) {
         const QRect r = GetHandleRect(n).adjusted(1, 1, -1, -1);
         painter.drawLine(r.topLeft(), r.bottomRight());
         painter.drawLine(QPoint(r.left(), r.bottom()), QPoint(r.right(), r.top()));

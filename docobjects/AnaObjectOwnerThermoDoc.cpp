@@ -258,11 +258,13 @@ void AnaObjectOwnerThermoDoc::OnAppMessage(const AppMessage& message)
 {
     if (m_readOnly)
         return;
-    // A copy: an object's reaction may change the collection.
-    const std::vector<AnaObject*> objects = m_document.GetAnalysisObjects().GetObjects();
-    AnalysisObjects& collection = m_document.GetAnalysisObjects();
+    // A copy: an object's reaction may change the collection; once it has changed, only the
+    // objects still in it are told.
+    const AnalysisObjects& collection = m_document.GetAnalysisObjects();
+    const std::vector<AnaObject*> objects = collection.GetObjects();
+    const std::uint64_t unchanged = collection.GetChangeCount();
     for (AnaObject* object : objects)
-        if (collection.Contains(object))
+        if (collection.GetChangeCount() == unchanged || collection.Contains(object))
             object->OnAppMessage(message);
 }
 

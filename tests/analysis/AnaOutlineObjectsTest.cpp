@@ -5,6 +5,8 @@
 #include "AnaObjectTestSupport.h"
 
 #include "analysis/AnaClipRectObj.h"
+#include "analysis/AnaHistObj.h"
+#include "analysis/AnaObjectClassInfo.h"
 #include "analysis/AnaObjectRecord.h"
 #include "analysis/AnaRectObj.h"
 #include "common/QtPrinters.h"
@@ -14,6 +16,8 @@
 
 #include <QImage>
 #include <QPainter>
+
+#include <climits>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +243,107 @@ TEST(AnaBaseLineObj, HostilePositionsFailTheRead)
     TestObjectOwner owner;
     TestLine line(&owner, {});
     EXPECT_THROW(line.Load(memory), CFormatException);
+}
+
+// The point-list objects of every family read from outside: a coordinate past the stored bound
+// (on either axis, either sign, up to the integer limits) or more points than the class allows
+// fail the read with the format error, before the object takes the points (its points and rect
+// stay as they were). Points on the bound itself read.
+TEST(AnaBaseLineObj, StoredPointsOutsideTheBoundsFailTheReadBeforeTheObjectTakesThem)
+{
+    constexpr int bound = AnaObject::MaxStoredCoordinate;
+    const char* kinds[] = {"histogram_rect", "histogram_polygon", "draw_arrow",      "draw_rect",
+                           "ruler",          "measure_line",      "profile_polyline"};
+    struct Case
+    {
+        const char* name;
+        std::vector<QPoint> points;
+        bool reads;
+    };
+    const std::vector<Case> cases = {
+        {"on the bound", {{-bound, -bound}, {bound, bound}, {0, bound}}, true},
+        {"x past the bound", {{0, 0}, {bound + 1, 3}, {4, 4}}, false},
+        {"y past the negative bound", {{0, 0}, {3, -bound - 1}, {4, 4}}, false},
+        {"x at the integer top", {{0, 0}, {INT_MAX, 0}, {4, 4}}, false},
+        {"y at the integer bottom", {{INT_MIN, 2}, {0, INT_MIN}, {4, 4}}, false},
+    };
+    TestObjectOwner owner;
+    for (const char* kind : kinds) {
+        const AnaObjectClassInfo* info = FindAnaObjectClass(CString(kind));
+        ASSERT_NE(info, nullptr) << kind;
+        std::vector<Case> table = cases;
+        // One point more than the class allows (its own count must read).
+        std::unique_ptr<AnaObject> probe = info->Create(&owner, 0);
+        const int cap = dynamic_cast<AnaBaseLineObj&>(*probe).GetMaxStoredPoints();
+        std::vector<QPoint> many(std::size_t(cap) + 1);
+        for (std::size_t i = 0; i < many.size(); ++i)
+            many[i] = QPoint(int(i % 50), int(i / 50));
+        table.push_back({"one point over the cap", many, false});
+        many.pop_back();
+        table.push_back({"as many points as the cap", many, true});
+        for (const Case& c : table) {
+            std::unique_ptr<AnaObject> object = info->Create(&owner, 0);
+            auto& line = dynamic_cast<AnaBaseLineObj&>(*object);
+            line.SetPoints({{5, 6}, {9, 8}, {5, 8}});
+            const QRect rect = line.GetRect();
+            CStreamMemory memory;
+            memory.BeginBlock(kind);
+            memory.WriteBin("position", AnaBaseLineObj::EncodePoints(c.points));
+            memory.EndBlock();
+            memory.Rewind();
+            CString key;
+            ASSERT_TRUE(memory.ReadKey(key));
+            if (c.reads) {
+                EXPECT_NO_THROW(object->Load(memory)) << kind << ": " << c.name;
+                EXPECT_EQ(line.GetPoints(), c.points) << kind << ": " << c.name;
+                continue;
+            }
+            EXPECT_THROW(object->Load(memory), CFormatException) << kind << ": " << c.name;
+            EXPECT_EQ(line.GetPoints(), (std::vector<QPoint>{{5, 6}, {9, 8}, {5, 8}}))
+                << kind << ": " << c.name;
+            EXPECT_EQ(line.GetRect(), rect) << kind << ": " << c.name;
+        }
+    }
+}
+
+// A polygon area of many points: its bounding rectangle, handles, anchor, label box and hit test
+// each convert every point to the view a bounded number of times, not once per handle (counted,
+// not timed).
+TEST(AnaHistObj, APolygonOfManyPointsConvertsEachPointABoundedNumberOfTimes)
+{
+    struct CountingOwner : TestObjectOwner
+    {
+        QPoint ImageToViewPixel(const QPoint& point) override
+        {
+            ++conversions;
+            return TestObjectOwner::ImageToViewPixel(point);
+        }
+        QPoint ImageToView(const QPoint& point) override
+        {
+            ++conversions;
+            return TestObjectOwner::ImageToView(point);
+        }
+        long long conversions = 0;
+    } owner;
+    constexpr int count = 1000;
+    std::vector<QPoint> points;
+    for (int i = 0; i < count; ++i) // a star: every vertex has long sides, so a rotation grip exists
+        points.emplace_back(i % 2 ? 300 + i / 4 : 100 + i / 3, i % 2 ? 50 : 250);
+    AnaHistObj polygon(&owner, points);
+    ASSERT_TRUE(polygon.IsPolygon());
+    const auto conversionsOf = [&](const auto& operation) {
+        owner.conversions = 0;
+        operation();
+        return owner.conversions;
+    };
+    QImage image(64, 64, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    int distance = 0;
+    EXPECT_LE(conversionsOf([&] { polygon.GetBoundingRect(); }), 10 * count);
+    EXPECT_LE(conversionsOf([&] { polygon.DrawHandles(painter, Qt::white); }), 10 * count);
+    EXPECT_LE(conversionsOf([&] { polygon.HitTestHandle(QPoint(5, 5), true); }), 10 * count);
+    EXPECT_LE(conversionsOf([&] { polygon.GetAnchorPoint(); }), 10 * count);
+    EXPECT_LE(conversionsOf([&] { polygon.HitTest(QPoint(5, 5), distance); }), 10 * count);
 }
 
 TEST(AnaRectObj, RecordStoresTheCornerPixelsAndTheScanDirection)

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace tessaro {
@@ -207,11 +210,135 @@ TEST(AnalysisObjectsTest, RemovingSendsRemovingRenumberedAndRemovedWithTheBatchP
     const std::vector<AnaObject*> firstTwo{objects.GetObjects()[0], objects.GetObjects()[1]};
     Recorder recorder;
     objects.RemoveRange(firstTwo, true);
+    // One batch: every removing, one renumbering of what is left, every removed.
     EXPECT_EQ(recorder.types,
-              (std::vector<int>{AppMsg::ObjectRemoving, AppMsg::ObjectsRenumbered, AppMsg::ObjectRemoved,
-                                AppMsg::ObjectRemoving, AppMsg::ObjectsRenumbered, AppMsg::ObjectRemoved}));
-    EXPECT_EQ(recorder.params, (std::vector<int>{1, 0, 1, 0, 0, 0}));
+              (std::vector<int>{AppMsg::ObjectRemoving, AppMsg::ObjectRemoving, AppMsg::ObjectsRenumbered,
+                                AppMsg::ObjectRemoved, AppMsg::ObjectRemoved}));
+    EXPECT_EQ(recorder.params, (std::vector<int>{1, 0, 0, 1, 0}));
+    EXPECT_EQ(recorder.objects,
+              (std::vector<const AnaObject*>{firstTwo[0], firstTwo[1], objects.GetCurrentObject(),
+                                             firstTwo[0], firstTwo[1]}));
     EXPECT_EQ(Indices(objects), (std::vector<int>{0}));
+    // Objects the collection does not hold (again, or never) are left out; the last one it holds
+    // closes the batch.
+    recorder.types.clear();
+    recorder.params.clear();
+    TestObject stranger(1, 7);
+    AnaObject* last = objects.GetObjects()[0];
+    EXPECT_TRUE(objects.RemoveRange({last, &stranger, last}, false).size() == 1);
+    EXPECT_EQ(recorder.types, (std::vector<int>{AppMsg::ObjectRemoving, AppMsg::ObjectRemoved}));
+    EXPECT_EQ(recorder.params, (std::vector<int>{0, 0}));
+}
+
+// A batch of additions gives the indices, places and renumbering messages that one addition
+// after the other gives, whatever order and numbers the batch comes in.
+struct BatchCase
+{
+    const char* name;
+    std::vector<std::pair<int, int>> before; // (kind, index) added one by one first
+    std::vector<std::pair<int, int>> batch;  // (kind, index), -1: first free
+};
+
+class BatchAddTest : public ::testing::TestWithParam<BatchCase>
+{};
+
+TEST_P(BatchAddTest, GivesWhatOneAddAfterTheOtherGives)
+{
+    const BatchCase& c = GetParam();
+    const auto run = [&](bool batch) {
+        AnalysisObjects objects(nullptr);
+        for (const auto& [kind, index] : c.before)
+            objects.Add(std::make_unique<TestObject>(kind, index));
+        Recorder recorder;
+        std::vector<std::unique_ptr<AnaObject>> added;
+        for (const auto& [kind, index] : c.batch)
+            added.push_back(std::make_unique<TestObject>(kind, index));
+        if (batch) {
+            objects.AddRange(std::move(added));
+        } else {
+            for (auto& object : added)
+                objects.Add(std::move(object));
+        }
+        std::vector<std::pair<int, int>> result;
+        for (const AnaObject* object : objects.GetObjects())
+            result.emplace_back(object->GetKind(), object->GetIndex());
+        return std::pair(result, recorder.types);
+    };
+    const auto [oneByOne, oneByOneMessages] = run(false);
+    const auto [batch, batchMessages] = run(true);
+    EXPECT_EQ(batch, oneByOne);
+    EXPECT_EQ(batchMessages, oneByOneMessages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Collections, BatchAddTest,
+    ::testing::Values(
+        BatchCase{"SavedOrderIntoEmpty", {}, {{1, 0}, {1, 1}, {1, 4}, {3, 0}, {8, 0}, {9, 1}, {8, 2}}},
+        BatchCase{"SavedOrderAfterOthers", {{1, 0}, {8, 0}}, {{1, 1}, {1, 2}, {8, 1}, {3, 0}}},
+        BatchCase{"Descending", {}, {{1, 3}, {1, 2}, {1, 1}, {1, 0}}},
+        BatchCase{"TakenIndices", {{1, 0}, {1, 1}, {1, 2}}, {{1, 1}, {1, 1}, {1, 0}}},
+        BatchCase{
+            "FirstFreeIntoGaps", {{1, 0}, {1, 2}, {8, 1}}, {{1, -1}, {1, -1}, {9, -1}, {8, -1}, {1, 5}}},
+        BatchCase{"KindsInterleaved", {}, {{1, 0}, {8, 0}, {1, 1}, {8, 1}, {1, 2}, {8, 2}}},
+        BatchCase{"SpotPassesAreasWithLowerIndices",
+                  {{1, 0}, {1, 1}, {8, 0}, {8, 1}, {8, 2}, {8, 3}},
+                  {{1, 3}, {8, 4}, {1, 2}, {1, -1}}},
+        BatchCase{"HotSpotsNumberApart", {{1, 0}}, {{1, AnaHotSpotIndexBase}, {1, -1}, {1, 1}}}),
+    [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
+
+// An object that counts how often its order group is asked for: the work of a batch on the
+// collection, counted instead of timed.
+int g_orderKeyCalls = 0;
+class CountingObject : public TestObject
+{
+public:
+    using TestObject::TestObject;
+    AnaOrderKey GetOrderKey() const override
+    {
+        ++g_orderKeyCalls;
+        return TestObject::GetOrderKey();
+    }
+};
+
+TEST(AnalysisObjectsTest, BatchesVisitTheCollectionOncePerBatchNotOncePerObject)
+{
+    constexpr int count = 400;
+    AnalysisObjects objects(nullptr);
+    std::vector<std::unique_ptr<AnaObject>> saved;
+    for (int i = 0; i < count; ++i)
+        saved.push_back(std::make_unique<CountingObject>(i % 2 ? 1 : 8, i / 2));
+    std::sort(saved.begin(), saved.end(),
+              [](const auto& a, const auto& b) { return a->GetKind() < b->GetKind(); });
+    g_orderKeyCalls = 0;
+    const std::uint64_t before = objects.GetChangeCount();
+    objects.AddRange(std::move(saved));
+    EXPECT_EQ(objects.GetCount(), std::size_t(count));
+    EXPECT_LE(g_orderKeyCalls, 4 * count);
+    EXPECT_EQ(objects.GetChangeCount(), before + 1); // one view for the batch
+    for (const AnaObject* object : objects.GetObjects())
+        EXPECT_TRUE(objects.Contains(object));
+
+    // Removing every other one renumbers the rest once.
+    std::vector<AnaObject*> half;
+    for (std::size_t i = 0; i < objects.GetObjects().size(); i += 2)
+        half.push_back(objects.GetObjects()[i]);
+    g_orderKeyCalls = 0;
+    Recorder recorder;
+    objects.RemoveRange(half, true);
+    EXPECT_LE(g_orderKeyCalls, 4 * count);
+    EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), AppMsg::ObjectsRenumbered), 1);
+    std::vector<int> spots;
+    for (const AnaObject* object : objects.GetObjects())
+        if (object->GetKind() == 1)
+            spots.push_back(object->GetIndex());
+    std::vector<int> expected(spots.size());
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(spots, expected);
+
+    g_orderKeyCalls = 0;
+    objects.RemoveIf([](const AnaObject*) { return true; });
+    EXPECT_EQ(objects.GetCount(), 0u);
+    EXPECT_LE(g_orderKeyCalls, 4 * count);
 }
 
 TEST(AnalysisObjectsTest, MakingAGroupMemberCurrentSelectsTheGroupWithItsLabels)
