@@ -29,10 +29,10 @@ namespace tessaro {
 
 namespace {
 
-// Commands whose real handlers sit earlier in the routing, or that this program does not offer.
-// The first group are the fallbacks of the application target itself; the second are the
-// application target's own commands whose dialogs and panes do not exist in this program yet
-// (camera link): they stay in the menus, disabled, until their windows join.
+// Commands this target answers as disabled: fallbacks for commands whose real handlers sit earlier
+// in the routing (a document, a view or a frame answers them when it offers them), and commands no
+// part of this program handles, which stay in the menus, disabled. The camera link itself
+// (Connect, Disconnect) is handled below through LiveAcquisitionService.
 constexpr std::array kDisabledFallbacks{
     ID_FILE_SEARCH,
     ID_FILE_EXPLORE,
@@ -68,7 +68,7 @@ constexpr std::array kDisabledFallbacks{
     // The undo record is kept, but Undo and Redo are not offered to the user.
     ID_EDIT_UNDO,
     ID_EDIT_REDO,
-    // Not yet available here:
+    // No part of the program handles these camera commands:
     ID_CAMERA_HOLD_RESUME,
     ID_CAMERA_START_STOP,
     ID_CAMERA_CONTROLS,

@@ -3,8 +3,9 @@
 // image-combination modes. Every change is announced on the bus as AppMsg::ApplicationModeChanged
 // (param: the mode, sender: this object). User-interface thread only.
 //
-// Not here yet: IsRealtimeSequenceActive and IsAutomationModeActive, which ask the current
-// document and the automation mode; they join this class when those exist.
+// The mode says what the workspace shows, not where the current document's frames come from:
+// whether a document has a live supply is asked of LiveAcquisitionService, and whether automation
+// mode acquires of the same service.
 #include "app/AppMessageSender.h"
 #include "platform/framework/CString.h"
 

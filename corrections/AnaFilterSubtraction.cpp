@@ -1,12 +1,13 @@
 #include "corrections/AnaFilterSubtraction.h"
 
 #include "app/SharedHelpers.h"
-#include "document/SubtrahendCache.h"
+#include "corrections/FilterSubtractionDialog.h"
+#include "corrections/SubtrahendCache.h"
+#include "corrections/ThermoDocSubtrahendCache.h"
 #include "document/ThermoDoc.h"
 #include "filters/AnaFilterObject.h"
 #include "filters/FilterApplyContext.h"
 #include "filters/FilterClassTable.h"
-#include "corrections/FilterSubtractionDialog.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
 #include "platform/dravune/PEMessageBox.h"
@@ -24,7 +25,7 @@ namespace {
 std::shared_ptr<SubtrahendCache> CurrentCache()
 {
     ThermoDoc* document = GetThermoDocInstance();
-    return document ? document->GetSubtrahendCache() : nullptr;
+    return document ? ThermoDocSubtrahendCache::Of(*document) : nullptr;
 }
 
 bool RunDialog(QWidget* parent, CompositeSubtractParams& params)

@@ -3,7 +3,7 @@
 #include "app/CFilePreviewDialog.h"
 #include "app/FileFilterString.h"
 #include "app/SharedHelpers.h"
-#include "document/SubtrahendCache.h"
+#include "corrections/SubtrahendCache.h"
 #include "document/ThermoDoc.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/CompositeThermo.h"

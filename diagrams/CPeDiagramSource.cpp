@@ -4,9 +4,12 @@
 #include "analysis/AnaObjectOwner.h"
 #include "app/CApplicationMode.h"
 #include "app/CalvetroApp.h"
+#include "diagrams/CPeDiagramSourceProf.h"
 #include "platform/dravune/DiagramPlotters.h"
+#include "platform/norvaly/NoValue.h"
 #include "platform/norvaly/NorvalyPalette.h"
 #include "platform/norvaly/PalScale.h"
+#include "platform/norvaly/ValueText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +40,8 @@ int CPeDiagramSourceImpl::HandleAppMessage(const AppMessage& message)
 {
     switch (message.type) {
     case AppMsg::ApplicationModeChanged:
+        if (m_smoothedPlotter)
+            ApplySmoothing(*m_smoothedPlotter, message.param);
         return DiagramChangeAppearance;
     case AppMsg::ObjectChanged: {
         const AnaObject* object = message.DataOf<AppMsg::ObjectChanged>();
@@ -123,6 +128,58 @@ int CPeDiagramSourceImpl::GetCurrentApplicationMode()
 {
     CalvetroApp* app = CalvetroApp::Get();
     return app ? app->GetApplicationMode().GetMode() : CApplicationMode::Analysis;
+}
+
+void CPeDiagramSourceImpl::SetSmoothedPlotter(CPlotter& plotter)
+{
+    m_smoothedPlotter = &plotter;
+    ApplySmoothing(plotter, GetCurrentApplicationMode());
+}
+
+bool CPeDiagramSourceImpl::IsPixelUnit() const
+{
+    bool pixels = true;
+    GetDiagramLengthUnit(m_object, &pixels);
+    return pixels;
+}
+
+void CPeDiagramSourceImpl::GetValueOverPositionAxisText(bool valueAxis, int& axisFlags, CString& unit,
+                                                        CString& name) const
+{
+    if (valueAxis) {
+        unit = ValueUnit(m_object ? m_object->GetThermo() : nullptr);
+        name = ValueName(m_object ? m_object->GetThermo() : nullptr, false);
+        return;
+    }
+    axisFlags |= DiagramAxisPosition;
+    unit = GetDiagramLengthUnit(m_object, nullptr);
+    name = CString();
+}
+
+bool CPeDiagramSourceImpl::GetObjectValueRange(double& minimum, double& maximum)
+{
+    if (m_boundType == 0) {
+        GetImageRange(minimum, maximum);
+        return true;
+    }
+    if (!m_object)
+        return false;
+    double average = 0.0;
+    m_object->GetMinMaxAvg(minimum, maximum, average);
+    if (IsNoValue(minimum) || IsNoValue(maximum))
+        return false;
+    const double span = maximum - minimum;
+    const double margin = span > 0.0 ? span * 0.05 : 1.0;
+    minimum -= margin;
+    maximum += margin;
+    return true;
+}
+
+bool CPeDiagramSourceImpl::GetCaptionRow(CString& name, CString& value) const
+{
+    name = GetAnaObjectCaption(m_object, false);
+    value = CString();
+    return true;
 }
 
 CPeDiagramSourceList::~CPeDiagramSourceList()

@@ -4,7 +4,9 @@
 // CPeDiagramSource: a curve of a diagram bound to one analysis object; the chart engine pulls its
 // values (IDiagramDataSource) and the diagram window hands it the bus messages and palette
 // changes, to which it answers how it is affected (a DiagramChangeCode). CPeDiagramSourceImpl
-// adds the colouring by the image's palette (IValueToColor) and the common reactions to the bus.
+// adds the colouring by the image's palette (IValueToColor), the common reactions to the bus (its
+// curve's smoothing follows the application mode) and the axes and table rows the sources over an
+// object's values share.
 // CPeDiagramSourceList: the sources of one diagram in order; it owns them.
 // User-interface thread only.
 #include "analysis/AnaObject.h"
@@ -65,9 +67,27 @@ public:
     // The application's current mode (0 without an application object).
     static int GetCurrentApplicationMode();
 
+    // Whether lengths along the object are in pixels (no coordinate system, or its pixel unit).
+    bool IsPixelUnit() const;
+
 protected:
+    // The plotter whose smoothing follows the application mode, set now and on every change of
+    // the mode (not owned; it lives as long as the source).
+    void SetSmoothedPlotter(CPlotter& plotter);
+    // The axes of a curve of the object's values over the position along it: the value axis in the
+    // image's value unit, the position axis in the coordinate system's length unit.
+    void GetValueOverPositionAxisText(bool valueAxis, int& axisFlags, CString& unit, CString& name) const;
+    // The value axis range of such a curve: the palette range when bound to the image (type 0),
+    // else the object's minimum and maximum widened by 5 % of their span (a flat curve by one unit).
+    bool GetObjectValueRange(double& minimum, double& maximum);
+    // The details row that names the object (its caption, no value).
+    bool GetCaptionRow(CString& name, CString& value) const;
+
     double m_cachedMinimum = 0.0;
     double m_cachedMaximum = -1.0;
+
+private:
+    CPlotter* m_smoothedPlotter = nullptr;
 };
 
 // Value rows shared by the sources: the colours of "Max", "Min", "Avg" and "Threshold".

@@ -51,7 +51,7 @@ DiagramEnvelope ComputeDiagramEnvelope(const CThermo& thermo, const QRect& rect,
 CPeDiagramSourceEnvelope::CPeDiagramSourceEnvelope(AnaObject* object)
     : CPeDiagramSourceImpl(object), m_plotter(1.0, 0x40C040, 0xC04040, 0x4040C1)
 {
-    ApplySmoothing(m_plotter, GetCurrentApplicationMode());
+    SetSmoothedPlotter(m_plotter);
 }
 
 AnaRectObj* CPeDiagramSourceEnvelope::GetRectangle() const
@@ -90,13 +90,6 @@ int CPeDiagramSourceEnvelope::GetSpan() const
     return IsVerticalScan() ? rect.height() : rect.width();
 }
 
-bool CPeDiagramSourceEnvelope::IsPixelUnit() const
-{
-    bool pixels = true;
-    GetDiagramLengthUnit(m_object, &pixels);
-    return pixels;
-}
-
 double CPeDiagramSourceEnvelope::GetWorldLength() const
 {
     const CCoordinateSystem* system =
@@ -114,38 +107,16 @@ double CPeDiagramSourceEnvelope::GetPosition(int index)
 
 void CPeDiagramSourceEnvelope::GetAxisText(bool valueAxis, int& axisFlags, CString& unit, CString& name)
 {
-    if (valueAxis) {
-        unit = ValueUnit(m_object ? m_object->GetThermo() : nullptr);
-        name = ValueName(m_object ? m_object->GetThermo() : nullptr, false);
-        return;
-    }
-    axisFlags |= DiagramAxisPosition;
-    unit = GetDiagramLengthUnit(m_object, nullptr);
-    name = CString();
+    GetValueOverPositionAxisText(valueAxis, axisFlags, unit, name);
 }
 
 bool CPeDiagramSourceEnvelope::GetAxisRange(double& minimum, double& maximum, bool valueAxis)
 {
+    if (valueAxis)
+        return GetObjectValueRange(minimum, maximum);
     const DiagramEnvelope& envelope = GetEnvelope();
-    if (!valueAxis) {
-        minimum = GetPosition(0);
-        maximum = GetPosition(std::max(int(envelope.size()) - 1, 0));
-        return true;
-    }
-    if (m_boundType == 0) {
-        GetImageRange(minimum, maximum);
-        return true;
-    }
-    double average = 0.0;
-    if (!m_object)
-        return false;
-    m_object->GetMinMaxAvg(minimum, maximum, average);
-    if (IsNoValue(minimum) || IsNoValue(maximum))
-        return false;
-    const double span = maximum - minimum;
-    const double margin = span > 0.0 ? span * 0.05 : 1.0;
-    minimum -= margin;
-    maximum += margin;
+    minimum = GetPosition(0);
+    maximum = GetPosition(std::max(int(envelope.size()) - 1, 0));
     return true;
 }
 
@@ -211,9 +182,7 @@ bool CPeDiagramSourceEnvelope::GetTableRow(int row, CString& name, CString& valu
         return true;
     }
     case 2:
-        name = GetAnaObjectCaption(m_object, false);
-        value = CString();
-        return true;
+        return GetCaptionRow(name, value);
     default:
         return false;
     }
@@ -221,8 +190,6 @@ bool CPeDiagramSourceEnvelope::GetTableRow(int row, CString& name, CString& valu
 
 int CPeDiagramSourceEnvelope::HandleAppMessage(const AppMessage& message)
 {
-    if (message.type == AppMsg::ApplicationModeChanged)
-        ApplySmoothing(m_plotter, message.param);
     int result = CPeDiagramSourceImpl::HandleAppMessage(message);
     if (message.type == AppMsg::DiagramDisplaySwitched &&
         message.DataOf<AppMsg::DiagramDisplaySwitched>() == m_object)

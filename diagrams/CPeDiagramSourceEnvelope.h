@@ -36,7 +36,6 @@ public:
     // span S of the position mapping).
     int GetSpan() const;
     double GetPosition(int index);
-    bool IsPixelUnit() const;
     // The span in world units: the span times the units per pixel across the scan.
     double GetWorldLength() const;
 

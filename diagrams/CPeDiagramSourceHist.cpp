@@ -38,7 +38,7 @@ CPeDiagramSourceHist::CPeDiagramSourceHist(AnaObject* object, bool trapezium, bo
     } else {
         m_plotter = std::make_unique<CPlotterLine>(false, thick ? 2.0 : 1.0, colour);
     }
-    ApplySmoothing(*m_plotter, GetCurrentApplicationMode());
+    SetSmoothedPlotter(*m_plotter);
 }
 
 AnaHistObj* CPeDiagramSourceHist::GetArea() const
@@ -150,19 +150,10 @@ bool CPeDiagramSourceHist::GetTableRow(int row, CString& name, CString& value, C
         return true;
     }
     case 2:
-        name = GetAnaObjectCaption(m_object, false);
-        value = CString();
-        return true;
+        return GetCaptionRow(name, value);
     default:
         return false;
     }
-}
-
-int CPeDiagramSourceHist::HandleAppMessage(const AppMessage& message)
-{
-    if (message.type == AppMsg::ApplicationModeChanged)
-        ApplySmoothing(*m_plotter, message.param);
-    return CPeDiagramSourceImpl::HandleAppMessage(message);
 }
 
 } // namespace tessaro

@@ -34,7 +34,6 @@ public:
     void NextValue(DiagramPointHandle* handle, double* x, double* y, double* y2) override;
     void GetSourceInfo(CString* caption, bool* twoValues, bool* valueOnX) override;
     bool GetTableRow(int row, CString& name, CString& value, ColorRef& colour, bool header) override;
-    int HandleAppMessage(const AppMessage& message) override;
 
 private:
     std::unique_ptr<CPlotter> m_plotter;

@@ -18,23 +18,6 @@ namespace {
 
 const std::vector<double> kNoValues;
 
-// The object's minimum and maximum widened by 5 % of their span on each side (a flat curve by one
-// unit); false without values.
-bool GetWidenedMinMax(const AnaObject* object, double& minimum, double& maximum)
-{
-    if (!object)
-        return false;
-    double average = 0.0;
-    object->GetMinMaxAvg(minimum, maximum, average);
-    if (IsNoValue(minimum) || IsNoValue(maximum))
-        return false;
-    const double span = maximum - minimum;
-    const double margin = span > 0.0 ? span * 0.05 : 1.0;
-    minimum -= margin;
-    maximum += margin;
-    return true;
-}
-
 // The index of the first valued entry from `from`, or the count when none is left.
 int NextValued(const std::vector<double>& values, int from)
 {
@@ -85,7 +68,7 @@ CPeDiagramSourceProf::CPeDiagramSourceProf(AnaObject* object, bool thick, long c
     : CPeDiagramSourceImpl(object), m_plotter(false, thick ? 2.0 : 1.0, 0)
 {
     SetCurveColor(colour);
-    ApplySmoothing(m_plotter, GetCurrentApplicationMode());
+    SetSmoothedPlotter(m_plotter);
 }
 
 void CPeDiagramSourceProf::SetCurveColor(long colour)
@@ -111,13 +94,6 @@ const std::vector<double>& CPeDiagramSourceProf::GetValues() const
     return profile ? profile->GetValues() : kNoValues;
 }
 
-bool CPeDiagramSourceProf::IsPixelUnit() const
-{
-    bool pixels = true;
-    GetDiagramLengthUnit(m_object, &pixels);
-    return pixels;
-}
-
 double CPeDiagramSourceProf::GetWorldLength() const
 {
     const AnaProfObj* profile = GetProfile();
@@ -131,34 +107,22 @@ double CPeDiagramSourceProf::GetPosition(int index) const
 
 void CPeDiagramSourceProf::GetAxisText(bool valueAxis, int& axisFlags, CString& unit, CString& name)
 {
-    if (valueAxis) {
-        unit = ValueUnit(m_object ? m_object->GetThermo() : nullptr);
-        name = ValueName(m_object ? m_object->GetThermo() : nullptr, false);
-        return;
-    }
-    axisFlags |= DiagramAxisPosition;
-    unit = GetDiagramLengthUnit(m_object, nullptr);
-    name = CString();
+    GetValueOverPositionAxisText(valueAxis, axisFlags, unit, name);
 }
 
 bool CPeDiagramSourceProf::GetAxisRange(double& minimum, double& maximum, bool valueAxis)
 {
-    if (!valueAxis) {
-        const int n = GetValueCount();
-        if (IsPixelUnit()) {
-            minimum = 1.0;
-            maximum = std::max(n, 1);
-        } else {
-            minimum = 0.0;
-            maximum = GetWorldLength();
-        }
-        return true;
+    if (valueAxis)
+        return GetObjectValueRange(minimum, maximum);
+    const int n = GetValueCount();
+    if (IsPixelUnit()) {
+        minimum = 1.0;
+        maximum = std::max(n, 1);
+    } else {
+        minimum = 0.0;
+        maximum = GetWorldLength();
     }
-    if (m_boundType == 0) {
-        GetImageRange(minimum, maximum);
-        return true;
-    }
-    return GetWidenedMinMax(m_object, minimum, maximum);
+    return true;
 }
 
 DiagramPointHandle CPeDiagramSourceProf::BeginPoints()
@@ -212,9 +176,7 @@ bool CPeDiagramSourceProf::GetTableRow(int row, CString& name, CString& value, C
             return true;
         }
         case 2:
-            name = GetAnaObjectCaption(m_object, false);
-            value = CString();
-            return true;
+            return GetCaptionRow(name, value);
         default:
             return false;
         }
@@ -230,17 +192,10 @@ bool CPeDiagramSourceProf::GetTableRow(int row, CString& name, CString& value, C
     return GetDiagramStatisticsRow(m_object, row, name, value, colour);
 }
 
-int CPeDiagramSourceProf::HandleAppMessage(const AppMessage& message)
-{
-    if (message.type == AppMsg::ApplicationModeChanged)
-        ApplySmoothing(m_plotter, message.param);
-    return CPeDiagramSourceImpl::HandleAppMessage(message);
-}
-
 DiagramSourceProfThreshold::DiagramSourceProfThreshold(CPeDiagramSourceProf& profile)
     : CPeDiagramSourceImpl(profile.GetBoundObject()), m_profile(profile), m_plotter(true, 2.0, Color)
 {
-    ApplySmoothing(m_plotter, GetCurrentApplicationMode());
+    SetSmoothedPlotter(m_plotter);
 }
 
 void DiagramSourceProfThreshold::GetAxisText(bool, int& axisFlags, CString&, CString&)
@@ -285,8 +240,6 @@ void DiagramSourceProfThreshold::NextValue(DiagramPointHandle* handle, double* x
 
 int DiagramSourceProfThreshold::HandleAppMessage(const AppMessage& message)
 {
-    if (message.type == AppMsg::ApplicationModeChanged)
-        ApplySmoothing(m_plotter, message.param);
     if (message.type == AppMsg::ObjectChanged && message.DataOf<AppMsg::ObjectChanged>() == m_object &&
         message.param == ObjectChangeAspect::Geometry)
         return DiagramChangeValues;

@@ -30,7 +30,6 @@ public:
     int GetValueCount() const { return int(GetValues().size()); }
     // Position of index i in the current unit, and the position range.
     double GetPosition(int index) const;
-    bool IsPixelUnit() const;
     double GetWorldLength() const;
     AnaProfObj* GetProfile() const;
 
@@ -41,7 +40,6 @@ public:
     DiagramPointHandle BeginPoints() override;
     void NextValue(DiagramPointHandle* handle, double* x, double* y, double* y2) override;
     bool GetTableRow(int row, CString& name, CString& value, ColorRef& colour, bool header) override;
-    int HandleAppMessage(const AppMessage& message) override;
 
 private:
     CPlotterLine m_plotter;

@@ -8,6 +8,7 @@
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocCorrection.h"
 #include "document/ThermoDocExtensions.h"
+#include "document/ThermoDocRangeOI.h"
 #include "document/ThermoDocZoom.h"
 #include "document/ThermoView.h"
 #include "document/UndoManager.h"
@@ -191,7 +192,7 @@ QPoint AnaObjectOwnerThermoDoc::ImageToViewPixel(const QPoint& point)
 
 std::shared_ptr<PixelMask> AnaObjectOwnerThermoDoc::GetRangeOfInterest()
 {
-    return m_document.GetImageRangeOI();
+    return ThermoDocRangeOI::Of(m_document);
 }
 
 void AnaObjectOwnerThermoDoc::GetPaletteRange(double& minimum, double& maximum)

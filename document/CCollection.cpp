@@ -10,6 +10,7 @@
 #include "document/PreviewWindowPosition.h"
 #include "document/SequencePalScaleFrontEnd.h"
 #include "document/ThermoDoc.h"
+#include "document/ThermoDocRangeOI.h"
 #include "document/ThermoFrame.h"
 #include "document/ThermoView.h"
 #include "document/UndoManager.h"
@@ -584,7 +585,7 @@ void CCollection::Write(IOStream& out)
     out.EndBlock();
     WriteNotations(out);
     // The range of interest is stored only when it restricts something.
-    if (const auto& range = m_document.GetImageRangeOI(); !range->IsUnrestricted()) {
+    if (const auto range = ThermoDocRangeOI::Of(m_document); range && !range->IsUnrestricted()) {
         out.BeginBlock(CString("range_oi"));
         range->Save(out);
         out.EndBlock();
@@ -687,10 +688,10 @@ void CCollection::Read(IIStream& in)
                 frame->ApplyPlace(read.places.place);
         if (read.haveFilters)
             m_document.GetFilters() = read.filters;
-        if (read.haveRange)
-            m_document.GetImageRangeOI()->Assign(read.range);
-        else
-            m_document.GetImageRangeOI()->Reset();
+        if (const auto own = ThermoDocRangeOI::Of(m_document); own && read.haveRange)
+            own->Assign(read.range);
+        else if (own)
+            own->Reset();
         // After the range of interest, which keeps its limits as isotherms of the same scale.
         if (read.scale) {
             PalScale& live = m_document.GetSequencePalScaleFrontEnd().GetPalScale();

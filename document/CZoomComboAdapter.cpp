@@ -108,9 +108,9 @@ void CZoomComboAdapter::OnZoomSelected(int index)
     const QString text = index >= 0 ? m_combo->itemText(index) : m_combo->currentText();
     const int value = ParseZoomText(CString(text));
     const int percent = value != 0 ? zoom.Clamp(value) : zoom.GetStandardZoomPercent(m_view->GetDpi());
-    // The combo also reports its unchanged text when its edit field loses the focus: with the zoom
-    // already the user's own, that is no change. While the zoom follows the window, the same level
-    // chosen is the user's choice all the same: fitting stops, or the next resize would override it.
+    // Choosing or typing the zoom already shown changes nothing, unless the zoom follows the
+    // window: then the same level is the user's own choice all the same, so fitting stops (or the
+    // next resize would override it).
     if (percent == zoom.GetZoomPercent() && !m_view->IsFitToWindow())
         return;
     m_document.SetModifiedFlag(true);

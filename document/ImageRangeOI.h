@@ -2,8 +2,8 @@
 // ImageRangeOI: the temperature range of interest of a thermal image document. It restricts the
 // pixels every measured area takes (AnaObjectOwner::GetRangeOfInterest) and is shown in the
 // document's palette as two isotherms: isotherm 2 at the low limit, isotherm 5 at the high limit.
-// The document creates it with its data; one made by the persistence factory
-// ("pixel_mask_image_roi") belongs to no document and touches no palette.
+// A document's range is made with the document by its extension (ThermoDocRangeOI); one made by
+// the persistence factory ("pixel_mask_image_roi") belongs to no document and touches no palette.
 // User-interface thread only for changes; pixel tests may run anywhere.
 #include "filters/PixelMask.h"
 

@@ -276,17 +276,14 @@ void ThermoCommandTarget::OnUpdateStepFrame(CmdUI* ui)
 
 void ThermoCommandTarget::OnSequenceAggregate()
 {
-    ThermoDoc* document = m_view.GetThermoDoc();
-    if (document && document->GetImageSequence().GetCount() >= 2 && !IsRealtimeDisplayRunning())
+    if (ThermoDoc* document = m_view.GetThermoDoc())
         SequenceAggregateCommand::Run(*document);
 }
 
 void ThermoCommandTarget::OnUpdateSequenceAggregate(CmdUI* ui)
 {
-    // Every aggregate needs at least two frames.
     ThermoDoc* document = m_view.GetThermoDoc();
-    ui->Enable(document && SequenceAggregateCommand::HasHandler() &&
-               document->GetImageSequence().GetCount() >= 2 && !IsRealtimeDisplayRunning());
+    ui->Enable(document && SequenceAggregateCommand::IsOffered(*document));
 }
 
 void ThermoCommandTarget::OnImageInformation()

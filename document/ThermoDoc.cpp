@@ -14,9 +14,7 @@
 #include "document/PreloadImageInfo.h"
 #include "document/SequencePalScaleFrontEnd.h"
 #include "document/ShowSequenceOpenMessage.h"
-#include "document/ThermoCommandTargetDiagrams.h"
 #include "document/ThermoDocCorrection.h"
-#include "document/SubtrahendCache.h"
 #include "document/ThermoDocImpl.h"
 #include "document/ThermoPicture.h"
 #include "filters/AnaFilter.h"
@@ -209,16 +207,6 @@ ThermoDocWatch& ThermoDoc::GetWatch()
 CCollection& ThermoDoc::GetCollection()
 {
     return m_impl->m_collection;
-}
-
-const std::shared_ptr<ImageRangeOI>& ThermoDoc::GetImageRangeOI() const
-{
-    return m_impl->m_rangeOI;
-}
-
-const std::shared_ptr<SubtrahendCache>& ThermoDoc::GetSubtrahendCache() const
-{
-    return m_impl->m_subtrahendCache;
 }
 
 SequencePalScaleFrontEnd& ThermoDoc::GetSequencePalScaleFrontEnd()
@@ -785,7 +773,6 @@ void ThermoDoc::SetSuperFrameMask(std::uint32_t mask)
     if (mask == m_superFrameMask)
         return;
     m_superFrameMask = mask;
-    m_impl->m_subtrahendCache->InvalidateAll();
     // The current thermogram combines only the selected sub-frames from now on; the filters run
     // again over its new values.
     if (CThermo* thermo = GetThermo(); thermo && thermo->HasSubFrames()) {
@@ -838,7 +825,8 @@ void ThermoDoc::UpdateTitleForFrame(int index)
 
 bool ThermoDoc::OnCmdMsg(CommandId id, int code, CmdUI* ui)
 {
-    if (m_impl->m_commandTargetDiagrams.OnCmdMsg(id, code, ui))
+    // Extensions of higher subsystems answer their commands first (the diagram commands).
+    if (m_impl->m_extensions.OnCmdMsg(id, code, ui))
         return true;
     return Document::OnCmdMsg(id, code, ui);
 }

@@ -35,10 +35,7 @@ class AnaFilterList;
 class AnaObject;
 class AnalysisObjects;
 class CCollection;
-class ImageRangeOI;
-class SubtrahendCache;
 class ImageSequence;
-class ThermoCommandTargetDiagrams;
 class ThermoDocImpl;
 class ThermoDocWatch;
 class SequencePalScaleFrontEnd;
@@ -104,10 +101,6 @@ public:
     ThermoDocExtension* GetExtension(const CString& id) const { return GetExtensions().Find(id); }
     ThermoDocWatch& GetWatch();
     CCollection& GetCollection();
-    // The document's range of interest (never null).
-    const std::shared_ptr<ImageRangeOI>& GetImageRangeOI() const;
-    // The reference images of the document's subtraction filters.
-    const std::shared_ptr<SubtrahendCache>& GetSubtrahendCache() const;
     const CReferenceTemperature& GetReferenceTemperature() const;
     // The pixel-to-world conversion; every change of it is announced with
     // AppMsg::CoordinateSystemChanged.

@@ -59,6 +59,15 @@ void ThermoDocExtensions::DestroyAll()
     }
 }
 
+bool ThermoDocExtensions::OnCmdMsg(CommandId id, int code, CmdUI* ui) const
+{
+    for (const auto& entry : m_extensions)
+        if (auto* target = dynamic_cast<CommandTarget*>(entry.second.get());
+            target && target->OnCmdMsg(id, code, ui))
+            return true;
+    return false;
+}
+
 ThermoDocExtension* ThermoDocExtensions::Find(const CString& id) const
 {
     for (const auto& entry : m_extensions)

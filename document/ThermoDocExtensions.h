@@ -7,6 +7,7 @@
 // document's own members. User-interface thread only.
 #include "document/ThermoDocExtension.h"
 #include "platform/framework/CString.h"
+#include "platform/framework/CommandTarget.h"
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,15 @@ public:
     // Enters factory under id for every document built from now on. False (and a logged error)
     // when id is taken or factory is empty.
     static bool Register(const CString& id, Factory factory);
+    // Register under T::ExtensionId a factory that makes a T of the document (T(ThermoDoc&)).
+    template <class T>
+    static bool Register()
+    {
+        return Register(CString(T::ExtensionId),
+                        [](ThermoDoc& document) -> std::unique_ptr<ThermoDocExtension> {
+                            return std::make_unique<T>(document);
+                        });
+    }
     // Removes the factory of id (tests; documents already built keep their extension).
     static void Unregister(const CString& id);
     // Every registered id, in id order.
@@ -55,6 +65,10 @@ public:
         return nullptr;
     }
     std::size_t GetCount() const { return m_extensions.size(); }
+
+    // Offers a command (execute or update UI, CommandTarget::OnCmdMsg) to every extension that is
+    // a command target, in creation order; true once one handled it.
+    bool OnCmdMsg(CommandId id, int code, CmdUI* ui) const;
 
 private:
     std::vector<std::pair<CString, std::unique_ptr<ThermoDocExtension>>> m_extensions; // creation order

@@ -5,9 +5,7 @@
 namespace tessaro {
 
 ThermoDocImpl::ThermoDocImpl(ThermoDoc& document)
-    : m_commandTargetDiagrams(document), m_watch(document), m_objects(&document), m_undoManager(document),
-      m_collection(document), m_rangeOI(std::make_shared<ImageRangeOI>(&document)),
-      m_subtrahendLoader(document, m_filters), m_subtrahendCache(std::make_shared<SubtrahendCache>(m_subtrahendLoader))
+    : m_watch(document), m_objects(&document), m_undoManager(document), m_collection(document)
 {
     m_watch.SetEnabled(1);
     // A frame shown without recompute gets one after 2 x the update rate.

@@ -1,17 +1,15 @@
 #pragma once
 // The heavy state of the thermal image document. It is the document's image sequence (the frame
 // list and its workflow) and owns the members the analysis of the current picture needs, built in
-// this order: the image filter list, the diagram command target, the document watch, the analysis
-// objects, the list of the document's extensions (filled by ThermoDoc once it is built,
-// ThermoDocExtensions.h; the automatic hot- and cold-spot search is one), the undo record, the
-// analysis collection, the reference temperature, the visual-layer information, the note text
-// and the measurement timer. User-interface thread only.
+// this order: the image filter list, the document watch, the analysis objects, the list of the
+// document's extensions (filled by ThermoDoc once it is built, ThermoDocExtensions.h: the range of
+// interest, the subtraction's reference images, the diagram commands, the automatic hot- and
+// cold-spot search, ...), the undo record, the analysis collection, the reference temperature,
+// the visual-layer information, the note text and the measurement timer. User-interface thread
+// only.
 #include "analysis/AnalysisObjects.h"
 #include "document/CCollection.h"
-#include "document/ImageRangeOI.h"
 #include "document/ImageSequence.h"
-#include "document/SubtrahendCache.h"
-#include "document/ThermoCommandTargetDiagrams.h"
 #include "document/ThermoDocExtensions.h"
 #include "document/ThermoDocWatch.h"
 #include "document/UndoManager.h"
@@ -34,7 +32,6 @@ public:
     ~ThermoDocImpl() override;
 
     AnaFilterList m_filters;
-    ThermoCommandTargetDiagrams m_commandTargetDiagrams;
     ThermoDocWatch m_watch;
     AnalysisObjects m_objects;
     // Destroyed first of all, before the frames are cleared (see the destructor).
@@ -48,12 +45,6 @@ public:
     CString m_noteText;
     // Started at construction with 2 x the update rate known at that moment.
     QTimer m_measurementTimer;
-    // The range of interest every measured area follows.
-    std::shared_ptr<ImageRangeOI> m_rangeOI;
-    // The reference images of the subtraction filters, over the image filter list.
-    SubtrahendLoaderDataThermoDoc m_subtrahendLoader;
-    // Shared so that filters can tell whether the cache they registered with still exists.
-    std::shared_ptr<SubtrahendCache> m_subtrahendCache;
 };
 
 } // namespace tessaro

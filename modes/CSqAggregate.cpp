@@ -102,13 +102,21 @@ CString CSqAggregate::OtherLayoutText(int frameIndex)
                         frameIndex + 1);
 }
 
-bool CSqAggregate::Check(const ImageSequence& sequence, CString* message,
+std::vector<CPreloadImagePtr> CSqAggregate::FramesOf(const ImageSequence& sequence)
+{
+    std::vector<CPreloadImagePtr> frames;
+    frames.reserve(std::size_t(sequence.GetCount()));
+    for (int i = 0; i < sequence.GetCount(); ++i)
+        frames.push_back(CPreloadImagePtr(sequence.GetImage(i)));
+    return frames;
+}
+
+bool CSqAggregate::Check(const std::vector<CPreloadImagePtr>& frames, CString* message,
                          ISqAggregateProgress* progress) const
 {
-    for (int i = 0; i < sequence.GetCount(); ++i) {
+    for (const CPreloadImagePtr& frame : frames) {
         if (progress && !progress->Advance(0))
             return false;
-        CPreloadImage* frame = sequence.GetImage(i);
         if (!frame)
             continue;
         const bool wasLoaded = frame->IsLoaded();

@@ -77,11 +77,20 @@ public:
 
     virtual int ResultWidth(int frameWidth) const { return frameWidth; }
     virtual int ResultHeight(int frameHeight) const { return frameHeight; }
-    // Whether the sequence can be aggregated; `message` (when given) says why not. The check reads
+    // Whether the frames can be aggregated; `message` (when given) says why not. The check reads
     // every frame: `progress` (may be null) hears a report of 0 units per frame and can cancel it
-    // (false, `message` unchanged).
-    virtual bool Check(const ImageSequence& sequence, CString* message,
+    // (false, `message` unchanged). The check holds the frames themselves, not the sequence they
+    // came from, so a progress sink may pump events that close the sequence's document.
+    virtual bool Check(const std::vector<CPreloadImagePtr>& frames, CString* message,
                        ISqAggregateProgress* progress = nullptr) const;
+    // The check of the frames of `sequence` (FramesOf).
+    bool Check(const ImageSequence& sequence, CString* message,
+               ISqAggregateProgress* progress = nullptr) const
+    {
+        return Check(FramesOf(sequence), message, progress);
+    }
+    // The frames of the sequence, in order, each held by a reference of its own.
+    static std::vector<CPreloadImagePtr> FramesOf(const ImageSequence& sequence);
     // The aggregate of the frames as an in-memory image; null when nothing could be made, when a
     // frame has another layout than the first (with `message`) or when the run was cancelled
     // (`message` empty). `progress` may be null; `steps` (at least 1) is the combining share.

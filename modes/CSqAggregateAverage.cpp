@@ -37,9 +37,16 @@ void CSqAggregateAverage::CombineFrame(const CThermo& frame, int, int, int)
     ++m_frames;
     const std::size_t count = m_sums.size();
     if (frame.HasRawData()) {
-        const std::uint16_t* in = frame.RawData();
-        for (std::size_t i = 0; i < count; ++i)
-            m_sums[i] += in[i];
+        // A frame that is itself an average adds its exact values, not its truncated counts.
+        if (frame.HasRawDataSens()) {
+            const float* in = frame.RawDataSens();
+            for (std::size_t i = 0; i < count; ++i)
+                m_sums[i] += in[i];
+        } else {
+            const std::uint16_t* in = frame.RawData();
+            for (std::size_t i = 0; i < count; ++i)
+                m_sums[i] += in[i];
+        }
         return;
     }
     const float* in = frame.SourceTemperatures();
@@ -55,9 +62,15 @@ bool CSqAggregateAverage::FinishBand(CThermo& result, int, int, CString*)
 {
     const std::size_t count = m_sums.size();
     if (result.HasRawData()) {
+        if (!result.HasRawDataSens())
+            result.AllocRawDataSens();
         std::uint16_t* out = result.RawData();
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = std::uint16_t(m_sums[i] / m_frames);
+        float* exact = result.RawDataSens();
+        for (std::size_t i = 0; i < count; ++i) {
+            const double mean = m_sums[i] / m_frames;
+            out[i] = std::uint16_t(mean);
+            exact[i] = float(mean);
+        }
     } else {
         float* out = result.SourceTemperatures();
         for (std::size_t i = 0; i < count; ++i)

@@ -1,7 +1,9 @@
 #pragma once
 // CSqAggregateAverage: per pixel the mean over the frames. Raw counts: the sum over the frames
-// divided by their number, truncated to whole counts. Source temperatures: the mean of the values
-// that are not no-value; a pixel without any value stays without one.
+// (of a frame's floating-point raw signal where it has one) divided by their number, kept exactly
+// as the result's floating-point raw signal and truncated to whole counts in its counts. Source
+// temperatures: the mean of the values that are not no-value; a pixel without any value stays
+// without one.
 #include "modes/CSqAggregate.h"
 
 #include <cstdint>

@@ -25,14 +25,22 @@ SequenceAggregation::KindPrompt& Prompt()
     return prompt;
 }
 
+// Whether the document whose sequence has the serial is still the open one.
+bool IsStillOpen(std::uint64_t serial)
+{
+    const ThermoDoc* document = GetThermoDocInstance();
+    return document && document->GetImageSequence().GetSerial() == serial;
+}
+
 // The progress dialog as the run's progress sink: it keeps the events flowing so that its Cancel
-// button is heard.
+// button is heard, and cancels the run once the document is closed.
 class DialogProgress final : public ISqAggregateProgress
 {
 public:
-    explicit DialogProgress(int total)
+    DialogProgress(int total, std::uint64_t serial)
         : m_dialog(TranslateText("CV0505", "Aggregating frames ...").toQString(),
-                   TranslateText("CV0506", "Cancel").toQString(), 0, total, QApplication::activeWindow())
+                   TranslateText("CV0506", "Cancel").toQString(), 0, total, QApplication::activeWindow()),
+          m_serial(serial)
     {
         m_dialog.setObjectName("SequenceAggregateProgress");
         m_dialog.setWindowModality(Qt::WindowModal);
@@ -44,11 +52,12 @@ public:
         m_done += steps;
         m_dialog.setValue(std::min(m_done, m_dialog.maximum()));
         QCoreApplication::processEvents();
-        return !m_dialog.wasCanceled();
+        return !m_dialog.wasCanceled() && IsStillOpen(m_serial);
     }
 
 private:
     QProgressDialog m_dialog;
+    std::uint64_t m_serial;
     int m_done = 0;
 };
 
@@ -72,7 +81,8 @@ void SequenceAggregation::SetKindPrompt(KindPrompt prompt)
     Prompt() = std::move(prompt);
 }
 
-CPreloadImagePtr SequenceAggregation::Aggregate(ThermoDoc& document, const CSqAggregate::ClassInfo& info,
+CPreloadImagePtr SequenceAggregation::Aggregate(const std::vector<CPreloadImagePtr>& frames,
+                                                const CSqAggregate::ClassInfo& info,
                                                 ISqAggregateProgress* progress, int steps, CString* message)
 {
     if (message)
@@ -80,29 +90,33 @@ CPreloadImagePtr SequenceAggregation::Aggregate(ThermoDoc& document, const CSqAg
     const CSqAggregatePtr aggregate = info.Create();
     if (!aggregate)
         return nullptr;
-    const ImageSequence& sequence = document.GetImageSequence();
-    if (!aggregate->Check(sequence, message, progress))
+    if (!aggregate->Check(frames, message, progress))
         return nullptr;
-    std::vector<CPreloadImagePtr> frames;
-    frames.reserve(std::size_t(sequence.GetCount()));
-    for (int i = 0; i < sequence.GetCount(); ++i)
-        frames.push_back(CPreloadImagePtr(sequence.GetImage(i)));
     return aggregate->Aggregate(frames, progress, steps, message);
 }
 
 void SequenceAggregation::Run(ThermoDoc& document)
 {
+    if (!SequenceAggregateCommand::IsOffered(document))
+        return;
+    // Everything the run needs of the document, taken before the first event is pumped.
     const ImageSequence& sequence = document.GetImageSequence();
-    const int frameCount = sequence.GetCount();
+    const std::uint64_t serial = sequence.GetSerial();
+    const CString sequenceName = sequence.GetName();
+    const std::vector<CPreloadImagePtr> frames = CSqAggregate::FramesOf(sequence);
+    const int frameCount = int(frames.size());
+
     const CSqAggregate::ClassInfo* info = ChooseKind(frameCount);
-    if (!info)
+    if (!info || !IsStillOpen(serial))
         return;
     CString message;
     CPreloadImagePtr result;
     {
-        DialogProgress progress(CSqAggregate::ExpectedSteps(frameCount, kCombineSteps));
-        result = Aggregate(document, *info, &progress, kCombineSteps, &message);
+        DialogProgress progress(CSqAggregate::ExpectedSteps(frameCount, kCombineSteps), serial);
+        result = Aggregate(frames, *info, &progress, kCombineSteps, &message);
     }
+    if (!IsStillOpen(serial))
+        return; // closed during the run: there is nothing left to replace
     if (!result) {
         if (!message.IsEmpty())
             PEMessageBox(message, PE_MB_OK | PE_MB_ICONERROR);
@@ -110,7 +124,7 @@ void SequenceAggregation::Run(ThermoDoc& document)
     }
     // The result is named after the sequence and the kind, so its window tells what it shows.
     if (auto* memory = dynamic_cast<CPreMemoryImage*>(result.Get()); memory && memory->GetPath().IsEmpty())
-        memory->SetSingleImagePath(sequence.GetName() + " - " + info->GetName());
+        memory->SetSingleImagePath(sequenceName + " - " + info->GetName());
     ImageDocumentService* service = ImageDocumentService::Get();
     if (!service || !service->CloseDocument())
         return;

@@ -51,10 +51,10 @@ const SqAggregateResolutionEnhance::ClassInfo& SqAggregateResolutionEnhance::Get
     return info;
 }
 
-bool SqAggregateResolutionEnhance::Check(const ImageSequence& sequence, CString* message,
+bool SqAggregateResolutionEnhance::Check(const std::vector<CPreloadImagePtr>& frames, CString* message,
                                          ISqAggregateProgress* progress) const
 {
-    if (!CSqAggregate::Check(sequence, message, progress))
+    if (!CSqAggregate::Check(frames, message, progress))
         return false;
     enum class Outcome
     {
@@ -64,14 +64,15 @@ bool SqAggregateResolutionEnhance::Check(const ImageSequence& sequence, CString*
         MixedFrames
     };
     Outcome outcome = Outcome::Suitable;
-    if (sequence.GetCount() < 4)
+    const int count = int(frames.size());
+    if (count < 4)
         outcome = Outcome::TooFewFrames;
     std::uint64_t series = 0;
-    for (int i = 0; outcome == Outcome::Suitable && i < sequence.GetCount(); ++i) {
+    for (int i = 0; outcome == Outcome::Suitable && i < count; ++i) {
         if (progress && !progress->Advance(0))
             return false;
         bool loadedHere = false;
-        CPreloadImage* frame = sequence.GetImage(i);
+        CPreloadImage* frame = frames[std::size_t(i)].Get();
         CThermoPtr thermo = LoadFrame(frame, loadedHere);
         if (!thermo || !ZelmoraResolutionEnhancer::IsEnhancementFrame(*thermo))
             outcome = Outcome::NoEnhancementData;
@@ -87,7 +88,7 @@ bool SqAggregateResolutionEnhance::Check(const ImageSequence& sequence, CString*
         bool microscan = false;
         for (int i = 0; !microscan && i < 4; ++i) {
             bool loadedHere = false;
-            CPreloadImage* frame = sequence.GetImage(i);
+            CPreloadImage* frame = frames[std::size_t(i)].Get();
             CThermoPtr thermo = LoadFrame(frame, loadedHere);
             microscan = thermo && ZelmoraResolutionEnhancer::IsWithMicroscan(*thermo);
             thermo = nullptr;

@@ -28,7 +28,8 @@ public:
     int ResultHeight(int frameHeight) const override { return 2 * frameHeight; }
     // Besides the compound check: at least four frames, all of one enhancement recording, and
     // microscan data in one of the first four.
-    bool Check(const ImageSequence& sequence, CString* message,
+    using CSqAggregate::Check;
+    bool Check(const std::vector<CPreloadImagePtr>& frames, CString* message,
                ISqAggregateProgress* progress = nullptr) const override;
 
     // The interleave of four frames of one size into `result` (twice their size, same kind).

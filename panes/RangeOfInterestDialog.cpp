@@ -6,6 +6,7 @@
 #include "document/SequencePalScaleFrontEnd.h"
 #include "document/ThermoCommandTarget.h"
 #include "document/ThermoDoc.h"
+#include "document/ThermoDocRangeOI.h"
 #include "document/ThermoView.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/norvaly/CThermo.h"
@@ -39,7 +40,8 @@ RangeOfInterestDialog::RangeOfInterestDialog(ThermoDoc& document, QWidget* paren
     setObjectName(QStringLiteral("RangeOfInterestDialog"));
     setWindowTitle(TranslateText("S0025", "Range of Interest").toQString());
     const CThermo* image = document.GetThermo();
-    m_limits = document.GetImageRangeOI()->GetRange(image, m_low, m_high);
+    const auto range = ThermoDocRangeOI::Of(document);
+    m_limits = range ? range->GetRange(image, m_low, m_high) : 0;
 
     auto* grid = new QGridLayout;
     auto row = [&](int index, const char* key, const char* text, int bit, double value, QCheckBox*& on,
@@ -94,7 +96,8 @@ void RangeOfInterestDialog::Run(ThermoDoc& document, QWidget* parent)
     const CThermo* image = document.GetThermo();
     if (!accepted || !image)
         return;
-    document.GetImageRangeOI()->SetRange(image, dialog.GetLimits(), dialog.GetLow(), dialog.GetHigh(), true);
+    if (const auto range = ThermoDocRangeOI::Of(document))
+        range->SetRange(image, dialog.GetLimits(), dialog.GetLow(), dialog.GetHigh(), true);
     document.SetModifiedFlag(true);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // An open sequence file (".irs"): reads the frame index once, then reads any frame on request
 // without touching the others. Layout (little-endian):
-//   header  (16 bytes)  "CALVIRS" 0x1A, u16 version (1), u16 flags (0), u32 reserved
+//   header  (16 bytes)  "CALVIRS" 0x1A, u16 version (1 or 2, see Version), u16 flags (0), u32 reserved
 //   frames              image records (see ThermoRecord), back to back
 //   index               per frame: u64 offset, u64 length, i64 UTC time in ms
 //   trailer (24 bytes)  u64 index offset, u32 frame count, u32 reserved, "IRSINDEX"

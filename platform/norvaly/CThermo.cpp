@@ -120,6 +120,7 @@ void CThermo::Resize(int width, int height)
     m_width = width;
     m_height = height;
     m_raw.Reset();
+    m_rawSens.Reset();
     m_source.Reset();
     m_working = {};
     m_result = {};
@@ -144,6 +145,7 @@ void CThermo::Assign(const CThermo& source, bool withTemps, bool withPixelsInfo)
     m_flags2 = source.m_flags2;
     m_temperatureSelected = source.m_temperatureSelected;
     m_raw = source.m_raw;
+    m_rawSens = source.m_rawSens;
     m_source = source.m_source;
     m_sourceParameters = source.m_sourceParameters;
     m_calibration = source.m_calibration;
@@ -234,11 +236,17 @@ void CThermo::AllocRawData()
     m_raw.Assign(static_cast<std::size_t>(PixelCount()), 0);
 }
 
+void CThermo::AllocRawDataSens()
+{
+    m_rawSens.Assign(static_cast<std::size_t>(PixelCount()), 0.0f);
+}
+
 double CThermo::GetPixelValueD(int x, int y) const
 {
     if (m_raw.empty() || x < 0 || y < 0 || x >= m_width || y >= m_height)
         return NoValue;
-    return m_raw.data()[std::size_t(y) * m_width + x];
+    const std::size_t index = std::size_t(y) * m_width + x;
+    return m_rawSens.empty() ? double(m_raw.data()[index]) : double(m_rawSens.data()[index]);
 }
 
 void CThermo::SetCalibration(const CThermoCalibration& calibration)
@@ -286,7 +294,8 @@ double CThermo::I(int x, int y) const
         return NoValue;
     const std::size_t index = std::size_t(y) * m_width + x;
     if (!m_raw.empty())
-        return m_raw.data()[index] + m_rawOffset;
+        return (m_rawSens.empty() ? double(m_raw.data()[index]) : double(m_rawSens.data()[index])) +
+               m_rawOffset;
     const float source = m_source.data()[index];
     if (!std::isfinite(source))
         return NoValue;
@@ -371,12 +380,13 @@ void CThermo::CalculateRect(double* out, qint64 stride, const QPoint& origin, co
     const bool sourceUnchanged = sourceModel && m_parameters == m_sourceParameters && m_rawOffset == 0.0;
     const std::uint32_t* info = usePixelsInfo && !m_pixelsInfo.empty() ? m_pixelsInfo.data() : nullptr;
     const std::uint16_t* raw = m_raw.data();
+    const float* rawSens = m_rawSens.empty() ? nullptr : m_rawSens.data();
     const float* sourceValues = m_source.data();
     const double offset = m_rawOffset;
     const qint64 area = qint64(clipped.width()) * clipped.height();
 
     // Raw images without per-pixel info go through the table of all 65536 counts.
-    if (raw && temperatures && radiometric && !info && area >= LargeArea) {
+    if (raw && !rawSens && temperatures && radiometric && !info && area >= LargeArea) {
         const CountTemperatureTables::Table table =
             CountTemperatureTables::Instance().Get(m_calibration, m_parameters, offset);
         const double* values = table->data();
@@ -398,7 +408,7 @@ void CThermo::CalculateRect(double* out, qint64 stride, const QPoint& origin, co
     auto pixel = [&](std::size_t index) -> double {
         double signal;
         if (raw) {
-            signal = raw[index] + offset;
+            signal = (rawSens ? double(rawSens[index]) : double(raw[index])) + offset;
         } else {
             const float source = sourceValues[index];
             if (!std::isfinite(source))
@@ -618,6 +628,7 @@ void CThermo::CombineSubFrames()
         if (selected & (std::uint32_t(1) << i))
             sources.push_back(m_subFrames[i].raw.data());
     std::uint16_t* raw = m_raw.Mutable();
+    m_rawSens.Reset();
     const auto count = std::size_t(PixelCount());
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 16384),
                       [&](const tbb::blocked_range<std::size_t>& r) {
@@ -640,7 +651,8 @@ std::size_t CThermo::MemoryBytes() const
     std::size_t subFrames = 0;
     for (const ThermoSubFrame& subFrame : m_subFrames)
         subFrames += subFrame.raw.Bytes();
-    return m_raw.Bytes() + m_source.Bytes() + (m_working.capacity() + m_result.capacity()) * sizeof(double) +
+    return m_raw.Bytes() + m_rawSens.Bytes() + m_source.Bytes() +
+           (m_working.capacity() + m_result.capacity()) * sizeof(double) +
            m_pixelsInfo.capacity() * sizeof(std::uint32_t) + subFrames;
 }
 

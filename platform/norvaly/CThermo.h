@@ -146,6 +146,14 @@ public:
     std::uint16_t* RawData() { return m_raw.Mutable(); }
     // The raw value at a pixel as a double; NoValue outside or without raw data.
     double GetPixelValueD(int x, int y) const;
+    // Floating-point raw signal beside the counts (W x H), for values between whole counts (the
+    // mean of frames). When present it is the pixel's signal in place of its count; the counts
+    // keep the truncated values for whoever reads only counts. Resize and a new combination of
+    // sub-frames drop it.
+    bool HasRawDataSens() const { return !m_rawSens.empty(); }
+    void AllocRawDataSens();
+    const float* RawDataSens() const { return m_rawSens.data(); }
+    float* RawDataSens() { return m_rawSens.Mutable(); }
 
     // Source temperatures (TypeTemperature): what the camera measured with `measuredWith`.
     bool HasSourceTemperatures() const { return !m_source.empty(); }
@@ -343,6 +351,7 @@ private:
     std::uint32_t m_flags2 = 0;
     bool m_temperatureSelected = true;
     SharedPixels<std::uint16_t> m_raw;
+    SharedPixels<float> m_rawSens;
     SharedPixels<float> m_source;
     CCorrectParameterSet m_sourceParameters;
     CThermoCalibration m_calibration;

@@ -4,12 +4,13 @@
 #include "corrections/AnaFilterSubtraction.h"
 
 #include "common/TestImages.h"
+#include "corrections/FilterSubtractionDialog.h"
+#include "corrections/SubtrahendCache.h"
+#include "corrections/ThermoDocSubtrahendCache.h"
 #include "document/ImageSequence.h"
-#include "document/SubtrahendCache.h"
 #include "document/ThermoDoc.h"
 #include "filters/FilterClassTable.h"
 #include "filters/PixelFilterSupport.h"
-#include "corrections/FilterSubtractionDialog.h"
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/norvaly/CNorvaly.h"
 
@@ -56,7 +57,7 @@ struct Scene
             << error.GetString();
         return path;
     }
-    SubtrahendCache& Cache() { return *document.GetSubtrahendCache(); }
+    SubtrahendCache& Cache() { return *ThermoDocSubtrahendCache::Of(document); }
 
     ThermoDoc document;
     bool loaded = false;

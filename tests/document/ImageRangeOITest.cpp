@@ -8,6 +8,7 @@
 #include "document/ImageSequence.h"
 #include "document/SequencePalScaleFrontEnd.h"
 #include "document/ThermoDoc.h"
+#include "document/ThermoDocRangeOI.h"
 #include "platform/dravune/CStreamMemory.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ protected:
         ASSERT_TRUE(m_document.GetImageSequence().AppendImages(frames, WorkflowKindSequence) &&
                     m_document.SelectFrameNoLeave(0));
     }
-    ImageRangeOI& Range() { return *m_document.GetImageRangeOI(); }
+    ImageRangeOI& Range() { return *ThermoDocRangeOI::Of(m_document); }
     bool HasIsotherm(int index)
     {
         NorvalyPaletteDefinition::Isotherm isotherm;

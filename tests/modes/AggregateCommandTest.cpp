@@ -6,10 +6,12 @@
 #include "app/ImageDocumentService.h"
 #include "app/ImageOpening.h"
 #include "app/ImageOpeningWaitBox.h"
+#include "app/LiveAcquisitionService.h"
 #include "app/RecentFileList.h"
 #include "document/ImageSequence.h"
 #include "document/SequenceAggregateCommand.h"
 #include "document/ThermoDoc.h"
+#include "document/ThermoDocFileOps.h"
 #include "document/ThermoDocService.h"
 #include "document/ThermoDocTemplate.h"
 #include "document/WorkflowTypeDialog.h"
@@ -26,6 +28,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -38,6 +41,19 @@ class NoWaitBox : public ImageOpeningWaitBox
 public:
     void BeginWait(const CString&) override {}
     bool UpdateWait(int) override { return true; }
+};
+
+// A camera link that says whether the current document has a live supply.
+class FakeLiveAcquisition final : public LiveAcquisitionService
+{
+public:
+    FakeLiveAcquisition() { Register(this); }
+    ~FakeLiveAcquisition() override { Unregister(this); }
+    bool HasLiveSupply() const override { return true; }
+    bool IsChangeInProgress() const override { return false; }
+    bool IsAutomationModeAcquiring() const override { return false; }
+    void ShowCameraLinkSetupDialog(QWidget*) override {}
+    void Disconnect() override {}
 };
 
 class AggregateCommandTest : public ::testing::Test
@@ -131,6 +147,53 @@ TEST_F(AggregateCommandTest, ARefusedCheckKeepsTheSequenceAndSaysWhy)
     EXPECT_EQ(GetThermoDocInstance(), sequence);
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts.front().contains("resolution enhancement data")) << texts.front().toStdString();
+}
+
+TEST_F(AggregateCommandTest, ALiveSequenceIsNotOfferedAndNotRun)
+{
+    ThermoDoc* sequence = GetThermoDocInstance();
+    EXPECT_TRUE(SequenceAggregateCommand::IsOffered(*sequence));
+    const FakeLiveAcquisition live;
+    EXPECT_FALSE(SequenceAggregateCommand::IsOffered(*sequence));
+    bool asked = false;
+    SequenceAggregation::SetKindPrompt([&asked](const std::vector<const CSqAggregate::ClassInfo*>&) {
+        asked = true;
+        return &CSqAggregateMedian::GetClassInfo();
+    });
+    EXPECT_FALSE(SequenceAggregateCommand::Run(*sequence));
+    SequenceAggregation::Run(*sequence); // as a caller that did not ask first
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(GetThermoDocInstance(), sequence) << "the live document stays open";
+}
+
+// The progress box pumps events; a close arriving while the frames are combined (as automation's
+// Close does) frees the document and its sequence: the run stops there and opens nothing in their
+// place.
+TEST_F(AggregateCommandTest, ACloseDuringTheRunStopsItAndOpensNothing)
+{
+    Choose(CSqAggregateMedian::GetClassInfo());
+    int closes = 0;
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&closes, &closer] {
+        QProgressDialog* progress = nullptr;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == "SequenceAggregateProgress")
+                progress = qobject_cast<QProgressDialog*>(widget);
+        // Once the first frame was combined.
+        if (!progress || progress->value() < 1)
+            return;
+        closer.stop();
+        if (ThermoDoc* document = GetThermoDocInstance()) {
+            ++closes;
+            ThermoDocFileOps(*document).ForceClose();
+        }
+    });
+    closer.start();
+    ThermoDoc* sequence = GetThermoDocInstance();
+    ASSERT_TRUE(SequenceAggregateCommand::Run(*sequence));
+    EXPECT_EQ(closes, 1) << "the close arrived during the run";
+    EXPECT_EQ(GetThermoDocInstance(), nullptr) << "no aggregate was opened for the closed sequence";
 }
 
 } // namespace

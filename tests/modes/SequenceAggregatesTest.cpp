@@ -119,11 +119,12 @@ const std::vector<AggregateCase> kCases = {
      true,
      {{5, 0, 65535}, {3, 7, 65534}, {9, 1, 0}},
      {9, 7, 65535}},
-    {"AverageRawTruncates",
+    // The mean of raw counts keeps its fraction.
+    {"AverageRawIsExact",
      CSqAggregateAverage::GetClassInfo(),
      true,
      {{1, 10, 65535}, {2, 13, 65535}},
-     {1, 11, 65535}},
+     {1.5f, 11.5f, 65535}},
     {"ThinOutKeepsFirst", CSqAggregateThinOut::GetClassInfo(), true, {{4, 5}, {6, 7}}, {4, 5}},
     // Median conventions: three exact, four one of the middle values in frame order.
     {"MedianOfThree", CSqAggregateMedian::GetClassInfo(), true, {{9, 1, 5}, {1, 5, 9}, {5, 9, 1}}, {5, 5, 5}},
@@ -206,6 +207,31 @@ TEST(SequenceAggregates, ResultKeepsTheFirstFramesCalibrationAndMetadata)
     EXPECT_EQ(thermo->GetMetadata().value("camera"), "first");
     EXPECT_DOUBLE_EQ(thermo->GetEmissivity(), 0.8);
     EXPECT_THAT(test::ValuesOf(*first), ElementsAre(1, 2)) << "the first frame is not changed";
+}
+
+// The average's exact mean is the signal its temperatures come from, and an average of averages
+// adds the exact means (1.5 and 2.5 give 2, where their counts 1 and 2 would give 1.5).
+TEST(SequenceAggregates, AverageKeepsTheExactMeanForTemperaturesAndLaterAverages)
+{
+    const CSqAggregatePtr average = Make(CSqAggregateAverage::GetClassInfo());
+    const CRefcountPtr<CPreloadImage> low =
+        average->Aggregate(MemoryFrames({test::RawRow({1000}), test::RawRow({1001})}), nullptr, 1);
+    ASSERT_TRUE(low);
+    const CThermoPtr thermo = low->GetThermo();
+    EXPECT_EQ(thermo->RawData()[0], 1000) << "the counts keep the truncated mean";
+    EXPECT_DOUBLE_EQ(thermo->I(0, 0), 1000.5);
+    EXPECT_DOUBLE_EQ(thermo->T(0, 0), thermo->I2T(1000.5));
+    double exact = 0;
+    thermo->Calculate(&exact, QRect(0, 0, 1, 1));
+    EXPECT_DOUBLE_EQ(exact, thermo->I2T(1000.5));
+
+    const CRefcountPtr<CPreloadImage> high =
+        average->Aggregate(MemoryFrames({test::RawRow({1001}), test::RawRow({1002})}), nullptr, 1);
+    ASSERT_TRUE(high);
+    const CRefcountPtr<CPreloadImage> both =
+        average->Aggregate({CPreloadImagePtr(low.Get()), CPreloadImagePtr(high.Get())}, nullptr, 1);
+    ASSERT_TRUE(both);
+    EXPECT_THAT(test::ValuesOf(*both->GetThermo()), ElementsAre(1001.0f));
 }
 
 TEST(SequenceAggregates, ThinOutOfNoFramesIsNullAfterOneProgressReport)

@@ -32,11 +32,14 @@ protected:
         ASSERT_GE(frames.size(), 3u);
         ASSERT_TRUE(m_document.GetImageSequence().AppendImages(frames, WorkflowKindSequence));
     }
+    std::vector<CPreloadImagePtr> Frames() const
+    {
+        return CSqAggregate::FramesOf(m_document.GetImageSequence());
+    }
     CThermoPtr Aggregate(const CSqAggregate::ClassInfo& info)
     {
         CString message;
-        const CPreloadImagePtr result =
-            SequenceAggregation::Aggregate(m_document, info, nullptr, 10, &message);
+        const CPreloadImagePtr result = SequenceAggregation::Aggregate(Frames(), info, nullptr, 10, &message);
         EXPECT_TRUE(message.IsEmpty()) << message.toQString().toStdString();
         return result ? result->GetThermo() : nullptr;
     }
@@ -73,7 +76,7 @@ TEST_F(SequenceAggregationTest, SampleSequenceAggregatesKeepTheirOrderPerPixel)
 TEST_F(SequenceAggregationTest, TheKindsCheckRefusesBeforeAnyRun)
 {
     CString message;
-    EXPECT_FALSE(SequenceAggregation::Aggregate(m_document, SqAggregateResolutionEnhance::GetClassInfo(),
+    EXPECT_FALSE(SequenceAggregation::Aggregate(Frames(), SqAggregateResolutionEnhance::GetClassInfo(),
                                                 nullptr, 1, &message));
     EXPECT_EQ(message.toQString(),
               "This sequence does not have resolution enhancement data. (RE microscan).");

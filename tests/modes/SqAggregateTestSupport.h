@@ -30,13 +30,16 @@ inline CThermoPtr SourceRow(const std::vector<float>& values)
     return thermo;
 }
 
-// The result's values in a row (raw counts or source temperatures).
+// The result's values in a row: the raw signal (the floating-point one where the image has it)
+// or the source temperatures.
 inline std::vector<float> ValuesOf(const CThermo& thermo)
 {
     std::vector<float> values;
-    const std::size_t count = std::size_t(thermo.PixelCount());
-    for (std::size_t i = 0; i < count; ++i)
-        values.push_back(thermo.HasRawData() ? float(thermo.RawData()[i]) : thermo.SourceTemperatures()[i]);
+    const int width = thermo.GetWidth();
+    const int count = int(thermo.PixelCount());
+    for (int i = 0; i < count; ++i)
+        values.push_back(thermo.HasRawData() ? float(thermo.GetPixelValueD(i % width, i / width))
+                                             : thermo.SourceTemperatures()[std::size_t(i)]);
     return values;
 }
 

@@ -6,8 +6,8 @@
 #include "PanesTestSupport.h"
 #include "app/CommandIds.h"
 #include "document/CCollection.h"
-#include "document/ImageRangeOI.h"
 #include "document/ThermoCommandTarget.h"
+#include "document/ThermoDocRangeOI.h"
 #include "document/ThermoViewTestSupport.h"
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/framework/CmdUI.h"
@@ -51,7 +51,7 @@ protected:
     }
     int Range(double& low, double& high)
     {
-        return m_document->GetImageRangeOI()->GetRange(m_document->GetThermo(), low, high);
+        return ThermoDocRangeOI::Of(*m_document)->GetRange(m_document->GetThermo(), low, high);
     }
 };
 
@@ -82,7 +82,7 @@ TEST_F(RangeOfInterestDialogTest, TheCommandSetsTheDocumentsRange)
         EXPECT_EQ(Range(low, high), c.limits);
         EXPECT_NEAR(low, c.expectLow, 1e-9);
         EXPECT_NEAR(high, c.expectHigh, 1e-9);
-        EXPECT_EQ(m_document->GetImageRangeOI()->IsUnrestricted(), c.limits == 0);
+        EXPECT_EQ(ThermoDocRangeOI::Of(*m_document)->IsUnrestricted(), c.limits == 0);
         EXPECT_TRUE(m_document->IsModified());
     }
 }
@@ -93,7 +93,7 @@ TEST_F(RangeOfInterestDialogTest, ASingleLimitIsKeptByTheCollection)
     ASSERT_TRUE(Run(nullptr, "35"));
     CStreamMemory stream;
     ASSERT_TRUE(m_document->GetCollection().SaveStream(stream));
-    m_document->GetImageRangeOI()->Reset();
+    ThermoDocRangeOI::Of(*m_document)->Reset();
     CStreamMemory input(stream.GetData());
     CString root;
     ASSERT_TRUE(input.ReadKey(root));

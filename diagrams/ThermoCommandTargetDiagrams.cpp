@@ -1,10 +1,16 @@
-#include "document/ThermoCommandTargetDiagrams.h"
+#include "diagrams/ThermoCommandTargetDiagrams.h"
 
 #include "app/CommandIds.h"
+#include "document/ThermoDoc.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/CommandMap.h"
 
 namespace tessaro {
+
+namespace {
+// Every document built from now on answers the diagram commands.
+const bool registered = ThermoDocExtensions::Register<ThermoCommandTargetDiagrams>();
+} // namespace
 
 // In command-id order; the new-diagram command is answered for its state only.
 const CommandId ThermoCommandTargetDiagrams::kDiagramCommands[9] = {

@@ -1,10 +1,11 @@
-#include "document/SubtrahendCache.h"
+#include "corrections/SubtrahendCache.h"
 
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoPicture.h"
 #include "filters/AnaFilter.h"
+#include "filters/AnaFilterEmissivity.h"
 #include "filters/AnaFilterList.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/framework/Exceptions.h"
@@ -110,6 +111,9 @@ CRefcountPtr<CThermo> SubtrahendCache::Processed(Entry& entry)
     CThermo* thermo = entry.picture->GetThermo();
     if (!thermo)
         return nullptr;
+    const std::uint32_t subFrameMask = m_loader.GetSubFrameMask();
+    if (entry.processed && entry.subFrameMask != subFrameMask)
+        entry.processed = false;
     if (!entry.processed) {
         if (entry.handedOut) {
             // Processing works in place, and a holder of the earlier copy (the live worker thread)
@@ -122,15 +126,24 @@ CRefcountPtr<CThermo> SubtrahendCache::Processed(Entry& entry)
             thermo = fresh->GetThermo();
         }
         entry.processed = true;
+        entry.subFrameMask = subFrameMask;
         m_loader.PrepareImage(*thermo);
-        AnaFilterList& documentFilters = m_loader.GetFilterList();
-        if (AnaFilter* emissivity = documentFilters.GetEmissivityFilter()) {
-            if (const CCorrectParameterSet* parameters = emissivity->GetCorrectParameterSet())
-                parameters->UpdateTPO(*thermo, nullptr);
-            // Only the correction filter: the document's other filters are not applied to a
-            // reference image.
-            AnaFilterList corrections(&documentFilters.GetWorkspace());
-            corrections.Add(emissivity);
+        const auto* emissivity =
+            dynamic_cast<const AnaFilterEmissivity*>(m_loader.GetFilterList().GetEmissivityFilter());
+        if (const CRefcountPtr<AnaFilter> own =
+                emissivity
+                    ? AnaFilterEmissivity::GetClassInfo().CreateForImage(nullptr, nullptr, thermo, nullptr)
+                    : nullptr) {
+            // Only the correction filter, and a copy of it: the document's other filters are not
+            // applied to a reference image, and the document's filter keeps the ranges of its
+            // own image.
+            auto* copy = static_cast<AnaFilterEmissivity*>(own.Get());
+            emissivity->GetParameters().UpdateTPO(*thermo, nullptr);
+            copy->AssignParameters(*thermo, emissivity->GetParameters());
+            if (IDynamicEAPtr source; emissivity->GetDynamicEA(source))
+                copy->SetDynamicEA(source.Get());
+            AnaFilterList corrections;
+            corrections.Add(copy);
             entry.picture->ApplyFiltersStandalone(&corrections);
         } else {
             entry.picture->ApplyFiltersStandalone(nullptr);
@@ -207,11 +220,17 @@ SubtrahendLoaderDataThermoDoc::~SubtrahendLoaderDataThermoDoc()
     m_filters.RemoveSink(*this);
 }
 
-void SubtrahendLoaderDataThermoDoc::PrepareImage(CThermo&)
+std::uint32_t SubtrahendLoaderDataThermoDoc::GetSubFrameMask()
 {
-    // Thermograms of this image library carry neither a pixel-value mode nor a sub-frame mask of
-    // their own: the document's settings reach a reference image through its correction filter.
-    (void)m_document;
+    return m_document.GetSuperFrameMask();
+}
+
+void SubtrahendLoaderDataThermoDoc::PrepareImage(CThermo& thermo)
+{
+    // A super-frame reference combines the sub-frames the user selected for the document, not
+    // those its file stored; its correction parameters follow through the emissivity filter.
+    if (thermo.HasSubFrames())
+        thermo.SetSubFrameMask(GetSubFrameMask());
 }
 
 void SubtrahendLoaderDataThermoDoc::OnFilterChanged(AnaFilter&)

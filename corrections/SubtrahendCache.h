@@ -2,10 +2,16 @@
 // SubtrahendCache: the reference images (subtrahends) a document's subtraction filters subtract.
 // A reference image is an image file, registered by path while some filter names it, or an
 // in-memory thermogram that automation attached to a live frame (entered as "?1", "?2", ...).
-// Each file is loaded once; a processed copy (the document's correction parameters applied) is
-// made on first demand and again after InvalidateAll, into a fresh copy once the earlier one was
-// handed out (a holder on another thread keeps a consistent image). The registration count never
-// drops below 0: a surplus release is logged.
+// Each file is loaded once; a processed copy (the document's sub-frame selection and correction
+// parameters applied) is made on first demand, again after InvalidateAll and again when the
+// document's sub-frame selection changed, into a fresh copy once the earlier one was handed out
+// (a holder on another thread keeps a consistent image). The registration count never drops
+// below 0: a surplus release is logged.
+//
+// Processing runs a filter list of its own, with a workspace of its own, holding a copy of the
+// document's emissivity filter: it is asked for while the document's own filter run is under way
+// (the subtraction filter), and must touch neither that run's buffers nor the ranges the
+// document's emissivity filter keeps of the document's image.
 //
 // SubtrahendLoaderData is the document side of the cache; SubtrahendLoaderDataThermoDoc binds
 // it to a thermal image document and invalidates the cache whenever the document's image filter
@@ -38,6 +44,9 @@ public:
     virtual ~SubtrahendLoaderData() = default;
     virtual void SetCache(SubtrahendCache* cache) = 0;
     virtual AnaFilterList& GetFilterList() = 0;
+    // The document's sub-frame selection (CThermo::SetSubFrameMask); a processed reference made
+    // with another one is processed again.
+    virtual std::uint32_t GetSubFrameMask() = 0;
     // Copies the document's settings into a reference thermogram before it is processed.
     virtual void PrepareImage(CThermo& thermo) = 0;
 };
@@ -74,7 +83,8 @@ private:
         CRefcountPtr<CPreloadImage> image;
         CRefcountPtr<ThermoPicture> picture;
         bool processed = false;
-        bool handedOut = false; // the picture's thermogram was handed out: reprocess into a copy
+        std::uint32_t subFrameMask = 0; // the selection the processed copy was made with
+        bool handedOut = false;         // the picture's thermogram was handed out: reprocess into a copy
     };
     CRefcountPtr<CThermo> Processed(Entry& entry);
 
@@ -94,6 +104,8 @@ public:
 
     void SetCache(SubtrahendCache* cache) override { m_cache = cache; }
     AnaFilterList& GetFilterList() override { return m_filters; }
+    std::uint32_t GetSubFrameMask() override;
+    // The document's sub-frame selection, on a super-frame reference.
     void PrepareImage(CThermo& thermo) override;
     void OnFilterChanged(AnaFilter& filter) override;
     void OnFilterListChanged(AnaFilterList& list) override;

@@ -1,9 +1,14 @@
 // The reference-image cache: registration counts, purging, in-memory references and the
 // processed copies it hands out.
-#include "document/SubtrahendCache.h"
+#include "corrections/SubtrahendCache.h"
 
 #include "common/TestImages.h"
+#include "corrections/ThermoDocSubtrahendCache.h"
+#include "document/ImageSequence.h"
+#include "document/ThermoDoc.h"
+#include "filters/AnaFilterEmissivity.h"
 #include "filters/AnaFilterList.h"
+#include "filters/CDynamicEAByMap.h"
 #include "platform/norvaly/CThermo.h"
 
 #include <QTemporaryDir>
@@ -20,6 +25,7 @@ class MarkingLoader : public SubtrahendLoaderData
 public:
     void SetCache(SubtrahendCache* cache) override { this->cache = cache; }
     AnaFilterList& GetFilterList() override { return filters; }
+    std::uint32_t GetSubFrameMask() override { return 0; }
     void PrepareImage(CThermo& thermo) override { thermo.SetRawValueOffset(generation); }
 
     SubtrahendCache* cache = nullptr;
@@ -118,6 +124,73 @@ TEST(SubtrahendCacheTest, InMemoryReferenceLivesWhileItsThermogramIsHeld)
     live = nullptr;
     scene.cache.Purge();
     EXPECT_EQ(scene.cache.GetEntryCount(), 0);
+}
+
+// Processing a reference runs the document's emissivity correction (its per-pixel map included)
+// without running the document's filter: that one keeps the ranges of the document's image.
+TEST(SubtrahendCacheTest, ProcessingLeavesTheDocumentsEmissivityFilterAlone)
+{
+    CacheScene scene;
+    const CRefcountPtr<AnaFilter> filter =
+        AnaFilterEmissivity::GetClassInfo().CreateForImage(nullptr, nullptr, nullptr, nullptr);
+    auto* emissivity = dynamic_cast<AnaFilterEmissivity*>(filter.Get());
+    ASSERT_TRUE(emissivity);
+    emissivity->SetDynamicEA(new CDynamicEAByMap({0.5, 0.6, 0.7, 0.8, 0.9, 0.95}, {}, "map.emi"));
+    scene.loader.filters.Add(emissivity);
+    const CThermoPtr documentImage = test::RawImage(4, 4, [](int, int) { return std::uint16_t(1000); });
+    double before[2] = {};
+    emissivity->GetEmissivityRange(before[0], before[1], *documentImage);
+
+    const CString path = scene.Reference("a.irt");
+    ASSERT_TRUE(scene.cache.AddRef(path, true, nullptr));
+    const CRefcountPtr<CThermo> processed = scene.cache.GetImage(path);
+    ASSERT_TRUE(processed && processed->HasResultArray());
+    double after[2] = {};
+    emissivity->GetEmissivityRange(after[0], after[1], *documentImage);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[1], before[1]);
+    // The reference itself is corrected with the map: pixel 0 with 0.5, pixel 5 with 0.95.
+    EXPECT_NEAR(processed->GetResultArray()[0], processed->TemperatureAt(0, 0, 0.5, processed->GetAmbient()),
+                1e-9);
+    EXPECT_NEAR(processed->GetResultArray()[5], processed->TemperatureAt(2, 1, 0.95, processed->GetAmbient()),
+                1e-9);
+}
+
+// A 2 x 1 image of `count` sub-frames; sub-frame i holds the counts 1000 + i and 2000 + i.
+CThermoPtr SubFrameImage(int count)
+{
+    CThermoPtr image = CThermo::Create(2, 1);
+    std::vector<ThermoSubFrame> subFrames(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        subFrames[std::size_t(i)].raw.Adopt({std::uint16_t(1000 + i), std::uint16_t(2000 + i)});
+    image->SetSubFrames(std::move(subFrames));
+    return image;
+}
+
+// A super-frame reference image of the subtraction combines the sub-frames the user selected for
+// the document, not those its own file stored, and follows a later change of the selection.
+TEST(ThermoDocSuperFrameTest, AReferenceImageFollowsTheDocumentsMask)
+{
+    ThermoDoc document;
+    ASSERT_TRUE(document.GetImageSequence().AppendImages({test::InMemoryFrame("a", SubFrameImage(4))},
+                                                         WorkflowKindSequence));
+    ASSERT_TRUE(document.SelectFrame(0));
+    document.SetSuperFrameMask(0b1000);
+    CThermoPtr reference = SubFrameImage(4);
+    reference->SetSubFrameMask(0b0001);
+    ASSERT_EQ(reference->RawData()[0], 1000);
+
+    SubtrahendCache& cache = *ThermoDocSubtrahendCache::Of(document);
+    CRefcountPtr<CThermo> processed = cache.GetImageFor(reference.Get());
+    ASSERT_TRUE(processed);
+    EXPECT_EQ(processed->RawData()[0], 1003);
+    EXPECT_EQ(processed->RawData()[1], 2003);
+
+    document.SetSuperFrameMask(0b0110);
+    processed = cache.GetImageFor(reference.Get());
+    ASSERT_TRUE(processed);
+    EXPECT_EQ(processed->RawData()[0], 1002); // mean of 1001 and 1002, rounded
+    EXPECT_EQ(reference->RawData()[0], 1000) << "the given reference is not changed";
 }
 
 } // namespace
