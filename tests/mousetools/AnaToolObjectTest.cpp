@@ -10,14 +10,15 @@
 #include "analysis/AnalysisObjects.h"
 #include "analysis/CMeasureLineObj.h"
 #include "analysis/CProfCrossObj.h"
-#include "mousetools/AnaToolObject.h"
-#include "mousetools/AnaToolPolyline.h"
-#include "mousetools/AnaToolSet.h"
 #include "app/AppMessageSubscriber.h"
 #include "app/AppMessageTypes.h"
 #include "app/CommandIds.h"
+#include "common/QtPrinters.h"
 #include "common/TestImages.h"
 #include "document/UndoManager.h"
+#include "mousetools/AnaToolObject.h"
+#include "mousetools/AnaToolPolyline.h"
+#include "mousetools/AnaToolSet.h"
 #include "platform/framework/CmdUI.h"
 
 #include <QContextMenuEvent>
@@ -26,6 +27,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -508,6 +510,62 @@ TEST_F(AnaToolObjectTest, ARectangleIsPulledOpenByTheCornerTheUserSeesAtTheLower
     EXPECT_LE(area.width(), 27);
     EXPECT_LE(area.height(), 16);
 }
+
+// ---- Areas pulled open -------------------------------------------------------------------------------
+
+// A drag of the rectangle, ellipse or circle tool in one of the four directions, at a zoom, on an
+// image shown turned or mirrored (ImageTransform's rotate-flip code).
+struct AreaDragCase
+{
+    int tool;
+    QPoint delta;
+    int zoomPercent;
+    int rotateFlip;
+};
+
+void PrintTo(const AreaDragCase& c, std::ostream* os)
+{
+    *os << "tool " << c.tool << " by (" << c.delta.x() << ", " << c.delta.y() << ") at " << c.zoomPercent
+        << " %, rotate-flip " << c.rotateFlip;
+}
+
+class AnaToolAreaDragTest : public AnaToolObjectTest, public ::testing::WithParamInterface<AreaDragCase>
+{};
+
+// Whatever the shape, direction, zoom or orientation, the new area spans the pixels from the press
+// to the release (a one-pixel ellipse or circle is not shrunk to no place at the press).
+TEST_P(AnaToolAreaDragTest, TheAreaSpansThePressedAndTheReleasedPixel)
+{
+    const AreaDragCase& c = GetParam();
+    m_view->SetFitToWindow(false);
+    ImageTransform transform = Zoom().GetImageTransform();
+    transform.SetRotateFlip(c.rotateFlip);
+    Zoom().SetImageTransform(transform);
+    Zoom().SetZoomPercent(c.zoomPercent);
+    QApplication::processEvents();
+    m_frame->SetCurrentTool(CommandId(c.tool));
+    const QPoint press(30, 24);
+    const QPoint release = press + c.delta;
+    Run(Drag(press, release));
+    ASSERT_EQ(ObjectsWithoutLabels().size(), 1u);
+    const QRect area = GetAnaObjectBoundingRect(*ObjectsWithoutLabels().at(0));
+    const QRect expected(QPoint(std::min(press.x(), release.x()), std::min(press.y(), release.y())),
+                         QPoint(std::max(press.x(), release.x()), std::max(press.y(), release.y())));
+    EXPECT_EQ(area, expected);
+}
+
+std::vector<AreaDragCase> AreaDrags()
+{
+    std::vector<AreaDragCase> cases;
+    for (int tool : {ID_TOOL_RECTANGLE, ID_TOOL_ELLIPSE, ID_TOOL_CIRCLE})
+        for (QPoint delta : {QPoint(12, 8), QPoint(-12, 8), QPoint(12, -8), QPoint(-12, -8)})
+            for (int zoom : {100, 300})
+                for (int rotateFlip : {0, 1, 2, 6})
+                    cases.push_back({tool, delta, zoom, rotateFlip});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, AnaToolAreaDragTest, ::testing::ValuesIn(AreaDrags()));
 
 // ---- Rulers ------------------------------------------------------------------------------------------
 
