@@ -537,7 +537,9 @@ class AnaToolAreaDragTest : public AnaToolObjectTest, public ::testing::WithPara
 TEST_P(AnaToolAreaDragTest, TheAreaSpansThePressedAndTheReleasedPixel)
 {
     const AreaDragCase& c = GetParam();
+    // The whole image stays in view at every zoom of the table.
     m_view->SetFitToWindow(false);
+    m_frame->resize(m_frame->size() - m_view->size() + QSize(400, 400));
     ImageTransform transform = Zoom().GetImageTransform();
     transform.SetRotateFlip(c.rotateFlip);
     Zoom().SetImageTransform(transform);

@@ -5,6 +5,7 @@
 // and deleted, while the Analysis Objects pane follows; the view is zoomed and panned.
 #include "ToolWindowTestSupport.h"
 
+#include "analysis/AnaCommandState.h"
 #include "analysis/AnaObject.h"
 #include "analysis/AnaObjectKind.h"
 #include "analysis/AnaPointObj.h"
@@ -290,17 +291,18 @@ public:
     using AnaPointObj::AnaPointObj;
     bool GetContextCommand(int command, CString& key, CString& text, int& state) const override
     {
-        if (command != kCommand)
+        if (command != kCommand && command != kGrayedCommand)
             return false;
         key = "S0052";
-        text = "Probe Command";
-        state = 0;
+        text = command == kCommand ? "Probe Command" : "Grayed Command";
+        state = command == kCommand ? 0 : AnaCommandGrayed;
         return true;
     }
     void GetDefaultCommand(int& command) const override { command = kCommand; }
     void RunCommand(int command) override { ran.push_back(command); }
 
     static constexpr int kCommand = 1016;
+    static constexpr int kGrayedCommand = 1017;
     std::vector<int> ran;
 };
 
@@ -331,6 +333,13 @@ TEST_F(ImageWindowMouseSessionTest, TheContextMenuAndTheDoubleClickRunTheObjects
 
     DoubleClick(P(100, 100));
     QApplication::processEvents();
+    EXPECT_THAT(probe->ran, ElementsAre(CommandProbe::kCommand, CommandProbe::kCommand));
+
+    // A grayed command is left out of the menu and runs neither by its accelerator nor when
+    // automation sends it to the window.
+    EXPECT_FALSE(offered.contains("Grayed Command"));
+    EXPECT_FALSE(m_frame->GetCommandDispatcher().Execute(CommandId(CommandProbe::kGrayedCommand)));
+    m_frame->OnCmdMsg(CommandId(CommandProbe::kGrayedCommand), CN_COMMAND, nullptr);
     EXPECT_THAT(probe->ran, ElementsAre(CommandProbe::kCommand, CommandProbe::kCommand));
 }
 
