@@ -43,7 +43,8 @@ public:
     // Quiet time after the last move or resize event of a user size-move before it counts as ended.
     static constexpr int kSizeMoveSettleMs = 250;
 
-    // The workspace's notice that it was resized (its message 1167), posted to every MDI child.
+    // The workspace's notice that it was resized (its message kWorkspaceResizedMessage), posted to every MDI
+    // child.
     static constexpr int kWorkspaceResizedMessage = 1167;
     static QEvent::Type WorkspaceResizedEventType();
 
