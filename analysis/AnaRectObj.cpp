@@ -10,6 +10,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tessaro {
 
 namespace {
@@ -18,6 +21,23 @@ namespace {
 bool IsRectangleShape(int kind)
 {
     return kind == 8 || kind == 18 || kind == 20 || kind == AnaRectObj::KindClipRect;
+}
+
+// The view rectangle of an image rectangle without width or height (the one-pixel ellipse a tool
+// starts with, without its last row and column). As a pixel area it maps to no place at all; as an
+// outline it is the line or point between its corners, which keeps its place in the view, so that
+// its grips stay where the user pressed.
+QRect DegenerateOutlineToViewRect(AnaObjectOwner* owner, const QRect& image)
+{
+    if (!owner)
+        return image;
+    const ImageTransform& transform = owner->GetImageTransform();
+    const QPointF a = transform.Image2ViewF(QPointF(image.topLeft()));
+    const QPointF b =
+        transform.Image2ViewF(QPointF(image.left() + image.width(), image.top() + image.height()));
+    const QPoint first(int(std::lround(std::min(a.x(), b.x()))), int(std::lround(std::min(a.y(), b.y()))));
+    const QPoint last(int(std::lround(std::max(a.x(), b.x()))), int(std::lround(std::max(a.y(), b.y()))));
+    return QRect(first, QSize(last.x() - first.x(), last.y() - first.y()));
 }
 
 } // namespace
@@ -61,7 +81,7 @@ QRect AnaRectObj::GetViewRect(bool square) const
     QRect image = GetRect().normalized();
     if (!IsRectangleShape(GetKind()))
         image.setSize(QSize(std::max(0, image.width() - 1), std::max(0, image.height() - 1)));
-    QRect view = ImageToViewRect(image);
+    QRect view = image.isEmpty() ? DegenerateOutlineToViewRect(GetOwner(), image) : ImageToViewRect(image);
     if (square && GetKind() == 10)
         view = MakeSquareRect(view);
     return view;

@@ -3,7 +3,8 @@
 // units of the owner's coordinate system. CMeasureAngleObj (kind 16): three points whose label
 // tells the angle at the middle point in degrees, drawn with a small arc. Lists name them short
 // ("M1"); on the image they show the value ("M1: 12.50 m"). They recompute when a grip is dragged,
-// when loaded, and when the coordinate system changes (bus message 36). User-interface thread only.
+// when loaded, and when the coordinate system changes (AppMsg::CoordinateSystemChanged). User-interface
+// thread only.
 #include "analysis/AnaBaseLineObj.h"
 #include "platform/dravune/Geometry.h"
 

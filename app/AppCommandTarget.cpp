@@ -60,7 +60,7 @@ constexpr std::array kDisabledFallbacks{
     ID_MULTI_PAGE_REPORT,
     ID_MAKE_SUPER_FRAME,
     ID_WINDOW_SHOW_ALL,
-    CommandId{343},
+    ID_WINDOW_RESERVED_343,
     ID_WINDOW_CLOSE_ALL,
     ID_WINDOW_LOCK,
     ID_WINDOW_CHANGE_PASSWORD,

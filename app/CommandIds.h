@@ -142,6 +142,8 @@ inline constexpr CommandId ID_TOOL_DRAW_RECTANGLE = 225;
 inline constexpr CommandId ID_TOOL_DRAW_ELLIPSE = 226;
 inline constexpr CommandId ID_HIDE_SHOW_OBJECTS = 33102;
 inline constexpr CommandId ID_DELETE_SELECTION = 371;
+// A delete command no menu offers; the mouse tools answer it as disabled.
+inline constexpr CommandId ID_DELETE_RESERVED_372 = 372;
 inline constexpr CommandId ID_DELETE_ALL_OBJECTS = 373;
 inline constexpr CommandId ID_DELETE_SPOTS = 374;
 inline constexpr CommandId ID_DELETE_LINES = 375;
@@ -175,6 +177,13 @@ inline constexpr CommandId ID_INDICATOR_TIME = 33423;
 // pixel-value modes of the Temperature menu.
 inline constexpr CommandId ID_OBJECT_COMMAND_FIRST = 1015;
 inline constexpr CommandId ID_OBJECT_COMMAND_LAST = 1020;
+// Entries of the object context menu that this program does not carry out: present, disabled.
+inline constexpr CommandId ID_OBJECT_HIDE = 33106;
+inline constexpr CommandId ID_OBJECT_CREATE_LABEL = 33306;
+inline constexpr CommandId ID_OBJECT_DISCONNECT = 33448;
+inline constexpr CommandId ID_OBJECT_GROUP = 33273;
+inline constexpr CommandId ID_OBJECT_UNGROUP = 33274;
+inline constexpr CommandId ID_OBJECT_UNGROUP_ALL = 33275;
 inline constexpr CommandId ID_PIXEL_VALUE_TEMPERATURE = 1032;
 inline constexpr CommandId ID_PIXEL_VALUE_OBJECT_SIGNAL = 1033;
 inline constexpr CommandId ID_PIXEL_VALUE_DIGITAL_COUNTS = 1034;
@@ -198,6 +207,8 @@ inline constexpr CommandId ID_MAKE_SUPER_FRAME = 33534;
 // Window menu
 inline constexpr CommandId ID_WINDOW_NEW = 32929;
 inline constexpr CommandId ID_WINDOW_SHOW_ALL = 340;
+// A window command without a menu item, answered as disabled.
+inline constexpr CommandId ID_WINDOW_RESERVED_343 = 343;
 inline constexpr CommandId ID_WINDOW_CLOSE_ALL = 344;
 inline constexpr CommandId ID_WINDOW_LOCK = 33556;
 inline constexpr CommandId ID_WINDOW_CHANGE_PASSWORD = 33558;

@@ -46,7 +46,8 @@ public:
     // directly).
     void OnSettleTimeout();
 
-    // The workspace's notice that it was resized (its message 1167), posted to every MDI child.
+    // The workspace's notice that it was resized (its message kWorkspaceResizedMessage), posted to every MDI
+    // child.
     static constexpr int kWorkspaceResizedMessage = 1167;
     static QEvent::Type WorkspaceResizedEventType();
 

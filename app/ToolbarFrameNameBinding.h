@@ -2,7 +2,7 @@
 // ToolbarFrameNameBinding: the main frame's handle on its toolbar frame-name sentry, which lives in
 // a higher layer (it reads the image document). The sentry's library registers one maker from a
 // static initialiser; each main frame makes its sentry with it at construction and binds it to the
-// image-name edit box (command 33521) of whichever of the Offline and Real-time toolbars is shown,
+// image-name edit box (ID_FRAME_NAME_EDIT) of whichever of the Offline and Real-time toolbars is shown,
 // or to none when the shown toolbar has no such box. Without a maker the frame has no sentry.
 // User-interface thread only.
 #include <functional>

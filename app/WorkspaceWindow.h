@@ -5,7 +5,8 @@
 // centre, can outline a highlight rectangle, repaints when the application's state changes
 // (AppMsg::SequenceCleared, ApplicationModeChanged and ContentLoaded), puts the keyboard focus into the
 // current document's view when the empty workspace is clicked, and tells every MDI child when the workspace
-// was resized (its message 1167, posted as MdiChildFrame::WorkspaceResizedEventType()). Bus list 1.
+// was resized (its message MdiChildFrame::kWorkspaceResizedMessage, posted as
+// MdiChildFrame::WorkspaceResizedEventType()). Bus list 1.
 //
 // The logo is "cmrcl.bmp" in the program's share folder; without it nothing is drawn there.
 // User-interface thread only.

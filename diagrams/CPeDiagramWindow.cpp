@@ -27,6 +27,7 @@
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
 #include "platform/framework/CmdUI.h"
+#include "platform/framework/CommandDispatcher.h"
 #include "platform/norvaly/PalScale.h"
 #include "platform/ostrel/CDialogClipFormat.h"
 #include "platform/ostrel/ExportFormat.h"
@@ -813,16 +814,8 @@ std::unique_ptr<QMenu> CPeDiagramWindow::BuildContextMenu()
 {
     auto menu = std::make_unique<QMenu>(this);
     const auto add = [&](unsigned id, const char* key, const char* text) {
-        QAction* action = menu->addAction(TranslateText(key, text).toQString());
-        action->setData(id);
-        CmdUI ui(id);
-        OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui);
-        if (ui.GetEnabled())
-            action->setEnabled(*ui.GetEnabled());
-        if (ui.GetCheck()) {
-            action->setCheckable(true);
-            action->setChecked(*ui.GetCheck() != 0);
-        }
+        QAction* action = MakeCommandAction(*menu, id, key, text);
+        menu->addAction(action);
         return action;
     };
     add(ID_WINDOW_NEW, "M0152", "New Window");
@@ -867,12 +860,7 @@ QAction* CPeDiagramWindow::MakeCommandAction(QMenu& menu, unsigned id, const cha
     action->setData(id);
     CmdUI ui(id);
     OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui);
-    if (ui.GetEnabled())
-        action->setEnabled(*ui.GetEnabled());
-    if (ui.GetCheck()) {
-        action->setCheckable(true);
-        action->setChecked(*ui.GetCheck() != 0);
-    }
+    CommandDispatcher::ApplyState(*action, ui, true);
     return action;
 }
 

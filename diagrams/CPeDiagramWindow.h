@@ -11,6 +11,7 @@
 #include "app/AppMessageSubscriber.h"
 #include "app/MdiChildFrame.h"
 #include "app/WindowWithPlace.h"
+#include "diagrams/DiagramCommandIds.h"
 #include "document/ThermoDoc.h"
 #include "platform/dravune/CDiagramColorer.h"
 #include "platform/dravune/CDiagramStyler.h"
@@ -37,24 +38,6 @@ class PalScale;
 class DiagramCanvas;
 class CPeDiagramSource;
 class PeDiagramLineCursor;
-
-// Command ids of the diagram windows' own commands.
-namespace DiagramCommand {
-enum : unsigned
-{
-    SelectObjectFirst = 1006,
-    SelectObjectLast = 1014,
-    AddCursor = 1021,
-    RemoveCursor = 1022,
-    VerticalScan = 1023,
-    HorizontalScan = 1024,
-    TemperatureColors = 32845,
-    AutoScale = 33298,
-    ImageScale = 33299,
-    ShowDetails = 33304,
-    Print = 33471,
-};
-} // namespace DiagramCommand
 
 // Window options (SupportsOption).
 inline constexpr int DiagramOptionFollowCurrent = 1;
@@ -129,7 +112,7 @@ public:
     void InvalidateDiagramRect(const QRect& rect) override;
     void RepaintDiagramNow() override;
 
-    // Bound type: 1 auto scale, 0 image scale (commands 33298, 33299).
+    // Bound type: 1 auto scale, 0 image scale (DiagramCommand::AutoScale, DiagramCommand::ImageScale).
     void SetBoundType(int type);
     void ToggleDetails();
     void SetTableShown(bool shown);

@@ -18,6 +18,7 @@
 #include "platform/dravune/IPersistentStatic.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/framework/CmdUI.h"
+#include "platform/framework/CommandDispatcher.h"
 #include "platform/framework/FrameBase.h"
 #include "platform/framework/MdiFrame.h"
 #include "platform/framework/View.h"
@@ -307,12 +308,8 @@ void NorvalyImage3DWindow::UpdateActions()
 {
     for (const auto& [id, action] : m_actions) {
         CmdUI ui(id);
-        if (!OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui))
-            continue;
-        if (ui.GetEnabled())
-            action->setEnabled(*ui.GetEnabled());
-        if (ui.GetCheck())
-            action->setChecked(*ui.GetCheck() != 0);
+        if (OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui))
+            CommandDispatcher::ApplyState(*action, ui, true);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "app/AppMessageSubscriber.h"
 #include "app/MdiChildFrame.h"
 #include "app/WindowWithPlace.h"
+#include "document/Image3DCommandIds.h"
 #include "platform/dravune/IPersistent.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly3d/C3DNorvalyImageView.h"
@@ -33,18 +34,6 @@ class QToolBar;
 namespace tessaro {
 
 class ThermoDoc;
-
-// Command ids of the 3D window's own commands (its toolbar); copy and export are the common
-// ID_EDIT_COPY and ID_EDIT_EXPORT.
-namespace Image3DCommand {
-enum : CommandId
-{
-    Surface = 33484,
-    Lattice = 33485,
-    Dots = 33486,
-    Print = 33487,
-};
-} // namespace Image3DCommand
 
 class NorvalyImage3DWindow : public MdiChildFrame, public IPersistent, public AppMessageSubscriber
 {

@@ -1,5 +1,6 @@
 #include "document/ThermoCommandTarget.h"
 
+#include "analysis/AnaCommandState.h"
 #include "analysis/AnaObject.h"
 #include "analysis/AnalysisObjects.h"
 #include "app/CApplicationMode.h"
@@ -374,7 +375,7 @@ void ThermoCommandTarget::OnObjectCommand(CommandId id)
     CString text;
     int state = 0;
     // Only a command the object offers, and not as disabled, runs.
-    if (!object || !object->GetContextCommand(id, key, text, state) || state == kObjectCommandDisabled)
+    if (!object || !object->GetContextCommand(id, key, text, state) || AnaCommandStateDisabled(state))
         return;
     object->RunCommand(id);
 }
@@ -390,8 +391,8 @@ void ThermoCommandTarget::OnUpdateObjectCommand(CmdUI* ui)
         return;
     }
     ui->SetText(TranslateText(key.GetString(), text.GetString()));
-    ui->Enable(state != kObjectCommandDisabled);
-    ui->SetCheck(state == kObjectCommandChecked ? 1 : 0);
+    ui->Enable(!AnaCommandStateDisabled(state));
+    ui->SetCheck((state & AnaCommandChecked) != 0 ? 1 : 0);
 }
 
 void ThermoCommandTarget::OnDisabled() {}

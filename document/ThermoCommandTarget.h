@@ -30,9 +30,6 @@ public:
     static constexpr int kImageInformationPane = 0;
     // Default entry of both context menus: compensate temperature.
     static constexpr int kDefaultMenuCommand = ID_TEMPERATURE_COMPENSATE;
-    // Menu states an object gives its context commands.
-    static constexpr int kObjectCommandDisabled = 2;
-    static constexpr int kObjectCommandChecked = 8;
 
     // Reads the two default context-menu commands from the profile.
     explicit ThermoCommandTarget(ThermoView& view);

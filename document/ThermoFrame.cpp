@@ -226,13 +226,14 @@ void ThermoFrame::CreateStatusBar()
     m_statusBar->setSizeGripEnabled(false);
     m_statusBar->SetIndicators({ID_INDICATOR_SWATCH, ID_INDICATOR_PIXEL, ID_INDICATOR_CORRECTION,
                                 ID_INDICATOR_DATE, ID_INDICATOR_TIME});
-    m_statusBar->SetPaneWidthFromText(0, "HHH");
-    m_statusBar->SetPaneWidthFromText(1, "(999, 999) - 999.00 CC");
-    m_statusBar->SetPaneWidthFromText(2, "E=0.99 A=99.00");
-    m_statusBar->SetPaneWidthFromText(3, "0000/00/00");
-    m_statusBar->SetPaneWidthFromText(4, "00:00:00.000");
-    m_statusBar->SetPaneStretch(1, true);
-    m_statusBar->SetPaneText(0, CString());
+    const auto pane = [this](CommandId indicator) { return m_statusBar->CommandToIndex(indicator); };
+    m_statusBar->SetPaneWidthFromText(pane(ID_INDICATOR_SWATCH), "HHH");
+    m_statusBar->SetPaneWidthFromText(pane(ID_INDICATOR_PIXEL), "(999, 999) - 999.00 CC");
+    m_statusBar->SetPaneWidthFromText(pane(ID_INDICATOR_CORRECTION), "E=0.99 A=99.00");
+    m_statusBar->SetPaneWidthFromText(pane(ID_INDICATOR_DATE), "0000/00/00");
+    m_statusBar->SetPaneWidthFromText(pane(ID_INDICATOR_TIME), "00:00:00.000");
+    m_statusBar->SetPaneStretch(pane(ID_INDICATOR_PIXEL), true);
+    m_statusBar->SetIndicatorText(ID_INDICATOR_SWATCH, CString());
     m_statusBar->RememberWidths(96);
     m_container->layout()->addWidget(m_statusBar);
 }
@@ -437,12 +438,11 @@ void ThermoFrame::UpdatePixelPanes(ThermoDoc* document, bool inside, int x, int 
         ambient = shown->GetAmbient();
     }
     const CString correction = FormatCorrectionText(shown, emissivity, ambient);
-    if (m_statusBar->GetPaneBackgroundColor(0) != swatch)
-        m_statusBar->SetPaneBackgroundColor(0, swatch);
-    if (m_statusBar->GetPaneText(1) != pixelText)
-        m_statusBar->SetPaneText(1, pixelText);
-    if (m_statusBar->GetPaneText(2) != correction)
-        m_statusBar->SetPaneText(2, correction);
+    const int swatchPane = m_statusBar->CommandToIndex(ID_INDICATOR_SWATCH);
+    if (m_statusBar->GetPaneBackgroundColor(swatchPane) != swatch)
+        m_statusBar->SetPaneBackgroundColor(swatchPane, swatch);
+    m_statusBar->SetIndicatorText(ID_INDICATOR_PIXEL, pixelText);
+    m_statusBar->SetIndicatorText(ID_INDICATOR_CORRECTION, correction);
 }
 
 void ThermoFrame::UpdateCursorPanes(ThermoDoc* document)
@@ -472,10 +472,8 @@ void ThermoFrame::UpdateTimePanes(const CThermo* thermo)
         date = CString(local.toString("yyyy/MM/dd"));
         time = CString(local.toString("HH:mm:ss.zzz"));
     }
-    if (m_statusBar->GetPaneText(3) != date)
-        m_statusBar->SetPaneText(3, date);
-    if (m_statusBar->GetPaneText(4) != time)
-        m_statusBar->SetPaneText(4, time);
+    m_statusBar->SetIndicatorText(ID_INDICATOR_DATE, date);
+    m_statusBar->SetIndicatorText(ID_INDICATOR_TIME, time);
 }
 
 // ---- Places ----------------------------------------------------------------------------------------

@@ -36,9 +36,11 @@ void AnaToolAreaImpl::OnLeftButtonDown(unsigned keyFlags, const QPoint& client)
     AnaToolPolyline::OnLeftButtonDown(keyFlags, client);
     if (GetPointMode() == PointModeOpen || GetPlacedPoint() == 0)
         return;
-    // The grip dragged is the one the user sees at the lower right.
+    // The grip dragged is the one the user sees at the lower right. It starts where the user
+    // pressed: the new area has the one pixel there, which an ellipse or a circle, drawn inside its
+    // pixels, shows without extent; so every shape follows the pointer alike.
     if (const auto* rect = dynamic_cast<const AnaRectObj*>(GetObject()); rect && !rect->IsPolygon())
-        PlacePoint(rect->DragStartHandle());
+        PlacePoint(rect->DragStartHandle(), Gesture(GestureLeft).start);
 }
 
 } // namespace tessaro

@@ -1,5 +1,5 @@
 #pragma once
-// AnaToolClipRect: the clip-rectangle tool (command 33517). It marks the part of the image that
+// AnaToolClipRect: the clip-rectangle tool (ID_EDIT_CLIP_RECT). It marks the part of the image that
 // Copy puts on the clipboard as a picture. There is at most one clip rectangle: a press removes
 // the previous one before a new one is pulled open.
 #include "mousetools/AnaToolAreaImpl.h"

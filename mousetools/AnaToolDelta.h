@@ -1,8 +1,8 @@
 #pragma once
-// AnaToolDelta: the connection tool of the image window (command 33515). A left drag from one
+// AnaToolDelta: the connection tool of the image window (ID_TOOL_CONNECTION). A left drag from one
 // analysis object to another links them: the view's rubber band draws the link line from the
 // first object's anchor point to the pointer, and the release over a second object connects the
-// first to it (AnaObject::Connect), announces both with message 37 and marks the document
+// first to it (AnaObject::Connect), announces both with AppMsg::ObjectsLinked and marks the document
 // modified. A link is not recorded for undo. Objects already linked in either direction, the same
 // object twice, a release over empty space, Escape and a lost pointer grab link nothing. The right
 // button's context menu returns to the selection tool. Without a left gesture the pointer behaves

@@ -1,5 +1,5 @@
 #pragma once
-// AnaToolDrawArrow: the arrow drawing tool (command 222). Every press adds a point to the arrow
+// AnaToolDrawArrow: the arrow drawing tool (ID_TOOL_ARROW). Every press adds a point to the arrow
 // under construction; the arrow ends when the tool is left (also by a right click, which returns
 // to the selection tool).
 #include "mousetools/AnaToolPolyline.h"

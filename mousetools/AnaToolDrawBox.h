@@ -1,6 +1,7 @@
 #pragma once
-// AnaToolDrawBox: the drawing tools for rectangles (command 225, kind 18), ellipses (226, kind 19)
-// and notes (228, kind 20), pulled open like areas but anywhere on the view.
+// AnaToolDrawBox: the drawing tools for rectangles (ID_TOOL_DRAW_RECTANGLE, kind 18), ellipses
+// (ID_TOOL_DRAW_ELLIPSE, kind 19) and notes (ID_TOOL_NOTE, kind 20), pulled open like areas but anywhere on
+// the view.
 #include "mousetools/AnaToolAreaImpl.h"
 
 namespace tessaro {

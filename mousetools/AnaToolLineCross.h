@@ -1,5 +1,5 @@
 #pragma once
-// AnaToolLineCross: the cross-profile tool (command 34). A left press puts a cross centred on the
+// AnaToolLineCross: the cross-profile tool (ID_TOOL_CROSS_LINE). A left press puts a cross centred on the
 // pixel under the pointer into the document; while the button is held the crossing follows the
 // pointer without measuring; the release measures the cross, announces it, gives it its automatic
 // label and records the creation for undo. Escape while the button is held removes the cross.

@@ -1,5 +1,5 @@
 #pragma once
-// AnaToolPoint: the spot tool (command 33518). A left press places a spot at the pixel under the
+// AnaToolPoint: the spot tool (ID_TOOL_SPOT). A left press places a spot at the pixel under the
 // pointer and adds it to the document at once; while the button is held the spot follows the
 // pointer and is measured and announced at every move; the release gives it its automatic label
 // and records the creation for undo. Escape while the button is held removes the spot.

@@ -108,8 +108,13 @@ void AnaToolPolyline::Cancel()
 
 void AnaToolPolyline::PlacePoint(int handle)
 {
+    PlacePoint(handle, m_object && handle > 0 ? m_object->GetHandlePosition(handle) : QPoint());
+}
+
+void AnaToolPolyline::PlacePoint(int handle, const QPoint& viewPosition)
+{
     m_point = handle;
-    m_pointPosition = m_object && handle > 0 ? m_object->GetHandlePosition(handle) : QPoint();
+    m_pointPosition = viewPosition;
 }
 
 void AnaToolPolyline::AddPoint(const QPoint& viewPoint)

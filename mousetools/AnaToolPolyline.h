@@ -52,8 +52,9 @@ protected:
 
     // Appends the view point to the object under construction and makes it the grip being placed.
     void AddPoint(const QPoint& viewPoint);
-    // Makes the grip the one being placed.
+    // Makes the grip the one being placed, from where the object shows it or from a view point.
     void PlacePoint(int handle);
+    void PlacePoint(int handle, const QPoint& viewPosition);
     int GetPointMode() const { return m_pointMode; }
     // The number of points of the object under construction (0 without one).
     int PointCount() const;

@@ -1,8 +1,8 @@
 #pragma once
-// AnaToolRuler: the free (command 43, kind 12), horizontal (44, kind 13) and vertical (45, kind
-// 14) ruler tools. A document has at most two rulers, at most one horizontal and one vertical:
-// the tools report themselves disabled beyond that. After a horizontal ruler the vertical-ruler
-// tool becomes current and the other way round; once two rulers exist the measure-line tool
+// AnaToolRuler: the free (ID_TOOL_RULER, kind 12), horizontal (ID_TOOL_HORIZONTAL_RULER, kind 13)
+// and vertical (ID_TOOL_VERTICAL_RULER, kind 14) ruler tools. A document has at most two rulers, at most one
+// horizontal and one vertical: the tools report themselves disabled beyond that. After a horizontal ruler the
+// vertical-ruler tool becomes current and the other way round; once two rulers exist the measure-line tool
 // takes over.
 //
 // The rulers calibrate the document's coordinate system. When a ruler of the tool's kind is added,

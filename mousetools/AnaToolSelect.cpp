@@ -1,5 +1,8 @@
 #include "mousetools/AnaToolSelect.h"
 
+#include "mousetools/AnaToolSelectDrag.h"
+
+#include "analysis/AnaCommandState.h"
 #include "analysis/AnaLabelObj.h"
 #include "analysis/AnaObject.h"
 #include "analysis/AnaObjectKind.h"
@@ -7,7 +10,6 @@
 #include "analysis/AnaObjectRecord.h"
 #include "analysis/AnaObjectValue.h"
 #include "analysis/AnalysisObjects.h"
-#include "mousetools/AnaToolCursors.h"
 #include "app/AppMessageTypes.h"
 #include "app/CommandBarDefinitions.h"
 #include "app/CommandIds.h"
@@ -23,6 +25,7 @@
 #include "document/ZoomAnchor.h"
 #include "filters/AnaFilterEmissivity.h"
 #include "filters/AnaFilterList.h"
+#include "mousetools/AnaToolCursors.h"
 #include "platform/dravune/CDecimalByLocale.h"
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/framework/CmdUI.h"
@@ -47,47 +50,22 @@ namespace tessaro {
 
 namespace {
 
-// Entries of the object context menu that have no named command elsewhere.
-constexpr CommandId kCmdHideObject = 33106;
-constexpr CommandId kCmdCreateLabel = 33306;
-constexpr CommandId kCmdDisconnect = 33448;
-constexpr CommandId kCmdGroup = 33273;
-constexpr CommandId kCmdUngroup = 33274;
-constexpr CommandId kCmdUngroupAll = 33275;
-
 // Kind of the clip rectangle.
 constexpr int kClipRectKind = 21;
-// Menu states of object context commands: grayed, disabled, checked.
-constexpr int kMenuGrayed = 1;
-constexpr int kMenuDisabled = 2;
-constexpr int kMenuChecked = 8;
 
-constexpr CommandId kDisabledCommands[] = {ID_EDIT_SELECT_ALL,
-                                           371,
-                                           372,
-                                           373,
-                                           374,
-                                           375,
-                                           376,
-                                           377,
-                                           378,
-                                           379,
-                                           ID_EDIT_CUT,
-                                           ID_EDIT_PASTE,
-                                           kCmdCreateLabel,
-                                           kCmdHideObject,
-                                           kCmdUngroupAll,
-                                           kCmdGroup,
-                                           kCmdUngroup,
-                                           kCmdDisconnect};
+// Commands the tools answer as disabled while the image view has the focus. (Deleting objects is
+// the image command target's: the Delete commands pass through.)
+constexpr CommandId kDisabledCommands[] = {
+    ID_EDIT_SELECT_ALL, ID_DELETE_RESERVED_372, ID_EDIT_CUT,     ID_EDIT_PASTE,     ID_OBJECT_CREATE_LABEL,
+    ID_OBJECT_HIDE,     ID_OBJECT_UNGROUP_ALL,  ID_OBJECT_GROUP, ID_OBJECT_UNGROUP, ID_OBJECT_DISCONNECT};
 
 // Runs a command through the view's routing unless its state has become disabled.
 void RunViewCommand(ThermoView& view, CommandId id)
 {
     CmdUI ui(id);
-    if (view.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui) && ui.GetEnabled() == std::optional<bool>(false))
-        return;
-    view.OnCmdMsg(id, CN_COMMAND, nullptr);
+    const bool handled = view.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui);
+    if (CommandDispatcher::IsEnabled(ui, handled))
+        view.OnCmdMsg(id, CN_COMMAND, nullptr);
 }
 
 bool DynamicEmissivity(AnaFilterList* filters)
@@ -138,6 +116,7 @@ void AnaToolSelect::SetView(ThermoView* view)
     m_tooltipTimer.stop();
     delete m_tooltip.data();
     m_gestures = {};
+    m_drag.reset();
     m_captured = false;
     AnaTool::SetView(view);
     if (!view)
@@ -411,44 +390,27 @@ void AnaToolSelect::OnLeftButtonDown(unsigned keyFlags, const QPoint& client)
     AnaToolGesture& gesture = m_gestures[GestureLeft];
     SelectionOnPress(gesture);
     AnalysisObjects* objects = GetAnalysisObjects();
-    ThermoDoc* document = GetDocument();
-    ThermoView* view = GetView();
-    if (!objects || !document || !view)
+    if (!objects || !GetDocument() || !GetView())
         return;
     gesture.startRects = RectsOf(objects->GetSelection());
-    if (!gesture.object) {
-        view->BeginSelection(QRect(gesture.start, QSize(0, 0)), 0);
-        return;
-    }
+    m_drag = MakeDrag(keyFlags);
+    m_drag->Begin();
+}
+
+std::unique_ptr<AnaToolSelect::Drag> AnaToolSelect::MakeDrag(unsigned keyFlags)
+{
+    const AnaToolGesture& gesture = m_gestures[GestureLeft];
+    if (!gesture.object)
+        return std::make_unique<BandDrag>(*this);
     if (gesture.handle != 0)
-        gesture.object->BeginHandleDrag(gesture.handle);
-    else if (keyFlags & kToolKeyControl) {
+        return std::make_unique<ReshapeDrag>(*this);
+    if (keyFlags & kToolKeyControl) {
         // Copy by dragging: a connected copy of the object becomes current and moves.
-        AnaObject* source = gesture.object;
-        std::unique_ptr<AnaObject> clone = source->Clone(source->GetOwner());
-        if (clone) {
-            AnaObject* copy = clone.get();
-            copy->Connect(source, true);
-            copy->SetIndex(-1);
-            objects->Add(std::move(clone));
-            document->UpdateObject(ObjectsUpdateArea(), copy);
-            SendObjectMessage(AppMsg::ObjectAdded, 0, copy);
-            SendObjectMessage(AppMsg::ObjectsLinked, 0, copy);
-            SendObjectMessage(AppMsg::ObjectsLinked, 1, source);
-            view->RefreshObjects(objects->GetSelection(), false);
-            objects->SetCurrentObject(copy, true, true);
-            view->RefreshObjects(objects->GetSelection(), true);
-            gesture.object = copy;
-            gesture.copyMade = true;
-            m_copying = true;
-            gesture.startRects = {copy->GetRect()};
-        }
+        auto copy = std::make_unique<CopyDrag>(*this);
+        if (copy->MakeCopy())
+            return copy;
     }
-    std::vector<AnaObject*> moving;
-    BuildObjectsToMove(moving);
-    CollectObjectsUpdateArea(m_updateArea, moving);
-    if (!m_copying)
-        document->GetUndoManager().BeginObjectsChange(moving);
+    return std::make_unique<MoveDrag>(*this);
 }
 
 void AnaToolSelect::OnPointerMove(unsigned keyFlags, const QPoint& client)
@@ -462,66 +424,9 @@ void AnaToolSelect::OnPointerMove(unsigned keyFlags, const QPoint& client)
     const AnaToolGesture& middle = m_gestures[GestureMiddle];
     if (!left.active && middle.active)
         view->ScrollToPosition(middle.start - client);
-    if (left.active && !left.object)
-        view->ChangeSelection(QRect(left.start, p));
-    else if (left.active && left.object)
-        DragObjects(p);
+    if (left.active && m_drag)
+        m_drag->Move(p);
     ScheduleTooltip(client);
-}
-
-void AnaToolSelect::DragObjects(const QPoint& p)
-{
-    AnaToolGesture& left = m_gestures[GestureLeft];
-    ThermoView* view = GetView();
-    ThermoDoc* document = GetDocument();
-    AnalysisObjects* collection = GetAnalysisObjects();
-    std::vector<AnaObject*> moving;
-    BuildObjectsToMove(moving);
-    view->RefreshObjects(moving, false);
-    const bool live = IsLiveUpdatePermitted(moving);
-    if (live)
-        CollectObjectsUpdateArea(m_updateArea, moving);
-    if (left.handle == 0) {
-        if (moving.size() == left.startRects.size()) {
-            // Labels that move with their object are taken out of the walk.
-            std::vector<AnaObject*> walk = moving;
-            for (std::size_t i = 0; i < walk.size(); ++i) {
-                AnaObject* object = walk[i];
-                if (!object)
-                    continue;
-                AnaObject* label = collection->FindLabel(object);
-                std::size_t labelAt = walk.size();
-                if (label)
-                    for (std::size_t j = 0; j < walk.size(); ++j)
-                        if (j != i && walk[j] == label) {
-                            labelAt = j;
-                            walk[j] = nullptr;
-                            break;
-                        }
-                if (object->TestAttribute(AnaObject::AttrMovable) &&
-                    object->MoveBy(left.startRects[i], left.start, p)) {
-                    left.moved = true;
-                    if (labelAt < walk.size())
-                        label->MoveBy(left.startRects[labelAt], left.start, p);
-                }
-            }
-        }
-    } else if (left.object->TestAttribute(AnaObject::AttrMovable) &&
-               left.object->MoveHandle(left.handle, left.handlePosition, left.start, p)) {
-        left.moved = true;
-        if (auto* label = dynamic_cast<AnaLabelObj*>(collection->FindLabel(left.object))) {
-            label->PlaceAtObject(*left.object);
-            label->Invalidate();
-        }
-    }
-    if (live) {
-        CollectObjectsUpdateArea(m_updateArea, moving);
-        document->UpdateObjects(m_updateArea, moving);
-        m_updateArea.Clear();
-        for (AnaObject* object : moving)
-            SendObjectMessage(AppMsg::ObjectDragging, left.handle != 0 ? 1 : 0, object);
-    }
-    view->RefreshObjects(moving, true);
 }
 
 void AnaToolSelect::OnLeftButtonUp(unsigned keyFlags, const QPoint& client)
@@ -534,55 +439,10 @@ void AnaToolSelect::OnLeftButtonUp(unsigned keyFlags, const QPoint& client)
 
 void AnaToolSelect::FinishLeftGesture(const QPoint& p)
 {
-    AnaToolGesture& left = m_gestures[GestureLeft];
-    ThermoView* view = GetView();
-    ThermoDoc* document = GetDocument();
-    AnalysisObjects* collection = GetAnalysisObjects();
-    if (!view || !document || !collection) {
-        EndGesture(GestureLeft);
-        return;
-    }
-    UndoManager& undo = document->GetUndoManager();
-    if (!left.object) {
-        view->EndSelection();
-        if (!m_cancelled)
-            SelectByBand(QRect(QPoint(std::min(left.start.x(), p.x()), std::min(left.start.y(), p.y())),
-                               QSize(std::abs(p.x() - left.start.x()), std::abs(p.y() - left.start.y()))));
-        EndGesture(GestureLeft);
-        return;
-    }
-    std::vector<AnaObject*> moving;
-    if (m_cancelled || p == left.start) {
-        if (!m_copying)
-            undo.EndObjectsChange(false);
-        else {
-            left.object = nullptr;
-            BuildObjectsToMove(moving);
-            view->RefreshObjects(moving, false);
-            collection->RemoveRange(moving, true);
-            m_copying = false;
-        }
-        m_updateArea.Clear();
-        EndGesture(GestureLeft);
-        return;
-    }
-    BuildObjectsToMove(moving);
-    CollectObjectsUpdateArea(m_updateArea, moving);
-    document->UpdateObjects(m_updateArea, moving);
-    m_updateArea.Clear();
-    for (AnaObject* object : moving)
-        SendObjectMessage(AppMsg::ObjectChanged, left.handle != 0 ? 1 : 0, object);
-    view->RefreshObjects(moving, true);
-    if (!m_copying)
-        undo.EndObjectsChange(left.moved);
-    else {
-        undo.AddObjectsCreated(moving);
-        m_copying = false;
-    }
-    if (left.copyMade)
-        LabelCopy(left.object);
-    if (left.moved)
-        document->SetModifiedFlag(true);
+    // The drag ends with the gesture, whatever happens in its release.
+    const std::unique_ptr<Drag> drag = std::move(m_drag);
+    if (drag)
+        drag->Finish(p);
     EndGesture(GestureLeft);
 }
 
@@ -904,18 +764,17 @@ std::unique_ptr<QMenu> AnaToolSelect::BuildContextMenu(AnaObject* object, Comman
         add(ID_EDIT_COPY, "M0132", "Copy");
         QAction* exportAction = add(ID_EDIT_EXPORT, nullptr, "Export");
         add(ID_DELETE_SELECTION, "CV0901", "Delete");
-        add(kCmdHideObject, "CV0902", "Hide");
-        add(kCmdCreateLabel, "CV0903", "Create Label");
-        add(kCmdDisconnect, "CV0904", "Disconnect");
-        add(kCmdGroup, "CV0905", "Group");
-        insertAfter = add(kCmdUngroup, "CV0906", "Ungroup");
+        add(ID_OBJECT_HIDE, "CV0902", "Hide");
+        add(ID_OBJECT_CREATE_LABEL, "CV0903", "Create Label");
+        add(ID_OBJECT_DISCONNECT, "CV0904", "Disconnect");
+        add(ID_OBJECT_GROUP, "CV0905", "Group");
+        insertAfter = add(ID_OBJECT_UNGROUP, "CV0906", "Ungroup");
         bool separated = false;
         for (int command = ID_OBJECT_COMMAND_FIRST; command <= int(ID_OBJECT_COMMAND_LAST); ++command) {
             CString key;
             CString text;
             int state = 0;
-            if (!object->GetContextCommand(command, key, text, state) ||
-                (state & (kMenuGrayed | kMenuDisabled)))
+            if (!object->GetContextCommand(command, key, text, state) || AnaCommandStateDisabled(state))
                 continue;
             if (!separated) {
                 menu->addSeparator();
@@ -923,7 +782,7 @@ std::unique_ptr<QMenu> AnaToolSelect::BuildContextMenu(AnaObject* object, Comman
             }
             QAction* action = menu->addAction(TranslateText(key.GetString(), text.GetString()).toQString());
             CommandDispatcher::SetCommandId(action, CommandId(command));
-            if (state & kMenuChecked) {
+            if (state & AnaCommandChecked) {
                 action->setCheckable(true);
                 action->setChecked(true);
             }
@@ -967,10 +826,8 @@ void AnaToolSelect::OnContextMenuAt(const QPoint& global, bool fromKeyboard)
         if (id == 0)
             continue;
         CmdUI ui(id);
-        if (view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui) && ui.GetEnabled().has_value())
-            action->setEnabled(*ui.GetEnabled());
-        else
-            action->setEnabled(false);
+        const bool handled = view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui);
+        CommandDispatcher::ApplyState(*action, ui, handled);
     }
     QPointer<ThermoView> target(view);
     QAction* chosen = RunContextMenu(*menu, at);

@@ -1,5 +1,5 @@
 #pragma once
-// AnaToolSelect: the selection tool (command 42) and the common behaviour of every later tool.
+// AnaToolSelect: the selection tool (ID_TOOL_SELECTION) and the common behaviour of every later tool.
 // Three independent button gestures (left, middle, right) each keep a record; the left press
 // selects and then moves, reshapes (through a grip of the current object) or, with Ctrl, copies
 // and moves the objects that allow it, or drags a rubber band over empty space. The arrow keys
@@ -10,7 +10,8 @@
 //
 // Subclasses replace single handlers; what they do not replace behaves as here. Edits follow one
 // pattern: refresh the marks, change the objects, recompute the picture for the changed area,
-// send message 28 (29 while dragging), record an undo change, set the modified flag, redraw.
+// send AppMsg::ObjectChanged (AppMsg::ObjectDragging while dragging), record an undo change, set the modified
+// flag, redraw.
 #include "analysis/ObjectsUpdateArea.h"
 #include "mousetools/AnaTool.h"
 #include "platform/framework/CString.h"
@@ -201,15 +202,26 @@ protected:
     void SendObjectMessage(int number, int param, AnaObject* object) const;
 
 private:
+    // What the left drag does, one object per drag (AnaToolSelectDrag.h).
+    class Drag;
+    class ObjectsDrag;
+    class MoveDrag;
+    class ReshapeDrag;
+    class CopyDrag;
+    class BandDrag;
+    // The drag of the left gesture just pressed: a band over empty space, the grip's reshape, with
+    // Ctrl a copy of the pressed object, else the move of the selection.
+    std::unique_ptr<Drag> MakeDrag(unsigned keyFlags);
+
     void ScheduleTooltip(const QPoint& client);
-    // Moves or reshapes the objects of the left gesture to the view point.
-    void DragObjects(const QPoint& view);
+    // Ends the left drag at the view point and the gesture.
     void FinishLeftGesture(const QPoint& view);
     // Gives a copy made by dragging its own label when it has values to show.
     void LabelCopy(AnaObject* copy);
     static QAction* RunContextMenu(QMenu& menu, const QPoint& global);
 
     std::array<AnaToolGesture, 3> m_gestures;
+    std::unique_ptr<Drag> m_drag; // while the left gesture drags
     bool m_cancelled = false;
     bool m_copying = false;
     bool m_captured = false;

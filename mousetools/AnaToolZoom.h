@@ -1,5 +1,5 @@
 #pragma once
-// AnaToolZoom: the zoom tool of the image window (command 33516). A left click zooms in one level
+// AnaToolZoom: the zoom tool of the image window (ID_TOOL_ZOOM). A left click zooms in one level
 // and a right click zooms out one level, each keeping the image point under the pointer where it
 // is; while the left button is held, the view's rubber band shows the part of the picture that
 // will fill the window after the zoom. Without a left gesture the pointer behaves as with the

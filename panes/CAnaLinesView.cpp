@@ -99,10 +99,8 @@ bool CAnaLinesView::RowPrecedes(const AnaListEntry& x, const AnaListEntry& y) co
     if (x.IsConnection() != y.IsConnection())
         return !x.IsConnection();
     if (x.object != y.object)
-        return x.object->GetIndex() < y.object->GetIndex();
-    if (!x.second || !y.second)
-        return false;
-    return x.second->GetIndex() < y.second->GetIndex();
+        return IndexPrecedes(x.object, y.object);
+    return IndexPrecedes(x.second, y.second);
 }
 
 } // namespace tessaro

@@ -66,12 +66,8 @@ std::vector<QPixmap> MakeRowImages()
 // Ordinary spots before the automatic hot and cold spots, each by index; absent objects last.
 bool SpotPrecedes(const AnaObject* p, const AnaObject* q)
 {
-    if (p == q)
-        return false;
-    if (!q)
-        return true;
-    if (!p)
-        return false;
+    if (!p || !q)
+        return CAnaSpotsView::IndexPrecedes(p, q);
     const bool pOrdinary = p->GetIndex() < AnaHotSpotIndexBase;
     const bool qOrdinary = q->GetIndex() < AnaHotSpotIndexBase;
     if (pOrdinary == qOrdinary)
@@ -199,6 +195,13 @@ int CAnaSpotsView::GetRowImage(const AnaListEntry& entry) const
     return entry.object && entry.object->GetIndex() > AnaHotSpotIndexBase - 1 ? ImageAutoSpot : ImageSpot;
 }
 
+bool CAnaSpotsView::IndexPrecedes(const AnaObject* p, const AnaObject* q)
+{
+    if (p == q || !p)
+        return false;
+    return !q || p->GetIndex() < q->GetIndex();
+}
+
 bool CAnaSpotsView::RowPrecedes(const AnaListEntry& x, const AnaListEntry& y) const
 {
     if (x.IsConnection() != y.IsConnection())
@@ -319,6 +322,8 @@ int CAnaSpotsView::LowerBound(const AnaListEntry& entry) const
 
 int CAnaSpotsView::FindRow(const AnaListEntry& entry) const
 {
+    if (!entry.object)
+        return -1;
     const int position = LowerBound(entry);
     if (position < static_cast<int>(m_entries.size()) &&
         m_entries[static_cast<std::size_t>(position)] == entry)
@@ -413,9 +418,8 @@ void CAnaSpotsView::SelectRow(const AnaListEntry& entry)
     if (m_changing)
         return;
     m_changing = true;
-    const int row = FindRow(entry);
-    if (row >= 0)
-        CEntryGrid::SelectRow(row, true);
+    // Without a current object (or with one that has no row) no row is selected.
+    CEntryGrid::SelectRow(FindRow(entry), true);
     m_changing = false;
 }
 

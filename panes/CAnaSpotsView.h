@@ -65,6 +65,8 @@ public:
     virtual int GetRowImage(const AnaListEntry& entry) const;
     // Whether row a sorts before row b.
     virtual bool RowPrecedes(const AnaListEntry& a, const AnaListEntry& b) const;
+    // Objects by index, an absent object (null) after every present one.
+    static bool IndexPrecedes(const AnaObject* p, const AnaObject* q);
     // Sets every column's header again for the document's current thermogram.
     virtual void RefreshHeaders();
     virtual CString GetColumnHeader(const CThermo* thermo, int column) const;
@@ -88,9 +90,10 @@ public:
     void UpdateRow(const AnaListEntry& entry);
     // Updates every row (and restarts the refresh interval).
     void RefreshAll();
-    // Selects the entry's row without announcing the selection back to the document.
+    // Selects the entry's row without announcing the selection back to the document; an entry
+    // without a row (no current object) clears the selection.
     void SelectRow(const AnaListEntry& entry);
-    // The entry's row, or -1.
+    // The entry's row, or -1 (always for an entry without an object).
     int FindRow(const AnaListEntry& entry) const;
 
     void BindDocument(ThermoDoc* document);

@@ -13,6 +13,7 @@
 // The slider's range is 0..kSliderMax; frames map onto it linearly (64-bit products, truncated).
 // User-interface thread only.
 #include "app/AppMessageSubscriber.h"
+#include "panes/ImageSequenceCommandIds.h"
 #include "platform/dravune/CTickCounter.h"
 #include "platform/framework/CString.h"
 #include "platform/framework/CommandTarget.h"
@@ -39,25 +40,6 @@ class ImageSequenceDialog : public QWidget, public AppMessageSubscriber
 {
     Q_OBJECT
 public:
-    // The pane's buttons and the commands of its Playback menu (the pane is their only target).
-    static constexpr CommandId IDC_PLAY = 107;
-    static constexpr CommandId IDC_STOP = 108;
-    static constexpr CommandId IDC_OPTIONS = 109;
-    static constexpr CommandId IDC_FIRST = 110;
-    static constexpr CommandId IDC_PREVIOUS = 111;
-    static constexpr CommandId IDC_LAST = 113;
-    static constexpr CommandId IDC_NEXT = 442;
-    static constexpr CommandId ID_PLAYBACK_DELAY = 33254;
-    static constexpr CommandId ID_PLAYBACK_FRAME_RATE = 33255;
-    static constexpr CommandId ID_PLAYBACK_BACKWARD = 33256;
-    static constexpr CommandId ID_PLAYBACK_AUTO_REPEAT = 33257;
-    static constexpr CommandId ID_PLAYBACK_FIRST = 33258;
-    static constexpr CommandId ID_PLAYBACK_NEXT = 33259;
-    static constexpr CommandId ID_PLAYBACK_PREVIOUS = 33260;
-    static constexpr CommandId ID_PLAYBACK_LAST = 33261;
-    static constexpr CommandId ID_PLAYBACK_ORIGINAL_SPEED = 33264;
-    static constexpr CommandId ID_PLAYBACK_SHOW_EDITOR = 33266;
-
     static constexpr int kSliderMax = 31999;
     static constexpr int kSettleDelayMs = 200;
     static constexpr int kButtonRefreshMs = 100;

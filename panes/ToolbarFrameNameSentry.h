@@ -1,5 +1,5 @@
 #pragma once
-// ToolbarFrameNameSentry: keeps the disabled image-name edit box (command 33521) of the Offline
+// ToolbarFrameNameSentry: keeps the disabled image-name edit box (ID_FRAME_NAME_EDIT) of the Offline
 // and Real-time toolbars filled with the display name of the current image, and widens the box to
 // fit the name. The main frame owns one and binds it to the box of the toolbar it shows
 // (ToolbarFrameNameBinding; the maker is registered in the .cpp).

@@ -127,7 +127,7 @@ bool CommandDispatcher::Execute(CommandId id)
         return false;
     CmdUI state(id);
     const bool answered = QueryState(id, state);
-    if (!(answered || state.IsEnableChanged()) || state.GetEnabled() == false)
+    if (!IsEnabled(state, answered))
         return false;
     try {
         return m_root.OnCmdMsg(id, CN_COMMAND, nullptr);
@@ -165,14 +165,18 @@ void CommandDispatcher::UpdateAll()
             UpdateAction(*action);
 }
 
+bool CommandDispatcher::IsEnabled(const CmdUI& ui, bool handled)
+{
+    return (handled || ui.IsEnableChanged()) && ui.GetEnabled() != false;
+}
+
 void CommandDispatcher::ApplyState(QAction& action, const CmdUI& ui, bool handled)
 {
-    if (const auto& enabled = ui.GetEnabled()) {
-        if (action.isEnabled() != *enabled)
-            action.setEnabled(*enabled);
-    } else if (!handled) {
-        if (action.isEnabled())
-            action.setEnabled(false);
+    // A target that answered without a word on the state leaves the action as it is.
+    if (ui.IsEnableChanged() || !handled) {
+        const bool enabled = IsEnabled(ui, handled);
+        if (action.isEnabled() != enabled)
+            action.setEnabled(enabled);
     }
     std::optional<bool> checked;
     if (const auto& check = ui.GetCheck())

@@ -55,8 +55,13 @@ public:
     void UpdateActions(const QList<QAction*>& actions);
     void UpdateAll();
 
-    // Writes the collected state to an action; a command that no target answered is disabled.
-    // Only properties whose value changes are set.
+    // The one rule of whether a command may run and is shown enabled: not when a handler disabled
+    // it, nor when no target answered its update and nobody enabled it. Menus, toolbars,
+    // accelerators, context menus and the command targets that run commands themselves ask it.
+    static bool IsEnabled(const CmdUI& ui, bool handled);
+    // Writes the collected state to an action; a command that no target answered is disabled
+    // (IsEnabled). Only properties whose value changes are set. Every window that shows command
+    // actions of its own (menus, toolbars, context menus) applies their states with it.
     static void ApplyState(QAction& action, const CmdUI& ui, bool handled);
 
     // Receives the message of an exception thrown by a command handler. The default writes a

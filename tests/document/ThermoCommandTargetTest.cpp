@@ -1,5 +1,6 @@
 #include "ThermoViewTestSupport.h"
 
+#include "analysis/AnaCommandState.h"
 #include "analysis/AnaPointObj.h"
 #include "analysis/AnalysisObjects.h"
 #include "app/CommandIds.h"
@@ -13,6 +14,7 @@
 
 #include <QSlider>
 
+#include <map>
 #include <optional>
 
 namespace tessaro {
@@ -96,18 +98,25 @@ TEST_F(ThermoCommandTargetTest, CommandsNotOfferedAreDisabledAndDoNothing)
     EXPECT_EQ(Zoom().GetZoomPercent(), zoom);
 }
 
-// An object that offers 1015 (enabled), 1016 (checked) and 1017 (disabled) and records what runs.
+// An object that offers 1015 (enabled), 1016 (checked), 1017 (disabled), 1018 (grayed) and 1019
+// (grayed and checked) and records what runs.
 class CommandProbe : public AnaPointObj
 {
 public:
     using AnaPointObj::AnaPointObj;
     bool GetContextCommand(int command, CString& key, CString& text, int& state) const override
     {
-        if (command < 1015 || command > 1017)
+        static const std::map<int, int> states{{1015, 0},
+                                               {1016, AnaCommandChecked},
+                                               {1017, AnaCommandDisabled},
+                                               {1018, AnaCommandGrayed},
+                                               {1019, AnaCommandGrayed | AnaCommandChecked}};
+        const auto found = states.find(command);
+        if (found == states.end())
             return false;
         key = "S0052";
         text = command == 1015 ? "Clear Cursors" : "Other";
-        state = command == 1015 ? 0 : command == 1016 ? 8 : 2;
+        state = found->second;
         return true;
     }
     void RunCommand(int command) override { ran->push_back(command); }
@@ -128,11 +137,12 @@ TEST_F(ThermoCommandTargetTest, ObjectCommandsReachTheCurrentObject)
     EXPECT_EQ(Query(1015).enabled, std::optional<bool>(true));
     EXPECT_EQ(Query(1015).check, std::optional<int>(0));
     EXPECT_EQ(Query(1016).check, std::optional<int>(1));
-    EXPECT_EQ(Query(1017).enabled, std::optional<bool>(false));
-    EXPECT_EQ(Query(1018).enabled, std::optional<bool>(false));
+    // Disabled and grayed are one state: shown disabled, and they do not run from a menu, an
+    // accelerator or automation (which all reach the target with the command itself).
+    for (CommandId id : {1017, 1018, 1019, 1020})
+        EXPECT_EQ(Query(id).enabled, std::optional<bool>(false)) << id;
     for (CommandId id = ID_OBJECT_COMMAND_FIRST; id <= ID_OBJECT_COMMAND_LAST; ++id)
         EXPECT_TRUE(m_frame->OnCmdMsg(id, CN_COMMAND, nullptr)) << id;
-    // Disabled and not offered commands do not run.
     EXPECT_EQ(ran, (std::vector<int>{1015, 1016}));
 }
 

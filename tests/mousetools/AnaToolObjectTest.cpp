@@ -10,14 +10,15 @@
 #include "analysis/AnalysisObjects.h"
 #include "analysis/CMeasureLineObj.h"
 #include "analysis/CProfCrossObj.h"
-#include "mousetools/AnaToolObject.h"
-#include "mousetools/AnaToolPolyline.h"
-#include "mousetools/AnaToolSet.h"
 #include "app/AppMessageSubscriber.h"
 #include "app/AppMessageTypes.h"
 #include "app/CommandIds.h"
+#include "common/QtPrinters.h"
 #include "common/TestImages.h"
 #include "document/UndoManager.h"
+#include "mousetools/AnaToolObject.h"
+#include "mousetools/AnaToolPolyline.h"
+#include "mousetools/AnaToolSet.h"
 #include "platform/framework/CmdUI.h"
 
 #include <QContextMenuEvent>
@@ -26,6 +27,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -508,6 +510,88 @@ TEST_F(AnaToolObjectTest, ARectangleIsPulledOpenByTheCornerTheUserSeesAtTheLower
     EXPECT_LE(area.width(), 27);
     EXPECT_LE(area.height(), 16);
 }
+
+// ---- Areas pulled open -------------------------------------------------------------------------------
+
+// A drag in one of the four directions, at a zoom, on an image shown turned or mirrored
+// (ImageTransform's rotate-flip code).
+struct AreaDragCase
+{
+    QPoint delta;
+    int zoomPercent;
+    int rotateFlip;
+};
+
+void PrintTo(const AreaDragCase& c, std::ostream* os)
+{
+    *os << "by (" << c.delta.x() << ", " << c.delta.y() << ") at " << c.zoomPercent << " %, rotate-flip "
+        << c.rotateFlip;
+}
+
+class AnaToolAreaDragTest : public AnaToolObjectTest, public ::testing::WithParamInterface<AreaDragCase>
+{};
+
+// The rectangle, ellipse and circle tools pull their area open alike: whatever the direction, zoom
+// or orientation, the same drag gives the same rectangle, which spans the pixels from the press to
+// the release (a new one-pixel ellipse or circle is not shrunk to no place, which made the drag
+// start at the view's origin).
+TEST_P(AnaToolAreaDragTest, RectangleEllipseAndCircleSpanTheDragAlike)
+{
+    const AreaDragCase& c = GetParam();
+    // The whole image stays in view at every zoom of the table.
+    m_view->SetFitToWindow(false);
+    m_frame->resize(m_frame->size() - m_view->size() + QSize(400, 400));
+    ImageTransform transform = Zoom().GetImageTransform();
+    transform.SetRotateFlip(c.rotateFlip);
+    Zoom().SetImageTransform(transform);
+    Zoom().SetZoomPercent(c.zoomPercent);
+    QApplication::processEvents();
+    const QPoint press(30, 24);
+    const QPoint release = press + c.delta;
+    const QRect span(QPoint(std::min(press.x(), release.x()), std::min(press.y(), release.y())),
+                     QPoint(std::max(press.x(), release.x()), std::max(press.y(), release.y())));
+    const int tools[] = {ID_TOOL_RECTANGLE, ID_TOOL_ELLIPSE, ID_TOOL_CIRCLE};
+    for (int tool : tools) {
+        m_frame->SetCurrentTool(CommandId(tool));
+        Run(Drag(press, release));
+    }
+    const std::vector<AnaObject*> areas = ObjectsWithoutLabels();
+    ASSERT_EQ(areas.size(), std::size(tools));
+    const QRect rectangle = GetAnaObjectBoundingRect(*areas[0]);
+    EXPECT_TRUE(span.adjusted(-1, -1, 1, 1).contains(rectangle)) << ::testing::PrintToString(rectangle);
+    EXPECT_TRUE(rectangle.adjusted(-1, -1, 1, 1).contains(span)) << ::testing::PrintToString(rectangle);
+    EXPECT_EQ(GetAnaObjectBoundingRect(*areas[1]), rectangle) << "ellipse";
+    EXPECT_EQ(GetAnaObjectBoundingRect(*areas[2]), rectangle) << "circle";
+}
+
+// An ellipse or circle that is only pressed is one pixel without extent inside; its grips (and
+// its outline) stay at that pixel in the view.
+TEST_F(AnaToolObjectTest, TheGripsOfAOnePixelEllipseAreWhereItWasPressed)
+{
+    for (int tool : {ID_TOOL_ELLIPSE, ID_TOOL_CIRCLE}) {
+        m_frame->SetCurrentTool(CommandId(tool));
+        Run({Press(30, 24)});
+        const std::vector<AnaObject*> made = ObjectsWithoutLabels();
+        ASSERT_EQ(made.size(), 1u) << tool;
+        const QRect pixel = m_view->ImageToViewRect(QRect(30, 24, 1, 1)).adjusted(-1, -1, 1, 1);
+        for (int grip = 1; grip <= made.front()->GetHandleCount(); ++grip)
+            EXPECT_TRUE(pixel.contains(made.front()->GetHandlePosition(grip))) << tool << " grip " << grip;
+        Run({Release(30, 24), Escape(), Select(ID_TOOL_SELECTION)});
+        Objects().RemoveIf([](const AnaObject*) { return true; });
+    }
+}
+
+std::vector<AreaDragCase> AreaDrags()
+{
+    std::vector<AreaDragCase> cases;
+    for (QPoint delta : {QPoint(12, 8), QPoint(-12, 8), QPoint(12, -8), QPoint(-12, -8)})
+        for (int zoom : {100, 300})
+            for (int rotateFlip : {0, 1, 2, 6})
+                cases.push_back({delta, zoom, rotateFlip});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, AnaToolAreaDragTest, ::testing::ValuesIn(AreaDrags()));
 
 // ---- Rulers ------------------------------------------------------------------------------------------
 

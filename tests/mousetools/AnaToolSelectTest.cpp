@@ -5,11 +5,11 @@
 
 #include "analysis/AnaObjectRecord.h"
 #include "analysis/AnaReferenceTempObj.h"
-#include "mousetools/AnaToolCursors.h"
 #include "app/AppMessageSubscriber.h"
 #include "app/AppMessageTypes.h"
 #include "app/CommandIds.h"
 #include "document/ThermoCommandTarget.h"
+#include "mousetools/AnaToolCursors.h"
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/framework/CmdUI.h"
 
@@ -483,11 +483,29 @@ TEST_F(AnaToolSelectTest, CopyWritesOnlyCopyableObjects)
 
 TEST_F(AnaToolSelectTest, TheViewReportsTheToolsDisabledCommands)
 {
-    for (CommandId id : {ID_EDIT_SELECT_ALL, ID_DELETE_SELECTION, ID_EDIT_CUT, ID_EDIT_PASTE}) {
+    for (CommandId id : {ID_EDIT_SELECT_ALL, ID_EDIT_CUT, ID_EDIT_PASTE, ID_OBJECT_HIDE}) {
         CmdUI state(id);
         EXPECT_TRUE(m_view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state)) << id;
         EXPECT_EQ(state.GetEnabled(), std::optional<bool>(false)) << id;
     }
+}
+
+// The Delete commands pass the tool: the view deletes what is selected, with an undo record.
+TEST_F(AnaToolSelectTest, DeleteSelectionPassesTheToolAndDeletesTheSelectedObject)
+{
+    const auto enabled = [this] {
+        CmdUI state(ID_DELETE_SELECTION);
+        m_view->OnCmdMsg(ID_DELETE_SELECTION, CN_UPDATE_COMMAND_UI, &state);
+        return state.GetEnabled();
+    };
+    EXPECT_EQ(enabled(), std::optional<bool>(false)) << "nothing selected";
+    Drag({40, 40}, {40, 40});
+    ASSERT_EQ(Objects().GetCurrentObject(), spot);
+    EXPECT_EQ(enabled(), std::optional<bool>(true));
+    EXPECT_TRUE(m_view->OnCmdMsg(ID_DELETE_SELECTION, CN_COMMAND, nullptr));
+    EXPECT_EQ(Objects().GetObjects(), std::vector<AnaObject*>{area});
+    EXPECT_EQ(Undo().GetUndoCount(), 1u);
+    EXPECT_TRUE(m_document->IsModified());
 }
 
 TEST_F(AnaToolSelectTest, TheTooltipListsTheValuesOfTheObjectBelow)

@@ -1,20 +1,25 @@
 // A user's session in the image window, played with QTest mouse and key events on the offscreen
 // platform: tools are chosen through the commands of the window's toolbar (the tool-group buttons'
-// drop-down entries), objects of every kind are created with the mouse, then selected, moved,
-// copied, nudged, linked, offered their commands, copied to the clipboard, and the view is zoomed
-// and panned.
+// drop-down entries), objects of every kind are created with the mouse, then selected, deselected
+// on empty space, moved, copied, nudged, linked, offered their commands, copied to the clipboard
+// and deleted, while the Analysis Objects pane follows; the view is zoomed and panned.
 #include "ToolWindowTestSupport.h"
 
+#include "analysis/AnaCommandState.h"
 #include "analysis/AnaObject.h"
 #include "analysis/AnaObjectKind.h"
 #include "analysis/AnaPointObj.h"
 #include "analysis/AnalysisObjects.h"
-#include "docobjects/AnaObjectOwnerThermoDoc.h"
-#include "mousetools/AnaToolSelect.h"
 #include "app/CommandBarDefinitions.h"
 #include "app/CommandIds.h"
 #include "common/QtPrinters.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "document/UndoManager.h"
+#include "mousetools/AnaToolSelect.h"
+#include "panes/CAnaAreasView.h"
+#include "panes/CAnaLinesView.h"
+#include "panes/CAnaSpotsView.h"
+#include "panes/CAnalysisView.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/CommandDispatcher.h"
 
@@ -34,6 +39,17 @@ namespace tessaro {
 namespace {
 
 using ::testing::ElementsAre;
+
+// How a creation gesture goes: a click for one point; otherwise a drag through the first two
+// points and a click for each further point; then, where the tool never completes by itself, a
+// right click, whose context menu returns to the selection tool.
+struct CreationCase
+{
+    CommandId tool;
+    std::vector<QPoint> points; // image pixels
+    bool finishWithRightClick;
+    int kind;
+};
 
 class ImageWindowMouseSessionTest : public test::ToolWindowFixture
 {
@@ -116,63 +132,86 @@ protected:
         EXPECT_EQ(spots.size(), before + 1);
         return spots.empty() ? nullptr : Objects().GetCurrentObject();
     }
+    // Makes the object of a creation case with its tool.
+    void Create(const CreationCase& c);
+    // Runs a command of the window's toolbar as the user does: a button or a group button's
+    // drop-down entry, with its state brought up to date first; false when it is disabled.
+    bool RunToolbarCommand(CommandId id)
+    {
+        QAction* action = ToolbarCommand(id);
+        EXPECT_NE(action, nullptr) << id;
+        if (!action)
+            return false;
+        m_frame->GetCommandDispatcher().UpdateActions({action});
+        if (!action->isEnabled())
+            return false;
+        action->trigger();
+        return true;
+    }
+    // The image pixel where a click picks the object made by the case: its point, or the middle of
+    // its first segment (inside an area, on a line).
+    static QPoint PickPoint(const CreationCase& c);
+    // A place of the image that no object covers.
+    QPoint EmptySpace() const { return P(300, 120); }
     QPoint TopLeft(const AnaObject* object) const { return GetAnaObjectBoundingRect(*object).topLeft(); }
     bool IsSelected(const AnaObject* object) const { return (Objects().GetSelectionState(object) & 2) != 0; }
 
     AnaObjectOwnerThermoDoc* owner = nullptr;
 };
 
-// How a creation gesture goes: a click for one point; otherwise a drag through the first two
-// points and a click for each further point; then, where the tool never completes by itself, a
-// right click, whose context menu returns to the selection tool.
-struct CreationCase
-{
-    CommandId tool;
-    std::vector<QPoint> points; // image pixels
-    bool finishWithRightClick;
-    int kind;
+// One object of every kind, apart from each other on the 320 x 240 sample.
+const CreationCase kEveryKind[] = {
+    {ID_TOOL_SPOT, {{20, 40}}, false, 1},
+    {ID_TOOL_CROSS_LINE, {{40, 20}}, false, 2},
+    {ID_TOOL_FREE_LINE, {{60, 20}, {90, 40}}, false, 3},
+    {ID_TOOL_POLYLINE, {{100, 20}, {130, 30}, {150, 50}}, true, 4},
+    {ID_TOOL_HORIZONTAL_LINE, {{160, 20}, {200, 20}}, false, 5},
+    {ID_TOOL_VERTICAL_LINE, {{210, 20}, {210, 60}}, false, 6},
+    {ID_TOOL_RECTANGLE, {{20, 70}, {50, 100}}, false, 8},
+    {ID_TOOL_ELLIPSE, {{60, 70}, {90, 100}}, false, 9},
+    {ID_TOOL_CIRCLE, {{100, 70}, {130, 100}}, false, 10},
+    {ID_TOOL_POLYGON, {{140, 70}, {170, 80}, {150, 100}}, true, 11},
+    {ID_TOOL_RULER, {{20, 130}, {120, 150}}, false, 12},
+    {ID_TOOL_MEASURE_LINE, {{160, 120}, {200, 140}}, false, 15},
+    {ID_TOOL_MEASURE_ANGLE, {{210, 120}, {240, 120}, {230, 150}}, false, 16},
+    {ID_TOOL_ARROW, {{20, 180}, {60, 200}}, true, 17},
+    {ID_TOOL_DRAW_RECTANGLE, {{70, 180}, {100, 210}}, false, 18},
+    {ID_TOOL_DRAW_ELLIPSE, {{110, 180}, {140, 210}}, false, 19},
+    {ID_TOOL_NOTE, {{150, 180}, {190, 210}}, false, 20},
+    {ID_EDIT_CLIP_RECT, {{200, 180}, {240, 220}}, false, 21},
 };
+
+void ImageWindowMouseSessionTest::Create(const CreationCase& c)
+{
+    UseTool(c.tool);
+    const std::vector<QPoint>& points = c.points;
+    if (points.size() == 1) {
+        Click(P(points[0].x(), points[0].y()));
+    } else {
+        Drag(P(points[0].x(), points[0].y()), P(points[1].x(), points[1].y()));
+        for (std::size_t n = 2; n < points.size(); ++n)
+            Click(P(points[n].x(), points[n].y()));
+    }
+    if (c.finishWithRightClick)
+        RightClick(P(points.back().x(), points.back().y()));
+}
+
+QPoint ImageWindowMouseSessionTest::PickPoint(const CreationCase& c)
+{
+    return c.points.size() == 1 ? c.points[0] : (c.points[0] + c.points[1]) / 2;
+}
 
 TEST_F(ImageWindowMouseSessionTest, EveryObjectKindIsCreatedWithTheMouseAfterChoosingItsTool)
 {
-    const CreationCase cases[] = {
-        {ID_TOOL_SPOT, {{20, 20}}, false, 1},
-        {ID_TOOL_CROSS_LINE, {{40, 20}}, false, 2},
-        {ID_TOOL_FREE_LINE, {{60, 20}, {90, 40}}, false, 3},
-        {ID_TOOL_POLYLINE, {{100, 20}, {130, 30}, {150, 50}}, true, 4},
-        {ID_TOOL_HORIZONTAL_LINE, {{160, 20}, {200, 20}}, false, 5},
-        {ID_TOOL_VERTICAL_LINE, {{210, 20}, {210, 60}}, false, 6},
-        {ID_TOOL_RECTANGLE, {{20, 70}, {50, 100}}, false, 8},
-        {ID_TOOL_ELLIPSE, {{60, 70}, {90, 100}}, false, 9},
-        {ID_TOOL_CIRCLE, {{100, 70}, {130, 100}}, false, 10},
-        {ID_TOOL_POLYGON, {{140, 70}, {170, 80}, {150, 100}}, true, 11},
-        {ID_TOOL_RULER, {{20, 130}, {120, 150}}, false, 12},
-        {ID_TOOL_MEASURE_LINE, {{160, 120}, {200, 140}}, false, 15},
-        {ID_TOOL_MEASURE_ANGLE, {{210, 120}, {240, 120}, {230, 150}}, false, 16},
-        {ID_TOOL_ARROW, {{20, 180}, {60, 200}}, true, 17},
-        {ID_TOOL_DRAW_RECTANGLE, {{70, 180}, {100, 210}}, false, 18},
-        {ID_TOOL_DRAW_ELLIPSE, {{110, 180}, {140, 210}}, false, 19},
-        {ID_TOOL_NOTE, {{150, 180}, {190, 210}}, false, 20},
-        {ID_EDIT_CLIP_RECT, {{200, 180}, {240, 220}}, false, 21},
-    };
-    for (const CreationCase& c : cases) {
+    for (const CreationCase& c : kEveryKind) {
         SCOPED_TRACE(testing::Message() << "tool " << c.tool);
-        UseTool(c.tool);
+        Create(c);
         // The group's button shows the chosen tool.
         EXPECT_EQ(GroupButtonPicture(c.tool),
                   CommandBarDefinitions::Builtin().Icon(c.tool).pixmap(16, 16).toImage());
         const std::vector<QPoint>& points = c.points;
-        if (points.size() == 1) {
-            Click(P(points[0].x(), points[0].y()));
-        } else {
-            Drag(P(points[0].x(), points[0].y()), P(points[1].x(), points[1].y()));
-            for (std::size_t n = 2; n < points.size(); ++n)
-                Click(P(points[n].x(), points[n].y()));
-        }
-        if (c.finishWithRightClick) {
-            RightClick(P(points.back().x(), points.back().y()));
+        if (c.finishWithRightClick)
             EXPECT_EQ(CurrentTool(), int(ID_TOOL_SELECTION));
-        }
         const std::vector<AnaObject*> made = OfKind(c.kind);
         ASSERT_EQ(made.size(), 1u);
         // The object lies where the gesture was made.
@@ -252,17 +291,18 @@ public:
     using AnaPointObj::AnaPointObj;
     bool GetContextCommand(int command, CString& key, CString& text, int& state) const override
     {
-        if (command != kCommand)
+        if (command != kCommand && command != kGrayedCommand)
             return false;
         key = "S0052";
-        text = "Probe Command";
-        state = 0;
+        text = command == kCommand ? "Probe Command" : "Grayed Command";
+        state = command == kCommand ? 0 : AnaCommandGrayed;
         return true;
     }
     void GetDefaultCommand(int& command) const override { command = kCommand; }
     void RunCommand(int command) override { ran.push_back(command); }
 
     static constexpr int kCommand = 1016;
+    static constexpr int kGrayedCommand = 1017;
     std::vector<int> ran;
 };
 
@@ -293,6 +333,13 @@ TEST_F(ImageWindowMouseSessionTest, TheContextMenuAndTheDoubleClickRunTheObjects
 
     DoubleClick(P(100, 100));
     QApplication::processEvents();
+    EXPECT_THAT(probe->ran, ElementsAre(CommandProbe::kCommand, CommandProbe::kCommand));
+
+    // A grayed command is left out of the menu and runs neither by its accelerator nor when
+    // automation sends it to the window.
+    EXPECT_FALSE(offered.contains("Grayed Command"));
+    EXPECT_FALSE(m_frame->GetCommandDispatcher().Execute(CommandId(CommandProbe::kGrayedCommand)));
+    m_frame->OnCmdMsg(CommandId(CommandProbe::kGrayedCommand), CN_COMMAND, nullptr);
     EXPECT_THAT(probe->ran, ElementsAre(CommandProbe::kCommand, CommandProbe::kCommand));
 }
 
@@ -357,6 +404,126 @@ TEST_F(ImageWindowMouseSessionTest, TheConnectionToolLinksTwoObjects)
     // A right click returns to the selection tool.
     RightClick(P(200, 200));
     EXPECT_EQ(CurrentTool(), int(ID_TOOL_SELECTION));
+}
+
+// The whole life of every kind of object with the mouse, while the Analysis Objects pane lists
+// them: placed with its tool, selected with a click, deselected by a click on empty space (no row
+// of any list stays selected), selected again and deleted with the toolbar's Delete Selection
+// (its label goes with it, one undo record).
+TEST_F(ImageWindowMouseSessionTest, EveryObjectKindIsPlacedSelectedDeselectedAndDeleted)
+{
+    CAnalysisView pane;
+    const std::vector<CAnaSpotsView*> lists{pane.GetSpotsView(), pane.GetLinesView(), pane.GetAreasView()};
+    for (const CreationCase& c : kEveryKind)
+        Create(c);
+    for (const CreationCase& c : kEveryKind) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+        ASSERT_EQ(OfKind(c.kind).size(), 1u);
+        AnaObject* object = OfKind(c.kind).front();
+        UseTool(ID_TOOL_SELECTION);
+        const QPoint pick = PickPoint(c);
+        Click(P(pick.x(), pick.y()));
+        ASSERT_EQ(Objects().GetCurrentObject(), object);
+        EXPECT_TRUE(IsSelected(object));
+
+        Click(EmptySpace());
+        EXPECT_EQ(Objects().GetCurrentObject(), nullptr);
+        EXPECT_TRUE(Objects().GetSelection().empty());
+        for (const CAnaSpotsView* list : lists)
+            EXPECT_EQ(list->GetSelectedRow(), -1);
+
+        Click(P(pick.x(), pick.y()));
+        ASSERT_EQ(Objects().GetCurrentObject(), object);
+        AnaObject* label = Objects().FindLabel(object);
+        // Objects that are not kept with the image (the clip rectangle) leave no undo record.
+        const std::size_t records = object->TestAttribute(AnaObject::AttrPersistent) ? 1 : 0;
+        const std::size_t undo = m_document->GetUndoManager().GetUndoCount();
+        ASSERT_TRUE(RunToolbarCommand(ID_DELETE_SELECTION));
+        EXPECT_TRUE(OfKind(c.kind).empty());
+        if (label)
+            EXPECT_FALSE(Objects().Contains(label));
+        EXPECT_EQ(m_document->GetUndoManager().GetUndoCount(), undo + records);
+    }
+    EXPECT_TRUE(Objects().GetObjects().empty());
+    for (const CAnaSpotsView* list : lists)
+        EXPECT_EQ(list->GetRowCount(), 0);
+    // With nothing selected there is nothing to delete.
+    EXPECT_FALSE(RunToolbarCommand(ID_DELETE_SELECTION));
+}
+
+// Closing the image window while a row of a list is selected empties the lists.
+TEST_F(ImageWindowMouseSessionTest, ClosingTheWindowWithARowOfEachListSelected)
+{
+    CAnalysisView pane;
+    const CreationCase kinds[] = {kEveryKind[0], kEveryKind[2], kEveryKind[6]}; // spot, line, area
+    const std::vector<CAnaSpotsView*> lists{pane.GetSpotsView(), pane.GetLinesView(), pane.GetAreasView()};
+    for (std::size_t n = 0; n < std::size(kinds); ++n) {
+        SCOPED_TRACE(testing::Message() << "list " << n);
+        if (n > 0) {
+            m_area.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            m_document.reset();
+            OpenWithTool(ID_TOOL_SELECTION, 200, QSize(720, 560));
+        }
+        for (const CreationCase& c : kinds)
+            Create(c);
+        UseTool(ID_TOOL_SELECTION);
+        const QPoint pick = PickPoint(kinds[n]);
+        Click(P(pick.x(), pick.y()));
+        ASSERT_GE(lists[n]->GetSelectedRow(), 0);
+        m_document->OnCloseDocument();
+        for (const CAnaSpotsView* list : lists)
+            EXPECT_EQ(list->GetRowCount(), 0);
+    }
+}
+
+// The group menus' Delete commands delete every object of their family, with its label, as one
+// undo record each, and are disabled while there is none; Delete All Objects takes the rest.
+TEST_F(ImageWindowMouseSessionTest, TheGroupMenusDeleteEveryObjectOfTheirFamily)
+{
+    for (const CreationCase& c : kEveryKind)
+        Create(c);
+    UseTool(ID_TOOL_SELECTION);
+    struct Row
+    {
+        CommandId command;
+        std::vector<int> kinds; // the kinds that go
+    };
+    const Row rows[] = {
+        {ID_DELETE_SPOTS, {1}},
+        {ID_DELETE_LINES, {2, 3, 4, 5, 6}},
+        {ID_DELETE_AREAS, {8, 9, 10, 11}},
+        {ID_DELETE_RULERS, {12}},
+        {ID_DELETE_MEASURES, {15, 16}},
+        {ID_DELETE_DRAW_OBJECTS, {17, 18, 19, 20}},
+        {ID_DELETE_ALL_OBJECTS, {21}},
+    };
+    std::size_t labels = OfKind(AnaKindLabel).size();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "command " << row.command);
+        const std::size_t before = Objects().GetObjects().size();
+        std::size_t going = 0;
+        std::size_t labelsGoing = 0;
+        bool persistent = false;
+        for (int kind : row.kinds)
+            for (AnaObject* object : OfKind(kind)) {
+                ++going;
+                labelsGoing += Objects().FindLabel(object) ? 1 : 0;
+                persistent = persistent || object->TestAttribute(AnaObject::AttrPersistent);
+            }
+        ASSERT_GT(going, 0u);
+        const std::size_t undo = m_document->GetUndoManager().GetUndoCount();
+        ASSERT_TRUE(RunToolbarCommand(row.command));
+        for (int kind : row.kinds)
+            EXPECT_TRUE(OfKind(kind).empty()) << kind;
+        labels -= labelsGoing;
+        EXPECT_EQ(OfKind(AnaKindLabel).size(), row.command == ID_DELETE_ALL_OBJECTS ? 0u : labels);
+        if (row.command != ID_DELETE_ALL_OBJECTS)
+            EXPECT_EQ(Objects().GetObjects().size(), before - going - labelsGoing);
+        EXPECT_EQ(m_document->GetUndoManager().GetUndoCount(), undo + (persistent ? 1 : 0));
+        EXPECT_FALSE(RunToolbarCommand(row.command)) << "none left";
+    }
+    EXPECT_TRUE(Objects().GetObjects().empty());
 }
 
 } // namespace

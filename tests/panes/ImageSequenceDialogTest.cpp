@@ -83,14 +83,14 @@ TEST(ImageSequenceDialogTest, ThePaneFollowsTheLoadedDocumentAndItsCurrentFrame)
     EXPECT_EQ(dialog.GetLengthText()->text(), QStringLiteral("Length: 10"));
     EXPECT_NEAR(dialog.GetPlaybackRate(), 25.0, 1e-3); // from the time stamps
     EXPECT_EQ(dialog.GetSpeedText()->text(), QStringLiteral("25 fps"));
-    EXPECT_FALSE(dialog.IsNavigationAllowed(Dialog::IDC_FIRST));
-    EXPECT_TRUE(dialog.IsNavigationAllowed(Dialog::IDC_LAST));
+    EXPECT_FALSE(dialog.IsNavigationAllowed(IDC_FIRST));
+    EXPECT_TRUE(dialog.IsNavigationAllowed(IDC_LAST));
 
     ASSERT_TRUE(document->SelectFrame(9));
     EXPECT_EQ(dialog.GetSlider()->value(), 31999);
     test::CloseDocument(document);
     EXPECT_EQ(dialog.GetDocument(), nullptr);
-    EXPECT_FALSE(dialog.IsNavigationAllowed(Dialog::IDC_FIRST));
+    EXPECT_FALSE(dialog.IsNavigationAllowed(IDC_FIRST));
 }
 
 TEST(ImageSequenceDialogTest, StepCommandsSelectTheirFrameOnlyWhenAllowed)
@@ -101,11 +101,10 @@ TEST(ImageSequenceDialogTest, StepCommandsSelectTheirFrameOnlyWhenAllowed)
         CommandId id;
         int to;
     };
-    const Case cases[] = {{5, Dialog::IDC_FIRST, 0},    {5, Dialog::ID_PLAYBACK_FIRST, 0},
-                          {5, Dialog::IDC_PREVIOUS, 4}, {5, Dialog::ID_PLAYBACK_PREVIOUS, 4},
-                          {5, Dialog::IDC_NEXT, 6},     {5, Dialog::ID_PLAYBACK_NEXT, 6},
-                          {5, Dialog::IDC_LAST, 9},     {5, Dialog::ID_PLAYBACK_LAST, 9},
-                          {0, Dialog::IDC_PREVIOUS, 0}, {9, Dialog::IDC_NEXT, 9}};
+    const Case cases[] = {
+        {5, IDC_FIRST, 0},    {5, ID_PLAYBACK_FIRST, 0}, {5, IDC_PREVIOUS, 4}, {5, ID_PLAYBACK_PREVIOUS, 4},
+        {5, IDC_NEXT, 6},     {5, ID_PLAYBACK_NEXT, 6},  {5, IDC_LAST, 9},     {5, ID_PLAYBACK_LAST, 9},
+        {0, IDC_PREVIOUS, 0}, {9, IDC_NEXT, 9}};
     Dialog dialog;
     auto document = Sequence(10, 40);
     for (const Case& c : cases) {
@@ -115,10 +114,10 @@ TEST(ImageSequenceDialogTest, StepCommandsSelectTheirFrameOnlyWhenAllowed)
     }
     // Not while playing.
     ASSERT_TRUE(document->SelectFrame(5));
-    dialog.OnCommand(Dialog::IDC_PLAY);
-    dialog.OnCommand(Dialog::IDC_NEXT);
+    dialog.OnCommand(IDC_PLAY);
+    dialog.OnCommand(IDC_NEXT);
     EXPECT_EQ(document->GetCurrentFrame(), 5);
-    EXPECT_FALSE(dialog.GetButton(Dialog::IDC_NEXT)->isEnabled());
+    EXPECT_FALSE(dialog.GetButton(IDC_NEXT)->isEnabled());
 }
 
 TEST(ImageSequenceDialogTest, PlaybackShowsTheFrameOfTheElapsedTime)
@@ -148,20 +147,20 @@ TEST(ImageSequenceDialogTest, PlaybackShowsTheFrameOfTheElapsedTime)
         Dialog dialog;
         auto document = Sequence(10, 100);
         dialog.SetValueAsker([](const CString&, const CString&) { return std::optional(CString("10")); });
-        dialog.OnCommand(Dialog::ID_PLAYBACK_FRAME_RATE);
+        dialog.OnCommand(ID_PLAYBACK_FRAME_RATE);
         ASSERT_DOUBLE_EQ(dialog.GetPlaybackRate(), 10.0);
         ASSERT_TRUE(document->SelectFrame(c.start));
         if (c.backward)
-            dialog.OnCommand(Dialog::ID_PLAYBACK_BACKWARD);
+            dialog.OnCommand(ID_PLAYBACK_BACKWARD);
         if (c.repeat)
-            dialog.OnCommand(Dialog::ID_PLAYBACK_AUTO_REPEAT);
-        dialog.OnCommand(Dialog::IDC_PLAY);
+            dialog.OnCommand(ID_PLAYBACK_AUTO_REPEAT);
+        dialog.OnCommand(IDC_PLAY);
         EXPECT_EQ(dialog.GetPlaybackIntervalMs(), 100);
-        EXPECT_TRUE(dialog.GetButton(Dialog::IDC_PLAY)->isChecked());
+        EXPECT_TRUE(dialog.GetButton(IDC_PLAY)->isChecked());
         dialog.OnPlaybackTick(c.elapsedMs);
         EXPECT_EQ(document->GetCurrentFrame(), c.frame) << c.name;
         EXPECT_EQ(dialog.IsPlaying(), c.playing) << c.name;
-        EXPECT_EQ(dialog.GetButton(Dialog::IDC_PLAY)->isChecked(), c.playing) << c.name;
+        EXPECT_EQ(dialog.GetButton(IDC_PLAY)->isChecked(), c.playing) << c.name;
         test::CloseDocument(document);
     }
 }
@@ -170,16 +169,16 @@ TEST(ImageSequenceDialogTest, PlayTogglesAndStopEndsPlayback)
 {
     Dialog dialog;
     auto document = Sequence(5, 100);
-    dialog.OnCommand(Dialog::IDC_PLAY);
+    dialog.OnCommand(IDC_PLAY);
     EXPECT_TRUE(dialog.IsPlaying());
-    dialog.OnCommand(Dialog::IDC_PLAY);
+    dialog.OnCommand(IDC_PLAY);
     EXPECT_FALSE(dialog.IsPlaying());
     EXPECT_EQ(dialog.GetPlaybackIntervalMs(), 0);
-    dialog.OnCommand(Dialog::IDC_PLAY);
-    dialog.OnCommand(Dialog::IDC_STOP);
+    dialog.OnCommand(IDC_PLAY);
+    dialog.OnCommand(IDC_STOP);
     EXPECT_FALSE(dialog.IsPlaying());
     // Leaving the document stops playback too.
-    dialog.OnCommand(Dialog::IDC_PLAY);
+    dialog.OnCommand(IDC_PLAY);
     test::CloseDocument(document);
     EXPECT_FALSE(dialog.IsPlaying());
 }
@@ -194,18 +193,18 @@ TEST(ImageSequenceDialogTest, TheRateDialogsClampOrIgnoreWhatIsEntered)
         double rate;
     };
     const Case cases[] = {
-        {Dialog::ID_PLAYBACK_FRAME_RATE, "12.5", 12.5},
-        {Dialog::ID_PLAYBACK_FRAME_RATE, "0", Unchanged},
-        {Dialog::ID_PLAYBACK_FRAME_RATE, "-4", Unchanged},
-        {Dialog::ID_PLAYBACK_FRAME_RATE, "50000", 10000.0},
-        {Dialog::ID_PLAYBACK_FRAME_RATE, "0.01", 0.1},
-        {Dialog::ID_PLAYBACK_FRAME_RATE, "fast", Unchanged},
-        {Dialog::ID_PLAYBACK_FRAME_RATE, std::nullopt, Unchanged},
-        {Dialog::ID_PLAYBACK_DELAY, "200", 5.0},
-        {Dialog::ID_PLAYBACK_DELAY, "0", 10000.0},
-        {Dialog::ID_PLAYBACK_DELAY, "-1", 10000.0},
-        {Dialog::ID_PLAYBACK_DELAY, "20000", 0.1},
-        {Dialog::ID_PLAYBACK_DELAY, std::nullopt, Unchanged},
+        {ID_PLAYBACK_FRAME_RATE, "12.5", 12.5},
+        {ID_PLAYBACK_FRAME_RATE, "0", Unchanged},
+        {ID_PLAYBACK_FRAME_RATE, "-4", Unchanged},
+        {ID_PLAYBACK_FRAME_RATE, "50000", 10000.0},
+        {ID_PLAYBACK_FRAME_RATE, "0.01", 0.1},
+        {ID_PLAYBACK_FRAME_RATE, "fast", Unchanged},
+        {ID_PLAYBACK_FRAME_RATE, std::nullopt, Unchanged},
+        {ID_PLAYBACK_DELAY, "200", 5.0},
+        {ID_PLAYBACK_DELAY, "0", 10000.0},
+        {ID_PLAYBACK_DELAY, "-1", 10000.0},
+        {ID_PLAYBACK_DELAY, "20000", 0.1},
+        {ID_PLAYBACK_DELAY, std::nullopt, Unchanged},
     };
     for (const Case& c : cases) {
         Dialog dialog;
@@ -221,7 +220,7 @@ TEST(ImageSequenceDialogTest, TheRateDialogsClampOrIgnoreWhatIsEntered)
         dialog.OnCommand(c.id);
         EXPECT_DOUBLE_EQ(dialog.GetPlaybackRate(), c.rate == Unchanged ? before : c.rate)
             << (c.entered ? *c.entered : "cancel");
-        if (c.id == Dialog::ID_PLAYBACK_FRAME_RATE) {
+        if (c.id == ID_PLAYBACK_FRAME_RATE) {
             EXPECT_EQ(caption, CString("Realtime (fps)"));
             EXPECT_EQ(shown, FormatString("%.2f", before));
         } else {
@@ -242,12 +241,12 @@ TEST(ImageSequenceDialogTest, AChosenRateSurvivesANewSequenceAndAnUntouchedOneFo
     EXPECT_NEAR(dialog.GetPlaybackRate(), 10.0, 1e-3);
 
     dialog.SetValueAsker([](const CString&, const CString&) { return std::optional(CString("7")); });
-    dialog.OnCommand(Dialog::ID_PLAYBACK_FRAME_RATE);
+    dialog.OnCommand(ID_PLAYBACK_FRAME_RATE);
     test::CloseDocument(second);
     auto third = Sequence(3, 40);
     EXPECT_DOUBLE_EQ(dialog.GetPlaybackRate(), 7.0);
     EXPECT_NEAR(dialog.GetSequenceRate(), 25.0, 1e-3);
-    dialog.OnCommand(Dialog::ID_PLAYBACK_ORIGINAL_SPEED);
+    dialog.OnCommand(ID_PLAYBACK_ORIGINAL_SPEED);
     EXPECT_NEAR(dialog.GetPlaybackRate(), 25.0, 1e-3);
 }
 
@@ -272,7 +271,7 @@ TEST(ImageSequenceDialogTest, DraggingWhileStoppedSelectsTheFrameOnlyWhenTheThum
     EXPECT_EQ(document->GetCurrentFrame(), 3);
 
     // While playing the slider re-anchors playback at once.
-    dialog.OnCommand(Dialog::IDC_PLAY);
+    dialog.OnCommand(IDC_PLAY);
     dialog.OnHScroll(Dialog::ScrollThumbTrack, PositionOf(8, 10));
     EXPECT_EQ(document->GetCurrentFrame(), 8);
     EXPECT_EQ(dialog.GetPlayStartFrame(), 8);
@@ -283,7 +282,7 @@ TEST(ImageSequenceDialogTest, FramesRemovedAtOrBeforeTheCurrentOneMoveThePlaySta
     Dialog dialog;
     auto document = Sequence(10, 40);
     ASSERT_TRUE(document->SelectFrame(5));
-    dialog.OnCommand(Dialog::IDC_PLAY);
+    dialog.OnCommand(IDC_PLAY);
     EXPECT_EQ(dialog.GetPlayStartFrame(), 5);
     document->GetImageSequence().RemoveImages(1, 2);
     EXPECT_EQ(dialog.GetPlayStartFrame(), 3);
@@ -305,17 +304,17 @@ TEST(ImageSequenceDialogTest, ThePlaybackMenuShowsTheStateOfItsChoices)
     };
     auto state = checks();
     EXPECT_EQ(state.size(), 6u);
-    EXPECT_FALSE(state[int(Dialog::ID_PLAYBACK_SHOW_EDITOR)].first);
-    EXPECT_FALSE(state[int(Dialog::ID_PLAYBACK_BACKWARD)].second);
-    EXPECT_TRUE(state[int(Dialog::ID_PLAYBACK_ORIGINAL_SPEED)].second);
-    dialog.OnCommand(Dialog::ID_PLAYBACK_BACKWARD);
-    dialog.OnCommand(Dialog::ID_PLAYBACK_AUTO_REPEAT);
+    EXPECT_FALSE(state[int(ID_PLAYBACK_SHOW_EDITOR)].first);
+    EXPECT_FALSE(state[int(ID_PLAYBACK_BACKWARD)].second);
+    EXPECT_TRUE(state[int(ID_PLAYBACK_ORIGINAL_SPEED)].second);
+    dialog.OnCommand(ID_PLAYBACK_BACKWARD);
+    dialog.OnCommand(ID_PLAYBACK_AUTO_REPEAT);
     dialog.SetValueAsker([](const CString&, const CString&) { return std::optional(CString("3")); });
-    dialog.OnCommand(Dialog::ID_PLAYBACK_FRAME_RATE);
+    dialog.OnCommand(ID_PLAYBACK_FRAME_RATE);
     state = checks();
-    EXPECT_TRUE(state[int(Dialog::ID_PLAYBACK_BACKWARD)].second);
-    EXPECT_TRUE(state[int(Dialog::ID_PLAYBACK_AUTO_REPEAT)].second);
-    EXPECT_FALSE(state[int(Dialog::ID_PLAYBACK_ORIGINAL_SPEED)].second);
+    EXPECT_TRUE(state[int(ID_PLAYBACK_BACKWARD)].second);
+    EXPECT_TRUE(state[int(ID_PLAYBACK_AUTO_REPEAT)].second);
+    EXPECT_FALSE(state[int(ID_PLAYBACK_ORIGINAL_SPEED)].second);
 }
 
 } // namespace
