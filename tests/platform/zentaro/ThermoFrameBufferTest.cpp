@@ -104,15 +104,16 @@ TEST(ThermoFrameBuffer, OneMessageAnnouncesEverythingUntilTheReaderHasEmptiedIt)
     // The reader found the buffer empty: the next frame is announced again.
     buffer.WriteFrame(Frame(7));
     ASSERT_TRUE(counter.WaitFor(2, 0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    {
-        std::scoped_lock lock(counter.mutex);
-        EXPECT_EQ(counter.frames, 2);
-    }
 
     buffer.WriteImagerEvent(ImagerEvent{ImagerEventWarning, "hot"});
     buffer.WriteImagerEvent(ImagerEvent{ImagerEventSuspend, {}});
     ASSERT_TRUE(counter.WaitFor(2, 1));
+    // Announcements arrive in order: any further frame announcement would have come before the
+    // event's, so none was sent.
+    {
+        std::scoped_lock lock(counter.mutex);
+        EXPECT_EQ(counter.frames, 2);
+    }
     ImagerEvent event;
     ASSERT_TRUE(buffer.ReadNextImagerEvent(event));
     EXPECT_EQ(event, (ImagerEvent{ImagerEventWarning, "hot"}));
