@@ -19,8 +19,9 @@ TEST(ThermoCommandTargetDiagramsTest, TheDocumentAnswersEveryDiagramCommandAsDis
         CmdUI ui(command);
         EXPECT_TRUE(document.OnCmdMsg(command, CN_UPDATE_COMMAND_UI, &ui)) << command;
         EXPECT_EQ(ui.GetEnabled(), std::optional<bool>(false)) << command;
-        if (command != ID_ANALYSIS_GRAPHS)
+        if (command != ID_ANALYSIS_GRAPHS) {
             EXPECT_TRUE(document.OnCmdMsg(command, CN_COMMAND, nullptr)) << command;
+        }
     }
 }
 
