@@ -936,12 +936,10 @@ void ThermoDoc::OnAppMessage(const AppMessage& message)
             SetReferenceTemperature(value);
         }
         break;
-    case AppMsg::ObjectRemoving:
-        if (AnaObject* object = message.DataOf<AppMsg::ObjectRemoving>();
-            GetAnaObjectFamily(object) == AnaFamilyRuler)
-            CalibrateCoordinateSystem(m_impl->m_objects.GetObjects(), object, nullptr, m_coordinateSystem);
-        break;
     case AppMsg::ObjectRemoved:
+        // Once a batch of removals has left the collection, the rulers still in it calibrate.
+        if (GetAnaObjectFamily(message.DataOf<AppMsg::ObjectRemoved>()) == AnaFamilyRuler)
+            CalibrateCoordinateSystem(m_impl->m_objects.GetObjects(), nullptr, nullptr, m_coordinateSystem);
         if (IsReferenceObject(message.DataOf<AppMsg::ObjectRemoved>()) &&
             GetReferenceTemperature().IsEnabled()) {
             CReferenceTemperature value = GetReferenceTemperature();

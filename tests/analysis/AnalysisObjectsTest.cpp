@@ -307,8 +307,8 @@ TEST(AnalysisObjectsTest, BatchesVisitTheCollectionOncePerBatchNotOncePerObject)
     std::vector<std::unique_ptr<AnaObject>> saved;
     for (int i = 0; i < count; ++i)
         saved.push_back(std::make_unique<CountingObject>(i % 2 ? 1 : 8, i / 2));
-    std::sort(saved.begin(), saved.end(),
-              [](const auto& a, const auto& b) { return a->GetKind() < b->GetKind(); });
+    std::stable_sort(saved.begin(), saved.end(),
+                     [](const auto& a, const auto& b) { return a->GetKind() < b->GetKind(); });
     g_orderKeyCalls = 0;
     const std::uint64_t before = objects.GetChangeCount();
     objects.AddRange(std::move(saved));
