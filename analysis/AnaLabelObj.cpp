@@ -1,9 +1,9 @@
 #include "analysis/AnaLabelObj.h"
 
 #include "analysis/AnaObjectClassInfo.h"
+#include "analysis/AnaObjectEditors.h"
 #include "analysis/AnaObjectKind.h"
 #include "analysis/AnaObjectOwner.h"
-#include "analysis/LabelObjectDialog.h"
 #include "app/AppMessage.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
-#include <QWidget>
 #include <QtEndian>
 
 #include <algorithm>
@@ -178,12 +177,6 @@ std::unique_ptr<AnaObject> AnaObject::CreateLabel()
 std::unique_ptr<AnaObject> AnaObject::GetAutoLabel()
 {
     return GetLabelDefaults().showLabel ? CreateLabel() : nullptr;
-}
-
-AnaLabelObj::DialogRunner& AnaLabelObj::PropertiesDialogRunner()
-{
-    static DialogRunner runner;
-    return runner;
 }
 
 void AnaLabelObj::UpdateAnchorRect()
@@ -505,12 +498,7 @@ CString AnaLabelObj::GetLabelText(bool) const
 
 bool AnaLabelObj::GetContextCommand(int command, CString& textKey, CString& defaultText, int& state) const
 {
-    if (command != CommandProperties)
-        return false;
-    textKey = CString("S0060");
-    defaultText = CString("Properties");
-    state = 0;
-    return true;
+    return GetPropertiesCommand(command, textKey, defaultText, state);
 }
 
 void AnaLabelObj::GetDefaultCommand(int& command) const
@@ -523,15 +511,9 @@ void AnaLabelObj::RunCommand(int command)
     if (command != CommandProperties)
         return;
     AnaObjectOwner* owner = GetOwner();
-    AnaObjectView* view = owner ? owner->GetView() : nullptr;
-    int result = 0;
-    {
-        LabelObjectDialog dialog(*this, view ? view->GetWindow() : nullptr);
-        const DialogRunner& runner = PropertiesDialogRunner();
-        result = runner ? runner(dialog) : dialog.exec();
-    }
+    const int result = RunAnaObjectEditor("AnaLabelObj", *this);
     // The label may be deleted now: nothing of it is used after this.
-    if (result == QDialog::Accepted && owner)
+    if (result == AnaEditorAccepted && owner)
         DeleteSwitchedOffLabels(*owner);
 }
 

@@ -11,7 +11,8 @@
 // headless. The measured layout is cached per zoom ratio and resolution and rebuilt when the text,
 // the values or the look change.
 //
-// Its Properties command opens the label dialog (LabelObjectDialog); a label hidden there is
+// Its Properties command runs the editor of its class (AnaObjectEditors.h), the label dialog; a
+// label hidden there is
 // deleted when the dialog ends with OK. User-interface thread only.
 #include "analysis/AnaObject.h"
 #include "analysis/LabelAppearance.h"
@@ -23,8 +24,6 @@
 #include <vector>
 
 namespace tessaro {
-
-class LabelObjectDialog;
 
 // The measured text of a label: the lines (caption, value text) and their sizes in view pixels.
 struct LabelLayout
@@ -95,11 +94,6 @@ public:
     void PlaceAtObject(const AnaObject& target);
     // Lays the text out again between two view updates, when the owner knows the target.
     void Refresh();
-
-    // The dialog of the Properties command runs through this runner (tests and screenshots play
-    // the user; an empty runner runs it modally).
-    using DialogRunner = std::function<int(LabelObjectDialog&)>;
-    static DialogRunner& PropertiesDialogRunner();
 
     // ---- AnaObject --------------------------------------------------------------------------------
     bool HitTest(const QPoint& viewPoint, int& distance) const override;

@@ -1,6 +1,7 @@
 #include "analysis/AnaPointObj.h"
 
 #include "analysis/AnaObjectClassInfo.h"
+#include "analysis/AnaObjectEditors.h"
 #include "analysis/AnaObjectKind.h"
 #include "analysis/AnaObjectOwner.h"
 #include "analysis/GraphicRepository.h"
@@ -20,7 +21,6 @@
 #include "platform/norvaly/TempUnitConv.h"
 #include "platform/norvaly/ThermoLayout.h"
 #include "platform/norvaly/ValueText.h"
-#include "platform/ostrel/CDialogEnter.h"
 
 #include <QPainter>
 #include <QtEndian>
@@ -200,12 +200,6 @@ AnaPointObj::AnaPointObj(AnaObjectOwner* owner, int index, const QPoint& imagePo
 }
 
 AnaPointObj::~AnaPointObj() = default;
-
-AnaPointObj::DialogRunner& AnaPointObj::TemperatureDialogRunner()
-{
-    static DialogRunner runner;
-    return runner;
-}
 
 void AnaPointObj::SetPosition(int x, int y)
 {
@@ -413,36 +407,29 @@ void AnaPointObj::RunCommand(int command)
 
 void AnaPointObj::RunTemperatureDialog()
 {
+    if (GetOwner() && GetThermo())
+        RunAnaObjectEditor("AnaPointObj", *this);
+}
+
+CString AnaPointObj::GetTemperatureEntry() const
+{
+    const CThermo* thermo = GetThermo();
+    if (!thermo || IsNoValue(m_value))
+        return CString();
+    const CDecimalByLocale decimals(false);
+    return T2S(thermo, m_value, -1);
+}
+
+void AnaPointObj::ApplyEnteredTemperature(double displayValue)
+{
     AnaObjectOwner* owner = GetOwner();
     CThermo* thermo = GetThermo();
     if (!owner || !thermo)
         return;
-    AnaObjectView* view = owner->GetView();
-    const TempUnitConv& units = TempUnitConv::Instance();
-    CString initial;
-    {
-        const CDecimalByLocale decimals(false);
-        initial = T2S(thermo, m_value, -1);
-        if (IsNoValue(m_value))
-            initial = CString();
-    }
-    const CString caption = GetAnaObjectTitle(TranslateText("ID008", "Temperature"), this);
-    CDialogEnter dialog(view ? view->GetWindow() : nullptr, caption, initial, false, false);
-    dialog.SetCheck(CDialogEnter::CheckFloat);
-    // From absolute zero of the image library's base unit up to a million, shown in the display unit.
-    const double lowest = units.ToDisplay(TempUnitConv::KelvinToInternal(0.0));
-    const double highest = units.ToDisplay(TempUnitConv::KelvinToInternal(1000000.0));
-    dialog.SetFloatRange(lowest, highest, units.GetPrecision(), -1);
-    dialog.SetErrorMessage(TranslateText("S0050", "Please, enter a correct temperature value."));
-    const DialogRunner& runner = TemperatureDialogRunner();
-    const int answer = runner ? runner(dialog) : dialog.exec();
-    if (answer != QDialog::Accepted)
-        return;
-
     CCorrectParameterSet parameters;
     const CCorrectParameterSet* effective = GetCorrectParameterSet();
     parameters.Recreate(*thermo, effective ? *effective : thermo->GetCorrectParameterSet(), 0);
-    const double target = units.FromDisplay(dialog.InputAsFloat());
+    const double target = TempUnitConv::Instance().FromDisplay(displayValue);
     double emissivity = 1.0;
     if (!FitSpotEmissivity(*this, target, emissivity, parameters)) {
         PEMessageBox(TranslateText("S0064", "Invalid input."), PE_MB_OK | PE_MB_ICONWARNING);

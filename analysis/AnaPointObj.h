@@ -19,7 +19,6 @@
 
 namespace tessaro {
 
-class CDialogEnter;
 class CCorrectParameterSet;
 struct EmissivitySolveData;
 
@@ -46,10 +45,12 @@ public:
     bool IsColdSpot() const { return GetIndex() >= AnaColdSpotIndexBase; }
     bool IsAutoSpot() const { return GetIndex() >= AnaHotSpotIndexBase; }
 
-    // The dialog of the "Temperature" command is run through this runner; tests and screenshots
-    // set one that plays the user (an empty runner runs the dialog modally).
-    using DialogRunner = std::function<int(CDialogEnter&)>;
-    static DialogRunner& TemperatureDialogRunner();
+    // The "Temperature" command runs the editor of the class (AnaObjectEditors.h), which asks for
+    // the spot's temperature. The entry it starts from: the spot's value as text, empty without one.
+    CString GetTemperatureEntry() const;
+    // Fits the emissivity that makes the spot show the entered temperature (in the display unit)
+    // and applies it; an unreachable temperature is refused with "Invalid input.".
+    void ApplyEnteredTemperature(double displayValue);
 
     // ---- AnaObject ------------------------------------------------------------------------------
     int HitTestHandle(const QPoint& viewPoint, bool enabled) const override;

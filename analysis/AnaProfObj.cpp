@@ -3,6 +3,7 @@
 #include "platform/dravune/CCoordinateSystem.h"
 
 #include "analysis/AnaObjectClassInfo.h"
+#include "analysis/AnaObjectEditors.h"
 #include "analysis/AnaObjectOwner.h"
 #include "analysis/GraphicRepository.h"
 #include "app/AppMessageTypes.h"
@@ -16,7 +17,6 @@
 #include "platform/norvaly/NoValue.h"
 #include "platform/norvaly/TempUnitConv.h"
 #include "platform/norvaly/ValueText.h"
-#include "platform/ostrel/CDialogEnter.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -135,12 +135,6 @@ AnaProfObj::AnaProfObj(AnaObjectOwner* owner, int index, int kind, std::vector<Q
 }
 
 AnaProfObj::~AnaProfObj() = default;
-
-AnaProfObj::DialogRunner& AnaProfObj::ThresholdDialogRunner()
-{
-    static DialogRunner runner;
-    return runner;
-}
 
 void AnaProfObj::ResetResults()
 {
@@ -411,35 +405,32 @@ void AnaProfObj::RunCommand(int command)
 
 void AnaProfObj::RunThresholdDialog()
 {
-    AnaObjectOwner* owner = GetOwner();
-    const CThermo* thermo = GetThermo();
-    AnaObjectView* view = owner ? owner->GetView() : nullptr;
-    const bool temperatures = ShowsTemperatures(thermo);
-    const TempUnitConv& units = TempUnitConv::Instance();
-    CString initial;
+    RunAnaObjectEditor("AnaProfObj", *this);
+}
+
+bool AnaProfObj::IsThresholdTemperature() const
+{
+    return ShowsTemperatures(GetThermo());
+}
+
+CString AnaProfObj::GetThresholdEntry() const
+{
+    CString entry;
     if (HasThreshold()) {
         const CDecimalByLocale decimals(false);
-        initial.Format("%g", temperatures ? units.ToDisplay(m_threshold) : m_threshold);
+        entry.Format("%g", IsThresholdTemperature() ? TempUnitConv::Instance().ToDisplay(m_threshold)
+                                                    : m_threshold);
     }
-    CDialogEnter dialog(view ? view->GetWindow() : nullptr, TranslateText("TA002642", "Threshold"), initial,
-                        false, false);
-    dialog.SetSizeMultiplier(0.75, 1.0);
-    dialog.SetCheck(CDialogEnter::CheckFloatOrEmpty);
-    if (temperatures)
-        dialog.SetFloatRange(units.ToDisplay(TempUnitConv::KelvinToInternal(0.0)),
-                             units.ToDisplay(TempUnitConv::KelvinToInternal(1000000.0)), units.GetPrecision(),
-                             -1);
-    else
-        dialog.SetFloatRange(-1.0e9, 1.0e9, -1, -1);
-    const DialogRunner& runner = ThresholdDialogRunner();
-    const int answer = runner ? runner(dialog) : dialog.exec();
-    if (answer != QDialog::Accepted)
-        return;
-    CString text = dialog.GetText();
-    text.Trim();
-    const double entered = dialog.InputAsFloat();
-    SetThreshold(temperatures ? units.FromDisplay(entered) : entered, !text.IsEmpty());
-    if (owner)
+    return entry;
+}
+
+void AnaProfObj::ApplyEnteredThreshold(const CString& text, double entered)
+{
+    CString trimmed = text;
+    trimmed.Trim();
+    const bool temperatures = IsThresholdTemperature();
+    SetThreshold(temperatures ? TempUnitConv::Instance().FromDisplay(entered) : entered, !trimmed.IsEmpty());
+    if (AnaObjectOwner* owner = GetOwner())
         owner->SetModified();
 }
 

@@ -19,8 +19,6 @@
 
 namespace tessaro {
 
-class CDialogEnter;
-
 class AnaProfObj : public AnaLineObj
 {
 public:
@@ -65,10 +63,13 @@ public:
     QRect GetStartPointRect() const;
     void DrawOnImageProfile(QPainter& painter) const;
 
-    // The dialog of the "Threshold" command runs through this runner; tests and screenshots set
-    // one that plays the user (an empty runner runs the dialog modally).
-    using DialogRunner = std::function<int(CDialogEnter&)>;
-    static DialogRunner& ThresholdDialogRunner();
+    // The "Threshold" command runs the editor of the class (AnaObjectEditors.h), which asks for the
+    // threshold. Whether it is a temperature (in the display unit) rather than a signal value:
+    bool IsThresholdTemperature() const;
+    // The entry the editor starts from: the threshold as text, empty without one.
+    CString GetThresholdEntry() const;
+    // Takes the entered text and its number: an empty text clears the threshold.
+    void ApplyEnteredThreshold(const CString& text, double entered);
 
     // ---- AnaObject / AnaBaseLineObj -----------------------------------------------------------------
     bool MoveBy(const QRect& startRect, const QPoint& from, const QPoint& to) override;

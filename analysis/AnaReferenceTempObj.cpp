@@ -1,8 +1,8 @@
 #include "analysis/AnaReferenceTempObj.h"
 
 #include "analysis/AnaObjectClassInfo.h"
+#include "analysis/AnaObjectEditors.h"
 #include "analysis/AnaObjectOwner.h"
-#include "analysis/CDialogReferenceTemperature.h"
 #include "app/AppMessage.h"
 #include "app/SharedHelpers.h"
 #include "platform/dravune/IIStream.h"
@@ -14,7 +14,6 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QWidget>
 #include <QtEndian>
 
 #include <algorithm>
@@ -42,12 +41,6 @@ AnaReferenceTempObj::AnaReferenceTempObj(AnaObjectOwner* owner)
     : AnaObject(owner, -1, Kind, QRect(0, 0, 1, 1))
 {
     m_flags &= ~std::uint32_t(FlagCopyable);
-}
-
-AnaReferenceTempObj::DialogRunner& AnaReferenceTempObj::PropertiesDialogRunner()
-{
-    static DialogRunner runner;
-    return runner;
 }
 
 void AnaReferenceTempObj::SetPosition(const QPoint& imagePoint)
@@ -145,21 +138,10 @@ void AnaReferenceTempObj::GetDefaultCommand(int& command) const
 
 void AnaReferenceTempObj::RunCommand(int command)
 {
-    AnaObjectOwner* owner = GetOwner();
-    if (command != CommandProperties || !owner)
-        return;
-    const CReferenceTemperature* current = owner->GetReferenceTemperature();
-    CReferenceTemperature copy = current ? *current : CReferenceTemperature();
-    AnaObjectView* view = owner->GetView();
-    int result = 0;
-    {
-        CDialogReferenceTemperature dialog(copy, view ? view->GetWindow() : nullptr);
-        const DialogRunner& runner = PropertiesDialogRunner();
-        result = runner ? runner(dialog) : dialog.exec();
-    }
-    // Switching the reference off removes this object: nothing of it is used after this.
-    if (result == QDialog::Accepted)
-        owner->SetReferenceTemperature(copy);
+    // The editor edits a copy of the owner's reference temperature and sets it when confirmed;
+    // switching the reference off removes this object.
+    if (command == CommandProperties && GetOwner())
+        RunAnaObjectEditor("AnaReferenceTempObj", *this);
 }
 
 void AnaReferenceTempObj::OnAppMessage(const AppMessage& message)

@@ -3,7 +3,8 @@
 // "reference"). While a reference temperature is in force, measured temperatures are shown as
 // differences to it; this object shows the reference value itself as a small black-on-white text
 // box at a position of its own inside the image, and it is where the value is edited: its
-// Properties command and its double click open the reference-temperature dialog.
+// Properties command and its double click run the editor of its class (AnaObjectEditors.h), the
+// reference-temperature dialog.
 //
 // The document creates it when the reference temperature is switched on and removes it when it is
 // switched off; it is stored with the collection. Its text is rebuilt whenever the document
@@ -13,8 +14,6 @@
 #include <functional>
 
 namespace tessaro {
-
-class CDialogReferenceTemperature;
 
 class AnaReferenceTempObj : public AnaObject
 {
@@ -32,11 +31,6 @@ public:
     const CString& GetText() const { return m_text; }
     // Rebuilds the text from the owner's reference temperature ("Ref.Temp: <value>").
     void UpdateText();
-
-    // The dialog of the Properties command runs through this runner (tests and screenshots play
-    // the user; an empty runner runs it modally).
-    using DialogRunner = std::function<int(CDialogReferenceTemperature&)>;
-    static DialogRunner& PropertiesDialogRunner();
 
     // ---- AnaObject --------------------------------------------------------------------------------
     bool MoveBy(const QRect& startRect, const QPoint& from, const QPoint& to) override;

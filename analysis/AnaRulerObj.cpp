@@ -1,8 +1,8 @@
 #include "analysis/AnaRulerObj.h"
 
 #include "analysis/AnaObjectClassInfo.h"
+#include "analysis/AnaObjectEditors.h"
 #include "analysis/AnaObjectOwner.h"
-#include "analysis/CDialogRulerObj.h"
 #include "analysis/GraphicRepository.h"
 #include "app/SharedHelpers.h"
 #include "platform/dravune/CCoordinateSystem.h"
@@ -31,7 +31,6 @@ const AnaObjectClassInfoImpl<AnaRulerObj> s_horizontalRuler("ruler_horizontal", 
 const AnaObjectClassInfoImpl<AnaRulerObj> s_verticalRuler("ruler_vertical", AnaRulerObj::KindVertical,
                                                           IsRulerObject);
 
-constexpr int CommandProperties = 1015;
 // The arrow head at the end of the line, in view pixels: tip at the origin, pointing along +x.
 constexpr QPointF kHead[] = {{0.0, 0.0}, {-6.0, -2.0}, {-4.0, 0.0}, {-6.0, 2.0}};
 
@@ -106,27 +105,18 @@ CString AnaRulerObj::GetLabelText(bool) const
 
 bool AnaRulerObj::GetContextCommand(int command, CString& textKey, CString& defaultText, int& state) const
 {
-    if (command != CommandProperties)
-        return false;
-    textKey = CString("S0060");
-    defaultText = CString("Properties");
-    state = 0;
-    return true;
+    return GetPropertiesCommand(command, textKey, defaultText, state);
 }
 
 void AnaRulerObj::GetDefaultCommand(int& command) const
 {
-    command = CommandProperties;
+    command = AnaCommandProperties;
 }
 
 void AnaRulerObj::RunCommand(int command)
 {
-    if (command != CommandProperties)
-        return;
-    AnaObjectOwner* owner = GetOwner();
-    AnaObjectView* view = owner ? owner->GetView() : nullptr;
-    CDialogRulerObj dialog(*this, view ? view->GetWindow() : nullptr);
-    CDialogRulerObj::Run(dialog);
+    if (command == AnaCommandProperties)
+        RunAnaObjectEditor("AnaRulerObj", *this);
 }
 
 bool AnaRulerObj::IsVerticalConstraint() const

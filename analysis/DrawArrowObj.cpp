@@ -1,15 +1,14 @@
 #include "analysis/DrawArrowObj.h"
 
 #include "analysis/AnaObjectClassInfo.h"
+#include "analysis/AnaObjectEditors.h"
 #include "analysis/AnaObjectOwner.h"
-#include "analysis/CDialogArrowObj.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
 #include "platform/dravune/ImageTransform.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -202,27 +201,18 @@ CString DrawArrowObj::GetLabelText(bool) const
 
 bool DrawArrowObj::GetContextCommand(int command, CString& textKey, CString& defaultText, int& state) const
 {
-    if (command != 1015)
-        return false;
-    textKey = CString("S0060");
-    defaultText = CString("Properties");
-    state = 0;
-    return true;
+    return GetPropertiesCommand(command, textKey, defaultText, state);
 }
 
 void DrawArrowObj::GetDefaultCommand(int& command) const
 {
-    command = 1015;
+    command = AnaCommandProperties;
 }
 
 void DrawArrowObj::RunCommand(int command)
 {
-    if (command != 1015)
-        return;
-    AnaObjectOwner* owner = GetOwner();
-    AnaObjectView* view = owner ? owner->GetView() : nullptr;
-    CDialogArrowObj dialog(*this, view ? view->GetWindow() : nullptr);
-    CDialogArrowObj::Run(dialog);
+    if (command == AnaCommandProperties)
+        RunAnaObjectEditor("DrawArrowObj", *this);
 }
 
 void DrawArrowObj::SaveBody(IOStream& out) const

@@ -1,8 +1,8 @@
 #include "analysis/DrawBoxObj.h"
 
 #include "analysis/AnaObjectClassInfo.h"
+#include "analysis/AnaObjectEditors.h"
 #include "analysis/AnaObjectOwner.h"
-#include "analysis/CDialogBoxObj.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
 #include "platform/dravune/ImageTransform.h"
@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -167,12 +166,7 @@ CString DrawBoxObj::GetLabelText(bool) const
 
 bool DrawBoxObj::GetContextCommand(int command, CString& textKey, CString& defaultText, int& state) const
 {
-    if (command != CommandProperties)
-        return false;
-    textKey = CString("S0060");
-    defaultText = CString("Properties");
-    state = 0;
-    return true;
+    return GetPropertiesCommand(command, textKey, defaultText, state);
 }
 
 void DrawBoxObj::GetDefaultCommand(int& command) const
@@ -180,24 +174,10 @@ void DrawBoxObj::GetDefaultCommand(int& command) const
     command = CommandProperties;
 }
 
-DrawBoxObj::DialogRunner& DrawBoxObj::PropertiesDialogRunner()
-{
-    static DialogRunner runner;
-    return runner;
-}
-
 void DrawBoxObj::RunCommand(int command)
 {
-    if (command != CommandProperties)
-        return;
-    AnaObjectOwner* owner = GetOwner();
-    AnaObjectView* view = owner ? owner->GetView() : nullptr;
-    CDialogBoxObj dialog(*this, view ? view->GetWindow() : nullptr);
-    const DialogRunner& runner = PropertiesDialogRunner();
-    if (runner)
-        runner(dialog);
-    else
-        dialog.exec();
+    if (command == CommandProperties)
+        RunAnaObjectEditor("DrawBoxObj", *this);
 }
 
 void DrawBoxObj::SaveBody(IOStream& out) const

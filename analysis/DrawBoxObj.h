@@ -3,8 +3,9 @@
 // (kind 19 "draw_ellipse") or a text box (kind 20 "draw_text"), each with an optional centred text,
 // an outline of a chosen width and colour and an optional, possibly translucent, background. It
 // measures nothing and has no label. The outline width is in image pixels, so it grows with the
-// zoom; the text size follows the zoom and the text scale. Its properties dialog (CDialogBoxObj)
-// changes it live and records the change for undo. User-interface thread only.
+// zoom; the text size follows the zoom and the text scale. Its Properties command runs the editor of
+// its class (AnaObjectEditors.h), a dialog that changes it live and records the change for undo.
+// User-interface thread only.
 #include "analysis/AnaRectObj.h"
 
 #include <QRectF>
@@ -15,8 +16,6 @@
 class QPainterPath;
 
 namespace tessaro {
-
-class CDialogBoxObj;
 
 // The six properties of a drawing box, as the dialog snapshots and restores them.
 struct BoxPropertiesSnapshot
@@ -76,11 +75,6 @@ public:
     QRectF GetTextRect() const;
     // Image to view coordinates.
     QTransform GetWorldTransform() const;
-
-    // The dialog of the Properties command runs through this runner (tests and screenshots play
-    // the user; an empty runner runs it modally).
-    using DialogRunner = std::function<int(CDialogBoxObj&)>;
-    static DialogRunner& PropertiesDialogRunner();
 
     // ---- AnaObject --------------------------------------------------------------------------------
     CString GetLabelText(bool withFilterMark) const override;

@@ -1,10 +1,10 @@
 #include "corrections/CDialogEmissivity.h"
 
 #include "app/SharedHelpers.h"
+#include "corrections/DocumentFilterCommands.h"
 #include "document/ThermoDoc.h"
 #include "filters/AnaFilterTempOffset.h"
-#include "filters/FilterDialogPlacement.h"
-#include "corrections/DocumentFilterCommands.h"
+#include "objectdialogs/FilterDialogPlacement.h"
 #include "platform/dravune/CDecimalByLocale.h"
 #include "platform/dravune/CDoubleSpinButtonCtrl.h"
 #include "platform/dravune/PEMessageBox.h"

@@ -1,7 +1,7 @@
 #include "filters/AnaFilterAverage.h"
 
 #include "app/SharedHelpers.h"
-#include "filters/CDialogFilterAverage.h"
+#include "filters/AnaFilterEditors.h"
 #include "filters/FilterClassTable.h"
 #include "filters/FilterObjectRuns.h"
 #include "filters/VectorClones.h"
@@ -266,11 +266,11 @@ void AnaFilterAverage::GetName(CString& name) const
 
 bool AnaFilterAverage::Edit(AnaFilterObject*, QWidget* parent, const QRect*, FilterOutsideAccess*)
 {
-    CDialogFilterAverage dialog(parent);
-    dialog.SetSelection(m_rate == 3 ? 0 : m_rate == 5 ? 1 : -1);
-    if (dialog.exec() != QDialog::Accepted)
+    // The choice: 0 for 3 x 3, 1 for 5 x 5, -1 for none.
+    int selection = m_rate == 3 ? 0 : m_rate == 5 ? 1 : -1;
+    if (!EditAnaFilterValue("AnaFilterAverage", selection, AnaFilterEditContext{parent}))
         return false;
-    switch (dialog.GetSelection()) {
+    switch (selection) {
     case 0:
         SetRate(3);
         break;

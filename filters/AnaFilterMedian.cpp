@@ -1,7 +1,7 @@
 #include "filters/AnaFilterMedian.h"
 
 #include "app/SharedHelpers.h"
-#include "filters/CDialogMedianFilter.h"
+#include "filters/AnaFilterEditors.h"
 #include "filters/FilterClassTable.h"
 #include "filters/FilterObjectRuns.h"
 #include "filters/VectorClones.h"
@@ -252,11 +252,10 @@ void AnaFilterMedian::GetName(CString& name) const
 
 bool AnaFilterMedian::Edit(AnaFilterObject*, QWidget* parent, const QRect*, FilterOutsideAccess*)
 {
-    CDialogMedianFilter dialog(parent);
-    dialog.SetSelection(m_size == 7 ? 2 : m_size == 5 ? 1 : 0);
-    if (dialog.exec() != QDialog::Accepted)
+    // The choice: 0 for 3 x 3, 1 for 5 x 5, 2 for 7 x 7.
+    int selection = m_size == 7 ? 2 : m_size == 5 ? 1 : 0;
+    if (!EditAnaFilterValue("AnaFilterMedian", selection, AnaFilterEditContext{parent}))
         return false;
-    const int selection = dialog.GetSelection();
     SetSize(selection == 2 ? 7 : selection == 1 ? 5 : 3);
     return true;
 }

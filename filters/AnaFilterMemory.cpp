@@ -1,7 +1,7 @@
 #include "filters/AnaFilterMemory.h"
 
 #include "app/SharedHelpers.h"
-#include "filters/CDialogFilterMemory.h"
+#include "filters/AnaFilterEditors.h"
 #include "filters/FilterClassTable.h"
 #include "filters/FilterObjectRuns.h"
 #include "filters/VectorClones.h"
@@ -21,13 +21,8 @@ CRefcountPtr<AnaFilter> CreateMemory(const AnaFilter::ClassInfo& info, QWidget* 
                                      FilterOutsideAccess*, int)
 {
     int action = int(MemoryAction::Reset);
-    if (parent) {
-        CDialogFilterMemory dialog(parent);
-        dialog.SetAction(action);
-        if (dialog.exec() != QDialog::Accepted)
-            return nullptr;
-        dialog.GetAction(action);
-    }
+    if (parent && !EditAnaFilterValue("AnaFilterMemory", action, AnaFilterEditContext{parent}))
+        return nullptr;
     return new AnaFilterMemory(info, action);
 }
 
@@ -194,11 +189,8 @@ void AnaFilterMemory::GetName(CString& name) const
 
 bool AnaFilterMemory::Edit(AnaFilterObject*, QWidget* parent, const QRect*, FilterOutsideAccess*)
 {
-    CDialogFilterMemory dialog(parent);
-    dialog.SetAction(m_action);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!EditAnaFilterValue("AnaFilterMemory", m_action, AnaFilterEditContext{parent}))
         return false;
-    dialog.GetAction(m_action);
     NotifyChanged();
     return true;
 }

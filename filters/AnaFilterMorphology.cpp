@@ -1,7 +1,7 @@
 #include "filters/AnaFilterMorphology.h"
 
 #include "app/SharedHelpers.h"
-#include "filters/CDialogStructItem.h"
+#include "filters/AnaFilterEditors.h"
 #include "filters/FilterClassTable.h"
 #include "filters/FilterObjectRuns.h"
 #include "filters/FrameRowBlocks.h"
@@ -27,11 +27,10 @@ CRefcountPtr<AnaFilter> CreateMorphology(const AnaFilter::ClassInfo& info, QWidg
     CRefcountPtr<Filter> filter(new Filter(info));
     if (!parent)
         return filter.Get();
-    CDialogStructItem dialog(parent);
-    dialog.SetItem(filter->GetElement());
-    if (dialog.exec() != QDialog::Accepted)
+    StructItem element = filter->GetElement();
+    if (!EditAnaFilterValue("AnaFilterMorphology", element, AnaFilterEditContext{parent}))
         return nullptr; // cancelled: the new filter goes with its last reference
-    filter->SetElement(dialog.GetItem());
+    filter->SetElement(element);
     return filter.Get();
 }
 
@@ -191,11 +190,8 @@ double ComputeMorphologyValue(int sign, const StructItem& element, const double*
 
 bool AnaFilterMorphology::Edit(AnaFilterObject*, QWidget* parent, const QRect*, FilterOutsideAccess*)
 {
-    CDialogStructItem dialog(parent);
-    dialog.SetItem(m_element);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!EditAnaFilterValue("AnaFilterMorphology", m_element, AnaFilterEditContext{parent}))
         return false;
-    m_element = dialog.GetItem();
     NotifyChanged();
     return true;
 }

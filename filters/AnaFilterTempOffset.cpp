@@ -3,11 +3,11 @@
 #include "app/MainFrameAutomation.h"
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
+#include "filters/AnaFilterEditors.h"
 #include "filters/AnaFilterList.h"
 #include "filters/AnaFilterObject.h"
 #include "filters/FilterApplyContext.h"
 #include "filters/FilterClassTable.h"
-#include "filters/FilterTempOffsetDialog.h"
 #include "platform/dravune/CDateTime.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
@@ -122,13 +122,10 @@ void AnaFilterTempOffset::ComputeOffset(TempOffsetResult& result, const CThermo*
 bool AnaFilterTempOffset::ShowDialog(const ClassInfo& classInfo, QWidget* parent, const QRect* placement,
                                      bool readOnly, FilterOutsideAccess* access, TempOffsetParams& params)
 {
-    FilterTempOffsetDialog dialog(params, classInfo.GetId() == FilterClassTempOffsetConst, readOnly, access,
-                                  parent);
-    dialog.SetPlacement(placement);
-    if (FilterTempOffsetDialog::Run(dialog) != QDialog::Accepted)
-        return false;
-    dialog.GetParams(params);
-    return true;
+    // The image's main offset (the constant class) has an editor of its own.
+    const bool mainOffset = classInfo.GetId() == FilterClassTempOffsetConst;
+    return EditAnaFilterValue(mainOffset ? "AnaFilterTempOffsetConst" : "AnaFilterTempOffset", params,
+                              AnaFilterEditContext{parent, placement, access, readOnly});
 }
 
 bool AnaFilterTempOffset::IsEmptyResult(const TempOffsetParams& params)

@@ -8,6 +8,7 @@
 #include "common/TestImages.h"
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/NoValue.h"
 #include "platform/ostrel/CDialogEnter.h"
 
@@ -244,14 +245,14 @@ TEST(AnaPointObjTest, TheTemperatureCommandGivesTheSpotItsEmissivity)
     AnaPointObj spot(&owner, 0, QPoint(3, 3));
     spot.Calculate(*owner.thermo);
     CString caption;
-    AnaPointObj::TemperatureDialogRunner() = [&caption](CDialogEnter& dialog) {
+    ModalRunner::SetPlayer(PlayDialog<CDialogEnter>([&caption](CDialogEnter& dialog) {
         caption = CString(dialog.windowTitle());
         EXPECT_EQ(dialog.GetCheck(), CDialogEnter::CheckFloat);
         dialog.findChild<QLineEdit*>()->setText("40");
         return int(QDialog::Accepted);
-    };
+    }));
     spot.RunCommand(AnaPointObj::CommandTemperature);
-    AnaPointObj::TemperatureDialogRunner() = nullptr;
+    ModalRunner::SetPlayer({});
     EXPECT_EQ(caption, CString("Temperature - Spot A"));
     ASSERT_EQ(owner.applied.size(), 1u);
     EXPECT_EQ(owner.applied[0].first, &spot);

@@ -13,6 +13,7 @@
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/dravune/Geometry.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/NoValue.h"
 #include "platform/ostrel/CDialogEnter.h"
 
@@ -174,10 +175,10 @@ TEST(AnaProfObjTest, OnlyMaximumAndMinimumGoIntoLabels)
 TEST(AnaProfObjTest, TheThresholdDialogSetsAndAnEmptyEntryClears)
 {
     RowProfile row({10, 20, 10, 20, 10});
-    AnaProfObj::ThresholdDialogRunner() = [](CDialogEnter& dialog) {
+    ModalRunner::SetPlayer(PlayDialog<CDialogEnter>([](CDialogEnter& dialog) {
         dialog.findChild<QLineEdit*>()->setText("15");
         return int(QDialog::Accepted);
-    };
+    }));
     row.profile.RunCommand(AnaProfObj::CommandThreshold);
     EXPECT_DOUBLE_EQ(row.profile.GetThreshold(), 15.0);
     int peaks = 0;
@@ -188,12 +189,12 @@ TEST(AnaProfObjTest, TheThresholdDialogSetsAndAnEmptyEntryClears)
     ASSERT_TRUE(row.profile.GetContextCommand(AnaProfObj::CommandThreshold, key, text, state));
     EXPECT_EQ(state, 8);
 
-    AnaProfObj::ThresholdDialogRunner() = [](CDialogEnter& dialog) {
+    ModalRunner::SetPlayer(PlayDialog<CDialogEnter>([](CDialogEnter& dialog) {
         dialog.findChild<QLineEdit*>()->setText("");
         return int(QDialog::Accepted);
-    };
+    }));
     row.profile.RunCommand(AnaProfObj::CommandThreshold);
-    AnaProfObj::ThresholdDialogRunner() = nullptr;
+    ModalRunner::SetPlayer({});
     EXPECT_FALSE(row.profile.HasThreshold());
     row.profile.GetPeakValleyCounts(&peaks, nullptr);
     EXPECT_EQ(peaks, 0);

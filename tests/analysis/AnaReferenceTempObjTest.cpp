@@ -2,10 +2,11 @@
 // the text it shows, and the dialog that switches the reference and sets its value.
 #include "analysis/AnaReferenceTempObj.h"
 #include "analysis/AnaObjectRecord.h"
-#include "analysis/CDialogReferenceTemperature.h"
+#include "objectdialogs/CDialogReferenceTemperature.h"
 #include "platform/dravune/CDoubleSpinButtonCtrl.h"
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CReferenceTemperature.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/TempUnitConv.h"
@@ -41,7 +42,7 @@ public:
 class AnaReferenceTempObjTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { AnaReferenceTempObj::PropertiesDialogRunner() = nullptr; }
+    void TearDown() override { ModalRunner::SetPlayer({}); }
     ReferenceOwner owner;
     AnaReferenceTempObj object{&owner};
 };
@@ -112,17 +113,18 @@ TEST_F(AnaReferenceTempObjTest, TheDialogHandsTheValueBackOnlyAfterOk)
     owner.reference.enabled = true;
     owner.reference.temperature = 20.0;
     for (const bool ok : {false, true}) {
-        AnaReferenceTempObj::PropertiesDialogRunner() = [ok](CDialogReferenceTemperature& dialog) {
-            dialog.show();
-            dialog.GetControl<CDoubleSpinButtonCtrl>(QStringLiteral("7040"))
-                ->SetPosition(TempUnitConv::Instance().ToDisplay(42.0));
-            dialog.GetControl<QCheckBox>(QStringLiteral("7039"))->click(); // switches it off
-            if (ok)
-                dialog.accept();
-            else
-                dialog.reject();
-            return int(ok ? QDialog::Accepted : QDialog::Rejected);
-        };
+        ModalRunner::SetPlayer(
+            PlayDialog<CDialogReferenceTemperature>([ok](CDialogReferenceTemperature& dialog) {
+                dialog.show();
+                dialog.GetControl<CDoubleSpinButtonCtrl>(QStringLiteral("7040"))
+                    ->SetPosition(TempUnitConv::Instance().ToDisplay(42.0));
+                dialog.GetControl<QCheckBox>(QStringLiteral("7039"))->click(); // switches it off
+                if (ok)
+                    dialog.accept();
+                else
+                    dialog.reject();
+                return int(ok ? QDialog::Accepted : QDialog::Rejected);
+            }));
         object.RunCommand(1015);
         EXPECT_EQ(owner.set, ok ? 1 : 0);
         EXPECT_EQ(owner.reference.enabled, !ok);

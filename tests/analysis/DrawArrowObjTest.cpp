@@ -1,12 +1,14 @@
 // The arrow object: its heads, record, hit test and its properties dialog.
 #include "analysis/DrawArrowObj.h"
 #include "analysis/AnaObjectRecord.h"
-#include "analysis/CDialogArrowObj.h"
+#include "objectdialogs/CDialogArrowObj.h"
 #include "platform/dravune/CStreamMemory.h"
+#include "platform/framework/ModalRunner.h"
 #include "tests/analysis/AnaObjectTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QColorDialog>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -122,10 +124,10 @@ TEST(CDialogArrowObjTest, ChangesShowAtOnceCancelPutsEverythingBackAndOkRecordsO
 {
     ChangeOwner owner;
     DrawArrowObj arrow(&owner, QRect(0, 0, 40, 20));
-    CDialogArrowObj::ColorChooserHook() = [](QColor& color, QWidget*) {
-        color = QColor(0, 0, 255);
-        return true;
-    };
+    ModalRunner::SetPlayer(PlayDialog<QColorDialog>([](QColorDialog& dialog) {
+        dialog.setCurrentColor(QColor(0, 0, 255));
+        return int(QDialog::Accepted);
+    }));
     {
         CDialogArrowObj dialog(arrow, nullptr);
         dialog.show();
@@ -159,7 +161,7 @@ TEST(CDialogArrowObjTest, ChangesShowAtOnceCancelPutsEverythingBackAndOkRecordsO
     }
     EXPECT_EQ(owner.ended.back(), std::make_pair(true, 4));
     EXPECT_EQ(owner.begun, 3);
-    CDialogArrowObj::ColorChooserHook() = nullptr;
+    ModalRunner::SetPlayer({});
 }
 
 TEST(CDialogArrowObjTest, ThePropertiesCommandOpensTheDialog)
@@ -167,12 +169,12 @@ TEST(CDialogArrowObjTest, ThePropertiesCommandOpensTheDialog)
     ChangeOwner owner;
     DrawArrowObj arrow(&owner, QRect(0, 0, 40, 20));
     int runs = 0;
-    CDialogArrowObj::DialogRunner() = [&runs](CDialogArrowObj& dialog) {
+    ModalRunner::SetPlayer(PlayDialog<CDialogArrowObj>([&runs](CDialogArrowObj& dialog) {
         ++runs;
         dialog.show();
         dialog.reject();
         return int(QDialog::Rejected);
-    };
+    }));
     CString key;
     CString text;
     int state = -1;
@@ -181,7 +183,7 @@ TEST(CDialogArrowObjTest, ThePropertiesCommandOpensTheDialog)
     EXPECT_EQ(state, 0);
     arrow.RunCommand(1015);
     EXPECT_EQ(runs, 1);
-    CDialogArrowObj::DialogRunner() = nullptr;
+    ModalRunner::SetPlayer({});
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 // record, what they draw, and the properties dialog's live edits, OK and Cancel.
 #include "analysis/DrawBoxObj.h"
 #include "analysis/AnaObjectRecord.h"
-#include "analysis/CDialogBoxObj.h"
+#include "objectdialogs/CDialogBoxObj.h"
 #include "platform/dravune/CStreamMemory.h"
+#include "platform/framework/ModalRunner.h"
 #include "tests/analysis/AnaObjectTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QColorDialog>
 #include <QImage>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -137,7 +139,7 @@ TEST(DrawBoxObjTest, OutlineAndBackgroundAreDrawnOnlyWhenAsked)
 class CDialogBoxObjTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { CDialogBoxObj::ColorChooserHook() = nullptr; }
+    void TearDown() override { ModalRunner::SetPlayer({}); }
     BoxOwner owner;
     DrawBoxObj box{&owner, DrawBoxObj::KindText, QRect(2, 2, 30, 20)};
 };
@@ -163,10 +165,10 @@ TEST_F(CDialogBoxObjTest, OkRecordsAChangeOnlyWhenSomethingChanged)
 TEST_F(CDialogBoxObjTest, EditsShowAtOnceAndCancelRestoresAllSixProperties)
 {
     const BoxPropertiesSnapshot before = box.GetProperties();
-    CDialogBoxObj::ColorChooserHook() = [](QColor& color, QWidget*) {
-        color = QColor(1, 2, 3);
-        return true;
-    };
+    ModalRunner::SetPlayer(PlayDialog<QColorDialog>([](QColorDialog& dialog) {
+        dialog.setCurrentColor(QColor(1, 2, 3));
+        return int(QDialog::Accepted);
+    }));
     {
         CDialogBoxObj dialog(box, nullptr);
         dialog.show();

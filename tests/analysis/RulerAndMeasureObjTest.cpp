@@ -1,9 +1,9 @@
 // Rulers calibrate the coordinate system; measure lines and angles read lengths and angles in it.
 #include "analysis/AnaObjectRecord.h"
 #include "analysis/AnaRulerObj.h"
-#include "analysis/CDialogRulerObj.h"
 #include "analysis/CMeasureLineObj.h"
 #include "app/AppMessageTypes.h"
+#include "objectdialogs/CDialogRulerObj.h"
 #include "platform/dravune/CStreamMemory.h"
 #include "tests/analysis/AnaObjectTestSupport.h"
 

@@ -7,16 +7,17 @@
 #include "app/AppMessageTypes.h"
 #include "app/MainFrameAutomation.h"
 #include "common/TestImages.h"
+#include "corrections/CDialogEmissivity.h"
+#include "corrections/FilterOutsideAccessDoc.h"
 #include "document/ImageSequence.h"
 #include "document/SequencePalScaleFrontEnd.h"
 #include "document/ThermoDoc.h"
 #include "filters/AnaFilterList.h"
 #include "filters/AnaFilterTempOffset.h"
 #include "filters/FilterClassTable.h"
-#include "filters/FilterTempOffsetDialog.h"
-#include "corrections/CDialogEmissivity.h"
-#include "corrections/FilterOutsideAccessDoc.h"
+#include "objectdialogs/FilterTempOffsetDialog.h"
 #include "platform/dravune/CDoubleSpinButtonCtrl.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CDialogEmissivityTable.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/zentaro/ThermoProbeTypes.h"
@@ -200,15 +201,15 @@ TEST(DocumentFilterCommands, WhileAutomationRunsTheDialogsAreReadOnlyAndOkCancel
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 
-    FilterTempOffsetDialog::Runner() = [](FilterTempOffsetDialog& offset) {
+    ModalRunner::SetPlayer(PlayDialog<FilterTempOffsetDialog>([](FilterTempOffsetDialog& offset) {
         offset.show();
         for (const char* name : {"831", "832", "824", "825", "1"})
             EXPECT_FALSE(offset.findChild<QWidget*>(QString::fromUtf8(name))->isEnabled()) << name;
         offset.accept();
         return offset.result();
-    };
+    }));
     EXPECT_FALSE(DocumentFilterCommands(fixture.document).EditTemperatureOffset(nullptr));
-    FilterTempOffsetDialog::Runner() = nullptr;
+    ModalRunner::SetPlayer({});
     EXPECT_EQ(fixture.document.GetFilters().FindByClassId(FilterClassTempOffsetConst), nullptr);
 }
 
@@ -270,7 +271,7 @@ struct OffsetPlay
     {
         Play() = std::move(play);
         Ok() = ok;
-        FilterTempOffsetDialog::Runner() = [](FilterTempOffsetDialog& dialog) {
+        ModalRunner::SetPlayer(PlayDialog<FilterTempOffsetDialog>([](FilterTempOffsetDialog& dialog) {
             dialog.show();
             Play()(dialog);
             if (Ok())
@@ -278,9 +279,9 @@ struct OffsetPlay
             else
                 dialog.reject();
             return dialog.result();
-        };
+        }));
     }
-    ~OffsetPlay() { FilterTempOffsetDialog::Runner() = nullptr; }
+    ~OffsetPlay() { ModalRunner::SetPlayer({}); }
     static std::function<void(FilterTempOffsetDialog&)>& Play()
     {
         static std::function<void(FilterTempOffsetDialog&)> play;

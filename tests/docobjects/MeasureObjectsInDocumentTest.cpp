@@ -5,13 +5,14 @@
 #include "analysis/AnaProfObj.h"
 #include "analysis/AnalysisObjects.h"
 #include "analysis/CProfCrossObj.h"
-#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "common/RadiometryReference.h"
 #include "common/TestImages.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocCorrection.h"
 #include "filters/AnaFilter.h"
 #include "filters/AnaFilterList.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/ostrel/CDialogEnter.h"
 
@@ -94,14 +95,14 @@ TEST_F(MeasureObjectsInDocumentTest, TemperatureGivesTheSpotItsOwnEmissivity)
     AnaPointObj* spot = Add(std::make_unique<AnaPointObj>(owner, -1, QPoint(20, 20)));
     const double before = spot->GetSpotValue();
     const double target = before + 15.0;
-    AnaPointObj::TemperatureDialogRunner() = [target](CDialogEnter& dialog) {
+    ModalRunner::SetPlayer(PlayDialog<CDialogEnter>([target](CDialogEnter& dialog) {
         CString text;
         text.Format("%.2f", target);
         dialog.findChild<QLineEdit*>()->setText(text.toQString());
         return int(QDialog::Accepted);
-    };
+    }));
     spot->RunCommand(AnaPointObj::CommandTemperature);
-    AnaPointObj::TemperatureDialogRunner() = nullptr;
+    ModalRunner::SetPlayer({});
     ASSERT_NE(spot->GetFilters()->GetEmissivityFilter(), nullptr);
     EXPECT_LT(spot->GetFilters()->GetEmissivityFilter()->GetCorrectParameterSet()->GetEmissivity(), 0.9);
     EXPECT_NEAR(spot->GetSpotValue(), target, 0.05);

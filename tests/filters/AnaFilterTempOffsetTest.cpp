@@ -11,9 +11,10 @@
 #include "filters/FilterApplyContext.h"
 #include "filters/FilterClassRegistry.h"
 #include "filters/FilterClassTable.h"
-#include "filters/FilterTempOffsetDialog.h"
+#include "objectdialogs/FilterTempOffsetDialog.h"
 #include "platform/dravune/CDoubleSpinButtonCtrl.h"
 #include "platform/dravune/CStreamMemory.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/NoValue.h"
 #include "platform/zentaro/ThermoProbeTypes.h"
 #include "tests/filters/TempOffsetTestAccess.h"
@@ -308,13 +309,13 @@ TEST(AnaFilterTempOffset, AnObjectsOffsetOpensReadOnlyAndTheImagesAcceptsAnEmpty
     auto filter = MakeOffset(Constant(1.0));
     Target object(QRect(0, 0, 1, 1), AnaFilterObject::FamilySpot);
     static bool okEnabled = true;
-    FilterTempOffsetDialog::Runner() = [](FilterTempOffsetDialog& dialog) {
+    ModalRunner::SetPlayer(PlayDialog<FilterTempOffsetDialog>([](FilterTempOffsetDialog& dialog) {
         dialog.show();
         okEnabled = dialog.findChild<QWidget*>(QStringLiteral("1"))->isEnabled();
         dialog.GetValueControl().SetPosition(0.0);
         dialog.accept();
         return dialog.result();
-    };
+    }));
     EXPECT_FALSE(filter->Edit(&object, nullptr, nullptr, nullptr));
     EXPECT_FALSE(okEnabled);
     EXPECT_EQ(filter->GetParameters(), Constant(1.0));
@@ -324,7 +325,7 @@ TEST(AnaFilterTempOffset, AnObjectsOffsetOpensReadOnlyAndTheImagesAcceptsAnEmpty
     EXPECT_EQ(filter->GetParameters().offset.GetValue(), 0.0);
     QWidget parent;
     EXPECT_EQ(GetFilterClassInfo(FilterClassTempOffset).Create(&parent, nullptr, nullptr), nullptr);
-    FilterTempOffsetDialog::Runner() = nullptr;
+    ModalRunner::SetPlayer({});
 }
 
 TEST(AnaFilterTempOffset, BothClassesAreRegisteredAndOnlyOrdinaryOffsetsAskWithAParent)

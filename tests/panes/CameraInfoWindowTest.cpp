@@ -8,16 +8,17 @@
 #include "app/CommandIds.h"
 #include "common/ManualTickSource.h"
 #include "common/QtPrinters.h"
+#include "corrections/CDialogEmissivity.h"
+#include "corrections/DocumentFilterCommands.h"
 #include "filters/AnaFilterList.h"
 #include "filters/AnaFilterTempOffset.h"
 #include "filters/FilterClassTable.h"
 #include "filters/FilterOutsideAccess.h"
-#include "filters/FilterTempOffsetDialog.h"
 #include "filters/TestFilterClasses.h"
-#include "corrections/CDialogEmissivity.h"
-#include "corrections/DocumentFilterCommands.h"
+#include "objectdialogs/FilterTempOffsetDialog.h"
 #include "panes/CameraInfoWindow.h"
 #include "platform/dravune/CDoubleSpinButtonCtrl.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/ValueText.h"
 #include "platform/ostrel/CEntryGridExporter.h"
 #include "platform/ostrel/ExportFormat.h"
@@ -313,14 +314,14 @@ TEST(CameraInfoWindowTest, TheCorrectionCellsOpenTheirEditorsOverTheDocument)
     EXPECT_EQ(CorrectionFocus(), (std::vector<bool>{true, false}));
 
     // The offset cell adds the image's main offset; its row shows what the run added.
-    FilterTempOffsetDialog::Runner() = [](FilterTempOffsetDialog& dialog) {
+    ModalRunner::SetPlayer(PlayDialog<FilterTempOffsetDialog>([](FilterTempOffsetDialog& dialog) {
         dialog.show();
         dialog.GetValueControl().SetPosition(1.5);
         dialog.accept();
         return dialog.result();
-    };
+    }));
     press("id_temp_offset");
-    FilterTempOffsetDialog::Runner() = nullptr;
+    ModalRunner::SetPlayer({});
     EXPECT_NE(document.GetFilters().FindByClassId(FilterClassTempOffsetConst), nullptr);
     EXPECT_EQ(Value(window, "id_temp_offset"), CString("+1.5 °C"));
 }

@@ -10,16 +10,17 @@
 #include "analysis/AnaReferenceTempObj.h"
 #include "analysis/AnaRulerObj.h"
 #include "analysis/AnalysisObjects.h"
-#include "analysis/CDialogBoxObj.h"
-#include "analysis/CDialogReferenceTemperature.h"
 #include "analysis/CMeasureLineObj.h"
 #include "analysis/DrawBoxObj.h"
-#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "app/AppMessageTypes.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocZoom.h"
 #include "document/ThermoView.h"
+#include "objectdialogs/CDialogBoxObj.h"
+#include "objectdialogs/CDialogReferenceTemperature.h"
 #include "panes/CAnalysisView.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CReferenceTemperature.h"
 #include "platform/norvaly/CThermo.h"
 #include "tests/screenshot/ScreenshotImageWindow.h"
@@ -100,25 +101,26 @@ int main(int argc, char** argv)
 
     if (std::strcmp(mode, "box-dialog") == 0) {
         bool saved = false;
-        DrawBoxObj::PropertiesDialogRunner() = [&](CDialogBoxObj& dialog) {
+        ModalRunner::SetPlayer(PlayDialog<CDialogBoxObj>([&](CDialogBoxObj& dialog) {
             dialog.show();
             QApplication::processEvents();
             saved = screenshot::SavePicture(dialog, argv[2]);
             dialog.reject();
             return int(QDialog::Rejected);
-        };
+        }));
         note->RunCommand(1015);
         return saved ? 0 : 1;
     }
     if (std::strcmp(mode, "reference-dialog") == 0) {
         bool saved = false;
-        AnaReferenceTempObj::PropertiesDialogRunner() = [&](CDialogReferenceTemperature& dialog) {
-            dialog.show();
-            QApplication::processEvents();
-            saved = screenshot::SavePicture(dialog, argv[2]);
-            dialog.reject();
-            return int(QDialog::Rejected);
-        };
+        ModalRunner::SetPlayer(
+            PlayDialog<CDialogReferenceTemperature>([&](CDialogReferenceTemperature& dialog) {
+                dialog.show();
+                QApplication::processEvents();
+                saved = screenshot::SavePicture(dialog, argv[2]);
+                dialog.reject();
+                return int(QDialog::Rejected);
+            }));
         if (referenceObject)
             referenceObject->RunCommand(1015);
         return saved ? 0 : 1;

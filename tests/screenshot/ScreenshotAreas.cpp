@@ -7,17 +7,18 @@
 #include "analysis/AnaHistObj.h"
 #include "analysis/AnaLabelObj.h"
 #include "analysis/AnalysisObjects.h"
-#include "analysis/CDialogArrowObj.h"
 #include "analysis/DrawArrowObj.h"
-#include "analysis/LabelObjectDialog.h"
+#include "app/AppMessageTypes.h"
 #include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "docobjects/AnalysisExtrema.h"
-#include "app/AppMessageTypes.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocZoom.h"
 #include "document/ThermoView.h"
+#include "objectdialogs/CDialogArrowObj.h"
+#include "objectdialogs/LabelObjectDialog.h"
 #include "panes/CAnaAreasView.h"
 #include "panes/CAnalysisView.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CThermo.h"
 #include "tests/screenshot/ScreenshotImageWindow.h"
 
@@ -88,25 +89,25 @@ int main(int argc, char** argv)
 
     if (std::strcmp(mode, "arrow-dialog") == 0) {
         bool saved = false;
-        CDialogArrowObj::DialogRunner() = [&](CDialogArrowObj& dialog) {
+        ModalRunner::SetPlayer(PlayDialog<CDialogArrowObj>([&](CDialogArrowObj& dialog) {
             dialog.show();
             QApplication::processEvents();
             saved = screenshot::SavePicture(dialog, argv[2]);
             dialog.reject();
             return int(QDialog::Rejected);
-        };
+        }));
         arrowRaw->RunCommand(1015);
         return saved ? 0 : 1;
     }
     if (std::strcmp(mode, "label-dialog") == 0) {
         bool saved = false;
-        AnaLabelObj::PropertiesDialogRunner() = [&](LabelObjectDialog& dialog) {
+        ModalRunner::SetPlayer(PlayDialog<LabelObjectDialog>([&](LabelObjectDialog& dialog) {
             dialog.show();
             QApplication::processEvents();
             saved = screenshot::SavePicture(dialog, argv[2]) && dialog.GetListedIds().size() >= 8;
             dialog.reject();
             return int(QDialog::Rejected);
-        };
+        }));
         labelRaw->RunCommand(1015);
         return saved ? 0 : 1;
     }

@@ -8,13 +8,14 @@
 #include "analysis/AnaProfObj.h"
 #include "analysis/AnalysisObjects.h"
 #include "analysis/CProfCrossObj.h"
-#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "app/AppMessageTypes.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocZoom.h"
 #include "document/ThermoView.h"
 #include "panes/CAnaSpotsView.h"
 #include "panes/CAnalysisView.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/ostrel/CDialogEnter.h"
 #include "tests/screenshot/ScreenshotImageWindow.h"
@@ -85,14 +86,14 @@ int main(int argc, char** argv)
 
     if (dialogPicture) {
         bool saved = false;
-        AnaPointObj::TemperatureDialogRunner() = [&](CDialogEnter& dialog) {
+        ModalRunner::SetPlayer(PlayDialog<CDialogEnter>([&](CDialogEnter& dialog) {
             dialog.show();
             QApplication::processEvents();
             saved = screenshot::SavePicture(dialog, argv[2]);
             return int(QDialog::Rejected);
-        };
+        }));
         spot->RunCommand(AnaPointObj::CommandTemperature);
-        AnaPointObj::TemperatureDialogRunner() = nullptr;
+        ModalRunner::SetPlayer({});
         if (!saved) {
             std::fprintf(stderr, "no Temperature dialog was shown or saved\n");
             return 1;

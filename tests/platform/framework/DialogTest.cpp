@@ -1,5 +1,7 @@
-// Keyed texts and their translation hook, keyed dialogs, and the property sheet's page protocol.
+// Keyed texts and their translation hook, keyed dialogs, the modal runner's players, and the
+// property sheet's page protocol.
 #include "platform/framework/KeyedDialog.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/framework/PropertyPage.h"
 #include "platform/framework/PropertySheet.h"
 #include "platform/framework/TextTranslation.h"
@@ -156,4 +158,33 @@ TEST_F(SheetFixture, CancelTellsTheShownPages)
     sheet.reject(); // Escape or the close button
     EXPECT_EQ(log, (std::vector<std::string>{"A:cancel"}));
     EXPECT_EQ(sheet.result(), QDialog::Rejected);
+}
+
+// The player acts for the user on every dialog run modally; a scope puts the previous player back,
+// and a typed player rejects dialogs of other classes without touching them.
+TEST(ModalRunnerTest, APlayerAnswersForTheUserWhileItsScopeLasts)
+{
+    KeyedDialog keyed;
+    QDialog plain;
+    std::vector<std::string> log;
+    {
+        ModalPlayerScope outer([&log](QDialog&) {
+            log.push_back("outer");
+            return int(QDialog::Accepted);
+        });
+        EXPECT_EQ(ModalRunner::Run(plain), QDialog::Accepted);
+        {
+            ModalPlayerScope inner(PlayDialog<KeyedDialog>([&log](KeyedDialog& dialog) {
+                log.push_back("keyed");
+                dialog.setObjectName("played");
+                return int(QDialog::Accepted);
+            }));
+            EXPECT_EQ(ModalRunner::Run(keyed), QDialog::Accepted);
+            EXPECT_EQ(ModalRunner::Run(plain), QDialog::Rejected); // not a KeyedDialog
+        }
+        EXPECT_EQ(ModalRunner::Run(plain), QDialog::Accepted);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"outer", "keyed", "outer"}));
+    EXPECT_EQ(keyed.objectName(), QString("played"));
+    EXPECT_FALSE(ModalRunner::SetPlayer({})); // nothing left installed
 }

@@ -1,7 +1,7 @@
 #pragma once
 // CDialogMedianFilter: chooses the window of a median filter, "3x3", "5x5" or "7x7" (selection 0,
 // 1, 2; 0 after construction). User-interface thread only.
-#include "filters/RadioChoiceDialog.h"
+#include "objectdialogs/RadioChoiceDialog.h"
 
 namespace tessaro {
 

@@ -1,6 +1,6 @@
 // The offset dialog: values in the display unit, its limits, the collapsing script area, script
 // checks with their messages, and the parameters it hands back.
-#include "filters/FilterTempOffsetDialog.h"
+#include "objectdialogs/FilterTempOffsetDialog.h"
 
 #include "common/QtPrinters.h"
 #include "common/TestImages.h"

@@ -1,4 +1,5 @@
-#include "filters/RadioChoiceDialog.h"
+#include "objectdialogs/RadioChoiceDialog.h"
+#include "objectdialogs/OkCancelButtons.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -25,14 +26,7 @@ RadioChoiceDialog::RadioChoiceDialog(const char* objectName, const char* keyedCa
         frameLayout->addWidget(button);
         m_buttons.push_back(button);
     }
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("D0000_OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("D0001_Cancel"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons::Create(*this, true);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);

@@ -1,10 +1,11 @@
-#include "analysis/CDialogArrowObj.h"
+#include "objectdialogs/CDialogArrowObj.h"
+#include "objectdialogs/ColorChooser.h"
+#include "objectdialogs/OkCancelButtons.h"
 
 #include "analysis/AnaObjectOwner.h"
 #include "analysis/DrawArrowObj.h"
 #include "app/AppMessageTypes.h"
 
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -45,11 +46,7 @@ CDialogArrowObj::CDialogArrowObj(DrawArrowObj& arrow, QWidget* parent)
     colorRow->addWidget(m_swatch);
     colorRow->addWidget(m_colorButton);
     form->addRow(new QLabel(QStringLiteral("D0134_Color:"), this), colorRow);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("D0000_OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("D0001_Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons::Create(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
@@ -61,24 +58,6 @@ CDialogArrowObj::~CDialogArrowObj()
     if (m_changeOpen)
         if (AnaObjectOwner* owner = m_arrow.GetOwner())
             owner->EndChange(m_area, false, &m_arrow, ObjectChangeAspect::General);
-}
-
-CDialogArrowObj::Runner& CDialogArrowObj::DialogRunner()
-{
-    static Runner runner;
-    return runner;
-}
-
-int CDialogArrowObj::Run(CDialogArrowObj& dialog)
-{
-    const Runner& runner = DialogRunner();
-    return runner ? runner(dialog) : dialog.exec();
-}
-
-CDialogArrowObj::ColorChooser& CDialogArrowObj::ColorChooserHook()
-{
-    static ColorChooser chooser;
-    return chooser;
 }
 
 QString CDialogArrowObj::FormatColorRef(QRgb argb)
@@ -128,16 +107,7 @@ void CDialogArrowObj::Change(const std::function<void()>& change)
 void CDialogArrowObj::ChooseColor()
 {
     QColor color = QColor::fromRgba(m_arrow.GetColor());
-    const ColorChooser& chooser = ColorChooserHook();
-    bool chosen = false;
-    if (chooser) {
-        chosen = chooser(color, this);
-    } else {
-        const QColor picked = QColorDialog::getColor(color, this);
-        chosen = picked.isValid();
-        color = picked;
-    }
-    if (!chosen)
+    if (!ColorChooser::Choose(color, this))
         return;
     Change([this, color] { m_arrow.SetColor(qRgba(color.red(), color.green(), color.blue(), 0xFF)); });
     ShowColor();
@@ -147,8 +117,7 @@ void CDialogArrowObj::ShowColor()
 {
     const QRgb color = m_arrow.GetColor();
     m_colorText->setText(FormatColorRef(color));
-    m_swatch->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid black;")
-                                .arg(QColor::fromRgb(qRed(color), qGreen(color), qBlue(color)).name()));
+    ColorChooser::ShowSwatch(*m_swatch, color);
 }
 
 void CDialogArrowObj::OnOK()

@@ -1,14 +1,15 @@
-#include "analysis/LabelObjectDialog.h"
+#include "objectdialogs/LabelObjectDialog.h"
+#include "objectdialogs/ColorChooser.h"
+#include "objectdialogs/OkCancelButtons.h"
 
 #include "analysis/AnaLabelObj.h"
 #include "analysis/AnaObjectOwner.h"
-#include "analysis/CDialogArrowObj.h"
 #include "app/AppMessageTypes.h"
 #include "app/SharedHelpers.h"
+#include "objectdialogs/CDialogArrowObj.h"
 #include "platform/dravune/PEMessageBox.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,27 +29,10 @@ namespace tessaro {
 
 namespace {
 
-QPushButton* MakeSwatch(const char* id, QWidget* parent)
-{
-    auto* swatch = new QPushButton(parent);
-    swatch->setObjectName(QString::fromLatin1(id));
-    swatch->setFixedSize(40, 20);
-    return swatch;
-}
-
-QLineEdit* MakeColorEdit(const char* id, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(id));
-    edit->setReadOnly(true);
-    return edit;
-}
-
 void ShowColor(QRgb color, QLineEdit* edit, QPushButton* swatch)
 {
     edit->setText(CDialogArrowObj::FormatColorRef(color));
-    swatch->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid black;")
-                              .arg(QColor::fromRgb(qRed(color), qGreen(color), qBlue(color)).name()));
+    ColorChooser::ShowSwatch(*swatch, color);
 }
 
 } // namespace
@@ -56,10 +40,12 @@ void ShowColor(QRgb color, QLineEdit* edit, QPushButton* swatch)
 LabelObjectDialog::LabelObjectDialog(AnaLabelObj& label, QWidget* parent)
     : KeyedDialog(parent), m_label(label), m_caption(new QPlainTextEdit(this)),
       m_values(new QTreeWidget(this)), m_hide(new QCheckBox(QStringLiteral("TA001515_Hide label"), this)),
-      m_scale(new QSpinBox(this)), m_textColor(MakeColorEdit("505", this)),
-      m_textSwatch(MakeSwatch("402", this)), m_arrowColor(MakeColorEdit("506", this)),
-      m_arrowSwatch(MakeSwatch("403", this)), m_fillColor(MakeColorEdit("504", this)),
-      m_fillSwatch(MakeSwatch("401", this)), m_transparency(new QSlider(Qt::Horizontal, this)),
+      m_scale(new QSpinBox(this)), m_textColor(ColorChooser::MakeColorEdit("505", this)),
+      m_textSwatch(ColorChooser::MakeSwatch("402", this)),
+      m_arrowColor(ColorChooser::MakeColorEdit("506", this)),
+      m_arrowSwatch(ColorChooser::MakeSwatch("403", this)),
+      m_fillColor(ColorChooser::MakeColorEdit("504", this)),
+      m_fillSwatch(ColorChooser::MakeSwatch("401", this)), m_transparency(new QSlider(Qt::Horizontal, this)),
       m_showArrow(new QCheckBox(QStringLiteral("D0362_Show connecting arrow:"), this)),
       m_storeDefault(new QPushButton(QStringLiteral("**(D0363_By Default) ..."), this)),
       m_resetDefault(new QPushButton(QStringLiteral("D0364_Reset to Default"), this))
@@ -122,11 +108,7 @@ LabelObjectDialog::LabelObjectDialog(AnaLabelObj& label, QWidget* parent)
     grid->addWidget(m_storeDefault, row, 0, 1, 2);
     grid->addWidget(m_resetDefault, row, 2, 1, 2);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("D0000_OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("D0001_Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons::Create(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(contents);
     layout->addWidget(appearance);
@@ -145,12 +127,6 @@ LabelObjectDialog::~LabelObjectDialog()
     if (m_changeOpen)
         if (AnaObjectOwner* owner = m_label.GetOwner())
             owner->EndChange(m_area, false, &m_label, ObjectChangeAspect::General);
-}
-
-LabelObjectDialog::ColorChooser& LabelObjectDialog::ColorChooserHook()
-{
-    static ColorChooser chooser;
-    return chooser;
 }
 
 LabelObjectDialog::Confirmation& LabelObjectDialog::ConfirmationHook()
@@ -293,15 +269,7 @@ void LabelObjectDialog::ChooseColor(ColorPart part)
                    : part == ColorPart::Arrow ? look.arrowColor
                                               : look.fillColor;
     QColor color = QColor::fromRgb(qRed(target), qGreen(target), qBlue(target));
-    bool chosen = false;
-    if (const ColorChooser& chooser = ColorChooserHook()) {
-        chosen = chooser(color, this);
-    } else {
-        const QColor picked = QColorDialog::getColor(color, this);
-        chosen = picked.isValid();
-        color = picked;
-    }
-    if (!chosen)
+    if (!ColorChooser::Choose(color, this))
         return;
     // The colour takes the chosen RGB and keeps its alpha.
     target = qRgba(color.red(), color.green(), color.blue(), qAlpha(target));

@@ -2,7 +2,7 @@
 // CDialogFilterMemory: chooses the action of a memory filter; the buttons "Load", "Plus", "Minus",
 // "Swap" and "Reset" stand in the order of the MemoryAction values 0 .. 4 (0 after construction).
 // User-interface thread only.
-#include "filters/RadioChoiceDialog.h"
+#include "objectdialogs/RadioChoiceDialog.h"
 
 namespace tessaro {
 

@@ -22,11 +22,6 @@ public:
     CDialogRulerObj(AnaRulerObj& ruler, QWidget* parent);
     ~CDialogRulerObj() override;
 
-    // Runs the dialog modally, or through the runner tests and screenshots set.
-    using Runner = std::function<int(CDialogRulerObj&)>;
-    static Runner& DialogRunner();
-    static int Run(CDialogRulerObj& dialog);
-
 protected:
     void OnInitDialog() override;
     void OnOK() override;

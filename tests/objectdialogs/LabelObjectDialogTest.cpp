@@ -1,14 +1,16 @@
 // The label object's properties dialog: what it lists, live edits, OK and Cancel, the defaults.
-#include "analysis/LabelObjectDialog.h"
+#include "objectdialogs/LabelObjectDialog.h"
 #include "analysis/AnaLabelObj.h"
 #include "analysis/AnaObjectRecord.h"
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/dravune/WinAppRegistry.h"
+#include "platform/framework/ModalRunner.h"
 #include "tests/analysis/AnaObjectTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -64,9 +66,8 @@ protected:
     void TearDown() override
     {
         GetLabelDefaults() = saved;
-        LabelObjectDialog::ColorChooserHook() = nullptr;
+        ModalRunner::SetPlayer({});
         LabelObjectDialog::ConfirmationHook() = nullptr;
-        AnaLabelObj::PropertiesDialogRunner() = nullptr;
     }
 
     LabelAppearance saved;
@@ -90,10 +91,10 @@ TEST_F(LabelObjectDialogTest, OnlyPresentValuesAreListedAndOkWithoutChangesRecor
 TEST_F(LabelObjectDialogTest, EditsShowAtOnceAndCancelRestoresEverythingExactly)
 {
     const LabelAppearance before = label.GetAppearance();
-    LabelObjectDialog::ColorChooserHook() = [](QColor& color, QWidget*) {
-        color = QColor(1, 2, 3);
-        return true;
-    };
+    ModalRunner::SetPlayer(PlayDialog<QColorDialog>([](QColorDialog& dialog) {
+        dialog.setCurrentColor(QColor(1, 2, 3));
+        return int(QDialog::Accepted);
+    }));
     {
         LabelObjectDialog dialog(label, nullptr);
         dialog.show();
@@ -120,12 +121,12 @@ TEST_F(LabelObjectDialogTest, EditsShowAtOnceAndCancelRestoresEverythingExactly)
 
 TEST_F(LabelObjectDialogTest, AHiddenLabelRecordsNoChangeAndIsDeletedAfterOk)
 {
-    AnaLabelObj::PropertiesDialogRunner() = [](LabelObjectDialog& dialog) {
+    ModalRunner::SetPlayer(PlayDialog<LabelObjectDialog>([](LabelObjectDialog& dialog) {
         dialog.show();
         dialog.GetControl<QCheckBox>(QStringLiteral("838"))->setChecked(true);
         dialog.accept();
         return int(QDialog::Accepted);
-    };
+    }));
     CString key;
     CString text;
     int state = -1;

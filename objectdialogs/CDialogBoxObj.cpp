@@ -1,10 +1,11 @@
-#include "analysis/CDialogBoxObj.h"
+#include "objectdialogs/CDialogBoxObj.h"
+#include "objectdialogs/ColorChooser.h"
+#include "objectdialogs/OkCancelButtons.h"
 
 #include "analysis/AnaObjectOwner.h"
-#include "analysis/CDialogArrowObj.h"
 #include "app/AppMessageTypes.h"
+#include "objectdialogs/CDialogArrowObj.h"
 
-#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -21,22 +22,6 @@
 namespace tessaro {
 
 namespace {
-
-QPushButton* MakeSwatch(const char* id, QWidget* parent)
-{
-    auto* swatch = new QPushButton(parent);
-    swatch->setObjectName(QString::fromLatin1(id));
-    swatch->setFixedSize(40, 20);
-    return swatch;
-}
-
-QLineEdit* MakeColorEdit(const char* id, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(id));
-    edit->setReadOnly(true);
-    return edit;
-}
 
 QPushButton* MakeChooseButton(const char* id, QWidget* parent)
 {
@@ -58,11 +43,12 @@ QHBoxLayout* ColorRow(QPushButton* swatch, QLineEdit* edit, QPushButton* button)
 
 CDialogBoxObj::CDialogBoxObj(DrawBoxObj& box, QWidget* parent)
     : KeyedDialog(parent), m_box(box), m_text(new QPlainTextEdit(this)),
-      m_textSwatch(MakeSwatch("402", this)), m_textColor(MakeColorEdit("505", this)),
-      m_textButton(MakeChooseButton("497", this)), m_scale(new QSpinBox(this)),
-      m_lineSwatch(MakeSwatch("400", this)), m_lineColor(MakeColorEdit("503", this)),
-      m_lineButton(MakeChooseButton("493", this)), m_fillSwatch(MakeSwatch("401", this)),
-      m_fillColor(MakeColorEdit("504", this)), m_fillButton(MakeChooseButton("494", this)),
+      m_textSwatch(ColorChooser::MakeSwatch("402", this)),
+      m_textColor(ColorChooser::MakeColorEdit("505", this)), m_textButton(MakeChooseButton("497", this)),
+      m_scale(new QSpinBox(this)), m_lineSwatch(ColorChooser::MakeSwatch("400", this)),
+      m_lineColor(ColorChooser::MakeColorEdit("503", this)), m_lineButton(MakeChooseButton("493", this)),
+      m_fillSwatch(ColorChooser::MakeSwatch("401", this)),
+      m_fillColor(ColorChooser::MakeColorEdit("504", this)), m_fillButton(MakeChooseButton("494", this)),
       m_width(new QSpinBox(this)), m_transparency(new QSlider(Qt::Horizontal, this))
 {
     setObjectName(QStringLiteral("CDialogBoxObj"));
@@ -87,11 +73,7 @@ CDialogBoxObj::CDialogBoxObj(DrawBoxObj& box, QWidget* parent)
                  ColorRow(m_fillSwatch, m_fillColor, m_fillButton));
     form->addRow(new QLabel(QStringLiteral("D0137_Frame width:"), this), m_width);
     form->addRow(new QLabel(QStringLiteral("D0138_Transparency:"), this), m_transparency);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("D0000_OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("D0001_Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons::Create(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
@@ -103,12 +85,6 @@ CDialogBoxObj::~CDialogBoxObj()
     if (m_changeOpen)
         if (AnaObjectOwner* owner = m_box.GetOwner())
             owner->EndChange(m_area, false, &m_box, ObjectChangeAspect::General);
-}
-
-CDialogBoxObj::ColorChooser& CDialogBoxObj::ColorChooserHook()
-{
-    static ColorChooser chooser;
-    return chooser;
 }
 
 void CDialogBoxObj::OnInitDialog()
@@ -162,16 +138,7 @@ void CDialogBoxObj::ChooseColor(ColorPart part)
                          : part == ColorPart::Line ? m_box.GetLineColor()
                                                    : m_box.GetFillColor();
     QColor color = QColor::fromRgb(qRed(current), qGreen(current), qBlue(current));
-    const ColorChooser& chooser = ColorChooserHook();
-    bool chosen = false;
-    if (chooser) {
-        chosen = chooser(color, this);
-    } else {
-        const QColor picked = QColorDialog::getColor(color, this);
-        chosen = picked.isValid();
-        color = picked;
-    }
-    if (!chosen)
+    if (!ColorChooser::Choose(color, this))
         return;
     // Red, green and blue are replaced; the alpha stays.
     const QRgb chosenColor = qRgba(color.red(), color.green(), color.blue(), qAlpha(current));
@@ -190,8 +157,7 @@ void CDialogBoxObj::ShowColors()
 {
     const auto show = [](QPushButton* swatch, QLineEdit* edit, QRgb color) {
         edit->setText(CDialogArrowObj::FormatColorRef(color));
-        swatch->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid black;")
-                                  .arg(QColor::fromRgb(qRed(color), qGreen(color), qBlue(color)).name()));
+        ColorChooser::ShowSwatch(*swatch, color);
     };
     show(m_textSwatch, m_textColor, m_box.GetTextColor());
     show(m_lineSwatch, m_lineColor, m_box.GetLineColor());

@@ -1,8 +1,8 @@
-#include "filters/FilterTempOffsetDialog.h"
+#include "objectdialogs/FilterTempOffsetDialog.h"
 
-#include "filters/FilterDialogPlacement.h"
 #include "filters/FilterOutsideAccess.h"
 #include "filters/TempOffsetScript.h"
+#include "objectdialogs/FilterDialogPlacement.h"
 #include "platform/dravune/CDoubleSpinButtonCtrl.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/norvaly/CThermo.h"
@@ -67,17 +67,6 @@ FilterTempOffsetDialog::~FilterTempOffsetDialog() = default;
 void FilterTempOffsetDialog::SetPlacement(const QRect* placement)
 {
     m_placement = placement;
-}
-
-FilterTempOffsetDialog::DialogRunner& FilterTempOffsetDialog::Runner()
-{
-    static DialogRunner runner;
-    return runner;
-}
-
-int FilterTempOffsetDialog::Run(FilterTempOffsetDialog& dialog)
-{
-    return Runner() ? Runner()(dialog) : dialog.exec();
 }
 
 CThermo* FilterTempOffsetDialog::GetImage() const

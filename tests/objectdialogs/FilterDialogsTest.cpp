@@ -4,10 +4,10 @@
 #include "filters/AnaFilterMedian.h"
 #include "filters/AnaFilterMemory.h"
 #include "filters/AnaFilterMorphology.h"
-#include "filters/CDialogFilterAverage.h"
-#include "filters/CDialogFilterMemory.h"
-#include "filters/CDialogMedianFilter.h"
-#include "filters/CDialogStructItem.h"
+#include "objectdialogs/CDialogFilterAverage.h"
+#include "objectdialogs/CDialogFilterMemory.h"
+#include "objectdialogs/CDialogMedianFilter.h"
+#include "objectdialogs/CDialogStructItem.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -28,10 +28,6 @@ public:
     CDialogBoxObj(DrawBoxObj& box, QWidget* parent);
     ~CDialogBoxObj() override;
 
-    // Chooses a colour (the colour dialog unless tests set a chooser); false when cancelled.
-    using ColorChooser = std::function<bool(QColor& color, QWidget* parent)>;
-    static ColorChooser& ColorChooserHook();
-
 protected:
     void OnInitDialog() override;
     void OnOK() override;

@@ -38,12 +38,6 @@ public:
     CDoubleSpinButtonCtrl& GetValueControl() const { return *m_value; }
     QPlainTextEdit& GetScriptEdit() const { return *m_scriptEdit; }
 
-    // Runs the dialog modally and answers its result; tests set a runner that plays the user
-    // (an empty runner runs the dialog with exec).
-    using DialogRunner = std::function<int(FilterTempOffsetDialog&)>;
-    static DialogRunner& Runner();
-    static int Run(FilterTempOffsetDialog& dialog);
-
     void OnModeClicked();
 
 protected:

@@ -1,4 +1,5 @@
-#include "analysis/CDialogRulerObj.h"
+#include "objectdialogs/CDialogRulerObj.h"
+#include "objectdialogs/OkCancelButtons.h"
 
 #include "analysis/AnaObjectOwner.h"
 #include "analysis/AnaRulerObj.h"
@@ -30,11 +31,7 @@ CDialogRulerObj::CDialogRulerObj(AnaRulerObj& ruler, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("D0338_Unit:"), this), 0, 1);
     grid->addWidget(m_length, 1, 0);
     grid->addWidget(m_unit, 1, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("D0000_OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("D0001_Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons::Create(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     // A ruler whose two points coincide has no image length to divide by.
@@ -52,18 +49,6 @@ CDialogRulerObj::CDialogRulerObj(AnaRulerObj& ruler, QWidget* parent)
 }
 
 CDialogRulerObj::~CDialogRulerObj() = default;
-
-CDialogRulerObj::Runner& CDialogRulerObj::DialogRunner()
-{
-    static Runner runner;
-    return runner;
-}
-
-int CDialogRulerObj::Run(CDialogRulerObj& dialog)
-{
-    const Runner& runner = DialogRunner();
-    return runner ? runner(dialog) : dialog.exec();
-}
 
 void CDialogRulerObj::OnInitDialog()
 {

@@ -1,4 +1,4 @@
-#include "filters/FilterDialogPlacement.h"
+#include "objectdialogs/FilterDialogPlacement.h"
 
 #include <QGuiApplication>
 #include <QRect>

@@ -1,4 +1,5 @@
-#include "filters/CDialogStructItem.h"
+#include "objectdialogs/CDialogStructItem.h"
+#include "objectdialogs/OkCancelButtons.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -49,14 +50,7 @@ CDialogStructItem::CDialogStructItem(QWidget* parent)
     sizes->addWidget(m_size5);
     sizes->addStretch();
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("D0000_OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("D0001_Cancel"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons::Create(*this, true);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(sizes);

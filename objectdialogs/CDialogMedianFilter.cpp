@@ -1,4 +1,4 @@
-#include "filters/CDialogMedianFilter.h"
+#include "objectdialogs/CDialogMedianFilter.h"
 
 namespace tessaro {
 

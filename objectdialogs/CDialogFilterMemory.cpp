@@ -1,4 +1,4 @@
-#include "filters/CDialogFilterMemory.h"
+#include "objectdialogs/CDialogFilterMemory.h"
 
 namespace tessaro {
 

@@ -1,4 +1,4 @@
-#include "filters/CDialogFilterAverage.h"
+#include "objectdialogs/CDialogFilterAverage.h"
 
 namespace tessaro {
 

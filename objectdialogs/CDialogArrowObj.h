@@ -28,14 +28,6 @@ public:
     CDialogArrowObj(DrawArrowObj& arrow, QWidget* parent);
     ~CDialogArrowObj() override;
 
-    // Runs the dialog modally, or through the runner tests and screenshots set.
-    using Runner = std::function<int(CDialogArrowObj&)>;
-    static Runner& DialogRunner();
-    static int Run(CDialogArrowObj& dialog);
-    // Chooses a colour (the colour dialog unless tests set a chooser); false when cancelled.
-    using ColorChooser = std::function<bool(QColor& color, QWidget* parent)>;
-    static ColorChooser& ColorChooserHook();
-
     // printf "0x%.6X" of the colour as 0x00BBGGRR, alpha dropped.
     static QString FormatColorRef(QRgb argb);
 

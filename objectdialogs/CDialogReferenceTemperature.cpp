@@ -1,4 +1,5 @@
-#include "analysis/CDialogReferenceTemperature.h"
+#include "objectdialogs/CDialogReferenceTemperature.h"
+#include "objectdialogs/OkCancelButtons.h"
 
 #include "platform/dravune/CDoubleSpinButtonCtrl.h"
 #include "platform/norvaly/CReferenceTemperature.h"
@@ -24,12 +25,8 @@ CDialogReferenceTemperature::CDialogReferenceTemperature(CReferenceTemperature& 
     explanation->setWordWrap(true);
     m_enable->setObjectName(QStringLiteral("7039"));
     m_value->setObjectName(QStringLiteral("7040"));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("D0000_OK"));
+    QDialogButtonBox* buttons = OkCancelButtons::Create(*this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("D0001_Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(explanation);
     layout->addWidget(m_enable);

@@ -35,9 +35,6 @@ public:
     LabelObjectDialog(AnaLabelObj& label, QWidget* parent);
     ~LabelObjectDialog() override;
 
-    // Chooses a colour (the colour dialog unless tests set a chooser); false when cancelled.
-    using ColorChooser = std::function<bool(QColor& color, QWidget* parent)>;
-    static ColorChooser& ColorChooserHook();
     // Asks whether to store the appearance as the default (a message box unless tests set one).
     using Confirmation = std::function<bool(const CString& text)>;
     static Confirmation& ConfirmationHook();
