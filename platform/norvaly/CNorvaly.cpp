@@ -1,6 +1,7 @@
 #include "platform/norvaly/CNorvaly.h"
 
 #include "platform/dravune/AtomicFile.h"
+#include "platform/dravune/OutsideFile.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CImageStreamInfo.h"
 #include "platform/norvaly/CImageStreamReader.h"
@@ -72,23 +73,9 @@ qsizetype ImageRecordLength(const QByteArray& bytes)
 }
 std::atomic<bool> g_initialized{false};
 
-// Opens the file for reading; throws when it cannot be opened or is larger than `limit`.
-void OpenForReading(QFile& file, const CString& path, qint64 limit)
-{
-    if (!file.open(QIODevice::ReadOnly))
-        throw CFileException(path, CString(file.errorString()));
-    if (file.size() > limit)
-        throw CFormatException(FormatString("%s: file too large", path.GetString()));
-}
-
 QByteArray ReadWholeFile(const CString& path, qint64 limit)
 {
-    QFile file(path.toQString());
-    OpenForReading(file, path, limit);
-    QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size())
-        throw CFileException(path, CString("read error"));
-    return bytes;
+    return OutsideFile::ReadAll(path.toQString(), limit);
 }
 
 // The blocks with `changes` applied: each named block is replaced (added when missing; empty data
@@ -126,6 +113,16 @@ QByteArray ImageFileWithBlocks(const QByteArray& image, qsizetype recordEnd, con
     for (const auto& [key, data] : blocks)
         AppendBlock(out, key, data);
     return out;
+}
+
+bool TryOpen(QFile& file)
+{
+    try {
+        OutsideFile::Open(file);
+        return true;
+    } catch (const CFileException&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -217,7 +214,9 @@ QStringList CNorvaly::GetReadExtensions()
 int CNorvaly::GetType(const CString& pathOrKey)
 {
     QFile file(pathOrKey.toQString());
-    if (file.open(QIODevice::ReadOnly)) {
+    // A path that is not a regular file (a FIFO, a device, a folder) is never opened: it is typed
+    // by its name like a key, and its reader then refuses it.
+    if (OutsideFile::IsRegular(file.fileName()) && TryOpen(file)) {
         const QByteArray head = file.read(16);
         if (head.startsWith(ImageMagic))
             return TypeImage;
@@ -300,7 +299,9 @@ CThermoPtr ReadImageFile(const CString& path, const NorvalyLoadContext& context)
     case CNorvaly::TypeTiff: {
         // libtiff reads what it needs from the file: the file is not held in memory beside the image.
         QFile file(path.toQString());
-        OpenForReading(file, path, CNorvaly::MaxImageFileBytes);
+        OutsideFile::Open(file);
+        if (file.size() > CNorvaly::MaxImageFileBytes)
+            throw CFileException(path, CString("the file is too large"));
         return ThermoTiff::Read(file);
     }
     case CNorvaly::TypeSequence:

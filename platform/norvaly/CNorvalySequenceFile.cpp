@@ -1,5 +1,6 @@
 #include "platform/norvaly/CNorvalySequenceFile.h"
 
+#include "platform/dravune/OutsideFile.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/NorvalyByteIO.h"
 #include "platform/norvaly/ThermoRecord.h"
@@ -30,8 +31,7 @@ std::shared_ptr<CNorvalySequenceFile> CNorvalySequenceFile::Open(const CString& 
     sequence->m_path = path;
     QFile& file = sequence->m_file;
     file.setFileName(path.toQString());
-    if (!file.open(QIODevice::ReadOnly))
-        throw CFileException(path, CString(file.errorString()));
+    OutsideFile::Open(file);
     const qint64 size = file.size();
     const CString what = FormatString("Sequence file %s", path.GetString());
     auto fail = [&](const char* message) {

@@ -1,5 +1,6 @@
 #include "platform/norvaly/CNorvalyTypeCMap.h"
 
+#include "platform/dravune/OutsideFile.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/NorvalyByteIO.h"
 #include "platform/norvaly/TempUnitConv.h"
@@ -103,7 +104,12 @@ bool CNorvalyTypeCMap::HasMagic(const QByteArray& head)
 bool CNorvalyTypeCMap::IsThermoPicture(const CString& path)
 {
     QFile file(path.toQString());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes)
+    try {
+        OutsideFile::Open(file);
+    } catch (const CFileException&) {
+        return false;
+    }
+    if (file.size() > MaxFileBytes)
         return false;
     // The header is small: 256 bytes hold it even with the widest tag form.
     const QByteArray head = file.read(256);

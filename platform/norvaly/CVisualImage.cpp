@@ -1,5 +1,6 @@
 #include "platform/norvaly/CVisualImage.h"
 
+#include "platform/dravune/OutsideFile.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CNorvaly.h"
 #include "platform/norvaly/CThermo.h"
@@ -76,12 +77,7 @@ std::shared_ptr<const CVisualImage> CVisualImage::Load(const CString& path)
             throw CFormatException(FormatString("%s: no visual picture", path.GetString()));
         return thermo->GetVisualImage();
     }
-    QFile file(qpath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw CFileException(path, CString(file.errorString()));
-    if (file.size() > MaxEncodedBytes)
-        throw CFormatException(FormatString("%s: picture file too large", path.GetString()));
-    return FromEncoded(file.readAll());
+    return FromEncoded(OutsideFile::ReadAll(qpath, MaxEncodedBytes));
 }
 
 bool CVisualImage::IsVisualImage(const CString& path, int stored)

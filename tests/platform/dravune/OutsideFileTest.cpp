@@ -1,4 +1,4 @@
-#include "common/UnfitFiles.h"
+#include "tests/common/UnfitFiles.h"
 
 #include "platform/dravune/OutsideFile.h"
 #include "platform/framework/Exceptions.h"
