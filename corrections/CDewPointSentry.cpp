@@ -8,7 +8,16 @@ namespace tessaro {
 
 CDewPointSentry::CDewPointSentry(ThermoDoc& document, const CCorrectParameterSet& watched)
     : m_document(&document), m_watched(watched)
-{}
+{
+    NorvalyPaletteDefinition::Isotherm isotherm;
+    if (PaletteOf(document).GetIsotherm(DewPointIsotherm, isotherm))
+        m_before = isotherm;
+}
+
+NorvalyPaletteDefinition& CDewPointSentry::PaletteOf(ThermoDoc& document)
+{
+    return document.GetSequencePalScaleFrontEnd().GetPalScale().GetPaletteDefinition();
+}
 
 void CDewPointSentry::OnDewPointChanged()
 {
@@ -16,10 +25,21 @@ void CDewPointSentry::OnDewPointChanged()
         ApplyDewPoint(*m_document, m_watched);
 }
 
+void CDewPointSentry::RestoreIsotherm()
+{
+    if (!m_document)
+        return;
+    NorvalyPaletteDefinition& definition = PaletteOf(*m_document);
+    // The dew-point isotherm is always drawn in its standard colour.
+    if (m_before)
+        definition.SetIsothermT(DewPointIsotherm, m_before->value);
+    else
+        definition.DeleteIsotherm(DewPointIsotherm);
+}
+
 void CDewPointSentry::ApplyDewPoint(ThermoDoc& document, const CCorrectParameterSet& set)
 {
-    NorvalyPaletteDefinition& definition =
-        document.GetSequencePalScaleFrontEnd().GetPalScale().GetPaletteDefinition();
+    NorvalyPaletteDefinition& definition = PaletteOf(document);
     if (set.IsDewPointOn())
         definition.SetIsothermT(DewPointIsotherm, set.GetDewPoint());
     else

@@ -85,6 +85,7 @@ CDialogEmissivity::CDialogEmissivity(ThermoDoc& document, AnaObject* object, boo
         GetDocumentCorrectParameterSet(document, documentSet);
         m_parameters.Recreate(*image, documentSet, 1);
     }
+    m_initial = m_parameters;
     m_readOnly = IsFilterTargetDimmed(nullptr) || !GetImage() || !GetImage()->IsTemperatureSupported();
 
     auto* place = new QWidget(this);
@@ -271,13 +272,15 @@ void CDialogEmissivity::ShowValues(const CCorrectParameterSet& set)
     const CDecimalByLocale point(false);
     m_emissivity->SetText(Emissivity2S(set.GetEmissivity()).toQString());
     m_ambient->SetText(TempUnitConv::Instance().Format(set.GetAmbient(), -1, false).toQString());
+    m_shownEmissivity = m_emissivity->GetText();
+    m_shownAmbient = m_ambient->GetText();
     ShowInspectorValues();
 }
 
 bool CDialogEmissivity::ValidateAndStore(bool quiet)
 {
     const Filling filling(m_filling);
-    if (!m_emissivity->isHidden()) {
+    if (!m_emissivity->isHidden() && m_emissivity->GetText() != m_shownEmissivity) {
         double value = 0.0;
         const double maximum = GetEmissivityMax();
         const bool valid = StringToDouble(CString(m_emissivity->GetText()), value) &&
@@ -296,7 +299,7 @@ bool CDialogEmissivity::ValidateAndStore(bool quiet)
             return false;
         }
     }
-    if (!m_ambient->isHidden()) {
+    if (!m_ambient->isHidden() && m_ambient->GetText() != m_shownAmbient) {
         const TempUnitConv& converter = TempUnitConv::Instance();
         double shown = 0.0;
         const bool parsed = StringToDouble(CString(m_ambient->GetText()), shown);
@@ -325,8 +328,18 @@ void CDialogEmissivity::OnOK()
         return;
     }
     m_reset = m_resetBox->isChecked();
-    if (ValidateAndStore(false))
-        KeyedDialog::OnOK();
+    if (!ValidateAndStore(false))
+        return;
+    // Nothing to apply: the dew-point isotherm a switch back and forth moved goes back as well.
+    if (!IsChanged())
+        m_sentry.RestoreIsotherm();
+    KeyedDialog::OnOK();
+}
+
+void CDialogEmissivity::OnCancel()
+{
+    m_sentry.RestoreIsotherm();
+    KeyedDialog::OnCancel();
 }
 
 void CDialogEmissivity::OnEmissivityTable()

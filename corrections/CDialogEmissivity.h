@@ -2,8 +2,9 @@
 // CDialogEmissivity: the modal editor of the image's correction parameters: emissivity, ambient
 // (reflected) temperature and the image type's extra parameters (atmosphere and dew point, in the
 // parameter inspector below the two fields), edited on a copy of the document's parameter set.
-// The caller applies GetParameters after OK. Switching the dew point on or changing it moves the
-// palette's dew-point isotherm at once (CDewPointSentry), before OK.
+// The caller applies GetParameters after OK when IsChanged. Switching the dew point on or changing
+// it moves the palette's dew-point isotherm at once (CDewPointSentry), before OK; Cancel puts the
+// isotherm back as it was.
 //
 // Read-only while automation mode runs or when the image cannot be compensated: every field and
 // OK are disabled, and OK acts as Cancel. The emissivity must lie in 0.01 .. the maximum (1, or 3
@@ -47,13 +48,16 @@ public:
 
     const CCorrectParameterSet& GetParameters() const { return m_parameters; }
     bool GetResetFlag() const { return m_reset; }
+    // Whether the edited set differs from the one the dialog started with, or a reset was asked.
+    bool IsChanged() const { return m_reset || !(m_parameters == m_initial); }
     bool IsReadOnly() const { return m_readOnly; }
     // The focus choice of the caller: emissivity (true) or ambient (false).
     bool IsFocusOnEmissivity() const { return m_focusEmissivity; }
     double GetEmissivityMax() const;
 
-    // Parses the fields into the edited set. Not quiet: a refused value shows its message, takes
-    // the focus and answers false.
+    // Parses the fields into the edited set; a field whose text is still the one shown for a value
+    // keeps that value exactly. Not quiet: a refused value shows its message, takes the focus and
+    // answers false.
     bool ValidateAndStore(bool quiet);
     // Shows a set's values in the fields (and takes all of them into the edited set).
     void ShowValues(const CCorrectParameterSet& set);
@@ -73,6 +77,7 @@ public:
 protected:
     void OnInitDialog() override;
     void OnOK() override;
+    void OnCancel() override;
 
 private:
     CThermo* GetImage() const;
@@ -87,6 +92,7 @@ private:
     AnaObject* m_object;
     const bool m_focusEmissivity;
     CCorrectParameterSet m_parameters;
+    CCorrectParameterSet m_initial; // the set the dialog started with
     CDewPointSentry m_sentry;
     bool m_readOnly = false;
     bool m_filling = false;
@@ -99,6 +105,9 @@ private:
     CDoubleSpinButtonCtrl* m_ambient;
     QWidget* m_inspector = nullptr;
     QCheckBox* m_resetBox;
+    // The field texts ShowValues wrote for the edited set's values.
+    QString m_shownEmissivity;
+    QString m_shownAmbient;
     QPushButton* m_okButton = nullptr;
     struct InspectorRow
     {

@@ -2,7 +2,9 @@
 
 #include "analysis/AnaObject.h"
 #include "analysis/ObjectsUpdateArea.h"
-#include "app/AppMessageTypes.h"
+#include "corrections/CDewPointSentry.h"
+#include "corrections/CDialogEmissivity.h"
+#include "corrections/FilterOutsideAccessDoc.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocCorrection.h"
 #include "document/ThermoView.h"
@@ -10,9 +12,6 @@
 #include "filters/AnaFilterList.h"
 #include "filters/AnaFilterTempOffset.h"
 #include "filters/FilterClassTable.h"
-#include "corrections/CDewPointSentry.h"
-#include "corrections/CDialogEmissivity.h"
-#include "corrections/FilterOutsideAccessDoc.h"
 #include "platform/norvaly/CCorrectParameterSet.h"
 #include "platform/norvaly/CThermo.h"
 
@@ -25,12 +24,6 @@ namespace {
 int ExecCorrectionDialog(CDialogEmissivity& dialog)
 {
     return dialog.exec();
-}
-
-void AnnounceImageChange(ThermoDoc& document, const ObjectsUpdateArea& area)
-{
-    document.UpdateObject(area, nullptr);
-    document.Send(AppMsg::ObjectChanged, ObjectChangeAspect::FiltersOrCorrection, nullptr);
 }
 
 } // namespace
@@ -50,6 +43,9 @@ bool DocumentFilterCommands::EditCorrectionParameters(QWidget* parent, bool focu
     ThermoDoc& document = *m_document;
     CDialogEmissivity dialog(document, nullptr, focusEmissivity, parent);
     if (CorrectionRunner()(dialog) != QDialog::Accepted || !m_document)
+        return false;
+    // OK without a change keeps the correction as it is, a loaded emissivity map included.
+    if (!dialog.IsChanged())
         return false;
     const CCorrectParameterSet edited = dialog.GetParameters();
     ThermoDocCorrection correction(document, nullptr);
@@ -85,7 +81,7 @@ bool DocumentFilterCommands::EditTemperatureOffset(QWidget* parent)
             return false;
         }
         undo.EndFilterChange(true);
-        AnnounceImageChange(document, area);
+        ThermoDocCorrection(document).OnChanged(area);
         document.SetModifiedFlag(true);
         return true;
     }
@@ -95,7 +91,7 @@ bool DocumentFilterCommands::EditTemperatureOffset(QWidget* parent)
     CollectObjectUpdateArea(area, nullptr);
     list.Add(created.Get());
     document.GetUndoManager().AddFilterCreated(nullptr, created.Get());
-    AnnounceImageChange(document, area);
+    ThermoDocCorrection(document).OnChanged(area);
     document.SetModifiedFlag(true);
     return true;
 }
@@ -107,7 +103,7 @@ void DocumentFilterCommands::AddSubtractionFilter()
     ObjectsUpdateArea area;
     CollectObjectUpdateArea(area, nullptr);
     m_document->GetFilters().EnsureSubtractionFilter();
-    AnnounceImageChange(*m_document, area);
+    ThermoDocCorrection(*m_document).OnChanged(area);
 }
 
 bool GetDocumentCorrectParameterSet(ThermoDoc& document, CCorrectParameterSet& set)

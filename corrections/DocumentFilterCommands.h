@@ -24,7 +24,8 @@ public:
     explicit DocumentFilterCommands(ThermoDoc& document);
 
     // The correction dialog over the image's parameters; `focusEmissivity` puts the focus on the
-    // emissivity (true) or on the ambient temperature (false). True when parameters were applied.
+    // emissivity (true) or on the ambient temperature (false). True when parameters were applied;
+    // OK without a change applies nothing and leaves the document unmodified.
     bool EditCorrectionParameters(QWidget* parent, bool focusEmissivity);
     // Edits the image's main temperature offset, or creates one when the image has none. True
     // when the offset changed.

@@ -1,8 +1,8 @@
 #include "corrections/EmisMap.h"
 
-#include "app/AppMessageTypes.h"
 #include "app/SharedHelpers.h"
 #include "document/ThermoDoc.h"
+#include "document/ThermoDocCorrection.h"
 #include "filters/AnaFilterEmissivity.h"
 #include "filters/AnaFilterList.h"
 #include "filters/CDynamicEAByMap.h"
@@ -92,8 +92,7 @@ bool EmisMap::Load(const CString& path, bool useEmissivity, bool useBackground)
     CollectObjectUpdateArea(area, nullptr);
     filter->SetDynamicEA(
         new CDynamicEAByMap(std::move(content.emissivity), std::move(content.background), path));
-    m_document.UpdateObject(area, nullptr);
-    m_document.Send(AppMsg::ObjectChanged, ObjectChangeAspect::FiltersOrCorrection, nullptr);
+    ThermoDocCorrection(m_document).OnChanged(area);
     return true;
 }
 

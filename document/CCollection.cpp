@@ -11,6 +11,7 @@
 #include "document/SequencePalScaleFrontEnd.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocRangeOI.h"
+#include "document/ThermoDocCorrection.h"
 #include "document/ThermoFrame.h"
 #include "document/ThermoView.h"
 #include "document/UndoManager.h"
@@ -824,8 +825,7 @@ void CCollection::Reset()
     objects.RemoveIf([](const AnaObject*) { return true; });
     m_document.UpdateObjects(area, {});
     m_document.GetFilters().RemoveAll();
-    m_document.UpdateObject(ObjectsUpdateArea(), nullptr);
-    m_document.Send(AppMsg::ObjectChanged, ObjectChangeAspect::FiltersOrCorrection, nullptr);
+    ThermoDocCorrection(m_document).OnChanged(ObjectsUpdateArea());
     // The image's notations go too, note text included.
     m_document.SetNoteText(CString());
     Send(AppMsg::CollectionApplyEnd, 0, nullptr);

@@ -48,9 +48,14 @@ bool ThermoDocCorrection::Apply(const CCorrectParameterSet& parameters, int flag
         (m_object && (flags & FlagRemoveFilter)) ? RemoveFilter(flags) : SetParameters(parameters, flags);
     if (!changed)
         return false;
+    OnChanged(area);
+    return true;
+}
+
+void ThermoDocCorrection::OnChanged(const ObjectsUpdateArea& area)
+{
     m_document.UpdateObject(area, m_object);
     m_document.Send<AppMsg::ObjectChanged>(ObjectChangeAspect::FiltersOrCorrection, m_object);
-    return true;
 }
 
 bool ThermoDocCorrection::SetParameters(const CCorrectParameterSet& parameters, int flags)
@@ -119,8 +124,7 @@ bool ThermoDocCorrection::ResetParameters()
         emissivity->SetDynamicEA(nullptr);
         undo.EndFilterChange(true);
     }
-    m_document.UpdateObject(area, m_object);
-    m_document.Send<AppMsg::ObjectChanged>(ObjectChangeAspect::FiltersOrCorrection, m_object);
+    OnChanged(area);
     return true;
 }
 

@@ -2,7 +2,11 @@
 // ThermoDocCorrection changes the correction parameters (the emissivity filter) of the image or
 // of one analysis object of a thermal image document, records undo actions when asked, and
 // recomputes what the change affects. A short-lived record: make one per operation.
+// Every change of a correction, whichever road it takes (this record, a filter's own dialog, undo,
+// an emissivity map, a collection reset), ends in OnChanged.
 // User-interface thread only.
+#include "analysis/ObjectsUpdateArea.h"
+
 namespace tessaro {
 
 class AnaFilter;
@@ -23,10 +27,14 @@ public:
     // `object` null: the image's correction.
     explicit ThermoDocCorrection(ThermoDoc& document, AnaObject* object = nullptr);
 
-    // Sets (or, for an object with FlagRemoveFilter, removes) the correction, recomputes the
-    // affected area and sends AppMsg::ObjectChanged with ObjectChangeAspect::FiltersOrCorrection.
-    // False when nothing changed.
+    // Sets (or, for an object with FlagRemoveFilter, removes) the correction and ends in
+    // OnChanged. False when nothing changed.
     bool Apply(const CCorrectParameterSet& parameters, int flags);
+    // The correction (filter list, a filter's settings or the correction parameters) of the image
+    // or object changed: recomputes `area` and the object, then tells every window
+    // (AppMsg::ObjectChanged with ObjectChangeAspect::FiltersOrCorrection and the object, null for
+    // the image), so the picture, the status bar and the object lists show the new values together.
+    void OnChanged(const ObjectsUpdateArea& area);
     // Gives the list's emissivity filter the parameters: an existing filter drops its per-pixel
     // maps (unless FlagKeepEmissivityMap / FlagKeepBackgroundMap) and takes every value of the
     // set; without one a new emissivity filter is made from the set and added. False (with an
@@ -36,7 +44,7 @@ public:
     // Removes the list's emissivity filter; false when there is none.
     bool RemoveFilter(int flags);
     // Drops the per-pixel source (maps, adaptive) of the list's emissivity filter with an undo
-    // record, recomputes and tells the change; false when there is no emissivity filter.
+    // record and ends in OnChanged; false when there is no emissivity filter.
     bool ResetParameters();
 
     // The filter list the record works on (the object's own, or the image's); null for an object

@@ -667,8 +667,9 @@ void ThermoFrame::OnAppMessage(const AppMessage& message)
             WindowPlaceMemory::Instance().CollectPlaces(kWindowType);
         break;
     case AppMsg::ObjectChanged:
+        // The recomputed image: the pixel under a resting pointer shows its new value at once.
         if (!message.HasData() && message.param == ObjectChangeAspect::FiltersOrCorrection && document)
-            UpdatePixelPanes(document, false, 0, 0);
+            UpdateCursorPanes(document);
         break;
     case AppMsg::DocumentWatchNotice:
         if (document && message.sender == static_cast<AppMessageSender*>(document) && m_maximumLabel) {

@@ -9,6 +9,7 @@
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocDrawContext.h"
 #include "document/ThermoDocPainter.h"
+#include "document/ThermoDocPicturePalScaleEventRelay.h"
 #include "document/ThermoDocZoom.h"
 #include "document/ThermoFrame.h"
 #include "document/ThermoPicture.h"
@@ -71,7 +72,11 @@ ThermoView::ThermoView(QWidget* parent)
     connect(&m_fitTimer, &QTimer::timeout, this, &ThermoView::FitZoomToWindow);
 }
 
-ThermoView::~ThermoView() = default;
+ThermoView::~ThermoView()
+{
+    if (m_paletteRelay)
+        m_paletteRelay->RemoveSink(*this);
+}
 
 std::unique_ptr<View> ThermoView::Create()
 {
@@ -250,6 +255,10 @@ void ThermoView::OnInitialUpdate()
     View::OnInitialUpdate();
     m_lastImageSize = GetImageSize();
     ThermoDoc* document = GetThermoDoc();
+    if (document && !m_paletteRelay) {
+        m_paletteRelay = std::make_unique<ThermoDocPicturePalScaleEventRelay>(*document);
+        m_paletteRelay->AddSink(*this);
+    }
     ThermoFrame* frame = GetThermoFrame();
     if (frame)
         frame->OnViewInitialUpdate(*this);
@@ -284,6 +293,11 @@ void ThermoView::OnUpdate(View*, long hint, void*)
         if (frame)
             frame->UpdateCursorPanes(GetThermoDoc());
     }
+    update();
+}
+
+void ThermoView::OnPalScaleChanged(PalScale&, unsigned, const void*)
+{
     update();
 }
 

@@ -16,6 +16,7 @@
 #include "document/ZoomViewport.h"
 #include "platform/framework/PrintInfo.h"
 #include "platform/framework/View.h"
+#include "platform/norvaly/PalScaleEventSink.h"
 
 #include <QPoint>
 #include <QRect>
@@ -35,11 +36,12 @@ class AnaObject;
 class CThermo;
 class ThermoCommandTarget;
 class ThermoDoc;
+class ThermoDocPicturePalScaleEventRelay;
 class ThermoDocZoom;
 class ThermoFrame;
 class ThermoPicture;
 
-class ThermoView : public View, public ZoomViewport
+class ThermoView : public View, public ZoomViewport, public PalScaleEventSink
 {
     Q_OBJECT
 public:
@@ -121,6 +123,9 @@ public:
     void OnUpdate(View* sender, long hint, void* hintObject) override;
     void OnDraw(QPainter& painter) override;
     bool OnCmdMsg(CommandId id, int code, CmdUI* ui) override;
+    // A change of the current picture's palette or range (through the view's palette relay, which
+    // the first update makes): the whole image is painted again at once.
+    void OnPalScaleChanged(PalScale& scale, unsigned flags, const void* sender) override;
 
     // Printing the image page. The view's command target shows both print commands disabled, so
     // print (ID_FILE_PRINT) and print preview (ID_FILE_PRINT_PREVIEW) run only when sent to the
@@ -165,7 +170,8 @@ private:
     void OnFilePrintPreview();
 
     std::unique_ptr<ThermoCommandTarget> m_commandTarget;
-    QScrollBar* m_hBar = nullptr; // owned through the widget tree
+    std::unique_ptr<ThermoDocPicturePalScaleEventRelay> m_paletteRelay; // follows the document's picture
+    QScrollBar* m_hBar = nullptr;                                       // owned through the widget tree
     QScrollBar* m_vBar = nullptr;
     QTimer m_fitTimer;
     QSize m_totalSize;

@@ -7,6 +7,7 @@
 #include "app/AppMessageTypes.h"
 #include "app/SystemLog.h"
 #include "document/ThermoDoc.h"
+#include "document/ThermoDocCorrection.h"
 #include "document/ThermoView.h"
 #include "filters/AnaFilter.h"
 #include "filters/AnaFilterList.h"
@@ -330,8 +331,7 @@ void UndoActionFilter::AfterFilterChange()
     if (!m_document)
         return;
     AnaObject* owner = FindOwner();
-    m_document->UpdateObject(ObjectsUpdateArea(), owner);
-    m_document->Send<AppMsg::ObjectChanged>(ObjectChangeAspect::FiltersOrCorrection, owner);
+    ThermoDocCorrection(*m_document, owner).OnChanged(ObjectsUpdateArea());
     if (owner)
         if (ThermoView* view = ViewOf(*m_document))
             view->RefreshObject(owner, false);

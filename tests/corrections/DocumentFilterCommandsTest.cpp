@@ -8,12 +8,17 @@
 #include "app/MainFrameAutomation.h"
 #include "common/TestImages.h"
 #include "corrections/CDialogEmissivity.h"
+#include "corrections/EmisMap.h"
 #include "corrections/FilterOutsideAccessDoc.h"
 #include "document/ImageSequence.h"
 #include "document/SequencePalScaleFrontEnd.h"
 #include "document/ThermoDoc.h"
+#include "document/ThermoDocCorrection.h"
+#include "document/UndoManager.h"
+#include "filters/AnaFilterEmissivity.h"
 #include "filters/AnaFilterList.h"
 #include "filters/AnaFilterTempOffset.h"
+#include "filters/CDynamicEAByMap.h"
 #include "filters/FilterClassTable.h"
 #include "objectdialogs/FilterTempOffsetDialog.h"
 #include "platform/dravune/CDoubleSpinButtonCtrl.h"
@@ -21,13 +26,16 @@
 #include "platform/norvaly/CDialogEmissivityTable.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/zentaro/ThermoProbeTypes.h"
+#include "tests/filters/EmisMapInputs.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -237,13 +245,119 @@ TEST(DocumentFilterCommands, TheDewPointIsothermFollowsTheDialogAtOnce)
         dialog.GetDewPointValue()->setValue(14.0);
         ASSERT_TRUE(isotherm(shown));
         EXPECT_DOUBLE_EQ(shown.value, 14.0);
-        dialog.reject(); // cancel keeps the isotherm the sentry gave
+        dialog.reject(); // cancel takes back the isotherm the sentry gave
     }
-    EXPECT_TRUE(isotherm(shown));
-    // Applied through the command, the document's set carries the dew point off again.
-    CorrectionPlay play([](CDialogEmissivity&) {});
-    EXPECT_TRUE(DocumentFilterCommands(fixture.document).EditCorrectionParameters(nullptr, true));
     EXPECT_FALSE(isotherm(shown));
+
+    // Applied through the command, the document's set carries the dew point and the palette keeps it.
+    {
+        CorrectionPlay play([](CDialogEmissivity& dialog) {
+            qobject_cast<QCheckBox*>(dialog.GetInspectorControl(CCorrectParameterSet::tag_dew_point))
+                ->setChecked(true);
+            dialog.GetDewPointValue()->setValue(9.5);
+        });
+        EXPECT_TRUE(DocumentFilterCommands(fixture.document).EditCorrectionParameters(nullptr, true));
+    }
+    ASSERT_TRUE(isotherm(shown));
+    EXPECT_DOUBLE_EQ(shown.value, 9.5);
+
+    // Switched off, moved, then cancelled or confirmed unchanged: the isotherm is back where it was.
+    for (const bool ok : {false, true}) {
+        CDialogEmissivity dialog(fixture.document, nullptr, true);
+        dialog.show();
+        auto* on = qobject_cast<QCheckBox*>(dialog.GetInspectorControl(CCorrectParameterSet::tag_dew_point));
+        on->setChecked(false);
+        EXPECT_FALSE(isotherm(shown));
+        on->setChecked(true);
+        dialog.GetDewPointValue()->setValue(3.0);
+        dialog.GetDewPointValue()->setValue(9.5);
+        if (ok)
+            dialog.accept();
+        else
+            dialog.reject();
+        EXPECT_FALSE(dialog.IsChanged()) << ok;
+        ASSERT_TRUE(isotherm(shown)) << ok;
+        EXPECT_DOUBLE_EQ(shown.value, 9.5) << ok;
+    }
+    {
+        CDialogEmissivity dialog(fixture.document, nullptr, true);
+        dialog.show();
+        dialog.GetDewPointValue()->setValue(4.0);
+        ASSERT_TRUE(isotherm(shown));
+        EXPECT_DOUBLE_EQ(shown.value, 4.0);
+        dialog.reject();
+    }
+    ASSERT_TRUE(isotherm(shown));
+    EXPECT_DOUBLE_EQ(shown.value, 9.5);
+}
+
+TEST(DocumentFilterCommands, OkWithoutAChangeKeepsTheCorrectionItsMapAndTheDocumentUnmodified)
+{
+    Document fixture;
+    ASSERT_TRUE(fixture.loaded);
+    ThermoDoc& document = fixture.document;
+    // Values the fields show rounded, and a map on the image's emissivity filter.
+    CCorrectParameterSet set;
+    ASSERT_TRUE(GetDocumentCorrectParameterSet(document, set));
+    set.SetEmissivity(0.955);
+    set.SetAmbient(21.04);
+    ASSERT_TRUE(ThermoDocCorrection(document).Apply(set, 0));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("wall.emp"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(test::MapVersion2(document.GetThermo()->GetImageType(), 6, 4, 24, 800, 24, 3032));
+    }
+    EmisMap map(document);
+    ASSERT_TRUE(map.Load(CString(path), true, true)) << map.GetLastError().toQString().toStdString();
+    document.SetModifiedFlag(false);
+    const double warm = document.GetThermo()->D(3, 2);
+    const std::size_t undoSteps = document.GetUndoManager().GetUndoCount();
+    const auto installed = [&document] {
+        CRefcountPtr<CDynamicEAByMap> source;
+        return GetEmissivityMap(document.GetFilters().GetEmissivityFilter(), source) && source &&
+               source->HasEmissivity() && source->HasBackground();
+    };
+    ASSERT_TRUE(installed());
+
+    ChangeRecorder changes;
+    {
+        CorrectionPlay look([](CDialogEmissivity&) {});
+        EXPECT_FALSE(DocumentFilterCommands(document).EditCorrectionParameters(nullptr, true));
+    }
+    EXPECT_TRUE(installed());
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(changes.changes, 0);
+    EXPECT_EQ(document.GetUndoManager().GetUndoCount(), undoSteps);
+    EXPECT_EQ(document.GetThermo()->D(3, 2), warm);
+    double emissivity = 0.0;
+    double ambient = 0.0;
+    ASSERT_TRUE(document.GetImageEmissivity(emissivity, ambient));
+    EXPECT_DOUBLE_EQ(emissivity, 0.955);
+    EXPECT_DOUBLE_EQ(ambient, 21.04);
+
+    // A value typed over and back is no change either; a new one is applied.
+    {
+        CorrectionPlay retype([](CDialogEmissivity& dialog) {
+            const QString shown = dialog.GetEmissivityEdit().GetText();
+            dialog.GetEmissivityEdit().SetText(QStringLiteral("0.50"));
+            dialog.GetEmissivityEdit().SetText(shown);
+        });
+        EXPECT_FALSE(DocumentFilterCommands(document).EditCorrectionParameters(nullptr, true));
+    }
+    EXPECT_TRUE(installed());
+    EXPECT_FALSE(document.IsModified());
+    {
+        CorrectionPlay edit(
+            [](CDialogEmissivity& dialog) { dialog.GetAmbientEdit().SetText(QStringLiteral("25.0")); });
+        EXPECT_TRUE(DocumentFilterCommands(document).EditCorrectionParameters(nullptr, true));
+    }
+    ASSERT_TRUE(document.GetImageEmissivity(emissivity, ambient));
+    EXPECT_DOUBLE_EQ(ambient, 25.0);
+    EXPECT_DOUBLE_EQ(emissivity, 0.955);
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(changes.changes, 1);
 }
 
 TEST(DocumentFilterCommands, ChoosingFromTheEmissivityTableDropsUnconfirmedTyping)

@@ -10,6 +10,7 @@
 #include "document/CZoomComboAdapter.h"
 #include "document/SingleFrameWorkflow.h"
 #include "document/ThermoCommandTarget.h"
+#include "document/ThermoDocCorrection.h"
 #include "document/ThermoDocService.h"
 #include "document/ThermoDocTemplate.h"
 #include "platform/framework/CmdUI.h"
@@ -20,12 +21,15 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCursor>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+
+#include <cmath>
 
 namespace tessaro {
 namespace {
@@ -313,6 +317,25 @@ TEST_F(ThermoFrameTest, CorrectionChangeOfTheImageRefreshesTheCorrectionPane)
     const CThermo* thermo = m_document->GetThermo(false);
     EXPECT_EQ(bar->GetPaneText(2),
               ThermoFrame::FormatCorrectionText(thermo, thermo->GetEmissivity(), thermo->GetAmbient()));
+}
+
+TEST_F(ThermoFrameTest, APointerRestingOnTheImageShowsItsPixelsNewValueAfterACorrectionChange)
+{
+    OpenImage();
+    const QPoint pixel(Picture().GetWidth() / 2, Picture().GetHeight() / 2);
+    QCursor::setPos(m_view->mapToGlobal(ClientPointOf(pixel.x(), pixel.y())));
+    QApplication::processEvents();
+    CBetterXTPStatusBar* bar = m_frame->GetStatusBar();
+    const double before = Picture().GetValueAt(pixel);
+
+    CCorrectParameterSet set = m_document->GetThermo()->GetCorrectParameterSet();
+    set.SetEmissivity(0.5);
+    ASSERT_TRUE(ThermoDocCorrection(*m_document).Apply(set, 0));
+    const double after = Picture().GetValueAt(pixel);
+    EXPECT_GT(std::abs(after - before), 0.5);
+    EXPECT_EQ(bar->GetPaneText(1), ThermoFrame::FormatPixelText(m_document->GetThermo(true), after, pixel.x(),
+                                                                pixel.y(), CString()));
+    EXPECT_TRUE(bar->GetPaneText(2).toQString().startsWith("E=0.50"));
 }
 
 TEST_F(ThermoFrameTest, ToolbarCommandsTakeTheirStatesFromTheRouting)

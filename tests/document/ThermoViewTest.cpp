@@ -5,6 +5,7 @@
 #include "analysis/AnaObject.h"
 #include "app/AppMessageSubscriber.h"
 #include "app/AppMessageTypes.h"
+#include "document/SequencePalScaleFrontEnd.h"
 #include "document/ThermoCommandTarget.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/norvaly/ValueText.h"
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <functional>
 #include <vector>
 
 namespace tessaro {
@@ -395,6 +397,34 @@ TEST_F(ThermoViewTest, RefreshObjectsRepaintsTheMarksOfTheObjects)
     EXPECT_TRUE(paints.last.contains(m_view->View2Client(QRect(QPoint(0, 0), m_view->GetTotalSize())) &
                                      m_view->rect()));
     m_view->removeEventFilter(&paints);
+}
+
+TEST_F(ThermoViewTest, PaletteAndRangeChangesRepaintTheWholeImageAtOnce)
+{
+    OpenImage();
+    QApplication::processEvents();
+    PalScale& scale = m_document->GetSequencePalScaleFrontEnd().GetPalScale();
+    struct Change
+    {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"palette",
+         [&scale] { scale.GetPaletteDefinition().SetInverted(!scale.GetPaletteDefinition().IsInverted()); }},
+        {"isotherm", [&scale] { scale.GetPaletteDefinition().SetIsothermT(6, 30.0); }},
+        {"range", [&scale] { scale.SetCustomMinMax(20.0, 45.0); }},
+    };
+    const QRect whole = m_view->View2Client(QRect(QPoint(0, 0), m_view->GetTotalSize())) & m_view->rect();
+    for (const Change& change : changes) {
+        PaintCounter paints;
+        m_view->installEventFilter(&paints);
+        change.make();
+        QApplication::processEvents();
+        EXPECT_GE(paints.count, 1) << change.what;
+        EXPECT_TRUE(paints.last.contains(whole)) << change.what;
+        m_view->removeEventFilter(&paints);
+    }
 }
 
 TEST_F(ThermoViewTest, EnsureObjectVisibleBringsTheObjectsCentreIntoTheWindow)
