@@ -481,8 +481,17 @@ void CAnaSpotsView::OnAppMessage(const AppMessage& message)
         break;
     case AppMsg::ObjectChanged:
     case AppMsg::ObjectDragging:
-        if (m_document && object && object == m_document->GetAnalysisObjects().GetCurrentObject())
+        if (message.type == AppMsg::ObjectChanged &&
+            message.param == ObjectChangeAspect::FiltersOrCorrection) {
+            // A correction changed: the document has just recomputed the values it covers, those of
+            // every object for the image's, those of one object for its own.
+            if (object)
+                UpdateObjectRows(object);
+            else
+                RefreshAll();
+        } else if (m_document && object && object == m_document->GetAnalysisObjects().GetCurrentObject()) {
             UpdateObjectRows(object);
+        }
         break;
     case AppMsg::CurrentObjectChanged:
         SelectRow({object, nullptr});

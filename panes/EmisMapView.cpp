@@ -6,6 +6,7 @@
 #include "app/CalvetroApp.h"
 #include "app/CommandIds.h"
 #include "app/SharedHelpers.h"
+#include "corrections/EmisMap.h"
 #include "document/ThermoCommandTarget.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocCorrection.h"
@@ -14,7 +15,6 @@
 #include "filters/AnaFilterEmissivity.h"
 #include "filters/AnaFilterList.h"
 #include "filters/CDynamicEAByMap.h"
-#include "corrections/EmisMap.h"
 #include "panes/ToolsPanel.h"
 #include "platform/dravune/CDecimalByLocale.h"
 #include "platform/dravune/PEMessageBox.h"
@@ -84,6 +84,11 @@ EmisMapViewPlace::EmisMapViewPlace(int kind, ThermoDoc* document)
 EmisMapViewPlace::~EmisMapViewPlace()
 {
     SetEnabled(0);
+}
+
+void EmisMapViewPlace::SetPane(EmisMapView* pane)
+{
+    m_pane = pane;
 }
 
 bool EmisMapViewPlace::LoadPicture(const CString& path)
@@ -180,9 +185,10 @@ void EmisMapViewPlace::ApplyChanged(bool checked, bool reportErrors)
     UpdateApplyCheck();
     if (loaded)
         return;
-    // The maps were dropped before the reload failed: the pane follows the correction as it is now.
-    if (m_document)
-        m_document->Send(AppMsg::ObjectChanged, ObjectChangeAspect::FiltersOrCorrection, nullptr);
+    // The maps were dropped before the reload failed, while the places held the document's
+    // announcement off: the pane follows the correction as it is now.
+    if (m_pane)
+        m_pane->Rebuild();
     if (reportErrors)
         PEMessageBox(reader.GetLastError(), PE_MB_ICONWARNING);
     else
@@ -320,9 +326,11 @@ void EmisMapView::ShowMapFile(const CString& path)
     if (!emissivity->LoadPicture(path))
         return;
     EmisMapViewPlace* first = emissivity.get();
+    first->SetPane(this);
     AddPlace(emissivity.release()); // owned by the list's window
     auto background = std::make_unique<EmisMapViewPlace>(EmisMapViewPlace::KindBackground, m_document);
     if (background->LoadPicture(path)) {
+        background->SetPane(this);
         background->SetPartner(first);
         first->SetPartner(background.get());
         AddPlace(background.release());

@@ -19,6 +19,7 @@
 
 namespace tessaro {
 
+class EmisMapView;
 class ThermoDoc;
 class ThermoPicture;
 
@@ -41,6 +42,9 @@ public:
     ThermoPicture* GetPicture() const { return m_picture.Get(); }
     void SetPartner(EmisMapViewPlace* partner) { m_partner = partner; }
     EmisMapViewPlace* GetPartner() const { return m_partner.data(); }
+    // The pane that lists the place; it follows the document's correction again when a reload
+    // failed while the place held the document's messages off.
+    void SetPane(EmisMapView* pane);
     bool IsBusy() const { return m_busy; }
     // Whether the document's correction uses this layer of this file.
     bool IsApplied() const;
@@ -65,6 +69,7 @@ private:
     CString m_path;
     CRefcountPtr<ThermoPicture> m_picture;
     QPointer<EmisMapViewPlace> m_partner;
+    QPointer<EmisMapView> m_pane;
     int m_savedFrame = -1;
     bool m_busy = false;
 };
@@ -82,6 +87,8 @@ public:
     bool HasPlaces() const { return GetCount() > 0; }
     ThermoDoc* GetDocument() const;
     EmisMapViewPlace* GetMapPlace(int index) const;
+    // Shows the map file of the document's correction as it is now (empty without one).
+    void Rebuild();
 
     // Puts a map file into use for the document (both layers) and reports a failure with a
     // message box; the image command "Load Emissivity Map ..." runs it with the file chosen.
@@ -91,7 +98,6 @@ public:
     static FileChooser& MapFileChooser();
 
 private:
-    void Rebuild();
     void ShowMapFile(const CString& path);
 
     QPointer<ThermoDoc> m_document;
