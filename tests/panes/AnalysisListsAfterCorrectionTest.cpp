@@ -15,7 +15,8 @@
 #include "document/UndoManager.h"
 #include "filters/AnaFilter.h"
 #include "filters/AnaFilterList.h"
-#include "filters/FilterTempOffsetDialog.h"
+#include "objectdialogs/FilterTempOffsetDialog.h"
+#include "platform/framework/ModalRunner.h"
 #include "panes/CAnaAreasView.h"
 #include "panes/CAnaLinesView.h"
 #include "panes/CAnaSpotsView.h"
@@ -75,7 +76,7 @@ protected:
     void TearDown() override
     {
         DocumentFilterCommands::CorrectionRunner() = [](CDialogEmissivity& dialog) { return dialog.exec(); };
-        FilterTempOffsetDialog::Runner() = nullptr;
+        ModalRunner::SetPlayer(nullptr);
         Typing() = {};
         m_pane.reset();
         test::ImageWindowFixture::TearDown();
@@ -140,12 +141,12 @@ TEST_F(AnalysisListsAfterCorrectionTest, EveryCellShowsItsObjectsValueAfterEachK
     const auto offset = [&document](double value) {
         static double position = 0.0;
         position = value;
-        FilterTempOffsetDialog::Runner() = [](FilterTempOffsetDialog& edit) {
+        ModalRunner::SetPlayer(PlayDialog<FilterTempOffsetDialog>([](FilterTempOffsetDialog& edit) {
             edit.show();
             edit.GetValueControl().SetPosition(position);
             edit.accept();
             return edit.result();
-        };
+        }));
         return DocumentFilterCommands(document).EditTemperatureOffset(nullptr);
     };
     const auto ownEmissivity = [this](double emissivity) {
