@@ -1,5 +1,6 @@
 // The automatic hot- and cold-spot search as an extension of every document.
 #include "docobjects/AnalysisExtrema.h"
+#include "document/ThermoDocRangeOI.h"
 #include "analysis/AnaHistObj.h"
 #include "analysis/AnalysisObjects.h"
 #include "docobjects/AnaObjectOwnerThermoDoc.h"
@@ -35,7 +36,8 @@ bool InFirstList(const AppMessageSubscriber* subscriber)
 TEST(AnalysisExtrema, EveryDocumentExtensionOfTheLinkedLibrariesIsRegistered)
 {
     EXPECT_EQ(ThermoDocExtensions::GetRegisteredIds(),
-              std::vector<CString>({AnaObjectOwnerThermoDoc::ExtensionId, AnalysisExtrema::ExtensionId}));
+              std::vector<CString>({AnaObjectOwnerThermoDoc::ExtensionId, AnalysisExtrema::ExtensionId,
+                                   ThermoDocRangeOI::ExtensionId}));
 }
 
 TEST(AnalysisExtrema, SecondFactoryUnderItsIdIsRefused)

@@ -2,6 +2,7 @@
 // destruction before the document's own members, and the registry's refusal of a taken id.
 #include "document/ThermoDocExtensions.h"
 #include "document/ThermoDoc.h"
+#include "document/ThermoDocRangeOI.h"
 #include "document/ThermoPicture.h"
 
 #include <gtest/gtest.h>
@@ -68,12 +69,14 @@ public:
     }
 };
 
-// The document library registers no extension of its own; the subsystems above do.
-TEST(ThermoDocExtensions, DocumentLibraryAloneRegistersNone)
+// The document library registers only the range of interest, which its collection stores; the
+// subsystems above register the rest.
+TEST(ThermoDocExtensions, DocumentLibraryAloneRegistersOnlyTheRangeOfInterest)
 {
-    EXPECT_TRUE(ThermoDocExtensions::GetRegisteredIds().empty());
+    EXPECT_EQ(ThermoDocExtensions::GetRegisteredIds(), std::vector<CString>({ThermoDocRangeOI::ExtensionId}));
     ThermoDoc document;
-    EXPECT_EQ(document.GetExtensions().GetCount(), 0u);
+    EXPECT_EQ(document.GetExtensions().GetCount(), 1u);
+    EXPECT_NE(ThermoDocRangeOI::Of(document), nullptr);
     EXPECT_EQ(document.GetExtension<RecordingExtension>(), nullptr);
 }
 
@@ -81,10 +84,10 @@ TEST(ThermoDocExtensions, EveryDocumentGetsOneOfEachAndFindsThemByClassAndId)
 {
     RegisteredForTest registered;
     EXPECT_EQ(ThermoDocExtensions::GetRegisteredIds(),
-              std::vector<CString>({"test_first", "test_none", "test_second"}));
+              std::vector<CString>({"range_of_interest", "test_first", "test_none", "test_second"}));
     ThermoDoc document;
     ThermoDoc other;
-    ASSERT_EQ(document.GetExtensions().GetCount(), 2u); // the factory answering null adds nothing
+    ASSERT_EQ(document.GetExtensions().GetCount(), 3u); // the factory answering null adds nothing
 
     auto* first = dynamic_cast<RecordingExtension*>(document.GetExtension("test_first"));
     auto* second = document.GetExtension<OtherExtension>();
@@ -122,7 +125,7 @@ TEST(ThermoDocExtensions, SecondFactoryForAnIdIsRefusedAndTheFirstStays)
     }));
     EXPECT_FALSE(ThermoDocExtensions::Register("test_empty", {}));
     EXPECT_EQ(ThermoDocExtensions::GetRegisteredIds(),
-              std::vector<CString>({"test_first", "test_none", "test_second"}));
+              std::vector<CString>({"range_of_interest", "test_first", "test_none", "test_second"}));
     ThermoDoc document;
     EXPECT_EQ(Events(), std::vector<std::string>({"first made with picture", "second made with picture"}));
 }

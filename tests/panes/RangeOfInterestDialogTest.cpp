@@ -127,11 +127,14 @@ TEST(ImageCommandTest, ACommandIsRegisteredOnce)
     EXPECT_FALSE(ThermoCommandTarget::AddImageCommand(ID_ALARM_RANGE, {}));            // nothing to run
 }
 
-// The panes enter the image commands whose dialogs live above the document; the view answers
-// exactly these through the registry.
-TEST(ImageCommandTest, TheRegistryHoldsThePanesImageCommands)
+// The panes and the object commands below them enter the image commands that live above the
+// document; the view answers exactly these through the registry.
+TEST(ImageCommandTest, TheRegistryHoldsThePanesAndObjectImageCommands)
 {
-    std::vector<CommandId> expected = {ID_RANGE_OF_INTEREST, ID_LOAD_EMISSIVITY_MAP};
+    std::vector<CommandId> expected = {ID_RANGE_OF_INTEREST,   ID_LOAD_EMISSIVITY_MAP, ID_DELETE_SELECTION,
+                                       ID_DELETE_ALL_OBJECTS,  ID_DELETE_SPOTS,        ID_DELETE_LINES,
+                                       ID_DELETE_AREAS,        ID_DELETE_RULERS,       ID_DELETE_MEASURES,
+                                       ID_DELETE_DRAW_OBJECTS};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(ThermoCommandTarget::GetImageCommandIds(), expected);
 }
