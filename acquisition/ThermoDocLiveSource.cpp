@@ -8,6 +8,8 @@
 
 namespace tessaro {
 
+ThermoDocLiveSource::ThermoDocLiveSource(ThermoDoc& document) : m_document(document) {}
+
 ThermoDocLiveSource::~ThermoDocLiveSource()
 {
     // The document is being destroyed: the supply must not select frames in it any more.

@@ -24,7 +24,7 @@ class ThermoDocLiveSource : public ThermoDocExtension
 public:
     static constexpr const char* ExtensionId = "live_source";
 
-    explicit ThermoDocLiveSource(ThermoDoc& document) : m_document(document) {}
+    explicit ThermoDocLiveSource(ThermoDoc& document);
     // Stops and destroys the supply with the document.
     ~ThermoDocLiveSource() override;
 

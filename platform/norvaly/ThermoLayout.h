@@ -11,10 +11,15 @@ class CThermo;
 class ThermoLayout
 {
 public:
-    ThermoLayout() = default;
-    ThermoLayout(CRefcountPtr<CThermo> image, const QRect& rect, int sourceIndex)
-        : m_image(std::move(image)), m_rect(rect), m_sourceIndex(sourceIndex)
-    {}
+    // Defined beside CThermo, whose header includes this one: the reference count of the image
+    // needs the complete class.
+    ThermoLayout();
+    ThermoLayout(CRefcountPtr<CThermo> image, const QRect& rect, int sourceIndex);
+    ThermoLayout(const ThermoLayout& other);
+    ThermoLayout(ThermoLayout&& other);
+    ThermoLayout& operator=(const ThermoLayout& other);
+    ThermoLayout& operator=(ThermoLayout&& other);
+    ~ThermoLayout();
 
     // The part's rectangle in the composed image's pixel coordinates.
     const QRect& GetThermoImageRect() const { return m_rect; }

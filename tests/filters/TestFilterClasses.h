@@ -7,6 +7,7 @@
 #include "filters/AnaFilterObject.h"
 #include "filters/FilterApplyContext.h"
 #include "filters/FilterClassRegistry.h"
+#include "filters/FilterOutsideAccess.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
 #include "platform/norvaly/CThermo.h"

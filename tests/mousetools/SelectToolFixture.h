@@ -6,12 +6,13 @@
 #include "analysis/AnaPointObj.h"
 #include "analysis/AnalysisObjects.h"
 #include "docobjects/AnaObjectOwnerThermoDoc.h"
-#include "mousetools/AnaToolSelect.h"
-#include "mousetools/AnaToolSet.h"
 #include "document/ThermoViewTestSupport.h"
 #include "document/UndoManager.h"
+#include "mousetools/AnaToolSelect.h"
+#include "mousetools/AnaToolSet.h"
 #include "platform/framework/CommandDispatcher.h"
 
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
