@@ -6,16 +6,22 @@ include("${CMAKE_CURRENT_LIST_DIR}/CalvetroHeaderCheck.cmake")
 # calvetro_use_shared_pch(<target>)
 # Compiles <target> with the precompiled standard and Qt headers of calvetro_pch (see
 # cmake/CalvetroPch.h), so that those headers are parsed once per build instead of once per file.
-# Executables are compiled position-independent for an executable (-fPIE), which a header
-# precompiled for the libraries (-fPIC) cannot serve: each test binary precompiles the same headers
-# once for itself, with GoogleTest.
+# Test binaries reuse calvetro_test_pch, the same headers with GoogleTest, precompiled once for all
+# of them. A precompiled header serves only code compiled with the same code-generation options:
+# executables are compiled position-independent as a library (-fPIC) rather than as an executable
+# (-fPIE), which links into the same position-independent executable.
 function(calvetro_use_shared_pch target)
   if(NOT TARGET calvetro_pch OR CMAKE_DISABLE_PRECOMPILE_HEADERS)
     return()
   endif()
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
-    target_precompile_headers(${target} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/CalvetroPch.h" <gtest/gtest.h>)
+    if(NOT TARGET calvetro_test_pch)
+      message(FATAL_ERROR "${target}: only test binaries take the shared precompiled header")
+    endif()
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${target} PRIVATE -fPIC)
+    target_precompile_headers(${target} REUSE_FROM calvetro_test_pch)
   else()
     target_precompile_headers(${target} REUSE_FROM calvetro_pch)
   endif()
@@ -91,11 +97,15 @@ function(calvetro_link_program target)
   calvetro_add_sanitizer_options(${target})
 endfunction()
 
-# calvetro_add_test(<name> LIBS <libraries>... [SOURCES ...])
+# calvetro_add_test(<name> LIBS <libraries>... [SOURCES ...] [ALONE <files>...])
 # One GoogleTest binary per folder, from every .cpp in the calling folder plus the shared main.
 # LIBS names the libraries under test; those they link come with them (calvetro_link_program).
+# Test files are compiled eight to a translation unit (a unity build): most of a test file's
+# compile time goes to the headers and templates it shares with its neighbours. Files named in
+# ALONE are compiled on their own, because a file-local name of theirs is also defined by another
+# file of the binary (the build says which: "redefinition of ...").
 function(calvetro_add_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES;ALONE" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -103,6 +113,10 @@ function(calvetro_add_test name)
          "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   endif()
   add_executable(${name} ${sources})
+  if(CALVETRO_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_source_files_properties(${ARG_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   target_link_libraries(${name} PRIVATE calvetro_testmain GTest::gtest GTest::gmock)
   calvetro_link_program(${name} ${ARG_LIBS})
   calvetro_use_shared_pch(${name})

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-// The vector helpers below pass 32-byte vectors by value; they are inlined into the kernels, so
-// the calling convention of such values without AVX does not matter.
+// The vector helpers below pass 32-byte vectors by value. They are always inlined into the kernels,
+// at every optimisation level: a call from an AVX2 clone to a helper compiled for the baseline
+// would pass the vector in a different place than the helper reads it from.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace tessaro {
@@ -19,14 +20,14 @@ constexpr int kLanes = 4;
 // Vectors per step: independent chains that hide the latency of the additions.
 constexpr int kChains = 4;
 
-inline Vector4 LoadVector(const double* p)
+__attribute__((always_inline)) inline Vector4 LoadVector(const double* p)
 {
     Vector4 v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-inline void StoreVector(double* p, Vector4 v)
+__attribute__((always_inline)) inline void StoreVector(double* p, Vector4 v)
 {
     std::memcpy(p, &v, sizeof v);
 }

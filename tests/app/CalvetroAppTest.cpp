@@ -9,6 +9,7 @@
 #include "app/DesktopIntegration.h"
 #include "app/ShellOpenChannel.h"
 #include "app/SystemLog.h"
+#include "common/TestData.h"
 #include "platform/dravune/AtomicFile.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/dravune/ProgramMultiInstance.h"
@@ -77,12 +78,6 @@ public:
     std::vector<const AppMessageSender*> senders;
 };
 
-QString ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 const std::vector<Step> kFullStartUp = {
     Step::BaseInitialisation,
     Step::CrashCollector,
@@ -149,7 +144,7 @@ std::vector<Step> Prefix(const std::vector<Step>& steps, Step last)
 int CountNormalExitEntries()
 {
     return static_cast<int>(
-        ReadAll(SystemLog::Instance().GetCurrentFileName()).count("Application normal exit."));
+        test::ReadAll(SystemLog::Instance().GetCurrentFileName()).count("Application normal exit."));
 }
 
 class CalvetroAppTest : public ::testing::Test
@@ -408,7 +403,7 @@ TEST_F(CalvetroAppTest, TheFirstInteractiveStartRegistersAndMarksTheInstallation
         ASSERT_TRUE(app.InitInstance());
         EXPECT_EQ(std::count(app.steps.begin(), app.steps.end(), Step::Register), 1);
         EXPECT_TRUE(DesktopIntegration::IsInstalled());
-        EXPECT_TRUE(ReadAll(CPeModule::GetServiceFilePath())
+        EXPECT_TRUE(test::ReadAll(CPeModule::GetServiceFilePath())
                         .contains("Exec='" + QCoreApplication::applicationFilePath() + "' --Automation"));
         EXPECT_TRUE(DesktopIntegration::IsInstallationFinished());
         app.ExitInstance();
@@ -429,7 +424,7 @@ TEST_F(CalvetroAppTest, WithoutASessionBusTheMissingAutomationObjectsAreLoggedAn
     ASSERT_TRUE(app.InitInstance());
     ASSERT_NE(app.GetModule(), nullptr);
     EXPECT_FALSE(app.GetModule()->IsRegistered());
-    EXPECT_TRUE(ReadAll(SystemLog::Instance().GetCurrentFileName())
+    EXPECT_TRUE(test::ReadAll(SystemLog::Instance().GetCurrentFileName())
                     .contains("The automation objects cannot be offered: the session bus cannot be reached"));
     EXPECT_EQ(app.steps, kFullStartUp);
     app.ExitInstance();

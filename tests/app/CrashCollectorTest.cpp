@@ -1,6 +1,7 @@
 // A fatal signal leaves one crash file with the call stack in the folder and still ends the
 // process by that signal; reported files are not found again.
 #include "app/CrashCollector.h"
+#include "common/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,6 @@
 using namespace tessaro;
 
 namespace {
-
-QString ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 // Forks a child that dies of `signal` with the collector active; answers the child's wait status.
 int CrashChild(int signal)
@@ -56,7 +51,7 @@ TEST_P(CrashCollectorTest, AFatalSignalWritesOneCrashFileAndStillEndsTheProcess)
 
     const QStringList files = CrashCollector::FindNewCrashFiles(logs);
     ASSERT_EQ(files.size(), 1) << QDir(logs).entryList().join(' ').toStdString();
-    const QString text = ReadAll(files.front());
+    const QString text = test::ReadAll(files.front());
     EXPECT_TRUE(text.startsWith("Calvetro build 7.6.25\n")) << text.toStdString();
     EXPECT_TRUE(text.contains(QString("signal: %1 ").arg(GetParam()))) << text.toStdString();
     EXPECT_TRUE(text.contains("call stack:\n")) << text.toStdString();

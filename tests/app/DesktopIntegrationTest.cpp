@@ -1,6 +1,7 @@
 // Install and Uninstall write and remove the desktop entry and the file types for the user, and the
 // desktop entry quotes every program path so that it starts exactly that program.
 #include "app/DesktopIntegration.h"
+#include "common/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,6 @@
 using namespace tessaro;
 
 namespace {
-
-QString ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 QString ExecLine(const QString& entry)
 {
@@ -38,18 +33,18 @@ TEST(DesktopIntegration, InstallWritesBothFilesBelowTheUsersDataFolderAndUninsta
     ASSERT_TRUE(DesktopIntegration::Install("/opt/calvetro/bin/calvetro", "Tessaro Calvetro", &error))
         << error.toStdString();
     EXPECT_TRUE(DesktopIntegration::IsInstalled());
-    const QString entry = ReadAll(DesktopIntegration::GetDesktopFilePath());
+    const QString entry = test::ReadAll(DesktopIntegration::GetDesktopFilePath());
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(entry.contains("\nName=Tessaro Calvetro\n"));
     EXPECT_EQ(ExecLine(entry), "\"/opt/calvetro/bin/calvetro\" %f");
     EXPECT_TRUE(entry.contains("MimeType=application/x-calvetro-image;application/x-calvetro-sequence;"));
-    const QString mime = ReadAll(DesktopIntegration::GetMimePackagePath());
+    const QString mime = test::ReadAll(DesktopIntegration::GetMimePackagePath());
     EXPECT_TRUE(mime.contains("<glob pattern=\"*.irt\"/>"));
     EXPECT_TRUE(mime.contains("<glob pattern=\"*.irs\"/>"));
 
     // Installing again replaces the files; uninstalling twice is no error.
     ASSERT_TRUE(DesktopIntegration::Install("/usr/bin/calvetro", "Tessaro Calvetro"));
-    EXPECT_EQ(ExecLine(ReadAll(DesktopIntegration::GetDesktopFilePath())), "\"/usr/bin/calvetro\" %f");
+    EXPECT_EQ(ExecLine(test::ReadAll(DesktopIntegration::GetDesktopFilePath())), "\"/usr/bin/calvetro\" %f");
     EXPECT_TRUE(DesktopIntegration::Uninstall(&error)) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(DesktopIntegration::GetDesktopFilePath()));
     EXPECT_FALSE(QFileInfo::exists(DesktopIntegration::GetMimePackagePath()));

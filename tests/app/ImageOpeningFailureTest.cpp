@@ -7,6 +7,7 @@
 #include "app/ImageOpening.h"
 #include "app/ImageOpeningWaitBox.h"
 #include "app/SystemLog.h"
+#include "common/TestData.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CNorvaly.h"
@@ -54,12 +55,6 @@ public:
     void BeginWait(const CString&) override {}
     bool UpdateWait(int) override { return true; }
 };
-
-QString ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 TEST(ImageOpeningFailure, AnUnreadableFileIsNamedWithItsReason)
 {
@@ -109,7 +104,7 @@ TEST(ImageOpeningFailure, AnUnreadableFileIsNamedWithItsReason)
         EXPECT_TRUE(boxes.front().contains(path)) << boxes.front().toStdString();
         EXPECT_TRUE(boxes.front().contains(QLatin1String(c.reason))) << boxes.front().toStdString();
         EXPECT_TRUE(service.codes.empty());
-        EXPECT_TRUE(ReadAll(SystemLog::Instance().GetCurrentFileName())
+        EXPECT_TRUE(test::ReadAll(SystemLog::Instance().GetCurrentFileName())
                         .contains(path + QLatin1String(" cannot be opened: ")));
     }
     WinAppRegistry::SetProfilePath(QString());

@@ -2,6 +2,7 @@
 // writes its standard-output log and ends before the entry.
 #include "app/HeadlessStartUp.h"
 #include "app/SystemLog.h"
+#include "common/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,6 @@
 #include <QFileInfo>
 
 using namespace tessaro;
-
-namespace {
-
-QString ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-} // namespace
 
 TEST(HeadlessStartUp, FirstInstanceLogsItsBuildAndASecondEndsEarly)
 {
@@ -48,6 +39,6 @@ TEST(HeadlessStartUp, FirstInstanceLogsItsBuildAndASecondEndsEarly)
     EXPECT_NE(firstStdOut, secondStdOut);
 
     EXPECT_TRUE(QFileInfo(events).fileName().startsWith("events_")) << events.toStdString();
-    const QString text = ReadAll(events);
+    const QString text = test::ReadAll(events);
     EXPECT_EQ(text.count("i: Tessaro Calvetro build 7.6.25"), 1) << text.toStdString();
 }
