@@ -1,5 +1,6 @@
 #include "analysis/AnaHistObj.h"
 
+#include "analysis/AnaCommandState.h"
 #include "analysis/AnaObjectClassInfo.h"
 #include "analysis/AnaObjectOwner.h"
 #include "analysis/AnaProfObj.h"
@@ -500,7 +501,7 @@ bool AnaHistObj::GetContextCommand(int command, CString& textKey, CString& defau
     if (command == 1016) {
         textKey = CString("TA001277");
         defaultText = CString("Flip Horizontal");
-        state = IsPolygon() ? 0 : 2;
+        state = IsPolygon() ? 0 : AnaCommandDisabled;
         return true;
     }
     if (command == 1015)

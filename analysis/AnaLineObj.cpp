@@ -1,5 +1,6 @@
 #include "analysis/AnaLineObj.h"
 
+#include "analysis/AnaCommandState.h"
 #include "analysis/AnaObjectKind.h"
 #include "analysis/AnaObjectOwner.h"
 #include "app/AppMessage.h"
@@ -113,7 +114,7 @@ bool AnaLineObj::GetContextCommand(int command, CString& textKey, CString& defau
         return false;
     textKey = "S0052";
     defaultText = "Clear Cursors";
-    state = m_markers.empty() ? 2 : 0;
+    state = m_markers.empty() ? AnaCommandDisabled : 0;
     return true;
 }
 

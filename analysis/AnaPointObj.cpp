@@ -1,5 +1,6 @@
 #include "analysis/AnaPointObj.h"
 
+#include "analysis/AnaCommandState.h"
 #include "analysis/AnaObjectClassInfo.h"
 #include "analysis/AnaObjectEditors.h"
 #include "analysis/AnaObjectKind.h"
@@ -382,7 +383,7 @@ bool AnaPointObj::GetContextCommand(int command, CString& textKey, CString& defa
     if (command == CommandTemperature) {
         textKey = "ID008";
         defaultText = "Temperature";
-        state = CanSolveEmissivity(GetThermo()) ? 0 : 2;
+        state = CanSolveEmissivity(GetThermo()) ? 0 : AnaCommandDisabled;
         return true;
     }
     if (command == CommandConvertToPoints && IsAutoSpot()) {

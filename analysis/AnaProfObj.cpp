@@ -2,6 +2,7 @@
 
 #include "platform/dravune/CCoordinateSystem.h"
 
+#include "analysis/AnaCommandState.h"
 #include "analysis/AnaObjectClassInfo.h"
 #include "analysis/AnaObjectEditors.h"
 #include "analysis/AnaObjectOwner.h"
@@ -382,13 +383,13 @@ bool AnaProfObj::GetContextCommand(int command, CString& textKey, CString& defau
     if (command == CommandOnImageProfile) {
         textKey = "TA000112";
         defaultText = "On-Image Profile";
-        state = m_showOnImageProfile ? 8 : 0;
+        state = m_showOnImageProfile ? AnaCommandChecked : 0;
         return true;
     }
     if (command == CommandThreshold) {
         textKey = "TA002642";
         defaultText = "Threshold";
-        state = HasThreshold() ? 8 : 0;
+        state = HasThreshold() ? AnaCommandChecked : 0;
         return true;
     }
     return AnaLineObj::GetContextCommand(command, textKey, defaultText, state);

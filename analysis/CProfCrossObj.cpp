@@ -1,5 +1,6 @@
 #include "analysis/CProfCrossObj.h"
 
+#include "analysis/AnaCommandState.h"
 #include "analysis/AnaObjectClassInfo.h"
 #include "analysis/AnaObjectOwner.h"
 #include "analysis/GraphicRepository.h"
@@ -345,7 +346,7 @@ bool CProfCrossObj::GetContextCommand(int command, CString& textKey, CString& de
         return false;
     textKey = "S0052";
     defaultText = "Clear Cursors";
-    state = m_horizontal.GetMarkerCount() == 0 && m_vertical.GetMarkerCount() == 0 ? 2 : 0;
+    state = m_horizontal.GetMarkerCount() == 0 && m_vertical.GetMarkerCount() == 0 ? AnaCommandDisabled : 0;
     return true;
 }
 

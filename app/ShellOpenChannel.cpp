@@ -183,7 +183,8 @@ void ShellOpenChannel::RunWaitingRequests()
     }
 }
 
-bool ShellOpenChannel::SendRequest(int instanceIndex, const CString& command, int timeoutMs, QString* error)
+bool ShellOpenChannel::SendRequest(int instanceIndex, const CString& command, int timeoutMs, QString* error,
+                                   const RetryPause& pause)
 {
     const auto fail = [error](const QString& reason) {
         if (error)
@@ -205,7 +206,10 @@ bool ShellOpenChannel::SendRequest(int instanceIndex, const CString& command, in
         if (!notYetThere || RemainingMs(deadline) < kConnectRetryMs)
             return fail(socket.errorString());
         socket.abort();
-        QThread::msleep(kConnectRetryMs);
+        if (pause)
+            pause();
+        else
+            QThread::msleep(kConnectRetryMs);
     }
 
     QByteArray request = command.toQString().toUtf8();

@@ -64,12 +64,16 @@ public:
     // The number of taken requests waiting for the gate.
     int GetWaitingCount() const { return static_cast<int>(m_waiting.size()); }
 
+    // Waits between two attempts to reach an instance that is still starting; without one the
+    // client sleeps a tenth of a second.
+    using RetryPause = std::function<void()>;
+
     // Client side: sends one request to the instance's channel and waits for the answer. True when
     // the request was acknowledged; false (reason in error) when no instance listened within the
     // time (an instance still starting is waited for), the time ran out or the request was
     // dropped. Blocks for at most about timeoutMs.
     static bool SendRequest(int instanceIndex, const CString& command, int timeoutMs = 5000,
-                            QString* error = nullptr);
+                            QString* error = nullptr, const RetryPause& pause = {});
 
 private:
     void OnNewConnection();

@@ -11,6 +11,7 @@
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
 #include "platform/dravune/PEMessageBox.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/CompositeThermo.h"
 #include "platform/norvaly/ParallelRows.h"
@@ -32,7 +33,7 @@ bool RunDialog(QWidget* parent, CompositeSubtractParams& params)
 {
     FilterSubtractionDialog dialog(parent);
     dialog.SetParams(params);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ModalRunner::Run(dialog) != QDialog::Accepted)
         return false;
     params = dialog.GetParams();
     return true;
@@ -44,7 +45,7 @@ CRefcountPtr<AnaFilter> CreateSubtraction(const AnaFilter::ClassInfo& info, QWid
     if (!parent)
         return new AnaFilterSubtraction(info);
     CompositeSubtractParams params;
-    if (!AnaFilterSubtraction::Runner()(parent, params))
+    if (!RunDialog(parent, params))
         return nullptr;
     return new AnaFilterSubtraction(info, params);
 }
@@ -168,12 +169,6 @@ CRefcountPtr<AnaFilter> AnaFilterSubtraction::CreateDefault()
     return new AnaFilterSubtraction(GetClassInfo());
 }
 
-AnaFilterSubtraction::DialogRunner& AnaFilterSubtraction::Runner()
-{
-    static DialogRunner runner = RunDialog;
-    return runner;
-}
-
 AnaFilterSubtraction::AnaFilterSubtraction(const ClassInfo& classInfo) : AnaFilter(classInfo) {}
 
 AnaFilterSubtraction::AnaFilterSubtraction(const ClassInfo& classInfo, const CompositeSubtractParams& params)
@@ -254,7 +249,7 @@ bool AnaFilterSubtraction::SetParams(const CompositeSubtractParams& params, CStr
 bool AnaFilterSubtraction::Edit(AnaFilterObject*, QWidget* parent, const QRect*, FilterOutsideAccess*)
 {
     CompositeSubtractParams params = m_params;
-    if (!Runner()(parent, params))
+    if (!RunDialog(parent, params))
         return false;
     CString message;
     if (SetParams(params, &message))

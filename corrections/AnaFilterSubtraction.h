@@ -85,10 +85,6 @@ public:
     // The subtrahend of the image (index -1) or of one part, or null.
     CRefcountPtr<CThermo> FindSubtrahend(CThermo& image, int index, const SubtractParams& entry) const;
 
-    // The dialog that edits parameters (replaced by tests): true on OK with `params` updated.
-    using DialogRunner = bool (*)(QWidget* parent, CompositeSubtractParams& params);
-    static DialogRunner& Runner();
-
 protected:
     ~AnaFilterSubtraction() override;
 

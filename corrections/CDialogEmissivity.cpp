@@ -8,6 +8,7 @@
 #include "platform/dravune/CDecimalByLocale.h"
 #include "platform/dravune/CDoubleSpinButtonCtrl.h"
 #include "platform/dravune/PEMessageBox.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CDialogEmissivityTable.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/TempUnitConv.h"
@@ -52,12 +53,6 @@ private:
 };
 
 } // namespace
-
-CDialogEmissivity::TableRunner& CDialogEmissivity::EmissivityTableRunner()
-{
-    static TableRunner runner;
-    return runner;
-}
 
 CDialogEmissivity::CDialogEmissivity(ThermoDoc& document, AnaObject* object, bool focusEmissivity,
                                      QWidget* parent)
@@ -352,8 +347,7 @@ void CDialogEmissivity::OnEmissivityTable()
     GetDocumentCorrectParameterSet(*m_document, documentSet);
     fresh.Recreate(*image, documentSet, 1);
     CDialogEmissivityTable table;
-    const int result = EmissivityTableRunner() ? EmissivityTableRunner()(table) : table.exec();
-    if (result != QDialog::Accepted)
+    if (ModalRunner::Run(table) != QDialog::Accepted)
         return;
     fresh.SetEmissivity(table.GetEmissivity());
     ShowValues(fresh);

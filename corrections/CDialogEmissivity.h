@@ -18,7 +18,6 @@
 
 #include <QPointer>
 
-#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -30,7 +29,6 @@ class QPushButton;
 namespace tessaro {
 
 class AnaObject;
-class CDialogEmissivityTable;
 class CDoubleSpinButtonCtrl;
 class CThermo;
 class ThermoDoc;
@@ -69,10 +67,6 @@ public:
     // The inspector's controls, by parameter tag (and tag_dew_point for the dew-point switch).
     QWidget* GetInspectorControl(const char* tag) const;
     QDoubleSpinBox* GetDewPointValue() const { return m_dewPointValue; }
-
-    // Runs the emissivity table modally; tests set a runner that plays the user.
-    using TableRunner = std::function<int(CDialogEmissivityTable&)>;
-    static TableRunner& EmissivityTableRunner();
 
 protected:
     void OnInitDialog() override;

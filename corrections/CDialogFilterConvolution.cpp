@@ -4,10 +4,12 @@
 #include "app/SharedHelpers.h"
 #include "document/ThermoDoc.h"
 #include "filters/AnaFilterConvolution.h"
+#include "filters/AnaFilterEditors.h"
 #include "filters/AnaFilterList.h"
 #include "filters/ConvolutionKernelFiles.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/dravune/WinAppRegistry.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/ostrel/CDialogEnter.h"
 
 #include <QCheckBox>
@@ -27,6 +29,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <any>
 #include <cmath>
 #include <cstring>
 
@@ -60,24 +63,22 @@ double CheckedDivisor(double divisor)
     return std::abs(divisor) <= 1e-5 ? 1.0 : divisor;
 }
 
-bool RunConvolutionDialog(QWidget* parent, const convolution_kernel* given, convolution_kernel& kernel,
-                          CString& name)
+// The convolution filter's kernel (a ConvolutionKernelChoice) in this dialog.
+bool EditConvolutionKernel(std::any& value, const AnaFilterEditContext& context)
 {
-    CDialogFilterConvolution dialog(parent);
-    if (given)
-        dialog.SetKernel(*given);
-    if (dialog.exec() != QDialog::Accepted)
+    ConvolutionKernelChoice& choice = std::any_cast<ConvolutionKernelChoice&>(value);
+    CDialogFilterConvolution dialog(context.parent);
+    if (choice.start)
+        dialog.SetKernel(*choice.start);
+    if (ModalRunner::Run(dialog) != QDialog::Accepted)
         return false;
-    kernel = dialog.GetKernel();
-    name = dialog.GetName();
+    choice.kernel = dialog.GetKernel();
+    choice.name = dialog.GetName();
     return true;
 }
 
 // The convolution filter's Edit and creation show this dialog.
-const bool kRunnerInstalled = [] {
-    AnaFilterConvolution::SetDialogRunner(RunConvolutionDialog);
-    return true;
-}();
+const bool kEditorRegistered = AddAnaFilterEditor("AnaFilterConvolution", &EditConvolutionKernel);
 
 } // namespace
 

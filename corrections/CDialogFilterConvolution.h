@@ -6,8 +6,8 @@
 // filtered by the document's filters plus the kernel being edited. Changes are previewed after a
 // 200 ms pause. On OK the caller takes GetKernel and GetName.
 //
-// It installs itself as the convolution filter's dialog (AnaFilterConvolution::SetDialogRunner)
-// when the program starts. User-interface thread only.
+// It enters itself as the convolution filter's kernel editor (AnaFilterEditors.h) when the
+// program starts. User-interface thread only.
 #include "document/ThermoPicture.h"
 #include "filters/FilterWorkspace.h"
 #include "platform/dravune/ConvolutionKernel.h"

@@ -12,6 +12,7 @@
 #include "filters/AnaFilterList.h"
 #include "filters/AnaFilterTempOffset.h"
 #include "filters/FilterClassTable.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CCorrectParameterSet.h"
 #include "platform/norvaly/CThermo.h"
 
@@ -19,22 +20,7 @@
 
 namespace tessaro {
 
-namespace {
-
-int ExecCorrectionDialog(CDialogEmissivity& dialog)
-{
-    return dialog.exec();
-}
-
-} // namespace
-
 DocumentFilterCommands::DocumentFilterCommands(ThermoDoc& document) : m_document(&document) {}
-
-DocumentFilterCommands::CorrectionDialogRunner& DocumentFilterCommands::CorrectionRunner()
-{
-    static CorrectionDialogRunner runner = ExecCorrectionDialog;
-    return runner;
-}
 
 bool DocumentFilterCommands::EditCorrectionParameters(QWidget* parent, bool focusEmissivity)
 {
@@ -42,7 +28,7 @@ bool DocumentFilterCommands::EditCorrectionParameters(QWidget* parent, bool focu
         return false;
     ThermoDoc& document = *m_document;
     CDialogEmissivity dialog(document, nullptr, focusEmissivity, parent);
-    if (CorrectionRunner()(dialog) != QDialog::Accepted || !m_document)
+    if (ModalRunner::Run(dialog) != QDialog::Accepted || !m_document)
         return false;
     // OK without a change keeps the correction as it is, a loaded emissivity map included.
     if (!dialog.IsChanged())

@@ -14,7 +14,6 @@ class QWidget;
 namespace tessaro {
 
 class CCorrectParameterSet;
-class CDialogEmissivity;
 class FilterTempOffsetDialog;
 class ThermoDoc;
 
@@ -32,10 +31,6 @@ public:
     bool EditTemperatureOffset(QWidget* parent);
     // Makes the image list hold a subtraction filter (no undo step, the document stays unmodified).
     void AddSubtractionFilter();
-
-    // Runs the correction dialog modally; tests set a runner that plays the user.
-    using CorrectionDialogRunner = int (*)(CDialogEmissivity& dialog);
-    static CorrectionDialogRunner& CorrectionRunner();
 
 private:
     QPointer<ThermoDoc> m_document;

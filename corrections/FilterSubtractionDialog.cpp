@@ -5,6 +5,7 @@
 #include "app/SharedHelpers.h"
 #include "corrections/SubtrahendCache.h"
 #include "document/ThermoDoc.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/CompositeThermo.h"
 
@@ -34,7 +35,7 @@ bool ChooseFile(QWidget* parent, CString& path)
     int defaultIndex = 0;
     const CString filter = GetOpenFilter(OpenFilterImages, &defaultIndex);
     CFilePreviewDialog dialog(true, filter, defaultIndex, false, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ModalRunner::Run(dialog) != QDialog::Accepted)
         return false;
     const QStringList paths = dialog.GetSelectedPaths();
     if (paths.isEmpty())
@@ -60,12 +61,6 @@ QStringList CurrentPartNames()
 } // namespace
 
 // ---- Page -----------------------------------------------------------------------------------------
-
-SubtractionPageDialog::FileChooser& SubtractionPageDialog::Chooser()
-{
-    static FileChooser chooser = ChooseFile;
-    return chooser;
-}
 
 SubtractionPageDialog::SubtractionPageDialog(FilterSubtractionDialog& owner, QWidget* parent)
     : QWidget(parent), m_owner(owner), m_check(new QCheckBox(Text("TA002215", "Image to subtract:"), this)),
@@ -120,7 +115,7 @@ void SubtractionPageDialog::OnImageClicked()
 void SubtractionPageDialog::OnBrowse()
 {
     CString path;
-    if (Chooser()(this, path)) {
+    if (ChooseFile(this, path)) {
         if (CheckSubtrahendFile(path, this)) {
             m_path->setText(path.toQString());
             Store();

@@ -10,8 +10,6 @@
 #include <QDialog>
 #include <QStringList>
 
-#include <functional>
-
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -32,10 +30,6 @@ public:
     QCheckBox* GetImageCheck() const { return m_check; }
     QLineEdit* GetPathEdit() const { return m_path; }
     QPushButton* GetBrowseButton() const { return m_browse; }
-
-    // Picks a file (replaced by tests): true with `path` set on OK.
-    using FileChooser = std::function<bool(QWidget* parent, CString& path)>;
-    static FileChooser& Chooser();
 
     void OnImageClicked();
     void OnBrowse();

@@ -148,24 +148,6 @@ private:
     CPeDiagramWindow& m_window;
 };
 
-CPeDiagramWindow::ClipFormatRunner& CPeDiagramWindow::ClipFormatDialog()
-{
-    static ClipFormatRunner runner;
-    return runner;
-}
-
-CPeDiagramWindow::ExportFileRunner& CPeDiagramWindow::ExportFileDialog()
-{
-    static ExportFileRunner runner;
-    return runner;
-}
-
-CPeDiagramWindow::PrintDialogRunner& CPeDiagramWindow::PrintDialog()
-{
-    static PrintDialogRunner runner;
-    return runner;
-}
-
 CPeDiagramWindow::CPeDiagramWindow(ThermoDoc& document)
     : MdiChildFrame(nullptr), AppMessageSubscriber(AppMessageList::Normal), m_document(&document),
       m_colorer(DpiSource()), m_place(this, WindowType)
@@ -745,18 +727,9 @@ void CPeDiagramWindow::SelectObject(int command)
 
 void CPeDiagramWindow::OnEditCopy()
 {
-    int format = 0;
-    ClipFormatRunner& runner = ClipFormatDialog();
-    bool ok = false;
-    if (runner) {
-        ok = runner(this, format);
-    } else {
-        CDialogClipFormat dialog(this);
-        ok = dialog.DoModal() == QDialog::Accepted;
-        format = CDialogClipFormat::GetClipFormat();
-    }
-    if (ok)
-        CopyToClipboard(MakeStandardDpiSource(), format);
+    CDialogClipFormat dialog(this);
+    if (dialog.DoModal() == QDialog::Accepted)
+        CopyToClipboard(MakeStandardDpiSource(), CDialogClipFormat::GetClipFormat());
 }
 
 void CPeDiagramWindow::OnExport()
@@ -764,19 +737,10 @@ void CPeDiagramWindow::OnExport()
     // AVI clips of diagrams wait for the program's AVI writer: not offered.
     const int formats = GetExportFormats() & ~DiagramExportFormat::Avi;
     CString path;
-    int format = 0;
-    ExportFileRunner& runner = ExportFileDialog();
-    bool ok = false;
-    if (runner) {
-        ok = runner(this, formats, path, format);
-    } else {
-        CString extension;
-        ok = tessaro::ExportFileDialog(this, MakeExportFileFilter(unsigned(formats)), 1, CString(), path,
-                                       extension);
-        format = int(FormatByExt(extension));
-    }
-    if (!ok)
+    CString extension;
+    if (!ExportFileDialog(this, MakeExportFileFilter(unsigned(formats)), 1, CString(), path, extension))
         return;
+    const int format = int(FormatByExt(extension));
     if (!ExportToFile(path, MakeStandardDpiSource(), format) && format != DiagramExportFormat::TableTabs &&
         format != DiagramExportFormat::TableList)
         ReportDiagramError(this, TranslateText("CV0450", "The diagram could not be exported.") + "\n" + path);
@@ -785,12 +749,10 @@ void CPeDiagramWindow::OnExport()
 void CPeDiagramWindow::OnPrint()
 {
     // Without a printer nothing happens (no dialog).
-    if (QPrinterInfo::availablePrinters().isEmpty() && !PrintDialog())
+    if (QPrinterInfo::availablePrinters().isEmpty())
         return;
     QPrinter printer(QPrinter::HighResolution);
-    PrintDialogRunner& runner = PrintDialog();
-    const bool ok = runner ? runner(this, printer) : RunDiagramPrintDialog(this, printer);
-    if (ok)
+    if (RunDiagramPrintDialog(this, printer))
         PrintTo(printer);
 }
 

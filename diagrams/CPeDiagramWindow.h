@@ -164,16 +164,6 @@ public:
     void PaintCanvas(QPainter& painter, const QRect& clip);
     bool IsDragging() const { return m_draggedCursor != nullptr; }
 
-    // Dialog hooks (tests and screenshots play the user): the clipboard-format choice (true and the
-    // format on OK), the export file choice (the path and the chosen format bit) and the print
-    // dialog (true on OK).
-    using ClipFormatRunner = std::function<bool(QWidget* parent, int& format)>;
-    using ExportFileRunner = std::function<bool(QWidget* parent, int formats, CString& path, int& format)>;
-    using PrintDialogRunner = std::function<bool(QWidget* parent, QPrinter& printer)>;
-    static ClipFormatRunner& ClipFormatDialog();
-    static ExportFileRunner& ExportFileDialog();
-    static PrintDialogRunner& PrintDialog();
-
 Q_SIGNALS:
     void diagramWindowDestroyed();
 

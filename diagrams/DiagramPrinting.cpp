@@ -3,6 +3,7 @@
 #include "app/ProductInfo.h"
 #include "diagrams/CPeDiagram.h"
 #include "diagrams/DiagramExporter.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/ValueText.h"
 
 #include <QApplication>
@@ -68,7 +69,7 @@ bool RunDiagramPrintDialog(QWidget* parent, QPrinter& printer)
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    return dialog.exec() == QDialog::Accepted;
+    return ModalRunner::Run(dialog) == QDialog::Accepted;
 }
 
 } // namespace tessaro

@@ -24,6 +24,7 @@
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/CommandDispatcher.h"
 #include "platform/framework/CommandMap.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CDialogNorvalyVisualLayer.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/ostrel/CRolloutContainer.h"
@@ -321,7 +322,7 @@ void ThermoCommandTarget::OnFusion()
     const int rotateFlip = zoom ? zoom->GetImageTransform().GetRotateFlip() : 0;
     CRefcountPtr<INorvalyVisualLayerProvider> provider(new ThermoFusionLayerProvider(*document));
     CDialogNorvalyVisualLayer dialog(provider, rotateFlip, &m_view);
-    if (RunFusionDialog(dialog) != QDialog::Accepted)
+    if (ModalRunner::Run(dialog) != QDialog::Accepted)
         return;
     document->GetUndoManager().AddVisualLayerChange(before, wasSet);
     document->SetModifiedFlag(true);
@@ -348,18 +349,6 @@ void ThermoCommandTarget::OnUpdateSaving(CmdUI* ui)
 void ThermoCommandTarget::OnUpdateFusion(CmdUI* ui)
 {
     ui->Enable(HasVisualPicture(m_view.GetThermoDoc()));
-}
-
-ThermoCommandTarget::DialogRunner& ThermoCommandTarget::FusionDialogRunner()
-{
-    static DialogRunner runner;
-    return runner;
-}
-
-int ThermoCommandTarget::RunFusionDialog(CDialogNorvalyVisualLayer& dialog)
-{
-    const DialogRunner& runner = FusionDialogRunner();
-    return runner ? runner(dialog) : dialog.exec();
 }
 
 AnaObject* ThermoCommandTarget::GetCurrentObject() const

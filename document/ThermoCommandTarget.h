@@ -19,7 +19,6 @@ class QMenu;
 namespace tessaro {
 
 class AnaObject;
-class CDialogNorvalyVisualLayer;
 class ThermoDoc;
 class ThermoView;
 
@@ -45,11 +44,6 @@ public:
     static const std::vector<CommandId>& GetDisabledCommands();
     // Whether the document's shown thermogram carries a visual picture to fuse with.
     static bool HasVisualPicture(const ThermoDoc* document);
-
-    // Runs the fusion dialog and answers its result; tests set a runner that plays the user
-    // (an empty runner runs the dialog modally).
-    using DialogRunner = std::function<int(CDialogNorvalyVisualLayer&)>;
-    static DialogRunner& FusionDialogRunner();
 
     // An image command that a higher layer runs (its dialog or service lives there): the run
     // handler and the state handler, both for the view's document (null: none). Registered from a
@@ -91,7 +85,6 @@ private:
     void OnDisabled();
     bool OnExport(CommandId id);
     void OnUpdateDisabled(CmdUI* ui);
-    static int RunFusionDialog(CDialogNorvalyVisualLayer& dialog);
     // Runs or answers a registered image command; false when `id` is none.
     bool DispatchImageCommand(CommandId id, int code, CmdUI* ui);
 

@@ -16,6 +16,7 @@
 #include "document/ThermoPrintPreview.h"
 #include "document/ZoomAnchor.h"
 #include "platform/framework/CommandMap.h"
+#include "platform/framework/ModalRunner.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -575,12 +576,6 @@ bool ThermoView::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
     return map.Dispatch(*this, id, code, ui) || View::DispatchCmdMsg(id, code, ui);
 }
 
-ThermoView::PrintDialogRunner& ThermoView::PrintDialog()
-{
-    static PrintDialogRunner runner;
-    return runner;
-}
-
 bool ThermoView::SetPrintPageRange(CPrintInfo& info)
 {
     info.SetMinPage(1);
@@ -597,13 +592,11 @@ bool ThermoView::OnPreparePrinting(CPrintInfo& info)
     info.printer->setFromTo(info.minPage, info.maxPage);
     if (info.preview)
         return true;
-    if (const PrintDialogRunner& runner = PrintDialog())
-        return runner(this, *info.printer, info);
     // Without an installed printer the dialog still offers printing into a PDF file.
     QPrintDialog dialog(info.printer, this);
     dialog.setMinMax(info.minPage, info.maxPage);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    return dialog.exec() == QDialog::Accepted;
+    return ModalRunner::Run(dialog) == QDialog::Accepted;
 }
 
 void ThermoView::OnBeginPrinting(QPainter&, CPrintInfo&) {}

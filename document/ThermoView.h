@@ -141,9 +141,6 @@ public:
     void OnEndPrinting(QPainter& painter, CPrintInfo& info);
     // Prints the page on `printer` without asking; false when nothing could be printed.
     bool PrintTo(QPrinter& printer);
-    // The print dialog (tests and screenshots play the user): true on OK. Unset: QPrintDialog.
-    using PrintDialogRunner = std::function<bool(QWidget* parent, QPrinter& printer, const CPrintInfo& info)>;
-    static PrintDialogRunner& PrintDialog();
 
 protected:
     bool DispatchCmdMsg(CommandId id, int code, CmdUI* ui) override;

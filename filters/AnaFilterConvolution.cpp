@@ -1,6 +1,7 @@
 #include "filters/AnaFilterConvolution.h"
 
 #include "app/SharedHelpers.h"
+#include "filters/AnaFilterEditors.h"
 #include "filters/FilterClassTable.h"
 #include "filters/FilterObjectRuns.h"
 #include "filters/FrameRowBlocks.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <vector>
 
 namespace tessaro {
@@ -22,19 +22,6 @@ namespace {
 constexpr const char* kNameKey = "name";
 constexpr const char* kKernelKey = "kernel";
 constexpr int kSize = convolution_kernel::Size;
-
-std::mutex& RunnerMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-// Guarded by RunnerMutex.
-ConvolutionDialogRunner& Runner()
-{
-    static ConvolutionDialogRunner runner;
-    return runner;
-}
 
 CRefcountPtr<AnaFilter> CreateConvolution(const AnaFilter::ClassInfo& info, QWidget* parent, const QRect*,
                                           FilterOutsideAccess*, int)
@@ -170,21 +157,17 @@ void AnaFilterConvolution::SetKernel(const convolution_kernel& kernel, const CSt
     m_name = name;
 }
 
-void AnaFilterConvolution::SetDialogRunner(ConvolutionDialogRunner runner)
-{
-    const std::scoped_lock lock(RunnerMutex());
-    Runner() = std::move(runner);
-}
-
 bool AnaFilterConvolution::RunDialog(QWidget* parent, const convolution_kernel* given,
                                      convolution_kernel& kernel, CString& name)
 {
-    ConvolutionDialogRunner runner;
-    {
-        const std::scoped_lock lock(RunnerMutex());
-        runner = Runner();
-    }
-    return runner && runner(parent, given, kernel, name);
+    ConvolutionKernelChoice choice;
+    if (given)
+        choice.start = *given;
+    if (!EditAnaFilterValue("AnaFilterConvolution", choice, AnaFilterEditContext{parent}))
+        return false;
+    kernel = choice.kernel;
+    name = choice.name;
+    return true;
 }
 
 convolution_kernel AnaFilterConvolution::AppliedKernel() const

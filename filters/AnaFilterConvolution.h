@@ -16,14 +16,19 @@
 #include "filters/AnaFilter.h"
 #include "platform/dravune/ConvolutionKernel.h"
 
-#include <functional>
+#include <optional>
 
 namespace tessaro {
 
-// The kernel dialog: shown with the kernel to start on (null: the most recently used one); on OK
-// it fills the chosen kernel and its display name and answers true.
-using ConvolutionDialogRunner = std::function<bool(QWidget* parent, const convolution_kernel* given,
-                                                   convolution_kernel& kernel, CString& name)>;
+// What the kernel editor (entered for "AnaFilterConvolution" in the filter editors) edits: the
+// kernel to start on (none: the most recently used one); on OK it holds the chosen kernel and its
+// display name.
+struct ConvolutionKernelChoice
+{
+    std::optional<convolution_kernel> start;
+    convolution_kernel kernel;
+    CString name;
+};
 
 class AnaFilterConvolution final : public AnaFilter
 {
@@ -37,9 +42,9 @@ public:
     // Takes a kernel and its display name (the listeners are not told).
     void SetKernel(const convolution_kernel& kernel, const CString& name);
 
-    // The dialog that Edit and a creation with a parent window show. The kernel dialog installs
-    // itself here; without one Edit changes nothing and such a creation makes no filter.
-    static void SetDialogRunner(ConvolutionDialogRunner runner);
+    // The kernel editor that Edit and a creation with a parent window run (the kernel dialog
+    // enters it in the filter editors); without one Edit changes nothing and such a creation makes
+    // no filter. True on OK with the chosen kernel and name.
     static bool RunDialog(QWidget* parent, const convolution_kernel* given, convolution_kernel& kernel,
                           CString& name);
 

@@ -30,6 +30,7 @@
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/CommandDispatcher.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/ostrel/CDialogClipFormat.h"
 
 #include <QApplication>
@@ -830,25 +831,12 @@ void AnaToolSelect::OnContextMenuAt(const QPoint& global, bool fromKeyboard)
         CommandDispatcher::ApplyState(*action, ui, handled);
     }
     QPointer<ThermoView> target(view);
-    QAction* chosen = RunContextMenu(*menu, at);
+    QAction* chosen = ModalRunner::RunMenu(*menu, at);
     if (chosen && target) {
         const CommandId id = CommandDispatcher::GetCommandId(chosen);
         if (id != 0)
             RunViewCommand(*target, id);
     }
-}
-
-AnaToolSelect::MenuRunner& AnaToolSelect::ContextMenuRunner()
-{
-    static MenuRunner runner;
-    return runner;
-}
-
-QAction* AnaToolSelect::RunContextMenu(QMenu& menu, const QPoint& global)
-{
-    if (const MenuRunner& runner = ContextMenuRunner())
-        return runner(menu, global);
-    return menu.exec(global);
 }
 
 // ---- Copy ------------------------------------------------------------------------------------

@@ -129,10 +129,6 @@ public:
     // component rounded up in size, keeping its sign.
     static QPoint NudgeOffset(int dx, int dy, double zoomFactor);
 
-    // Runs a context menu at the screen point and answers the chosen entry; tests set a runner
-    // that plays the user (an empty runner runs the menu).
-    using MenuRunner = std::function<QAction*(QMenu& menu, const QPoint& global)>;
-    static MenuRunner& ContextMenuRunner();
     // Copies the picture when Copy runs with nothing selected (the picture export with its
     // options dialog lives in a higher layer, which registers it at start-up).
     using PictureCopier = std::function<void(ThermoView& view)>;
@@ -218,7 +214,6 @@ private:
     void FinishLeftGesture(const QPoint& view);
     // Gives a copy made by dragging its own label when it has values to show.
     void LabelCopy(AnaObject* copy);
-    static QAction* RunContextMenu(QMenu& menu, const QPoint& global);
 
     std::array<AnaToolGesture, 3> m_gestures;
     std::unique_ptr<Drag> m_drag; // while the left gesture drags

@@ -8,7 +8,9 @@
 #include "app/SharedHelpers.h"
 #include "objectdialogs/CDialogArrowObj.h"
 #include "platform/dravune/PEMessageBox.h"
+#include "platform/framework/ModalRunner.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -16,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -127,12 +130,6 @@ LabelObjectDialog::~LabelObjectDialog()
     if (m_changeOpen)
         if (AnaObjectOwner* owner = m_label.GetOwner())
             owner->EndChange(m_area, false, &m_label, ObjectChangeAspect::General);
-}
-
-LabelObjectDialog::Confirmation& LabelObjectDialog::ConfirmationHook()
-{
-    static Confirmation confirmation;
-    return confirmation;
 }
 
 void LabelObjectDialog::OnInitDialog()
@@ -282,10 +279,11 @@ void LabelObjectDialog::OnStoreDefault()
 {
     const CString text = TranslateText(
         "S0198", "Current appearance will be remembered as the appearance by default for all new labels.");
-    const Confirmation& confirmation = ConfirmationHook();
-    const bool ok = confirmation ? confirmation(text)
-                                 : PEMessageBox(text, PE_MB_OKCANCEL | PE_MB_ICONINFORMATION) == PE_IDOK;
-    if (!ok)
+    // The question runs through the modal runner, so that tests answer it like any dialog.
+    QMessageBox question(QMessageBox::Information, QApplication::applicationDisplayName(), text.toQString(),
+                         QMessageBox::Ok | QMessageBox::Cancel, this);
+    question.setDefaultButton(QMessageBox::Ok);
+    if (ModalRunner::Run(question) != QMessageBox::Ok)
         return;
     if (!SaveLabelDefaults(m_label.GetAppearance()))
         PEMessageBox(CString("The default label appearance could not be saved."), PE_MB_OK | PE_MB_ICONERROR);

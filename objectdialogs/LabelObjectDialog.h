@@ -35,10 +35,6 @@ public:
     LabelObjectDialog(AnaLabelObj& label, QWidget* parent);
     ~LabelObjectDialog() override;
 
-    // Asks whether to store the appearance as the default (a message box unless tests set one).
-    using Confirmation = std::function<bool(const CString& text)>;
-    static Confirmation& ConfirmationHook();
-
     // The ids of the values listed, in list order.
     const std::vector<CString>& GetListedIds() const { return m_ids; }
 

@@ -19,13 +19,13 @@
 #include "platform/dravune/CDecimalByLocale.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/framework/CWaitCursor.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CNorvalyTypeCMap.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/ValueText.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -51,7 +51,9 @@ const bool registeredCommand = ThermoCommandTarget::AddImageCommand(
     {[](ThermoView& view, ThermoDoc* document) {
          if (!document)
              return;
-         const CString path = EmisMapView::MapFileChooser()(&view);
+         const CString path(ModalRunner::ChooseOpenFile(
+             &view, TranslateText("CV0603", "Load Emissivity Map").toQString(), QString(),
+             TranslateText("CV0604", "All files").toQString() + QStringLiteral(" (*)")));
          if (!path.IsEmpty() && document->GetThermo())
              EmisMapView::LoadMapFile(*document, path);
      },
@@ -356,17 +358,6 @@ bool EmisMapView::LoadMapFile(ThermoDoc& document, const CString& path)
     if (!loaded)
         PEMessageBox(reader.GetLastError(), PE_MB_ICONWARNING);
     return loaded;
-}
-
-EmisMapView::FileChooser& EmisMapView::MapFileChooser()
-{
-    static FileChooser chooser = [](QWidget* parent) {
-        const QString path = QFileDialog::getOpenFileName(
-            parent, TranslateText("CV0603", "Load Emissivity Map").toQString(), QString(),
-            TranslateText("CV0604", "All files").toQString() + QStringLiteral(" (*)"));
-        return CString(path);
-    };
-    return chooser;
 }
 
 } // namespace tessaro

@@ -15,8 +15,6 @@
 
 #include <QPointer>
 
-#include <functional>
-
 namespace tessaro {
 
 class EmisMapView;
@@ -93,9 +91,6 @@ public:
     // Puts a map file into use for the document (both layers) and reports a failure with a
     // message box; the image command "Load Emissivity Map ..." runs it with the file chosen.
     static bool LoadMapFile(ThermoDoc& document, const CString& path);
-    // Asks for a map file; tests set a chooser that answers without a dialog (empty: cancelled).
-    using FileChooser = std::function<CString(QWidget* parent)>;
-    static FileChooser& MapFileChooser();
 
 private:
     void ShowMapFile(const CString& path);

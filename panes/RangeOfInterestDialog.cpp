@@ -9,6 +9,7 @@
 #include "document/ThermoDocRangeOI.h"
 #include "document/ThermoView.h"
 #include "platform/dravune/PEMessageBox.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/PalScale.h"
 
@@ -79,19 +80,12 @@ RangeOfInterestDialog::RangeOfInterestDialog(ThermoDoc& document, QWidget* paren
 
 RangeOfInterestDialog::~RangeOfInterestDialog() = default;
 
-RangeOfInterestDialog::DialogRunner& RangeOfInterestDialog::Runner()
-{
-    static DialogRunner runner;
-    return runner;
-}
-
 void RangeOfInterestDialog::Run(ThermoDoc& document, QWidget* parent)
 {
     if (!document.GetThermo())
         return;
     RangeOfInterestDialog dialog(document, parent);
-    const DialogRunner& runner = Runner();
-    const bool accepted = runner ? runner(dialog) : dialog.exec() == QDialog::Accepted;
+    const bool accepted = ModalRunner::Run(dialog) == QDialog::Accepted;
     // The image may have gone while the dialog was open.
     const CThermo* image = document.GetThermo();
     if (!accepted || !image)

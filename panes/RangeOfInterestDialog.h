@@ -8,8 +8,6 @@
 #include "panes/ScaleValueText.h"
 #include "platform/framework/KeyedDialog.h"
 
-#include <functional>
-
 class QCheckBox;
 class QLineEdit;
 
@@ -23,11 +21,8 @@ public:
     explicit RangeOfInterestDialog(ThermoDoc& document, QWidget* parent = nullptr);
     ~RangeOfInterestDialog() override;
 
-    // Runs the dialog for the document (modal unless a runner is set) and applies it on OK.
+    // Runs the dialog for the document (through the modal runner) and applies it on OK.
     static void Run(ThermoDoc& document, QWidget* parent);
-    // Tests set a runner that plays the user; it answers whether the dialog was accepted.
-    using DialogRunner = std::function<bool(RangeOfInterestDialog&)>;
-    static DialogRunner& Runner();
 
     // The range as accepted (valid after OK): limits (bit 1 low, bit 2 high), low and high in the
     // image's values.

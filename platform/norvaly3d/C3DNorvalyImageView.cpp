@@ -1,6 +1,7 @@
 #include "platform/norvaly3d/C3DNorvalyImageView.h"
 
 #include "platform/dravune/AtomicFile.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/framework/TextTranslation.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/NorvalyPalette.h"
@@ -71,15 +72,6 @@ void SetupAxes(QValue3DAxis* x, QValue3DAxis* y, QValue3DAxis* z)
 QEvent::Type C3DNorvalyImageView::SceneChangedEventType()
 {
     return static_cast<QEvent::Type>(QEvent::User + kSceneChangedMessage);
-}
-
-C3DNorvalyImageView::PrintDialogRunner& C3DNorvalyImageView::PrintDialog()
-{
-    static PrintDialogRunner runner = [](QWidget* parent, QPrinter& printer) {
-        QPrintDialog dialog(&printer, parent);
-        return dialog.exec() == QDialog::Accepted;
-    };
-    return runner;
 }
 
 bool C3DNorvalyImageView::IsOpenGLAvailable()
@@ -381,7 +373,8 @@ bool C3DNorvalyImageView::PrintImage(const CString& companyName, const CString& 
     if (!HasScene())
         return false;
     QPrinter printer(QPrinter::HighResolution);
-    if (!PrintDialog()(this, printer))
+    QPrintDialog dialog(&printer, this);
+    if (ModalRunner::Run(dialog) != QDialog::Accepted)
         return false;
     return PrintImageTo(printer, companyName, sourceName);
 }

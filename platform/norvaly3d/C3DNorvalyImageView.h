@@ -98,10 +98,6 @@ public:
     // Sizes the scene's labels for the view's current DPI.
     void UpdateDpi();
 
-    // The printer choice (tests replace it); true on OK.
-    using PrintDialogRunner = std::function<bool(QWidget* parent, QPrinter& printer)>;
-    static PrintDialogRunner& PrintDialog();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,6 +1,7 @@
 #include "platform/ostrel/CDialogClipFormat.h"
 
 #include "platform/dravune/WinAppRegistry.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/framework/TextTranslation.h"
 
 #include <QApplication>
@@ -86,7 +87,7 @@ int CDialogClipFormat::DoModal()
     (SharedFormat() == FormatBitmap ? m_bitmap : m_metafile)->setChecked(true);
     m_onlyWithShift->setChecked(!show);
     TakeControls();
-    const int result = exec();
+    const int result = ModalRunner::Run(*this);
     if (result == QDialog::Accepted) {
         registry.SetInt(kFormatKey, SharedFormat());
         registry.SetInt(kShowKey, SharedShow() ? 1 : 0);

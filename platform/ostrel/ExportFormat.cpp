@@ -1,6 +1,7 @@
 #include "platform/ostrel/ExportFormat.h"
 
 #include "platform/dravune/WinAppRegistry.h"
+#include "platform/framework/ModalRunner.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -116,7 +117,7 @@ bool ExportFileDialog(QWidget* parent, const CString& filter, int /*flag*/, cons
             dialog.selectNameFilter(nameFilters[static_cast<int>(i)]);
     if (!defaultName.IsEmpty())
         dialog.selectFile(QString::fromUtf8(defaultName.GetString()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ModalRunner::Run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
 
     const int chosen = static_cast<int>(nameFilters.indexOf(dialog.selectedNameFilter()));

@@ -11,7 +11,7 @@
 
 namespace tessaro {
 
-using Clock = std::chrono::steady_clock;
+using Clock = FramePacer::Clock;
 
 ThreadedThermoSource::~ThreadedThermoSource()
 {
@@ -38,7 +38,7 @@ bool ThreadedThermoSource::Connect(const ThermoSourceParameters& parameters, int
     m_cameraName = name;
     m_ownFps = std::clamp(ownFps > 0.0 ? ownFps : 25.0, MinFrameRate, MaxFrameRate);
     m_failureText.Empty();
-    m_epoch = Clock::now();
+    m_epoch = m_pacer->Now();
     m_nextIndex = 0;
     m_delivery = Delivery::Live;
     m_ended = false;
@@ -72,6 +72,12 @@ bool ThreadedThermoSource::GetConnectParameters(ThermoSourceParameters& paramete
 bool ThreadedThermoSource::GetReconnectParameters(ThermoSourceParameters& parameters) const
 {
     return GetConnectParameters(parameters);
+}
+
+void ThreadedThermoSource::SetPacer(std::shared_ptr<FramePacer> pacer)
+{
+    StopAcquisition();
+    m_pacer = pacer ? std::move(pacer) : std::make_shared<SteadyFramePacer>();
 }
 
 CString ThreadedThermoSource::GetCameraName() const
@@ -138,11 +144,9 @@ bool ThreadedThermoSource::StartAcquisition(ThermoFrameBuffer& buffer)
         // The parameters in effect may be stored now.
         buffer.WriteImagerEvent(ImagerEvent{ImagerEventParametersChanged, {}});
     }
-    {
-        std::scoped_lock lock(m_runMutex);
-        m_stop = false;
-    }
-    m_thread = std::thread([this, target = &buffer, fps] { Run(target, fps); });
+    m_pacer->Start();
+    // The thread keeps its pacer alive.
+    m_thread = std::thread([this, target = &buffer, fps, pacer = m_pacer] { Run(target, fps, *pacer); });
     return true;
 }
 
@@ -150,11 +154,7 @@ void ThreadedThermoSource::StopAcquisition()
 {
     if (!m_thread.joinable())
         return;
-    {
-        std::scoped_lock lock(m_runMutex);
-        m_stop = true;
-    }
-    m_wakeUp.notify_all();
+    m_pacer->Stop();
     m_thread.join();
     m_lastFrame = nullptr;
     std::scoped_lock lock(m_mutex);
@@ -188,7 +188,7 @@ void ThreadedThermoSource::SimulateCalibration(int milliseconds)
     {
         std::scoped_lock lock(m_mutex);
         m_calibrating = true;
-        m_calibrationEnd = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
+        m_calibrationEnd = m_pacer->Now() + std::chrono::milliseconds(std::max(milliseconds, 0));
     }
     RaiseImagerEvent(ImagerEventSuspend, "Calibrating");
 }
@@ -208,21 +208,19 @@ void ThreadedThermoSource::SetFailureText(const CString& text)
     m_failureText = text;
 }
 
-void ThreadedThermoSource::Run(ThermoFrameBuffer* buffer, double fps)
+void ThreadedThermoSource::Run(ThermoFrameBuffer* buffer, double fps, FramePacer& pacer)
 {
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-    auto next = Clock::now();
+    auto next = pacer.Now();
     for (;;) {
-        {
-            std::unique_lock lock(m_runMutex);
-            if (m_wakeUp.wait_until(lock, next, [this] { return m_stop; }))
-                break;
-        }
+        if (!pacer.WaitUntil(next))
+            break;
+        const auto tickTime = pacer.Now();
         const auto stamp =
-            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - m_epoch).count() + 1;
+            std::chrono::duration_cast<std::chrono::microseconds>(tickTime - m_epoch).count() + 1;
         CString error;
         try {
-            Tick(*buffer, stamp);
+            Tick(*buffer, stamp, tickTime);
         } catch (const CException& e) {
             error = e.GetErrorMessage();
         } catch (const std::exception& e) {
@@ -233,19 +231,20 @@ void ThreadedThermoSource::Run(ThermoFrameBuffer* buffer, double fps)
         if (!error.IsEmpty())
             ReportFailure(*buffer, error);
         next += period;
-        const auto now = Clock::now();
+        const auto now = pacer.Now();
         if (now - next > period)
             next = now; // fell behind: no burst to catch up
     }
 }
 
-void ThreadedThermoSource::Tick(ThermoFrameBuffer& buffer, std::int64_t stampMicroseconds)
+void ThreadedThermoSource::Tick(ThermoFrameBuffer& buffer, std::int64_t stampMicroseconds,
+                                Clock::time_point now)
 {
     bool calibrationEnded = false;
     {
         std::scoped_lock lock(m_mutex);
         if (m_calibrating) {
-            if (Clock::now() < m_calibrationEnd)
+            if (now < m_calibrationEnd)
                 return;
             m_calibrating = false;
             calibrationEnded = true;

@@ -8,7 +8,9 @@
 // Rate: the rate the frame buffer was reset with (the requested acquisition rate) when it asks
 // one, else the source's own rate from its connection parameters; limited to MinFrameRate ..
 // MaxFrameRate. When the thread falls behind (a loaded machine) it does not deliver a burst to
-// catch up: the schedule restarts from the late frame.
+// catch up: the schedule restarts from the late frame. The frame times, the camera stamps and the
+// calibration pause follow the source's pacer (FramePacer): the monotonic clock unless a test
+// sets a pacer of its own.
 //
 // Delivery modes, for tests and demonstrations of a camera that fails and recovers:
 //   Live    frames are made and delivered;
@@ -27,12 +29,13 @@
 // reconnect-failure controls may be called from any thread. Derived classes must call
 // StopAcquisition in their destructors (the thread calls their ProduceFrame).
 #include "platform/norvaly/CThermo.h"
+#include "platform/zentaro/FramePacer.h"
 #include "platform/zentaro/ThermoImageSource.h"
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -83,6 +86,9 @@ public:
     std::uint64_t GetFramesProduced() const { return m_nextIndex.load(); }
     // The camera name (property 3).
     CString GetCameraName() const;
+    // Sets what paces the acquisition thread (null: the monotonic clock). Controlling thread,
+    // before connecting.
+    void SetPacer(std::shared_ptr<FramePacer> pacer);
 
 protected:
     ThreadedThermoSource() = default;
@@ -100,8 +106,8 @@ protected:
     virtual CThermoPtr ProduceFrame(std::uint64_t index) = 0;
 
 private:
-    void Run(ThermoFrameBuffer* buffer, double fps);
-    void Tick(ThermoFrameBuffer& buffer, std::int64_t stampMicroseconds);
+    void Run(ThermoFrameBuffer* buffer, double fps, FramePacer& pacer);
+    void Tick(ThermoFrameBuffer& buffer, std::int64_t stampMicroseconds, FramePacer::Clock::time_point now);
     void ReportFailure(ThermoFrameBuffer& buffer, const CString& error);
     void SetFailureText(const CString& text);
 
@@ -116,9 +122,7 @@ private:
     std::chrono::steady_clock::time_point m_calibrationEnd;
     bool m_calibrating = false;
 
-    std::mutex m_runMutex;            // guards m_stop for the wake-up
-    std::condition_variable m_wakeUp; // StopAcquisition wakes the sleeping thread
-    bool m_stop = false;
+    std::shared_ptr<FramePacer> m_pacer = std::make_shared<SteadyFramePacer>();
     std::thread m_thread;
 
     std::atomic<Delivery> m_delivery{Delivery::Live};

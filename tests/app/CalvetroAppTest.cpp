@@ -451,6 +451,8 @@ TEST_F(CalvetroAppTest, AnOpenRequestWaitsWhileAModalDialogIsOpen)
     std::atomic<bool> taken = false;
     std::atomic<bool> done = false;
     std::size_t runWhileModal = 99;
+    int waitingWhileModal = 0;
+    bool gateOpenWhileModal = true;
     QString error;
     QDialog dialog(app.GetMainWnd());
     QTimer poll;
@@ -459,9 +461,11 @@ TEST_F(CalvetroAppTest, AnOpenRequestWaitsWhileAModalDialogIsOpen)
         if (!done)
             return;
         poll.stop();
-        // The request was taken; give it a few more passes to run (it must not).
-        ServeUntil([] { return false; }, 300);
+        // The request was taken; it waits behind the closed gate, also after a pass of the loop.
+        QCoreApplication::processEvents();
         runWhileModal = app.shellCommands.size();
+        waitingWhileModal = app.GetShellOpenChannel()->GetWaitingCount();
+        gateOpenWhileModal = app.IsReadyForShellRequests();
         dialog.accept();
     });
     std::thread client([&] {
@@ -475,6 +479,8 @@ TEST_F(CalvetroAppTest, AnOpenRequestWaitsWhileAModalDialogIsOpen)
     client.join();
     EXPECT_TRUE(taken) << error.toStdString();
     EXPECT_EQ(runWhileModal, 0u);
+    EXPECT_EQ(waitingWhileModal, 1);
+    EXPECT_FALSE(gateOpenWhileModal);
     ServeUntil([&app] { return !app.shellCommands.empty(); }, 3000);
     ASSERT_EQ(app.shellCommands.size(), 1u) << "the request runs once the dialog has ended";
     EXPECT_EQ(app.shellCommands.front(), "[open(\"/no/such/file.irt\")]");

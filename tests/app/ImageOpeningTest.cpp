@@ -27,10 +27,10 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -263,13 +263,20 @@ TEST_F(ImageOpeningTest, NoWaitBoxStaysOverTheMainWindowAfterAnOpen)
     m_opening->SetParentWindow(&window);
     m_opening->SetWaitBox(nullptr); // the program's progress dialog
     auto visibleWaitBoxes = [&] {
-        // Past the time after which the progress dialog shows itself.
         const auto* box = dynamic_cast<ProgressDialogWaitBox*>(&m_opening->GetWaitBox());
         EXPECT_TRUE(box && box->GetDialog());
-        QTest::qWait((box && box->GetDialog() ? box->GetDialog()->minimumDuration() : 0) + 300);
+        // A progress dialog shows itself when its show timer (started by the first value, running
+        // for the minimum duration) runs out: a box counts when it is shown or that timer runs.
         int visible = 0;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            visible += qobject_cast<QProgressDialog*>(widget) && widget->isVisible() ? 1 : 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            const auto* dialog = qobject_cast<QProgressDialog*>(widget);
+            if (!dialog)
+                continue;
+            const QList<QTimer*> timers = dialog->findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
+            const bool showPending = std::any_of(timers.begin(), timers.end(),
+                                                 [](const QTimer* timer) { return timer->isActive(); });
+            visible += dialog->isVisible() || showPending ? 1 : 0;
+        }
         return visible;
     };
     const QString sequence = Copy("heating-process.irs", "heat.irs");

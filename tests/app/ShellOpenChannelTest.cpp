@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -237,12 +239,24 @@ TEST(ShellOpenChannelStart, ARequestWaitsForAnInstanceThatIsStillStarting)
     channel.SetInterpreter([&](const CString& command) { received.push_back(command); });
     std::atomic<bool> taken = false;
     std::atomic<bool> done = false;
+    // The client finds no instance, and tries again only once the instance listens.
+    std::promise<void> refused;
+    std::promise<void> listening;
+    std::shared_future<void> listeningNow = listening.get_future().share();
+    std::atomic<int> pauses = 0;
     std::thread client([&] {
-        taken = ShellOpenChannel::SendRequest(kTestIndex + 2, "[open(\"/late.irt\")]", 5000);
+        taken = ShellOpenChannel::SendRequest(kTestIndex + 2, "[open(\"/late.irt\")]", 5000, nullptr, [&] {
+            if (pauses++ == 0) {
+                refused.set_value();
+                listeningNow.wait();
+            }
+        });
         done = true;
     });
-    QThread::msleep(300);
+    EXPECT_EQ(refused.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "the client tries again while no instance listens";
     EXPECT_TRUE(channel.Listen(kTestIndex + 2));
+    listening.set_value();
     while (!done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     client.join();

@@ -8,6 +8,7 @@
 #include "filters/ConvolutionKernelFiles.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/dravune/WinAppRegistry.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CThermo.h"
 
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -228,17 +228,21 @@ TEST(ConvolutionDialog, PreviewShowsTheDocumentImage)
 
 TEST(ConvolutionDialog, IsTheConvolutionFiltersDialog)
 {
-    // Without a dialog runner the creation with a parent makes no filter; the dialog installed
-    // itself, so a cancelled dialog is what makes none here.
+    // The dialog entered itself as the filter's kernel editor: the filter's dialog run shows it,
+    // starting on the given kernel.
     QWidget parent;
     convolution_kernel kernel;
     CString name;
-    QTimer::singleShot(0, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            if (auto* dialog = qobject_cast<CDialogFilterConvolution*>(modal))
-                dialog->accept();
-    });
+    int shown = 0;
+    const ModalPlayerScope player(
+        PlayDialog<CDialogFilterConvolution>([&shown](CDialogFilterConvolution& dialog) {
+            ++shown;
+            dialog.show();
+            dialog.accept();
+            return dialog.result();
+        }));
     EXPECT_TRUE(AnaFilterConvolution::RunDialog(&parent, &ckGaussian3x3, kernel, name));
+    EXPECT_EQ(shown, 1);
     EXPECT_EQ(kernel, ckGaussian3x3);
     EXPECT_EQ(name.toQString(), "Gaussian 3x3");
 }

@@ -84,25 +84,14 @@ public:
 struct CorrectionPlay
 {
     explicit CorrectionPlay(std::function<void(CDialogEmissivity&)> play)
-    {
-        Play() = std::move(play);
-        DocumentFilterCommands::CorrectionRunner() = [](CDialogEmissivity& dialog) {
-            dialog.show();
-            Play()(dialog);
-            dialog.accept();
-            return dialog.result();
-        };
-    }
-    ~CorrectionPlay()
-    {
-        DocumentFilterCommands::CorrectionRunner() = [](CDialogEmissivity& dialog) { return dialog.exec(); };
-        Play() = nullptr;
-    }
-    static std::function<void(CDialogEmissivity&)>& Play()
-    {
-        static std::function<void(CDialogEmissivity&)> play;
-        return play;
-    }
+        : player(PlayDialog<CDialogEmissivity>([play = std::move(play)](CDialogEmissivity& dialog) {
+              dialog.show();
+              play(dialog);
+              dialog.accept();
+              return dialog.result();
+          }))
+    {}
+    const ModalPlayerScope player;
 };
 
 double DocumentEmissivity(ThermoDoc& document)
@@ -368,12 +357,13 @@ TEST(DocumentFilterCommands, ChoosingFromTheEmissivityTableDropsUnconfirmedTypin
     dialog.show();
     const QString ambient = dialog.GetAmbientEdit().GetText();
     dialog.GetAmbientEdit().SetText(QStringLiteral("55"));
-    CDialogEmissivity::EmissivityTableRunner() = [](CDialogEmissivityTable& table) {
-        table.SelectRow(2); // asphalt, 0.93
-        return int(QDialog::Accepted);
-    };
-    dialog.OnEmissivityTable();
-    CDialogEmissivity::EmissivityTableRunner() = nullptr;
+    {
+        const ModalPlayerScope player(PlayDialog<CDialogEmissivityTable>([](CDialogEmissivityTable& table) {
+            table.SelectRow(2); // asphalt, 0.93
+            return int(QDialog::Accepted);
+        }));
+        dialog.OnEmissivityTable();
+    }
     EXPECT_EQ(dialog.GetEmissivityEdit().GetText(), QStringLiteral("0.93"));
     EXPECT_EQ(dialog.GetAmbientEdit().GetText(), ambient);
 }

@@ -3,6 +3,7 @@
 // objects, and its dialog.
 #include "corrections/AnaFilterSubtraction.h"
 
+#include "app/CFilePreviewDialog.h"
 #include "common/TestImages.h"
 #include "corrections/FilterSubtractionDialog.h"
 #include "corrections/SubtrahendCache.h"
@@ -12,6 +13,7 @@
 #include "filters/FilterClassTable.h"
 #include "filters/PixelFilterSupport.h"
 #include "platform/dravune/CStreamMemory.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CNorvaly.h"
 
 #include <QCheckBox>
@@ -213,11 +215,10 @@ TEST(SubtractionFilterTest, TheDialogOffersOnePagePerPartAndKeepsTheChoice)
 
     // Checking the image with an empty path browses at once; cancelling unchecks it again.
     int asked = 0;
-    const SubtractionPageDialog::FileChooser original = SubtractionPageDialog::Chooser();
-    SubtractionPageDialog::Chooser() = [&asked](QWidget*, CString&) {
+    ModalPlayerScope chooser(PlayDialog<CFilePreviewDialog>([&asked](CFilePreviewDialog&) {
         ++asked;
-        return false;
-    };
+        return int(QDialog::Rejected);
+    }));
     parts.GetTabs()->setCurrentIndex(1);
     parts.GetPage()->GetImageCheck()->click();
     parts.GetPage()->GetImageCheck()->click();
@@ -231,7 +232,6 @@ TEST(SubtractionFilterTest, TheDialogOffersOnePagePerPartAndKeepsTheChoice)
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(fresh.GetPage()->GetImageCheck()->isChecked());
     EXPECT_EQ(fresh.GetParams().common.source, SubtractParams::SourceNone);
-    SubtractionPageDialog::Chooser() = original;
 
     parts.accept();
     EXPECT_EQ(parts.GetParams().common.source, SubtractParams::SourceNone);

@@ -10,6 +10,7 @@
 #include "document/UndoManager.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/framework/CmdUI.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CDialogNorvalyVisualLayer.h"
 
 #include <QSlider>
@@ -180,13 +181,12 @@ TEST_F(ThermoCommandTargetTest, FusionIsOfferedOnlyWithAVisualPicture)
     OpenSequence(); // frames without a visual picture
     EXPECT_EQ(Query(ID_VIEW_FUSION).enabled, std::optional<bool>(false));
     int runs = 0;
-    ThermoCommandTarget::FusionDialogRunner() = [&runs](CDialogNorvalyVisualLayer&) {
+    const ModalPlayerScope player(PlayDialog<CDialogNorvalyVisualLayer>([&runs](CDialogNorvalyVisualLayer&) {
         ++runs;
         return int(QDialog::Accepted);
-    };
+    }));
     EXPECT_TRUE(m_frame->OnCmdMsg(ID_VIEW_FUSION, CN_COMMAND, nullptr));
     EXPECT_EQ(runs, 0);
-    ThermoCommandTarget::FusionDialogRunner() = nullptr;
 }
 
 TEST_F(ThermoCommandTargetTest, FusionAppliesWhileTheDialogIsOpenAndOkRecordsTheChangeForUndo)
@@ -197,28 +197,33 @@ TEST_F(ThermoCommandTargetTest, FusionAppliesWhileTheDialogIsOpenAndOkRecordsThe
     EXPECT_FALSE(m_document->GetVisualLayerInfo(info));
 
     // The user drags the opacity down and then cancels: the settings from before come back.
-    ThermoCommandTarget::FusionDialogRunner() = [this](CDialogNorvalyVisualLayer& dialog) {
-        dialog.findChild<QSlider*>(QStringLiteral("opacity"))->setValue(100);
-        CNorvalyVisualLayerInfo live;
-        EXPECT_TRUE(m_document->GetVisualLayerInfo(live));
-        EXPECT_EQ(live.opacity, 100);
-        dialog.reject();
-        return int(QDialog::Rejected);
-    };
-    EXPECT_TRUE(m_frame->OnCmdMsg(ID_VIEW_FUSION, CN_COMMAND, nullptr));
+    {
+        const ModalPlayerScope player(
+            PlayDialog<CDialogNorvalyVisualLayer>([this](CDialogNorvalyVisualLayer& dialog) {
+                dialog.findChild<QSlider*>(QStringLiteral("opacity"))->setValue(100);
+                CNorvalyVisualLayerInfo live;
+                EXPECT_TRUE(m_document->GetVisualLayerInfo(live));
+                EXPECT_EQ(live.opacity, 100);
+                dialog.reject();
+                return int(QDialog::Rejected);
+            }));
+        EXPECT_TRUE(m_frame->OnCmdMsg(ID_VIEW_FUSION, CN_COMMAND, nullptr));
+    }
     m_document->GetVisualLayerInfo(info);
     EXPECT_EQ(info.opacity, 255);
     EXPECT_FALSE(m_document->GetUndoManager().CanUndo());
 
     // OK keeps the setting, records it and makes it the image menu's default entry.
-    ThermoCommandTarget::FusionDialogRunner() = [](CDialogNorvalyVisualLayer& dialog) {
-        dialog.findChild<QSlider*>(QStringLiteral("opacity"))->setValue(128);
-        dialog.accept();
-        return int(QDialog::Accepted);
-    };
-    m_document->SetModifiedFlag(false);
-    EXPECT_TRUE(m_frame->OnCmdMsg(ID_VIEW_FUSION, CN_COMMAND, nullptr));
-    ThermoCommandTarget::FusionDialogRunner() = nullptr;
+    {
+        const ModalPlayerScope player(
+            PlayDialog<CDialogNorvalyVisualLayer>([](CDialogNorvalyVisualLayer& dialog) {
+                dialog.findChild<QSlider*>(QStringLiteral("opacity"))->setValue(128);
+                dialog.accept();
+                return int(QDialog::Accepted);
+            }));
+        m_document->SetModifiedFlag(false);
+        EXPECT_TRUE(m_frame->OnCmdMsg(ID_VIEW_FUSION, CN_COMMAND, nullptr));
+    }
     ASSERT_TRUE(m_document->GetVisualLayerInfo(info));
     EXPECT_EQ(info.opacity, 128);
     EXPECT_TRUE(m_document->IsModified());

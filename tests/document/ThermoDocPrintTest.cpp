@@ -22,11 +22,13 @@
 #include "document/ThermoPrintPreview.h"
 #include "platform/dravune/CDateTime.h"
 #include "platform/dravune/WinAppRegistry.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/NorvalyPalette.h"
 #include "platform/norvaly/PalScale.h"
 
 #include <QFile>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -95,7 +97,6 @@ protected:
     void TearDown() override
     {
         ThermoDocPrintSources::SetInstance(nullptr);
-        ThermoView::PrintDialog() = {};
         test::ImageWindowFixture::TearDown();
         ReportSettings::ResetCache();
         WinAppRegistry::SetProfilePath(QString());
@@ -291,12 +292,15 @@ TEST_F(ThermoDocPrintTest, PrintCommandSentToTheViewPrintsOnePageAfterTheDialog)
     const QString path = m_dir.filePath("command.pdf");
     CPrintInfo offered;
     bool accept = false;
-    ThermoView::PrintDialog() = [&](QWidget*, QPrinter& printer, const CPrintInfo& info) {
-        offered = info;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        return accept;
-    };
+    // The player sets the printer up as the user would and answers without the dialog's own
+    // accept (which would take the printer settings from its controls).
+    const ModalPlayerScope player(PlayDialog<QPrintDialog>([&](QPrintDialog& dialog) {
+        offered.minPage = dialog.minPage();
+        offered.maxPage = dialog.maxPage();
+        dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog.printer()->setOutputFileName(path);
+        return int(accept ? QDialog::Accepted : QDialog::Rejected);
+    }));
     EXPECT_TRUE(m_view->OnCmdMsg(ID_FILE_PRINT, CN_COMMAND, nullptr));
     EXPECT_EQ(offered.minPage, 1);
     EXPECT_EQ(offered.maxPage, 1);

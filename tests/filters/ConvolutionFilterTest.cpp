@@ -1,6 +1,7 @@
 // The convolution filter: the 5 x 5 sum with repeated edges for frames and objects, the
 // radiometric rule, the identity for a missing kernel or a zero divisor, and the stored form.
 #include "filters/AnaFilterConvolution.h"
+#include "filters/AnaFilterEditors.h"
 #include "filters/FilterClassTable.h"
 #include "platform/framework/Exceptions.h"
 
@@ -10,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <any>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace tessaro {
 namespace {
@@ -204,9 +208,12 @@ TEST(ConvolutionFilter, OneByOneFrameScalesByTheWeightSum)
     EXPECT_DOUBLE_EQ(run.result[0], 3.0 * kernel.WeightSum() / kernel.divisor);
 }
 
+// The kernel dialog lives above the filters and is not linked here: the filter reaches whatever
+// editor is entered for its class.
 TEST(ConvolutionFilter, WithoutTheKernelDialogEditAndDialogCreationChangeNothing)
 {
-    AnaFilterConvolution::SetDialogRunner(nullptr);
+    const std::vector<CString> editors = GetAnaFilterEditorClasses();
+    ASSERT_EQ(std::count(editors.begin(), editors.end(), CString("AnaFilterConvolution")), 0);
     QWidget parent;
     CRefcountPtr<AnaFilterConvolution> filter = MakeConvolution(Mean3x3(9), "Mean");
     EXPECT_FALSE(filter->Edit(nullptr, &parent, nullptr, nullptr));
@@ -215,13 +222,13 @@ TEST(ConvolutionFilter, WithoutTheKernelDialogEditAndDialogCreationChangeNothing
                                                                      FilterCommand::Convolution),
               nullptr);
 
-    AnaFilterConvolution::SetDialogRunner(
-        [](QWidget*, const convolution_kernel* given, convolution_kernel& kernel, CString& name) {
-            kernel = given ? *given : convolution_kernel::Identity();
-            kernel.weights[0][0] = 2;
-            name = "Edited";
-            return true;
-        });
+    ASSERT_TRUE(AddAnaFilterEditor("AnaFilterConvolution", [](std::any& value, const AnaFilterEditContext&) {
+        auto& choice = std::any_cast<ConvolutionKernelChoice&>(value);
+        choice.kernel = choice.start.value_or(convolution_kernel::Identity());
+        choice.kernel.weights[0][0] = 2;
+        choice.name = "Edited";
+        return true;
+    }));
     EXPECT_TRUE(filter->Edit(nullptr, &parent, nullptr, nullptr));
     EXPECT_EQ(filter->GetKernel().weights[0][0], 2);
     EXPECT_EQ(filter->GetName(), "Convolution - Edited");
@@ -229,7 +236,6 @@ TEST(ConvolutionFilter, WithoutTheKernelDialogEditAndDialogCreationChangeNothing
         &parent, nullptr, nullptr, FilterCommand::Convolution);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(dynamic_cast<AnaFilterConvolution&>(*made).GetKernelName(), "Edited");
-    AnaFilterConvolution::SetDialogRunner(nullptr);
 }
 
 } // namespace

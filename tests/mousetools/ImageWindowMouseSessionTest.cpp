@@ -22,6 +22,7 @@
 #include "panes/CAnalysisView.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/CommandDispatcher.h"
+#include "platform/framework/ModalRunner.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -64,7 +65,7 @@ protected:
     }
     void TearDown() override
     {
-        AnaToolSelect::ContextMenuRunner() = {};
+        ModalRunner::SetMenuPlayer({});
         ToolWindowFixture::TearDown();
     }
 
@@ -314,7 +315,7 @@ TEST_F(ImageWindowMouseSessionTest, TheContextMenuAndTheDoubleClickRunTheObjects
     QStringList offered;
     QString defaultEntry;
     // The user picks the object's own entry from the menu.
-    AnaToolSelect::ContextMenuRunner() = [&](QMenu& menu, const QPoint&) -> QAction* {
+    ModalRunner::SetMenuPlayer([&](QMenu& menu, const QPoint&) -> QAction* {
         QAction* chosen = nullptr;
         for (QAction* action : menu.actions()) {
             offered << action->text();
@@ -323,7 +324,7 @@ TEST_F(ImageWindowMouseSessionTest, TheContextMenuAndTheDoubleClickRunTheObjects
         }
         defaultEntry = menu.defaultAction() ? menu.defaultAction()->text() : QString();
         return chosen;
-    };
+    });
 
     RightClick(P(100, 100));
     EXPECT_EQ(Objects().GetCurrentObject(), probe);

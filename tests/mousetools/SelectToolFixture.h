@@ -11,6 +11,7 @@
 #include "mousetools/AnaToolSelect.h"
 #include "mousetools/AnaToolSet.h"
 #include "platform/framework/CommandDispatcher.h"
+#include "platform/framework/ModalRunner.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         AnaToolSet::RegisterFactory();
-        AnaToolSelect::ContextMenuRunner() = [this](QMenu& menu, const QPoint&) -> QAction* {
+        ModalRunner::SetMenuPlayer([this](QMenu& menu, const QPoint&) -> QAction* {
             menuTexts.clear();
             menuCommands.clear();
             for (QAction* action : menu.actions()) {
@@ -34,7 +35,7 @@ protected:
             }
             defaultAction = menu.defaultAction() ? menu.defaultAction()->text() : QString();
             return nullptr;
-        };
+        });
         OpenImage();
         m_view->SetFitToWindow(false);
         Zoom().SetZoomPercent(100);
@@ -48,7 +49,7 @@ protected:
 
     void TearDown() override
     {
-        AnaToolSelect::ContextMenuRunner() = {};
+        ModalRunner::SetMenuPlayer({});
         ImageWindowFixture::TearDown();
     }
 

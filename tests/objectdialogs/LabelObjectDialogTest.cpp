@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -67,7 +68,6 @@ protected:
     {
         GetLabelDefaults() = saved;
         ModalRunner::SetPlayer({});
-        LabelObjectDialog::ConfirmationHook() = nullptr;
     }
 
     LabelAppearance saved;
@@ -166,10 +166,11 @@ TEST_F(LabelObjectDialogTest, TheResetButtonFollowsTheDifferenceFromTheDefaultAp
 TEST_F(LabelObjectDialogTest, StoringTheDefaultAsksAndWritesTheSettings)
 {
     int asked = 0;
-    LabelObjectDialog::ConfirmationHook() = [&asked](const CString&) {
+    const ModalPlayerScope player(PlayDialog<QMessageBox>([&asked](QMessageBox& question) {
         ++asked;
-        return true;
-    };
+        EXPECT_EQ(question.standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+        return int(QMessageBox::Ok);
+    }));
     LabelObjectDialog dialog(label, nullptr);
     dialog.show();
     dialog.GetControl<QSpinBox>(QStringLiteral("588"))->setValue(250);

@@ -71,11 +71,9 @@ protected:
                                          std::vector<QPoint>{{10, 10}, {120, 90}}));
         m_area = Add(std::make_unique<AnaRectObj>(owner, -1, 8, QRect(60, 40, 50, 30)));
         m_document->GetAnalysisObjects().SetCurrentObject(m_area, true, true);
-        DocumentFilterCommands::CorrectionRunner() = PlayCorrectionDialog;
     }
     void TearDown() override
     {
-        DocumentFilterCommands::CorrectionRunner() = [](CDialogEmissivity& dialog) { return dialog.exec(); };
         ModalRunner::SetPlayer(nullptr);
         Typing() = {};
         m_pane.reset();
@@ -136,6 +134,7 @@ TEST_F(AnalysisListsAfterCorrectionTest, EveryCellShowsItsObjectsValueAfterEachK
     ThermoDoc& document = *m_document;
     const auto dialog = [&document](CorrectionTyping typing) {
         Typing() = typing;
+        ModalRunner::SetPlayer(PlayDialog<CDialogEmissivity>(PlayCorrectionDialog));
         return DocumentFilterCommands(document).EditCorrectionParameters(nullptr, true);
     };
     const auto offset = [&document](double value) {

@@ -304,13 +304,14 @@ TEST(CameraInfoWindowTest, TheCorrectionCellsOpenTheirEditorsOverTheDocument)
         QTest::keyClick(&window, Qt::Key_Space);
     };
     CorrectionFocus().clear();
-    DocumentFilterCommands::CorrectionRunner() = [](CDialogEmissivity& dialog) {
-        CorrectionFocus().push_back(dialog.IsFocusOnEmissivity());
-        return int(QDialog::Rejected);
-    };
-    press("id_emissivity");
-    press("id_ambient");
-    DocumentFilterCommands::CorrectionRunner() = [](CDialogEmissivity& dialog) { return dialog.exec(); };
+    {
+        const ModalPlayerScope player(PlayDialog<CDialogEmissivity>([](CDialogEmissivity& dialog) {
+            CorrectionFocus().push_back(dialog.IsFocusOnEmissivity());
+            return int(QDialog::Rejected);
+        }));
+        press("id_emissivity");
+        press("id_ambient");
+    }
     EXPECT_EQ(CorrectionFocus(), (std::vector<bool>{true, false}));
 
     // The offset cell adds the image's main offset; its row shows what the run added.

@@ -11,6 +11,7 @@
 #include "document/ThermoViewTestSupport.h"
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/framework/CmdUI.h"
+#include "platform/framework/ModalRunner.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -25,16 +26,11 @@ namespace {
 class RangeOfInterestDialogTest : public test::ImageWindowFixture
 {
 protected:
-    void TearDown() override
-    {
-        RangeOfInterestDialog::Runner() = {};
-        test::ImageWindowFixture::TearDown();
-    }
     // Runs the command with the user's entries: each limit on with its text, or off (null).
     bool Run(const char* low, const char* high)
     {
         bool accepted = false;
-        RangeOfInterestDialog::Runner() = [&](RangeOfInterestDialog& dialog) {
+        const ModalPlayerScope player(PlayDialog<RangeOfInterestDialog>([&](RangeOfInterestDialog& dialog) {
             const std::pair<const char*, const char*> rows[] = {{"Low", low}, {"High", high}};
             for (const auto& [name, text] : rows) {
                 dialog.findChild<QCheckBox*>(QString::fromLatin1(name) + "Limit")
@@ -44,8 +40,8 @@ protected:
             }
             dialog.accept();
             accepted = dialog.result() == QDialog::Accepted;
-            return accepted;
-        };
+            return dialog.result();
+        }));
         EXPECT_TRUE(m_frame->OnCmdMsg(ID_RANGE_OF_INTEREST, CN_COMMAND, nullptr));
         return accepted;
     }

@@ -8,8 +8,13 @@
 
 #include "common/QtPrinters.h"
 
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -187,4 +192,46 @@ TEST(ModalRunnerTest, APlayerAnswersForTheUserWhileItsScopeLasts)
     EXPECT_EQ(log, (std::vector<std::string>{"outer", "keyed", "outer"}));
     EXPECT_EQ(keyed.objectName(), QString("played"));
     EXPECT_FALSE(ModalRunner::SetPlayer({})); // nothing left installed
+}
+
+// A context menu and a file choice take the same road: the menu player picks the entry, the
+// dialog player answers the file dialog; a cancelled choice answers no path.
+TEST(ModalRunnerTest, MenusAndFileChoicesArePlayedLikeDialogs)
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("First"));
+    QAction* second = menu.addAction(QStringLiteral("Second"));
+    {
+        QPoint shownAt;
+        ModalPlayerScope player([&shownAt](QMenu& shown, const QPoint& global) -> QAction* {
+            shownAt = global;
+            return shown.actions().value(1);
+        });
+        EXPECT_EQ(ModalRunner::RunMenu(menu, QPoint(30, 40)), second);
+        EXPECT_EQ(shownAt, QPoint(30, 40));
+    }
+    EXPECT_FALSE(ModalRunner::SetMenuPlayer({}));
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("map.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QString caption;
+    {
+        ModalPlayerScope player(PlayDialog<QFileDialog>([&](QFileDialog& dialog) {
+            caption = dialog.windowTitle();
+            EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+            dialog.selectFile(path);
+            return int(QDialog::Accepted);
+        }));
+        EXPECT_EQ(ModalRunner::ChooseOpenFile(nullptr, QStringLiteral("Load"), folder.path(),
+                                              QStringLiteral("All (*)")),
+                  path);
+    }
+    EXPECT_EQ(caption, QStringLiteral("Load"));
+    ModalPlayerScope cancel([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_TRUE(
+        ModalRunner::ChooseOpenFile(nullptr, QStringLiteral("Load"), folder.path(), QString()).isEmpty());
 }

@@ -166,12 +166,16 @@ TEST(Norvaly3dViewNotice, TurningTheSceneTellsTheParentAndKeepsTheNewOrientation
     view->resize(320, 240);
     view->SetImage(test::GradientWithHotSpot(64, 48, 40, 20), 0);
     parent.show();
-    QTest::qWait(300); // the scene is laid out by its first drawing
+    // The graph draws the laid-out scene for the first time when its window is exposed.
     QWindow* graph = nullptr;
-    for (QWindow* window : QGuiApplication::allWindows())
-        if (qobject_cast<QAbstract3DGraph*>(window) && window->isVisible())
-            graph = window;
-    ASSERT_NE(graph, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&graph] {
+            for (QWindow* window : QGuiApplication::allWindows())
+                if (qobject_cast<QAbstract3DGraph*>(window) && window->isVisible() && window->isExposed())
+                    graph = window;
+            return graph != nullptr;
+        },
+        20000));
     view->SetSceneOrientation(view->GetSceneOrientation()); // the program's own change: no notice
     QApplication::processEvents();
     EXPECT_EQ(parent.notices, 0);

@@ -7,6 +7,7 @@
 #include "platform/norvaly/CNorvalySequenceFile.h"
 
 #include "FrameCollector.h"
+#include "ManualFramePacer.h"
 #include "common/TestImages.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
+#include <memory>
 
 using namespace tessaro;
 using test::FrameCollector;
@@ -55,14 +55,19 @@ TEST(ReplaySource, PlaysTheRecordedFramesInOrderWithTheirValuesOnce)
 
     FrameCollector collector(100);
     ReplayThermoSource source;
+    const auto pacer = std::make_shared<test::ManualFramePacer>();
+    source.SetPacer(pacer);
     ASSERT_TRUE(source.Connect({{"Path", path}, {"Loop", "0"}}, 0));
     EXPECT_EQ(source.GetFileFrameCount(), FrameCount);
     EXPECT_EQ(GetConnectedImagerName(source), CString("Replay of recording.irs"));
     ASSERT_TRUE(source.StartAcquisition(collector.Buffer()));
+    // After the last frame the replayed camera stays silent, however many periods pass.
+    ASSERT_TRUE(pacer->Step(FrameCount + 5));
     ASSERT_TRUE(collector.WaitForFrames(FrameCount));
-    // After the last frame the replayed camera stays silent.
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     source.StopAcquisition();
+    unsigned written = 0, read = 0, dropped = 0;
+    collector.Buffer().GetStats(written, read, dropped);
+    EXPECT_EQ(written, unsigned(FrameCount));
 
     const std::vector<CThermoPtr> frames = collector.Frames();
     ASSERT_EQ(frames.size(), std::size_t(FrameCount));

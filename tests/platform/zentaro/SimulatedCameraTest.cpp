@@ -5,18 +5,20 @@
 #include "platform/zentaro/SimulatedThermoSource.h"
 
 #include "FrameCollector.h"
+#include "ManualFramePacer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <cstring>
-#include <thread>
+#include <memory>
 
 using namespace tessaro;
 using test::FrameCollector;
+using test::ManualFramePacer;
 
 namespace {
 
@@ -33,9 +35,12 @@ bool SamePixels(const CThermo& a, const CThermo& b)
            b.HasRawData() && std::memcmp(a.RawData(), b.RawData(), std::size_t(a.PixelCount()) * 2) == 0;
 }
 
-void Sleep(int milliseconds)
+// The frames the source has handed to the buffer so far (the collector reads them later).
+unsigned FramesWritten(FrameCollector& collector)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    unsigned written = 0, read = 0, dropped = 0;
+    collector.Buffer().GetStats(written, read, dropped);
+    return written;
 }
 
 struct RateCase
@@ -132,21 +137,25 @@ TEST(SimulatedCamera, ASilentCameraDeliversNothingUntilItComesBack)
 {
     FrameCollector collector(50);
     SimulatedThermoSource source;
+    const auto pacer = std::make_shared<ManualFramePacer>();
+    source.SetPacer(pacer);
     ASSERT_TRUE(source.Connect(Parameters(32, 24), 0));
     ASSERT_TRUE(source.StartAcquisition(collector.Buffer()));
-    ASSERT_TRUE(collector.WaitForFrames(3));
+    ASSERT_TRUE(pacer->Step(3));
+    EXPECT_EQ(FramesWritten(collector), 3u);
 
     source.SetDelivery(ThreadedThermoSource::Delivery::Silent);
-    Sleep(100);
-    const std::size_t before = collector.FrameCount();
-    Sleep(300);
-    EXPECT_EQ(collector.FrameCount(), before);
+    ASSERT_TRUE(pacer->Step(10));
+    EXPECT_EQ(FramesWritten(collector), 3u) << "ten frame periods passed in silence";
 
     source.SetDelivery(ThreadedThermoSource::Delivery::Live);
-    ASSERT_TRUE(collector.WaitForFrames(before + 3));
+    ASSERT_TRUE(pacer->Step(3));
+    EXPECT_EQ(FramesWritten(collector), 6u);
+    ASSERT_TRUE(collector.WaitForFrames(6));
     source.StopAcquisition();
     // The counter goes on where it stopped: a silent camera took no frames.
     const std::vector<CThermoPtr> frames = collector.Frames();
+    ASSERT_EQ(frames.size(), 6u);
     for (std::size_t i = 0; i < frames.size(); ++i)
         EXPECT_EQ(frames[i]->GetCameraFrameCounter(), i + 1);
 }
@@ -214,20 +223,26 @@ TEST(SimulatedCamera, AFailedReconnectIsReportedAndTheNextOneSucceeds)
 
 TEST(SimulatedCamera, ImagerEventsReachTheReaderAndACalibrationPausesDelivery)
 {
-    FrameCollector collector(50);
+    FrameCollector collector(50); // a frame every 20 ms
     SimulatedThermoSource source;
+    const auto pacer = std::make_shared<ManualFramePacer>();
+    source.SetPacer(pacer);
     ASSERT_TRUE(source.Connect(Parameters(32, 24), 0));
     ASSERT_TRUE(source.StartAcquisition(collector.Buffer()));
     // Starting announces the parameters in effect.
     ASSERT_TRUE(collector.WaitForEvent(ImagerEventParametersChanged));
-    ASSERT_TRUE(collector.WaitForFrames(3));
+    ASSERT_TRUE(pacer->Step(3));
 
     source.RaiseImagerEvent(ImagerEventWarning, "Sensor warm");
     source.SimulateCalibration(300);
     ASSERT_TRUE(collector.WaitForEvent(ImagerEventSuspend));
+    // The 14 frame times within the 300 ms deliver nothing; the 15th ends the calibration.
+    ASSERT_TRUE(pacer->Step(14));
+    EXPECT_EQ(FramesWritten(collector), 3u);
+    ASSERT_TRUE(pacer->Step(3));
+    EXPECT_EQ(FramesWritten(collector), 6u);
     ASSERT_TRUE(collector.WaitForEvent(ImagerEventResume));
-    const std::size_t resumed = collector.FrameCount();
-    ASSERT_TRUE(collector.WaitForFrames(resumed + 2));
+    ASSERT_TRUE(collector.WaitForFrames(6));
     source.StopAcquisition();
 
     const std::vector<ImagerEvent> events = collector.Events();
@@ -237,13 +252,12 @@ TEST(SimulatedCamera, ImagerEventsReachTheReaderAndACalibrationPausesDelivery)
     EXPECT_EQ(types, (std::vector<int>{ImagerEventParametersChanged, ImagerEventWarning, ImagerEventSuspend,
                                        ImagerEventResume}));
     EXPECT_EQ(events[1].text, CString("Sensor warm"));
-    // No frame came during the calibration: one gap between stamps spans it.
+    // No frame came during the calibration: the one long gap between stamps spans it.
     const std::vector<CThermoPtr> frames = collector.Frames();
-    std::int64_t longestGap = 0;
+    std::vector<std::int64_t> gaps;
     for (std::size_t i = 1; i < frames.size(); ++i)
-        longestGap =
-            std::max(longestGap, frames[i]->GetCameraTimeStamp() - frames[i - 1]->GetCameraTimeStamp());
-    EXPECT_GE(longestGap, 280000);
+        gaps.push_back(frames[i]->GetCameraTimeStamp() - frames[i - 1]->GetCameraTimeStamp());
+    EXPECT_EQ(gaps, (std::vector<std::int64_t>{20000, 20000, 300000, 20000, 20000}));
 }
 
 TEST(SimulatedCamera, WrongParametersAreRefusedWithAReason)
@@ -300,9 +314,15 @@ TEST(SimulatedCamera, StartingStoppingAndDestroyingWhileDeliveringNeitherHangsNo
     for (int round = 0; round < 18; ++round) {
         ThermoImageSourcePtr source =
             RealtimeFactory::Instance().FindSourceFactory("Simulated")->CreateSource();
+        auto* threaded = dynamic_cast<ThreadedThermoSource*>(source.get());
+        ASSERT_NE(threaded, nullptr);
+        // As fast as the machine goes: the stop meets the thread at any point of its delivery.
+        const auto pacer = std::make_shared<ManualFramePacer>();
+        pacer->RunFree();
+        threaded->SetPacer(pacer);
         ASSERT_TRUE(source->Connect(Parameters(160, 120, round), 0));
         ASSERT_TRUE(source->StartAcquisition(collector.Buffer()));
-        Sleep(round % 3 * 7);
+        ASSERT_TRUE(collector.WaitForFrames(collector.FrameCount() + std::size_t(round % 3)));
         switch (round % 3) {
         case 0: // stop, start again, then destroy
             source->StopAcquisition();
@@ -319,14 +339,9 @@ TEST(SimulatedCamera, StartingStoppingAndDestroyingWhileDeliveringNeitherHangsNo
             break;
         }
         EXPECT_FALSE(source);
+        // Nothing writes any more: the acquisition thread left before its source went.
+        EXPECT_TRUE(pacer->ThreadLeft()) << round;
     }
-    // Nothing writes any more.
-    unsigned written = 0, read = 0, dropped = 0;
-    collector.Buffer().GetStats(written, read, dropped);
-    Sleep(100);
-    unsigned later = 0;
-    collector.Buffer().GetStats(later, read, dropped);
-    EXPECT_EQ(later, written);
 }
 
 } // namespace
