@@ -8,7 +8,6 @@
 #include "platform/dravune/DravunePaths.h"
 #include "platform/framework/FrameBase.h"
 
-#include <QMetaObject>
 #include <QWidget>
 
 namespace tessaro {
@@ -99,36 +98,6 @@ void CCoApplicationImpl::GetVersion(int& major, int& minor, int& build)
     major = static_cast<int>(PROGRAM_VERSION >> 24);
     minor = static_cast<int>((PROGRAM_VERSION >> 16) & 0xFF);
     build = static_cast<int>(PROGRAM_VERSION & 0xFFFF);
-}
-
-void CCoApplicationImpl::PostOpenSequence(const CString& path)
-{
-    m_pendingSequencePath = path;
-    QMetaObject::invokeMethod(
-        this, [this] { OnOpenRequest(OpenKind::Sequence); }, Qt::QueuedConnection);
-}
-
-void CCoApplicationImpl::PostOpenFrames(std::vector<ImageOpening::OpenRequest> requests)
-{
-    m_pendingFrames = std::move(requests);
-    QMetaObject::invokeMethod(
-        this, [this] { OnOpenRequest(OpenKind::Frames); }, Qt::QueuedConnection);
-}
-
-void CCoApplicationImpl::OnOpenRequest(OpenKind kind)
-{
-    ImageOpening* opening = ImageOpening::Current();
-    if (kind == OpenKind::Sequence) {
-        const CString path = m_pendingSequencePath;
-        m_pendingSequencePath.Empty();
-        if (!path.IsEmpty() && opening)
-            opening->OpenSequenceFile(path);
-        return;
-    }
-    std::vector<ImageOpening::OpenRequest> requests;
-    requests.swap(m_pendingFrames);
-    if (opening)
-        opening->OpenRequestedFrames(requests);
 }
 
 } // namespace tessaro

@@ -4,21 +4,12 @@
 // and frame-work objects (children: they live exactly as long as it) and hands out their object
 // paths. Every client talks to the same object.
 //
-// Opening files is not done inside a call: OpenSequence and OpenFrames leave their request here
-// and post an open to the event loop, so the call returns at once and the client never waits for
-// the "Buffering" box or a prompt. A later request replaces one still waiting: two OpenSequence
-// calls before the loop runs open only the second path.
-//
 // Values that always exist are D-Bus properties; a value that can fail to exist (the main window)
 // is a method, since a property read cannot answer with an error. GetLastError (AutomationObject)
 // tells an in-process caller why a call failed. User-interface thread only.
 #include "app/AutomationObject.h"
-#include "app/ImageOpening.h"
-#include "platform/framework/CString.h"
 
 #include <QDBusObjectPath>
-
-#include <vector>
 
 namespace tessaro {
 
@@ -51,13 +42,6 @@ public:
     CCoSequenceImpl& GetSequenceObject() { return *m_sequence; }
     CCoFrameWorkImpl& GetFrameWorkObject() { return *m_frameWork; }
 
-    // The requests the sequence object leaves; each posts its open to the event loop.
-    void PostOpenSequence(const CString& path);
-    void PostOpenFrames(std::vector<ImageOpening::OpenRequest> requests);
-    // What waits for the event loop (tests).
-    const CString& GetPendingSequencePath() const { return m_pendingSequencePath; }
-    const std::vector<ImageOpening::OpenRequest>& GetPendingFrameRequests() const { return m_pendingFrames; }
-
 public Q_SLOTS:
     // Hands the controls to the user (true) or takes them away (false) and shows or hides the main
     // window; fails without a main window.
@@ -68,18 +52,8 @@ public Q_SLOTS:
     void GetVersion(int& major, int& minor, int& build);
 
 private:
-    enum class OpenKind
-    {
-        Sequence = 1,
-        Frames = 2,
-    };
-    // Runs from the event loop: takes the waiting request of that kind (emptying it) and opens it.
-    void OnOpenRequest(OpenKind kind);
-
     CCoSequenceImpl* m_sequence;   // child
     CCoFrameWorkImpl* m_frameWork; // child
-    CString m_pendingSequencePath;
-    std::vector<ImageOpening::OpenRequest> m_pendingFrames;
 };
 
 } // namespace tessaro

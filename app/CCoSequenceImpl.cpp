@@ -2,17 +2,17 @@
 
 #include "app/AutomationDocumentService.h"
 #include "app/CCoApplicationImpl.h"
+#include "app/ImageDocumentService.h"
 #include "app/ImageOpening.h"
 #include "platform/norvaly/CNorvalySqManager.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 namespace tessaro {
 
-CCoSequenceImpl::CCoSequenceImpl(CCoApplicationImpl& application)
-    : AutomationObject(&application), m_application(application)
-{}
+CCoSequenceImpl::CCoSequenceImpl(CCoApplicationImpl& application) : AutomationObject(&application) {}
 
 bool CCoSequenceImpl::CheckReadablePath(const QString& path)
 {
@@ -22,6 +22,27 @@ bool CCoSequenceImpl::CheckReadablePath(const QString& path)
     if (!QFileInfo(path).isFile())
         return Fail(AutomationErrors::BadPath, QStringLiteral("There is no file \"%1\".").arg(path));
     return true;
+}
+
+ImageOpening* CCoSequenceImpl::OpeningForRequest()
+{
+    ImageOpening* opening = ImageOpening::Current();
+    if (!opening || !opening->CanOpenImages()) {
+        Fail(AutomationErrors::NotAvailable,
+             QStringLiteral("Images can be opened only in the Analysis mode."));
+        return nullptr;
+    }
+    if (m_openRunning) {
+        Fail(AutomationErrors::NotAvailable, QStringLiteral("Another open request is still running."));
+        return nullptr;
+    }
+    return opening;
+}
+
+void CCoSequenceImpl::FailOpen(const QString& what, const CString& reason)
+{
+    Fail(AutomationErrors::LoadFailed,
+         reason.IsEmpty() ? QStringLiteral("%1 was not opened.").arg(what) : reason.toQString());
 }
 
 void CCoSequenceImpl::OpenSequence(const QString& sequencePath)
@@ -34,7 +55,19 @@ void CCoSequenceImpl::OpenSequence(const QString& sequencePath)
         Fail(AutomationErrors::BadPath, QStringLiteral("\"%1\" is no image sequence.").arg(path));
         return;
     }
-    m_application.PostOpenSequence(CString(path));
+    ImageOpening* opening = OpeningForRequest();
+    if (!opening)
+        return;
+    const QScopedValueRollback<bool> running(m_openRunning, true);
+    const ImageOpening::CallerReport report(*opening);
+    if (opening->OpenSequenceFile(CString(path)))
+        return;
+    // Opening a sequence that is open already does nothing, and is no failure.
+    const ImageDocumentService* images = ImageDocumentService::Get();
+    if (images && images->HasDocument() &&
+        QDir::cleanPath(QFileInfo(images->GetFirstFrameSourcePath().toQString()).absoluteFilePath()) == path)
+        return;
+    FailOpen(QStringLiteral("The sequence \"%1\"").arg(path), report.GetReason());
 }
 
 void CCoSequenceImpl::OpenFrames(const QStringList& frameArray)
@@ -53,7 +86,13 @@ void CCoSequenceImpl::OpenFrames(const QStringList& frameArray)
         request.path = CString(QDir::cleanPath(request.path.toQString()));
         requests.push_back(std::move(request));
     }
-    m_application.PostOpenFrames(std::move(requests));
+    ImageOpening* opening = OpeningForRequest();
+    if (!opening)
+        return;
+    const QScopedValueRollback<bool> running(m_openRunning, true);
+    const ImageOpening::CallerReport report(*opening);
+    if (!opening->OpenRequestedFrames(requests))
+        FailOpen(QStringLiteral("The images"), report.GetReason());
 }
 
 void CCoSequenceImpl::Clear()
@@ -96,7 +135,9 @@ void CCoSequenceImpl::LoadFrameByIndex(int index)
         return;
     }
     if (!document->SelectFrame(index))
-        Fail(AutomationErrors::LoadFailed, QStringLiteral("Frame %1 cannot be shown now.").arg(index));
+        Fail(AutomationErrors::LoadFailed,
+             QStringLiteral("Frame %1 cannot be shown: it cannot be read, or the document is busy.")
+                 .arg(index));
 }
 
 void CCoSequenceImpl::LoadFrameByPath(const QString& framePath)
@@ -115,12 +156,11 @@ void CCoSequenceImpl::LoadFrameByPath(const QString& framePath)
             return;
         }
     }
-    ImageOpening* opening = ImageOpening::Current();
-    if (!opening || !opening->CanOpenImages()) {
-        Fail(AutomationErrors::NotAvailable,
-             QStringLiteral("Images can be opened only in the Analysis mode."));
+    ImageOpening* opening = OpeningForRequest();
+    if (!opening)
         return;
-    }
+    const QScopedValueRollback<bool> running(m_openRunning, true);
+    const ImageOpening::CallerReport report(*opening);
     CString reason;
     const CPreloadImagePtr image = ImageOpening::MakeReadableImage(path, reason);
     if (!image) {
@@ -132,8 +172,9 @@ void CCoSequenceImpl::LoadFrameByPath(const QString& framePath)
     const bool loaded = document ? document->AddImage(image) : opening->OpenImageList({image});
     if (!loaded)
         Fail(AutomationErrors::LoadFailed,
-             document ? QStringLiteral("\"%1\" cannot join the open images.").arg(path)
-                      : QStringLiteral("\"%1\" cannot be opened.").arg(path));
+             !report.GetReason().IsEmpty() ? report.GetReason().toQString()
+             : document                    ? QStringLiteral("\"%1\" cannot join the open images.").arg(path)
+                                           : QStringLiteral("\"%1\" cannot be opened.").arg(path));
 }
 
 bool CCoSequenceImpl::SupportFrameStorage()

@@ -1,5 +1,7 @@
 #include "app/ImageDocumentService.h"
 
+#include "app/SharedHelpers.h"
+
 namespace tessaro {
 
 namespace {
@@ -25,6 +27,14 @@ void ImageDocumentService::Unregister(const ImageDocumentService* service)
 ImageDocumentService* ImageDocumentService::Get()
 {
     return g_service;
+}
+
+CString ImageDocumentService::OpenMessageText(int code)
+{
+    if (code == 1)
+        return TranslateText("S0074", "Selected images cannot be opened in one sequence. They differ in the "
+                                      "format or size.");
+    return TranslateText("S0073", "The image type is not recognized.");
 }
 
 } // namespace tessaro

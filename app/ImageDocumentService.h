@@ -47,6 +47,8 @@ public:
     // Shows a message of the open road: 0 image type not recognised, 1 images that cannot share
     // one sequence.
     virtual void ShowOpenMessage(int code) = 0;
+    // The text of those messages (code 0 or 1), for a caller that is answered without a box.
+    static CString OpenMessageText(int code);
 
     // Makes `service` the registered one (null: none).
     static void Register(ImageDocumentService* service);

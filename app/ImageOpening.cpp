@@ -212,17 +212,47 @@ ImageDocumentService* ImageOpening::Service() const
     return ImageDocumentService::Get();
 }
 
+ImageOpening::CallerReport::CallerReport(ImageOpening& opening)
+    : m_opening(opening), m_previous(std::exchange(opening.m_report, this))
+{}
+
+ImageOpening::CallerReport::~CallerReport()
+{
+    m_opening.m_report = m_previous;
+}
+
 int ImageOpening::ShowMessage(const CString& text, unsigned type) const
 {
+    if (m_report) {
+        // The client's request: the message is its answer and an entry of the event log, no box.
+        m_report->m_reason = text;
+        if ((type & 0xF0) == PE_MB_ICONERROR)
+            SystemLog::Instance().Error(text, CDateTime::GetUTCSystemTime());
+        else
+            SystemLog::Instance().Warning(text, CDateTime::GetUTCSystemTime());
+        return (type & 0xF) == PE_MB_OK ? PE_IDOK : PE_IDCANCEL;
+    }
     return m_message ? m_message(text, type) : PEMessageBox(text, type);
+}
+
+void ImageOpening::ShowOpenFailure(const CString& path, const CString& reason) const
+{
+    const CString text = OpenFailureText(path, reason); // written to the event log
+    if (m_report)
+        m_report->m_reason = text;
+    else
+        ShowMessage(text, PE_MB_ICONERROR);
 }
 
 void ImageOpening::ShowOpenMessage(int code) const
 {
-    if (ImageDocumentService* service = Service())
-        service->ShowOpenMessage(code);
-    else
+    ImageDocumentService* service = Service();
+    if (!service)
         ShowMessage(CString("Images cannot be opened: no image document is available."), PE_MB_ICONERROR);
+    else if (m_report)
+        ShowMessage(ImageDocumentService::OpenMessageText(code), PE_MB_ICONERROR);
+    else
+        service->ShowOpenMessage(code);
 }
 
 void ImageOpening::ShowTrendFileMessage(const CString& path) const
@@ -339,7 +369,7 @@ bool ImageOpening::OpenIntoDocument(const QStringList& paths)
         return OpenImageList(images);
     }
     if (!unreadable.empty())
-        ShowMessage(OpenFailureText(unreadable.front().first, unreadable.front().second), PE_MB_ICONERROR);
+        ShowOpenFailure(unreadable.front().first, unreadable.front().second);
     else if (!trendAnswered)
         ShowOpenMessage(0);
     return false;
@@ -392,10 +422,10 @@ bool ImageOpening::OpenSequenceFile(const CString& path)
     try {
         frames = CNorvalySqManager::OpenFrames(CString(fullPath));
     } catch (const CException& e) {
-        ShowMessage(OpenFailureText(CString(fullPath), e.GetErrorMessage()), PE_MB_ICONERROR);
+        ShowOpenFailure(CString(fullPath), e.GetErrorMessage());
         return false;
     } catch (const std::exception& e) {
-        ShowMessage(OpenFailureText(CString(fullPath), CString(e.what())), PE_MB_ICONERROR);
+        ShowOpenFailure(CString(fullPath), CString(e.what()));
         return false;
     }
     std::vector<CPreloadImagePtr> images;
@@ -456,7 +486,7 @@ bool ImageOpening::LoadImagesIntoDocument(const std::vector<CPreloadImagePtr>& i
         return false;
     }
     if (!CanReadImage(*list.front(), reason, KeepPicture::Keep)) {
-        ShowMessage(OpenFailureText(list.front()->GetPath(), reason), PE_MB_ICONERROR);
+        ShowOpenFailure(list.front()->GetPath(), reason);
         return false;
     }
     if (service->HasDocument()) {
@@ -477,7 +507,7 @@ bool ImageOpening::LoadImagesIntoDocument(const std::vector<CPreloadImagePtr>& i
     // A first image (the one the document shows first) of a known type that cannot be read says
     // which and why.
     if (!CanReadImage(*list.front(), reason))
-        ShowMessage(OpenFailureText(list.front()->GetPath(), reason), PE_MB_ICONERROR);
+        ShowOpenFailure(list.front()->GetPath(), reason);
     else
         ShowOpenMessage(0);
     return false;
@@ -503,7 +533,7 @@ bool ImageOpening::OpenDocumentFile(const CString& path)
         else
             OpenImageList({image});
     } else if (!reason.IsEmpty()) {
-        ShowMessage(OpenFailureText(CString(fullPath), reason), PE_MB_ICONERROR);
+        ShowOpenFailure(CString(fullPath), reason);
     } else if (IsTrendFile(CString(fullPath))) {
         ShowTrendFileMessage(CString(fullPath));
     } else if (!QFileInfo::exists(fullPath)) {
@@ -544,7 +574,7 @@ bool ImageOpening::OpenRecentFile(int index)
         return true;
     }
     if (!reason.IsEmpty())
-        ShowMessage(OpenFailureText(path, reason), PE_MB_ICONERROR);
+        ShowOpenFailure(path, reason);
     else if (QFileInfo::exists(path.toQString()))
         ShowOpenMessage(0);
     else
@@ -563,28 +593,36 @@ ImageOpening::OpenRequest ImageOpening::OpenRequest::FromText(const QString& tex
     return request;
 }
 
-void ImageOpening::OpenRequestedFrames(const std::vector<OpenRequest>& requests)
+bool ImageOpening::OpenRequestedFrames(const std::vector<OpenRequest>& requests)
 {
     if (requests.empty() || !CanOpenImages())
-        return;
+        return false;
     std::vector<CPreloadImagePtr> images;
+    std::pair<CString, CString> firstUnreadable; // the first image file that could not be read, and why
     {
         WaitScope wait(GetWaitBox());
         const int count = int(requests.size());
         for (int i = 0; i < count; ++i) {
             const KeepPicture keep = images.empty() ? KeepPicture::Keep : KeepPicture::Release;
+            const QString path = AbsolutePath(requests[std::size_t(i)].path.toQString());
             CString reason;
-            if (CPreloadImagePtr image =
-                    MakeSingleImage(AbsolutePath(requests[std::size_t(i)].path.toQString()), reason, keep))
+            if (CPreloadImagePtr image = MakeSingleImage(path, reason, keep)) {
                 images.push_back(image);
-            else if (!reason.IsEmpty())
+            } else if (!reason.IsEmpty()) {
                 SystemLog::Instance().Warning(requests[std::size_t(i)].path + " cannot be read: " + reason,
                                               CDateTime::GetUTCSystemTime());
+                if (firstUnreadable.first.IsEmpty())
+                    firstUnreadable = {CString(path), reason};
+            }
             if (!wait.Update(100 * i / count))
                 break; // cancelled: what was collected is opened
         }
     }
-    OpenImageList(images);
+    if (images.empty() && !firstUnreadable.first.IsEmpty()) {
+        ShowOpenFailure(firstUnreadable.first, firstUnreadable.second);
+        return false;
+    }
+    return OpenImageList(images);
 }
 
 CPreloadImagePtr ImageOpening::MakeReadableImage(const QString& path, CString& reason)

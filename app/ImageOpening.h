@@ -54,6 +54,26 @@ public:
     // Shows a message box (text, PEMessageBox type flags) and returns the answer.
     using MessageFunction = std::function<int(const CString& text, unsigned type)>;
 
+    // While it lives, the road answers an automation client instead of the user: no message box is
+    // shown, each message goes to the event log, and the last one is kept as the reason why the
+    // client's request failed. Made on the stack around one request.
+    class CallerReport
+    {
+    public:
+        explicit CallerReport(ImageOpening& opening);
+        ~CallerReport();
+        CallerReport(const CallerReport&) = delete;
+        CallerReport& operator=(const CallerReport&) = delete;
+        // The last message of the road; empty when there was none.
+        const CString& GetReason() const { return m_reason; }
+
+    private:
+        friend class ImageOpening;
+        ImageOpening& m_opening;
+        CallerReport* m_previous;
+        CString m_reason;
+    };
+
     // `mode` and `recentFiles` (may be null) must outlive the object.
     ImageOpening(CApplicationMode& mode, RecentFileList* recentFiles);
     ~ImageOpening();
@@ -109,10 +129,11 @@ public:
     bool OpenDocumentFile(const CString& path);
     // The recent-file command of entry `index`; false for an index outside the list.
     bool OpenRecentFile(int index);
-    // An automation client's images, from the event loop: nothing when there are none or opening
-    // is not allowed; else each readable image is collected under the "Buffering" box (a cancel
-    // keeps what was collected) and the collection opened as one list (OpenImageList).
-    void OpenRequestedFrames(const std::vector<OpenRequest>& requests);
+    // An automation client's images: nothing when there are none or opening is not allowed; else
+    // each readable image is collected under the "Buffering" box (a cancel keeps what was
+    // collected) and the collection opened as one list (OpenImageList). When none could be read,
+    // the first unreadable one is reported. True when the images were opened.
+    bool OpenRequestedFrames(const std::vector<OpenRequest>& requests);
     // A preloaded single image of an existing file that can be read, or null; for a file of an
     // image type that cannot be read, `reason` says why.
     static CPreloadImagePtr MakeReadableImage(const QString& path, CString& reason);
@@ -121,6 +142,8 @@ private:
     static PreviewOpener& DefaultPreviewOpener();
     ImageDocumentService* Service() const;
     int ShowMessage(const CString& text, unsigned type) const;
+    // The message of a file that could not be opened (also written to the event log).
+    void ShowOpenFailure(const CString& path, const CString& reason) const;
     void ShowOpenMessage(int code) const;
     void ShowTrendFileMessage(const CString& path) const;
     void ShowFileNotFound(const CString& text) const;
@@ -131,6 +154,7 @@ private:
     std::unique_ptr<ImageOpeningWaitBox> m_waitBox;
     PreviewOpener m_previewOpener;
     MessageFunction m_message;
+    CallerReport* m_report = nullptr; // the client's request being answered, when there is one
 };
 
 } // namespace tessaro

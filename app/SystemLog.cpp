@@ -20,6 +20,11 @@ namespace tessaro {
 namespace {
 
 std::atomic<int> s_programInstanceIndex{0};
+// The program log (Instance) while it exists. The application's post routine reaches the log only
+// through it: static objects end in the reverse order of their making, so an application object
+// made before the log (a static one, as in the fuzz targets) ends after it, and must then find
+// nothing.
+std::atomic<SystemLog*> s_programLog{nullptr};
 
 constexpr int kFlushIntervalMs = 1000;
 constexpr std::size_t kMaxRepeatedEntries = 100;
@@ -74,6 +79,7 @@ SystemLog& SystemLog::Instance()
 {
     static SystemLog log(s_programInstanceIndex.load());
     static const bool stopsWithTheApplication = [] {
+        s_programLog = &log;
         // The timer must stop while the application's event dispatcher still exists.
         qAddPostRoutine(&SystemLog::StopProgramLogTimer);
         return true;
@@ -89,9 +95,9 @@ void SystemLog::SetProgramInstanceIndex(int instanceIndex)
 
 void SystemLog::StopProgramLogTimer()
 {
-    SystemLog& log = Instance();
-    if (log.m_timer)
-        log.m_timer->stop();
+    // After the log has ended its timer has ended with it: nothing is left to stop.
+    if (SystemLog* log = s_programLog.load(); log && log->m_timer)
+        log->m_timer->stop();
 }
 
 SystemLog::SystemLog(int instanceIndex, const QString& logsFolder)
@@ -117,7 +123,11 @@ SystemLog::SystemLog(int instanceIndex, const QString& logsFolder)
         QMetaObject::invokeMethod(m_timer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
 }
 
-SystemLog::~SystemLog() = default;
+SystemLog::~SystemLog()
+{
+    SystemLog* self = this;
+    s_programLog.compare_exchange_strong(self, nullptr);
+}
 
 QString SystemLog::GetProgramLogsFolder()
 {

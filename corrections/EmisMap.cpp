@@ -6,9 +6,8 @@
 #include "filters/AnaFilterEmissivity.h"
 #include "filters/AnaFilterList.h"
 #include "filters/CDynamicEAByMap.h"
+#include "platform/dravune/OutsideFile.h"
 #include "platform/norvaly/CThermo.h"
-
-#include <QFile>
 
 namespace tessaro {
 
@@ -26,16 +25,9 @@ bool EmisMap::Target(EmisMapTarget& target) const
 
 bool EmisMap::ReadFile(const CString& path, QByteArray& bytes)
 {
-    QFile file(path.toQString());
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = CString(QStringLiteral("%1: %2").arg(path.toQString(), file.errorString()));
-        return false;
-    }
-    if (file.size() > kMaxEmisMapFileSize)
-        return false; // no map is that large: not a map file
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_error = CString(QStringLiteral("%1: %2").arg(path.toQString(), file.errorString()));
+    QString error;
+    if (!OutsideFile::TryReadAll(path.toQString(), kMaxEmisMapFileSize, bytes, &error)) {
+        m_error = CString(error);
         return false;
     }
     return true;

@@ -1,19 +1,16 @@
 #include "document/ImageConnexions.h"
 
 #include "platform/dravune/AtomicFile.h"
+#include "platform/dravune/OutsideFile.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CNorvaly.h"
 #include "platform/norvaly/CPreloadImage.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace tessaro {
 
 namespace {
-
-// Largest collection file read.
-constexpr qint64 kMaxCollectionFileBytes = qint64(256) * 1024 * 1024;
 
 CString FileOf(const CPreloadImage& image)
 {
@@ -68,14 +65,13 @@ bool ImageConnexions::ReadFileCollection(const CString& path, QByteArray& record
         return false;
     }
     const CString beside = path + ".clt";
-    QFile file(beside.toQString());
-    if (!file.exists())
+    // No entry of that name at all means no collection; anything else of that name (a dangling
+    // link included) must be a readable collection file. Nothing is opened here, so a FIFO never
+    // blocks.
+    const QFileInfo entry(beside.toQString());
+    if (!entry.exists() && !entry.isSymLink())
         return false;
-    if (!file.open(QIODevice::ReadOnly))
-        throw CFileException(beside, CString(file.errorString()));
-    if (file.size() > kMaxCollectionFileBytes)
-        throw CFileException(beside, CString("the collection file is too large"));
-    record = file.readAll();
+    record = OutsideFile::ReadAll(beside.toQString(), MaxCollectionFileBytes);
     return !record.isEmpty();
 }
 

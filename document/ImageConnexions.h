@@ -20,6 +20,8 @@ public:
     static constexpr const char* CollectionKey = "ostrine_collection";
     // The key of the preview picture block (the visual preview window's record).
     static constexpr const char* PreviewKey = "preview_picture";
+    // The largest collection file beside an image that is read.
+    static constexpr qint64 MaxCollectionFileBytes = qint64(256) * 1024 * 1024;
 
     // True when the image has a file that can keep its collection.
     static bool CanKeepCollection(const CPreloadImage& image);
@@ -27,7 +29,8 @@ public:
     static CString GetCollectionPath(const CPreloadImage& image);
     // Reads the stored collection record (text keyed-value stream, root key first) into `record`.
     // False with `record` empty when the image has none; throws CException when the file cannot
-    // be read.
+    // be read or is no regular file of at most MaxCollectionFileBytes (a FIFO, a device, a folder,
+    // a dangling link of that name).
     static bool ReadCollection(const CPreloadImage& image, QByteArray& record);
     // Stores the image's collection and preview picture records with the image: inside our own
     // image file in one write (an empty record removes its block), beside a TIFF the collection

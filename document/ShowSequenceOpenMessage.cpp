@@ -1,5 +1,6 @@
 #include "document/ShowSequenceOpenMessage.h"
 
+#include "app/ImageDocumentService.h"
 #include "app/SharedHelpers.h"
 #include "platform/dravune/PEMessageBox.h"
 
@@ -9,11 +10,9 @@ int ShowSequenceOpenMessage(int code)
 {
     switch (code) {
     case SequenceOpenUnknownType:
-        return PEMessageBox(TranslateText("S0073", "The image type is not recognized."), PE_MB_ICONERROR);
+        return PEMessageBox(ImageDocumentService::OpenMessageText(code), PE_MB_ICONERROR);
     case SequenceOpenIncompatible:
-        return PEMessageBox(TranslateText("S0074", "Selected images cannot be opened in one sequence. They "
-                                                   "differ in the format or size."),
-                            PE_MB_ICONWARNING);
+        return PEMessageBox(ImageDocumentService::OpenMessageText(code), PE_MB_ICONWARNING);
     case SequenceOpenNotAsSingleFrames:
         return PEMessageBox(
             TranslateText("TA001787", "Image sequence cannot be opened in the single frames mode."),

@@ -370,28 +370,21 @@ CRefcountPtr<ThermoPicture> ThermoDoc::CreateFramePicture(int index, const Norva
     return CreatePicture(m_impl->GetImage(index), context);
 }
 
-bool ThermoDoc::LoadFrame(int& index, CPreloadImagePtr& image, CRefcountPtr<ThermoPicture>& picture)
+bool ThermoDoc::LoadFrame(int index, CPreloadImagePtr& image, CRefcountPtr<ThermoPicture>& picture)
 {
-    for (;;) {
-        CPreloadImage* frame = m_impl->GetImage(index);
-        CRefcountPtr<ThermoPicture> created = frame ? CreatePicture(frame, PictureLoadContext()) : nullptr;
-        if (created) {
-            image = frame;
-            picture = created;
-            return true;
-        }
-        if (m_impl->GetCount() < 2)
-            return false;
-        // An unreadable frame leaves the sequence (FramesRemoving and FramesRemoved); the next
-        // one is tried.
+    CPreloadImage* frame = m_impl->GetImage(index);
+    CRefcountPtr<ThermoPicture> created = frame ? CreatePicture(frame, PictureLoadContext()) : nullptr;
+    if (!created) {
+        // A damaged frame stays where it is: stepping never changes the sequence, and the frame
+        // shown so far stays shown.
         CString text;
-        text.Format("The frame %s cannot be read and was removed from the sequence.",
-                    m_impl->GetImageName(index).GetString());
+        text.Format("The frame %s cannot be read.", m_impl->GetImageName(index).GetString());
         SystemLog::Instance().Warning(text, CDateTime::GetUTCSystemTime());
-        m_impl->RemoveImages(index, index);
-        if (!ClampFrameIndex(index))
-            return false;
+        return false;
     }
+    image = frame;
+    picture = created;
+    return true;
 }
 
 bool ThermoDoc::SelectFrameEx(SelectArgs args)

@@ -220,7 +220,9 @@ public:
     void OnAppMessageSent(const AppMessage& message) override;
 
 private:
-    bool LoadFrame(int& index, CPreloadImagePtr& image, CRefcountPtr<ThermoPicture>& picture);
+    // The frame's image and a new picture of it; false (with a warning in the event log) when the
+    // frame cannot be read. The sequence is never changed here.
+    bool LoadFrame(int index, CPreloadImagePtr& image, CRefcountPtr<ThermoPicture>& picture);
     void OnPictureChanged(bool noLeave, bool live, bool full);
     // Leaves the current frame and shows an image that is not part of the sequence.
     void MakeOutsideImageCurrent(const CPreloadImagePtr& image, const CRefcountPtr<ThermoPicture>& picture);

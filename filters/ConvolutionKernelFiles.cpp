@@ -2,9 +2,9 @@
 
 #include "app/SharedHelpers.h"
 #include "platform/dravune/DravunePaths.h"
+#include "platform/dravune/OutsideFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSaveFile>
 
 #include <charconv>
@@ -110,10 +110,10 @@ QStringList ListUserKernels(const QString& folder)
 
 bool ReadKernelFile(const QString& path, convolution_kernel& kernel)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxKernelFileSize)
+    QByteArray bytes;
+    if (!OutsideFile::TryReadAll(path, kMaxKernelFileSize, bytes))
         return false;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = bytes.split('\n');
     convolution_kernel read = kernel;
     if (lines.isEmpty())
         return false;

@@ -1,6 +1,6 @@
 // The automation objects called in the process: their errors, the frame and collection calls over
-// a recording stand-in for the document layer, the open requests that wait for the event loop, and
-// the module's service file. The same objects on a real session bus are driven by the test
+// a recording stand-in for the document layer, the open requests answered when their work is done,
+// and the module's service file. The same objects on a real session bus are driven by the test
 // Automation.SessionBusDrivesTheProgram.
 #include "app/AutomationDocumentService.h"
 #include "app/CApplicationMode.h"
@@ -11,6 +11,7 @@
 #include "app/ImageDocumentService.h"
 #include "app/ImageOpening.h"
 #include "app/ImageOpeningWaitBox.h"
+#include "app/LogRecorder.h"
 #include "app/ProductInfo.h"
 #include "common/TestData.h"
 #include "platform/norvaly/CNorvaly.h"
@@ -386,39 +387,28 @@ TEST_F(AutomationObjectsTest, ReportTagsNeedAReplacerAndTheCollectionObjectIsNev
     EXPECT_FALSE(Sequence().SupportFrameStorage());
 }
 
-TEST_F(AutomationObjectsTest, OpenSequenceWaitsForTheLoopAndOnlyTheLastRequestOpens)
+TEST_F(AutomationObjectsTest, OpenSequenceAnswersWhenTheSequenceIsOpen)
 {
     const QString first = Copy("heating-process.irs", "first.irs");
-    const QString second = Copy("heating-process.irs", "second.irs");
     Sequence().OpenSequence(first);
-    Sequence().OpenSequence(second);
-    EXPECT_TRUE(m_images.loads.isEmpty()) << "nothing opens inside the call";
-    EXPECT_EQ(m_application.GetPendingSequencePath().toQString(), second);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(m_images.loads.size(), 1);
-    EXPECT_TRUE(m_images.loads.front().startsWith(QStringLiteral("second.irs")));
-    EXPECT_TRUE(m_application.GetPendingSequencePath().IsEmpty());
+    EXPECT_TRUE(ErrorOf(Sequence()).isEmpty()) << Sequence().GetLastError().message.toStdString();
+    ASSERT_EQ(m_images.loads.size(), 1) << "the sequence opens inside the call";
+    EXPECT_TRUE(m_images.loads.front().startsWith(QStringLiteral("first.irs")));
 
     for (const QString& bad : {QStringLiteral("first.irs"), m_dir.filePath(QStringLiteral("none.irs")),
                                Copy("circuit-board.irt", "board.irt")}) {
         Sequence().OpenSequence(bad);
         EXPECT_EQ(ErrorOf(Sequence()), Errors::BadPath) << bad.toStdString();
     }
-    QCoreApplication::processEvents();
     EXPECT_EQ(m_images.loads.size(), 1);
 }
 
-TEST_F(AutomationObjectsTest, OpenFramesOpensTheListFromTheLoopUnderTheWaitBox)
+TEST_F(AutomationObjectsTest, OpenFramesOpensTheListUnderTheWaitBoxWithinTheCall)
 {
     const QString board = Copy("circuit-board.irt", "board.irt");
     const QString wall = Copy("house-wall.irt", "wall.irt");
     Sequence().OpenFrames({board + QStringLiteral("\nfirst note\nsecond note"), wall});
-    EXPECT_TRUE(ErrorOf(Sequence()).isEmpty());
-    ASSERT_EQ(m_application.GetPendingFrameRequests().size(), 2u);
-    EXPECT_EQ(m_application.GetPendingFrameRequests()[0].path.toQString(), board);
-    EXPECT_EQ(m_application.GetPendingFrameRequests()[0].extraLines[1], CString("second note"));
-    EXPECT_TRUE(m_images.loads.isEmpty());
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(ErrorOf(Sequence()).isEmpty()) << Sequence().GetLastError().message.toStdString();
     EXPECT_EQ(m_images.loads, QStringList{"board.irt,wall.irt"});
     EXPECT_EQ(m_percents, (std::vector<int>{-1, 0, 50, 100}));
 
@@ -427,8 +417,48 @@ TEST_F(AutomationObjectsTest, OpenFramesOpensTheListFromTheLoopUnderTheWaitBox)
     EXPECT_EQ(ErrorOf(Sequence()), Errors::BadPath);
     Sequence().OpenFrames({});
     EXPECT_EQ(ErrorOf(Sequence()), Errors::InvalidArgs);
-    QCoreApplication::processEvents();
     EXPECT_EQ(m_images.loads.size(), 1);
+}
+
+TEST_F(AutomationObjectsTest, AFailedOpenAnswersLoadFailedWithTheReasonAndShowsNoBox)
+{
+    const auto truncated = [this](const char* sample, const char* name) {
+        const QString path = Copy(sample, name);
+        QFile::resize(path, QFileInfo(path).size() / 2);
+        return path;
+    };
+    const QString sequence = truncated("heating-process.irs", "truncated.irs");
+    const QString image = truncated("circuit-board.irt", "truncated.irt");
+    int boxes = 0;
+    m_opening.SetMessageFunction([&boxes](const CString&, unsigned) {
+        ++boxes;
+        return 1;
+    });
+    test::LogRecorder log;
+    const struct
+    {
+        const char* name;
+        std::function<void()> call;
+        QString path;
+    } cases[] = {
+        {"a truncated sequence", [&] { Sequence().OpenSequence(sequence); }, sequence},
+        {"a truncated image", [&] { Sequence().OpenFrames({image}); }, image},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t logged = log.errors.size() + log.warnings.size();
+        c.call();
+        EXPECT_EQ(ErrorOf(Sequence()), Errors::LoadFailed);
+        EXPECT_TRUE(Sequence().GetLastError().message.contains(c.path))
+            << Sequence().GetLastError().message.toStdString();
+        EXPECT_GT(log.errors.size() + log.warnings.size(), logged) << "the event log keeps the message";
+    }
+    EXPECT_EQ(boxes, 0);
+    EXPECT_TRUE(m_images.loads.isEmpty());
+
+    // Without a client the same failure is shown to the user.
+    m_opening.OpenSequenceFile(CString(sequence));
+    EXPECT_EQ(boxes, 1);
 }
 
 TEST(CPeModuleTest, TheServiceFileStartsTheProgramWithAQuotedPath)

@@ -80,19 +80,6 @@ expect_error() {
     grep -qF "$error" <<<"$got" || fail "$*: expected the error $error, got '$got'"
 }
 
-# wait_for <want> <command...>: polls (at most 60 s) until the command prints <want>.
-wait_for() {
-    local want=$1
-    shift
-    local got=
-    for ((i = 0; i < 600; i++)); do
-        got=$("$@" 2>/dev/null || true)
-        [ "$got" = "$want" ] && return 0
-        sleep 0.1
-    done
-    fail "$*: expected '$want', last got '$got'"
-}
-
 # The number of analysis objects in a collection file: each object's block starts with its index.
 objects_in() {
     grep -c '^      index i ' "$1" || true
@@ -120,11 +107,11 @@ grep -q ostrine_collection "$work/measured.clt" || fail "the saved collection ha
 measured_objects=$(objects_in "$work/measured.clt")
 [ "$measured_objects" -gt 0 ] || fail "the measured image's collection holds no objects"
 
-# Clear closes it; two images open from the event loop and their frames are stepped.
+# Clear closes it; two images open within the call and their frames are stepped.
 expect "()" call $sequence org.calvetro.ISequence.Clear
 expect "(<false>,)" property $framework org.calvetro.IFrameWork Available
 expect "()" call $sequence org.calvetro.ISequence.OpenFrames "['$work/board.irt\nnote', '$work/wall.irt']"
-wait_for "(2,)" call $sequence org.calvetro.ISequence.Length
+expect "(2,)" call $sequence org.calvetro.ISequence.Length
 expect "(0,)" call $sequence org.calvetro.ISequence.ActiveFrame
 expect "()" call $sequence org.calvetro.ISequence.LoadFrameByIndex 1
 expect "(1,)" call $sequence org.calvetro.ISequence.ActiveFrame
@@ -154,11 +141,36 @@ expect_error org.calvetro.Error.NotAvailable call $framework org.calvetro.IFrame
 expect_error org.calvetro.Error.NotAvailable call $framework org.calvetro.IFrameWork.Collection
 expect "(2,)" call $sequence org.calvetro.ISequence.Length
 
-# A sequence file replaces the images.
+# Files that cannot be read: the call answers with the reason, no message box waits for a user,
+# and the open images stay.
+head -c 3000 "$work/heating.irs" >"$work/truncated.irs"
+head -c 3000 "$work/board.irt" >"$work/truncated.irt"
+expect_error org.calvetro.Error.LoadFailed call $sequence org.calvetro.ISequence.OpenSequence "$work/truncated.irs"
+expect_error org.calvetro.Error.LoadFailed call $sequence org.calvetro.ISequence.OpenFrames "['$work/truncated.irt']"
+expect "(2,)" call $sequence org.calvetro.ISequence.Length
+expect "('$work/board.irt',)" call $framework org.calvetro.IFrameWork.Path
+
+# A sequence file replaces the images within the call.
 expect "()" call $sequence org.calvetro.ISequence.OpenSequence "$work/heating.irs"
-wait_for "('$work/heating.irs',)" call $framework org.calvetro.IFrameWork.Path
+expect "('$work/heating.irs',)" call $framework org.calvetro.IFrameWork.Path
 length=$(call $sequence org.calvetro.ISequence.Length)
 [ "$length" != "(2,)" ] && [ "$length" != "(1,)" ] || fail "the sequence did not open: $length"
+
+# A sequence with a damaged frame 1 (its record start overwritten; the trailer's index says where it
+# is): stepping onto it fails and the sequence keeps every frame.
+cp "$work/heating.irs" "$work/damaged.irs"
+size=$(stat -c %s "$work/damaged.irs")
+index=$(od -An -t u8 -j $((size - 24)) -N 8 "$work/damaged.irs" | tr -d ' ')
+frame=$(od -An -t u8 -j $((index + 24)) -N 8 "$work/damaged.irs" | tr -d ' ')
+head -c 16 /dev/zero | tr '\0' '\377' | dd of="$work/damaged.irs" bs=1 seek="$frame" conv=notrunc status=none
+expect "()" call $sequence org.calvetro.ISequence.OpenSequence "$work/damaged.irs"
+expect "$length" call $sequence org.calvetro.ISequence.Length
+expect_error org.calvetro.Error.LoadFailed call $sequence org.calvetro.ISequence.LoadFrameByIndex 1
+expect "$length" call $sequence org.calvetro.ISequence.Length
+expect "(0,)" call $sequence org.calvetro.ISequence.ActiveFrame
+expect "()" call $sequence org.calvetro.ISequence.LoadFrameByIndex 2
+expect "(2,)" call $sequence org.calvetro.ISequence.ActiveFrame
+expect "$length" call $sequence org.calvetro.ISequence.Length
 
 # The main window of a start by automation is hidden until a client shows it.
 expect "(<false>,)" property $app org.calvetro.IApplication Visible

@@ -11,7 +11,9 @@
 #include "platform/norvaly/Radiometry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QString>
+#include <QtEndian>
 
 #include <cmath>
 #include <cstdint>
@@ -147,6 +149,25 @@ inline CString WriteSequenceFile(const QDir& folder, const QString& name,
         writer.AddFrame(*frame);
     writer.Close();
     return path;
+}
+
+// Overwrites the start of frame `index` in the sequence file at `path`, so that this frame cannot
+// be read while the file opens and its other frames stay readable (a damaged frame). The trailer
+// and index layout are described in CNorvalySequenceFile.h. Throws when it cannot.
+inline void DamageSequenceFrame(const CString& path, int index)
+{
+    QFile file(path.toQString());
+    if (!file.open(QIODevice::ReadWrite) || file.size() < 24)
+        throw std::runtime_error("no sequence file to damage");
+    file.seek(file.size() - 24);
+    const QByteArray trailer = file.read(24);
+    const qint64 indexOffset = qFromLittleEndian<qint64>(trailer.constData());
+    const quint32 count = qFromLittleEndian<quint32>(trailer.constData() + 8);
+    if (index < 0 || quint32(index) >= count || !file.seek(indexOffset + qint64(index) * 24))
+        throw std::runtime_error("no such frame to damage");
+    const qint64 frameOffset = qFromLittleEndian<qint64>(file.read(8).constData());
+    if (!file.seek(frameOffset) || file.write(QByteArray(16, '\xff')) != 16)
+        throw std::runtime_error("the frame could not be damaged");
 }
 
 } // namespace tessaro::test

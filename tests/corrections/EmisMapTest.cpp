@@ -8,6 +8,7 @@
 #include "filters/AnaFilterList.h"
 #include "filters/CDynamicEAByMap.h"
 #include "platform/norvaly/CThermo.h"
+#include "tests/common/UnfitFiles.h"
 #include "tests/filters/EmisMapInputs.h"
 
 #include <QFile>
@@ -117,6 +118,25 @@ TEST(EmisMap, LegacyMapWithAZeroValueIsRefused)
     EXPECT_FALSE(map.Load(d.Write(bad.Bytes()), true, true));
     EXPECT_EQ(d.Installed(), nullptr);
     EXPECT_TRUE(map.Load(d.Write(good.Bytes()), true, true));
+}
+
+class EmisMapUnfitTest : public ::testing::TestWithParam<test::Unfit>
+{};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EmisMapUnfitTest, ::testing::ValuesIn(test::kUnfitKinds),
+                         [](const auto& info) { return test::UnfitName(info.param); });
+
+TEST_P(EmisMapUnfitTest, AMapNameThatIsNoRegularFileIsRefusedWithItsName)
+{
+    MapDocument d;
+    ASSERT_TRUE(d.loaded);
+    const QString path = d.folder.filePath(QStringLiteral("map.emp"));
+    ASSERT_TRUE(test::MakeUnfit(GetParam(), path, kMaxEmisMapFileSize));
+    EmisMap map(d.document);
+    EXPECT_FALSE(map.Load(CString(path), true, true));
+    EXPECT_TRUE(map.GetLastError().toQString().contains(path))
+        << map.GetLastError().toQString().toStdString();
+    EXPECT_EQ(d.Installed(), nullptr);
 }
 
 } // namespace

@@ -170,27 +170,54 @@ TEST(ThermoDocTest, ASelectionFromAHandlerOfTheRunningSelectionIsRefused)
     EXPECT_FALSE(document.IsBusy());
 }
 
-TEST(ThermoDocTest, AFrameThatCannotBeReadLeavesTheSequenceWithAWarning)
+TEST(ThermoDocTest, AFrameThatCannotBeReadFailsTheSelectionAndStaysInTheSequence)
 {
     test::LogRecorder recorder;
     ThermoDoc document;
     CPreloadImageList frames{MemoryFrame("a"), CPreloadImagePtr(new test::UnreadableFrame("b")),
                              MemoryFrame("c")};
     ASSERT_TRUE(document.GetImageSequence().AppendImages(frames, WorkflowKindSequence));
+    ASSERT_TRUE(document.SelectFrame(0));
     DocMessageLog log(document);
 
-    ASSERT_TRUE(document.SelectFrame(1));
+    EXPECT_FALSE(document.SelectFrame(1));
 
-    EXPECT_EQ(document.GetImageSequence().GetCount(), 2);
-    EXPECT_EQ(document.GetCurrentFrame(), 1);
-    EXPECT_EQ(document.GetImageSourceName(), CString("c"));
-    // The removal is announced by the sequence before the picture messages.
-    ASSERT_GE(log.entries.size(), 2u);
-    EXPECT_EQ(log.entries[0].type, AppMsg::FramesRemoving);
-    EXPECT_EQ(log.entries[1].type, AppMsg::FramesRemoved);
-    EXPECT_TRUE(log.entries[0].fromSequence);
+    EXPECT_EQ(document.GetImageSequence().GetCount(), 3);
+    EXPECT_EQ(document.GetCurrentFrame(), 0);
+    EXPECT_EQ(document.GetImageSourceName(), CString("a"));
+    EXPECT_THAT(log.entries, IsEmpty());
     ASSERT_EQ(recorder.warnings.size(), 1u);
     EXPECT_TRUE(recorder.warnings[0].toQString().contains("b"));
+    // The frames after it are still reached.
+    ASSERT_TRUE(document.SelectFrame(2));
+    EXPECT_EQ(document.GetImageSourceName(), CString("c"));
+}
+
+TEST(ThermoDocTest, ADamagedFrameOfASequenceFileNeverShortensTheSequence)
+{
+    QTemporaryDir folder;
+    const CString path = test::WriteSequenceFile(
+        QDir(folder.path()), QStringLiteral("damaged.irs"), test::FrameSequence(5, [](int index) {
+            return test::RawImageOfTemperatures(4, 3, test::Constant(20.0 + index));
+        }));
+    test::DamageSequenceFrame(path, 2);
+    CPreloadImageList frames;
+    for (const auto& frame : CNorvalySqManager::OpenFrames(path))
+        frames.push_back(CPreloadImagePtr(frame));
+    ThermoDoc document;
+    ASSERT_TRUE(document.GetImageSequence().AppendImages(frames, WorkflowKindSequence));
+    ASSERT_TRUE(document.SelectFrame(1));
+
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(document.SelectFrame(2));
+        EXPECT_EQ(document.GetImageSequence().GetCount(), 5);
+        EXPECT_EQ(document.GetCurrentFrame(), 1);
+    }
+    for (const int readable : {4, 3, 0}) {
+        EXPECT_TRUE(document.SelectFrame(readable)) << readable;
+        EXPECT_EQ(document.GetCurrentFrame(), readable);
+    }
+    EXPECT_EQ(document.GetImageSequence().GetCount(), 5);
 }
 
 TEST(ThermoDocTest, ASingleFrameThatCannotBeReadStaysAndTheSelectionFails)
