@@ -390,7 +390,12 @@ int CalvetroApp::ExitInstance()
         CNorvaly::Terminate();
 
     OnStep(Step::BaseExit);
-    return WinApp::ExitInstance();
+    const int exitCode = WinApp::ExitInstance();
+    // A restart chosen in this run starts the new process only now, with this run's instance
+    // index free: started earlier, it would take itself for a further instance and end.
+    m_startUp->ReleaseInstanceLock();
+    m_moduleReloader.StartPendingRestart();
+    return exitCode;
 }
 
 bool CalvetroApp::OnIdle(long count)
