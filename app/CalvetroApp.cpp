@@ -224,6 +224,8 @@ bool CalvetroApp::InitInstance()
     // Settings that cannot be used are reported once each in the event log, also those read
     // before it existed.
     ReportSettingsProblemsToEventLog();
+    // An exception of an event listener that reaches the boundary to the event loop goes there.
+    ReportListenerErrorsToEventLog();
     if (!firstInstance) {
         // A further instance: an open or print request goes to the running instance.
         const CString request = commandLine.GetShellCommandText();
