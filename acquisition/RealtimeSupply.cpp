@@ -14,6 +14,7 @@
 #include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
 #include "platform/dravune/AppConfig.h"
+#include "platform/dravune/ListenerErrorLog.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/dravune/SystemInfo.h"
 #include "platform/framework/CWaitCursor.h"
@@ -338,7 +339,8 @@ void RealtimeSupply::OnImagerEvent()
             else if (event.type == ImagerEventResume)
                 m_health->Suspend(false);
         }
-        NotifySinks(&RealtimeSupplyEventSink::OnImagerEvent, this, &event);
+        // Served from a posted event: a failing listener is reported, never passed into the event loop.
+        ListenerErrorLog::Guard([&] { NotifySinks(&RealtimeSupplyEventSink::OnImagerEvent, this, &event); });
     }
 }
 
@@ -362,7 +364,9 @@ void RealtimeSupply::OnFrameReady()
     // A listener may drop the supply (a command run from its handler): the drain then ends.
     const QPointer<RealtimeSupply> alive(this);
     while (frame && m_running) {
-        NotifySinks(&RealtimeSupplyEventSink::OnFrameArrived, this, &frame);
+        // A listener that fails on the frame is reported; the frame still goes to the document and
+        // the other listeners (the source has told them all).
+        ListenerErrorLog::Guard([&] { NotifySinks(&RealtimeSupplyEventSink::OnFrameArrived, this, &frame); });
         if (!alive)
             return;
         const std::int64_t elapsed = drain.GetElapsed();

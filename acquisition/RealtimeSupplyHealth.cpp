@@ -6,6 +6,7 @@
 #include "app/SystemLog.h"
 #include "document/ThermoDoc.h"
 #include "platform/dravune/AppConfig.h"
+#include "platform/dravune/ListenerErrorLog.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/norvaly/CompositeThermo.h"
 
@@ -173,21 +174,25 @@ void RealtimeSupplyHealth::ReportLost(const std::vector<ThermoImageSourceId>& lo
         FormatString(TranslateText("TA001914", "Connection to camera(s) '%s' was lost.").GetString(),
                      names.GetString()),
         CDateTime::GetUTCSystemTime());
-    m_supply.NotifySinks(&RealtimeSupplyEventSink::OnCameraLost, &m_supply);
+    // Told from the check timer: a failing listener is reported, never passed into the event loop.
+    ListenerErrorLog::Guard(
+        [this] { m_supply.NotifySinks(&RealtimeSupplyEventSink::OnCameraLost, &m_supply); });
     RefreshDocumentTitle();
 }
 
 void RealtimeSupplyHealth::ReportRestored()
 {
     m_lossReported = false;
-    m_supply.NotifySinks(&RealtimeSupplyEventSink::OnCameraRestored, &m_supply);
+    ListenerErrorLog::Guard(
+        [this] { m_supply.NotifySinks(&RealtimeSupplyEventSink::OnCameraRestored, &m_supply); });
     RefreshDocumentTitle();
 }
 
 void RealtimeSupplyHealth::Reconnect(const std::vector<ThermoImageSourceId>& lost)
 {
     int allow = 0;
-    m_supply.NotifySinks(&RealtimeSupplyEventSink::OnQueryReconnect, &m_supply, &allow);
+    ListenerErrorLog::Guard(
+        [&] { m_supply.NotifySinks(&RealtimeSupplyEventSink::OnQueryReconnect, &m_supply, &allow); });
     ThermoImageSource* source = m_supply.GetImageSource();
     if (!allow || !source)
         return;

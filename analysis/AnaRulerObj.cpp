@@ -81,7 +81,8 @@ double AnaRulerObj::TickValue(int i, int intervals, double length)
         return v;
     const int e = std::max(0, -int(std::trunc(std::log10(length) - 2.0)));
     const double c = std::pow(10.0, e);
-    return c * v > 0.0 ? std::trunc(c * v + 0.5) / c : std::trunc(c * v - 0.5) / c;
+    // Rounds half away from zero; the first tick (0) stays +0 so that it never reads "-0".
+    return c * v >= 0.0 ? std::trunc(c * v + 0.5) / c : std::trunc(c * v - 0.5) / c;
 }
 
 int AnaRulerObj::IntervalCount(double viewLength)

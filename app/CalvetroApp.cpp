@@ -224,6 +224,8 @@ bool CalvetroApp::InitInstance()
     // Settings that cannot be used are reported once each in the event log, also those read
     // before it existed.
     ReportSettingsProblemsToEventLog();
+    // An exception of an event listener that reaches the boundary to the event loop goes there.
+    ReportListenerErrorsToEventLog();
     if (!firstInstance) {
         // A further instance: an open or print request goes to the running instance.
         const CString request = commandLine.GetShellCommandText();
@@ -390,7 +392,12 @@ int CalvetroApp::ExitInstance()
         CNorvaly::Terminate();
 
     OnStep(Step::BaseExit);
-    return WinApp::ExitInstance();
+    const int exitCode = WinApp::ExitInstance();
+    // A restart chosen in this run starts the new process only now, with this run's instance
+    // index free: started earlier, it would take itself for a further instance and end.
+    m_startUp->ReleaseInstanceLock();
+    m_moduleReloader.StartPendingRestart();
+    return exitCode;
 }
 
 bool CalvetroApp::OnIdle(long count)

@@ -39,6 +39,8 @@ public:
 
     const CCalvetroCommandLineInfo& GetCommandLine() const { return m_commandLine; }
     const ProgramMultiInstance& GetMultiInstance() const { return *m_multiInstance; }
+    // Frees this process's instance index for another process (at the very end of the run).
+    void ReleaseInstanceLock() { m_multiInstance->ReleaseLock(); }
     // Where standard output goes: the logs folder and the instance's standard-output log name.
     QString GetStdOutLogPath() const;
 

@@ -3,6 +3,7 @@
 #include "app/ProductInfo.h"
 #include "app/SharedHelpers.h"
 #include "platform/dravune/DravunePaths.h"
+#include "platform/dravune/ListenerErrorLog.h"
 #include "platform/dravune/ProgramMultiInstance.h"
 #include "platform/dravune/SettingsProblemLog.h"
 #include "platform/framework/Exceptions.h"
@@ -348,6 +349,13 @@ void ReportSettingsProblemsToEventLog()
 {
     SettingsProblemLog::SetSink(
         [](const CString& text) { SystemLog::Instance().Warning(text, CDateTime::GetUTCSystemTime()); });
+}
+
+void ReportListenerErrorsToEventLog()
+{
+    ListenerErrorLog::SetSink([](const std::string& text) {
+        SystemLog::Instance().Error(CString(text), CDateTime::GetUTCSystemTime());
+    });
 }
 
 } // namespace tessaro

@@ -113,5 +113,8 @@ private:
 // Makes the program's event log the place where settings that cannot be used are reported (each
 // once, also those met before the log existed; see SettingsProblemLog), as warnings.
 void ReportSettingsProblemsToEventLog();
+// Makes the program's event log the place where exceptions thrown by event listeners are reported
+// (each text once; see ListenerErrorLog), as errors.
+void ReportListenerErrorsToEventLog();
 
 } // namespace tessaro

@@ -31,6 +31,22 @@ CString ProposedPath(ThermoDoc& document)
     return CString(source.absolutePath() + QLatin1Char('/') + name);
 }
 
+// The path with the extension of the filter entry `entry` ("*.irt" gives ".irt") when it has none.
+CString WithFilterExtension(const CString& path, const CString& filter, int entry)
+{
+    if (!QFileInfo(path.toQString()).suffix().isEmpty())
+        return path;
+    const std::vector<FileFilterEntry> entries = ParseFileFilter(filter);
+    if (entry < 0 || entry >= int(entries.size()))
+        return path;
+    for (const QString& pattern : entries[size_t(entry)].patterns) {
+        const QString text = pattern.trimmed();
+        if (text.startsWith(QLatin1String("*.")) && text.size() > 2 && text.indexOf(QLatin1Char('*'), 1) < 0)
+            return path + CString(text.mid(1));
+    }
+    return path;
+}
+
 } // namespace
 
 void ThermoDocFileOps::SetPathChooser(PathChooser chooser)
@@ -49,16 +65,22 @@ bool ThermoDocFileOps::ChooseSavePath(CString& path)
         filter.IsEmpty())
         return false;
     const CString proposed = ProposedPath(m_document);
+    // A name typed without extension takes the chosen filter's (the chooser stands for a dialog
+    // left on the first, preselected entry).
     if (Chooser()) {
         path = proposed;
-        return Chooser()(filter, false, path) && !path.IsEmpty();
+        if (!Chooser()(filter, false, path) || path.IsEmpty())
+            return false;
+        path = WithFilterExtension(path, filter, 0);
+        return true;
     }
     CFilePreviewDialog dialog(false, filter, 0);
     dialog.setDirectory(QFileInfo(proposed.toQString()).absolutePath());
     dialog.selectFile(QFileInfo(proposed.toQString()).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.GetSelectedPaths().isEmpty())
         return false;
-    path = CString(dialog.GetSelectedPaths().front());
+    path = WithFilterExtension(CString(dialog.GetSelectedPaths().front()), filter,
+                               int(ToQtNameFilters(filter).indexOf(dialog.selectedNameFilter())));
     return true;
 }
 
@@ -85,8 +107,7 @@ bool ThermoDocFileOps::SaveCollectionAs()
             return false;
         path = CString(chosen);
     }
-    if (QFileInfo(path.toQString()).suffix().isEmpty())
-        path += ".clt";
+    path = WithFilterExtension(path, filter, 0);
     if (!m_document.GetCollection().SaveFile(path, true)) {
         PEMessageBox(m_document.GetCollection().GetLastError(), PE_MB_OK | PE_MB_ICONERROR);
         return false;

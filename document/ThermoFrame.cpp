@@ -425,9 +425,11 @@ void ThermoFrame::UpdatePixelPanes(ThermoDoc* document, bool inside, int x, int 
         CThermo* prepared = document->GetThermo(true);
         const QPoint point(x, y);
         const double value = picture->GetValueAt(point);
+        // The pixel's own correction values, or the image's exact ones (not their 0.1 K packing).
         std::uint32_t info = 0;
         picture->GetPixelInfo(point, info);
-        ThermoPixelInfo::Get(info, emissivity, ambient);
+        if (const CThermo* image = picture->GetThermo())
+            ThermoPixelInfo::GetFor(info, image->GetEmissivity(), image->GetAmbient(), emissivity, ambient);
         pixelText = FormatPixelText(prepared, value, x, y, CString());
         const QImage& display = picture->GetDisplayImage();
         if (display.rect().contains(point))

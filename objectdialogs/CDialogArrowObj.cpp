@@ -60,11 +60,9 @@ CDialogArrowObj::~CDialogArrowObj()
             owner->EndChange(m_area, false, &m_arrow, ObjectChangeAspect::General);
 }
 
-QString CDialogArrowObj::FormatColorRef(QRgb argb)
+QString CDialogArrowObj::FormatColorText(QRgb argb)
 {
-    const unsigned colorRef =
-        unsigned(qRed(argb)) | unsigned(qGreen(argb)) << 8 | unsigned(qBlue(argb)) << 16;
-    return QString::asprintf("0x%.6X", colorRef);
+    return QString::asprintf("0x%.6X", unsigned(argb & 0xFFFFFFu));
 }
 
 void CDialogArrowObj::OnInitDialog()
@@ -116,7 +114,7 @@ void CDialogArrowObj::ChooseColor()
 void CDialogArrowObj::ShowColor()
 {
     const QRgb color = m_arrow.GetColor();
-    m_colorText->setText(FormatColorRef(color));
+    m_colorText->setText(FormatColorText(color));
     ColorChooser::ShowSwatch(*m_swatch, color);
 }
 

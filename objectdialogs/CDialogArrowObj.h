@@ -28,8 +28,9 @@ public:
     CDialogArrowObj(DrawArrowObj& arrow, QWidget* parent);
     ~CDialogArrowObj() override;
 
-    // printf "0x%.6X" of the colour as 0x00BBGGRR, alpha dropped.
-    static QString FormatColorRef(QRgb argb);
+    // The colour as the hexadecimal red, green and blue the user knows: "0xRRGGBB", alpha dropped
+    // (opaque red is "0xFF0000").
+    static QString FormatColorText(QRgb argb);
 
 protected:
     void OnInitDialog() override;

@@ -34,7 +34,7 @@ namespace {
 
 void ShowColor(QRgb color, QLineEdit* edit, QPushButton* swatch)
 {
-    edit->setText(CDialogArrowObj::FormatColorRef(color));
+    edit->setText(CDialogArrowObj::FormatColorText(color));
     ColorChooser::ShowSwatch(*swatch, color);
 }
 

@@ -4,6 +4,7 @@
 #include "analysis/AnaObjectValue.h"
 #include "app/AppMessageTypes.h"
 #include "app/SharedHelpers.h"
+#include "document/ThermoDoc.h"
 #include "platform/dravune/CDecimalByLocale.h"
 
 namespace tessaro {
@@ -34,10 +35,13 @@ CString CAnaAreasView::GetColumnHeader(const CThermo* thermo, int column) const
     return CAnaLinesView::GetColumnHeader(thermo, column);
 }
 
-CString CAnaAreasView::GetAreaUnitText()
+CString CAnaAreasView::GetAreaUnitText() const
 {
-    // The document's coordinate system measures in image pixels until rulers give world units.
-    return CString("px\xC2\xB2");
+    // The document's coordinate system measures in image pixels until rulers give world units;
+    // the area values follow it, and so does their header.
+    ThermoDoc* document = GetDocument();
+    const CString unit = document ? document->GetCoordinateSystem().GetUnit(-1).GetName(true) : CString("px");
+    return unit + "\xC2\xB2";
 }
 
 bool CAnaAreasView::GetArea(const AnaObject& object, double& area)

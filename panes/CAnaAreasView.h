@@ -29,8 +29,8 @@ public:
 
     // The area of an object in the document's area unit; false when the object gives none.
     static bool GetArea(const AnaObject& object, double& area);
-    // The unit text of the area column.
-    static CString GetAreaUnitText();
+    // The unit text of the area column: the square of the document's coordinate unit.
+    CString GetAreaUnitText() const;
 
 private:
     void RefreshAreaHeader();

@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QWidget>
+
+#include <utility>
 
 namespace tessaro {
 
@@ -33,20 +36,15 @@ bool CModuleReloader::RestartWithQuestion(int /*flags*/, const CString& text)
 
 void CModuleReloader::RestartProgram()
 {
-    const QString program = QCoreApplication::applicationFilePath();
-    QStringList arguments = QCoreApplication::arguments();
-    if (!arguments.isEmpty())
-        arguments.removeFirst();
-    // The new process starts when this one has left its event loop, so that it finds the settings
-    // written and the single-instance lock released.
-    const QMetaObject::Connection restart =
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
-                         [program, arguments] { QProcess::startDetached(program, arguments); });
+    m_program = QCoreApplication::applicationFilePath();
+    m_arguments = QCoreApplication::arguments();
+    if (!m_arguments.isEmpty())
+        m_arguments.removeFirst();
     // The main window is closed once the dialog that asked has returned, with the save questions
     // closing always asks; when the user keeps the window open, nothing is restarted.
     QMetaObject::invokeMethod(
         qApp,
-        [this, restart] {
+        [this] {
             QMainWindow* main = nullptr;
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (auto* window = qobject_cast<QMainWindow*>(top); window && window->isVisible())
@@ -55,12 +53,29 @@ void CModuleReloader::RestartProgram()
                 QCoreApplication::quit();
                 return;
             }
-            if (!main->close()) {
-                QObject::disconnect(restart);
+            // A main window that takes itself down ignores Qt's close event, so close() answers
+            // false either way: the window still shown is what tells that the user kept it.
+            const QPointer<QMainWindow> guard(main);
+            main->close();
+            if (guard && guard->isVisible()) {
+                m_program.clear();
+                m_arguments.clear();
                 m_pending = false;
             }
         },
         Qt::QueuedConnection);
+}
+
+void CModuleReloader::StartPendingRestart()
+{
+    if (m_program.isEmpty())
+        return;
+    const QString program = std::exchange(m_program, QString());
+    const QStringList arguments = std::exchange(m_arguments, QStringList());
+    if (m_starter)
+        m_starter(program, arguments);
+    else
+        QProcess::startDetached(program, arguments);
 }
 
 } // namespace tessaro

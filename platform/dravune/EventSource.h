@@ -10,6 +10,10 @@
 // stay valid while a notification runs. A listener added during a notification is first called
 // by the next one.
 //
+// A listener that throws does not keep the others from being told: every listener is called, and
+// the first exception is passed on to the notifier once all have been (the code at the boundary
+// to the event loop reports it, see ListenerErrorLog).
+//
 // Threads: a source constructed thread-safe serialises AddSink, RemoveSink and NotifySinks with
 // its record's CMutex and holds it while the listeners run (they run on the notifying thread).
 // Other sources take no lock and belong to the user-interface thread.
@@ -18,6 +22,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -58,6 +63,7 @@ public:
 
     // Calls operation with the arguments on every listener registered when the notification
     // started and not removed before its turn. Arguments are passed as lvalues to each listener.
+    // When listeners throw, the others are still told and the first exception is rethrown at the end.
     template <class Result, class... Params, class... Args>
     void NotifySinks(Result (Sink::*operation)(Params...), Args&&... args) const
     {
@@ -67,13 +73,22 @@ public:
         EventSourceImplData* data = keep;
         CLock2 lock(data->lock.get());
         NotifyingScope scope(*data);
+        std::exception_ptr failure;
         const std::size_t count = data->listeners.size();
         for (std::size_t i = 0; i < count; ++i) {
             // Read at this moment: a listener may have added or removed entries.
             Sink* sink = data->listeners[i];
-            if (sink)
+            if (!sink)
+                continue;
+            try {
                 (sink->*operation)(args...);
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
         }
+        if (failure)
+            std::rethrow_exception(failure);
     }
 
     // Number of registered listeners (removed entries not counted).

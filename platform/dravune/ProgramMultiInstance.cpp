@@ -32,8 +32,14 @@ ProgramMultiInstance::ProgramMultiInstance(int maxInstances, const QString& lock
 
 ProgramMultiInstance::~ProgramMultiInstance()
 {
+    ReleaseLock();
+}
+
+void ProgramMultiInstance::ReleaseLock()
+{
     if (m_lock)
         m_lock->unlock();
+    m_lock.reset();
 }
 
 CString ProgramMultiInstance::GetInstanceSuffix(int index)

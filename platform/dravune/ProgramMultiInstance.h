@@ -29,6 +29,10 @@ public:
     ProgramMultiInstance(const ProgramMultiInstance&) = delete;
     ProgramMultiInstance& operator=(const ProgramMultiInstance&) = delete;
 
+    // Frees the index for other processes now (a restart hands it to the new process); the index
+    // and the names derived from it stay as they were.
+    void ReleaseLock();
+
     // 0 for the first instance, 1 for the second, ...; -1 when no index was free.
     int GetInstanceIndex() const { return m_index; }
     int GetMaxInstances() const { return m_maxInstances; }

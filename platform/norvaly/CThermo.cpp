@@ -312,7 +312,8 @@ double CThermo::T(int x, int y) const
     const RadiometricModel model = Model();
     double e = 0;
     double ambient = 0;
-    if (!m_pixelsInfo.empty() && ThermoPixelInfo::Get(m_pixelsInfo[std::size_t(y) * m_width + x], e, ambient))
+    if (!m_pixelsInfo.empty() && ThermoPixelInfo::GetFor(m_pixelsInfo[std::size_t(y) * m_width + x],
+                                                         GetEmissivity(), GetAmbient(), e, ambient))
         return model.Temperature(signal, e, model.ReflectedSignal(ambient));
     return model.Temperature(signal);
 }
@@ -379,6 +380,9 @@ void CThermo::CalculateRect(double* out, qint64 stride, const QPoint& origin, co
         m_imageType == TypeTemperature && radiometric ? std::optional(SourceModel()) : std::nullopt;
     const bool sourceUnchanged = sourceModel && m_parameters == m_sourceParameters && m_rawOffset == 0.0;
     const std::uint32_t* info = usePixelsInfo && !m_pixelsInfo.empty() ? m_pixelsInfo.data() : nullptr;
+    // Pixels whose entry holds the image's own parameters are corrected with their exact values.
+    const double imageEmissivity = GetEmissivity();
+    const double imageAmbient = GetAmbient();
     const std::uint16_t* raw = m_raw.data();
     const float* rawSens = m_rawSens.empty() ? nullptr : m_rawSens.data();
     const float* sourceValues = m_source.data();
@@ -423,7 +427,7 @@ void CThermo::CalculateRect(double* out, qint64 stride, const QPoint& origin, co
             return signal;
         double e = 0;
         double ambient = 0;
-        if (info && ThermoPixelInfo::Get(info[index], e, ambient))
+        if (info && ThermoPixelInfo::GetFor(info[index], imageEmissivity, imageAmbient, e, ambient))
             return model.Temperature(signal, e, model.ReflectedSignal(ambient));
         return model.Temperature(signal);
     };

@@ -28,4 +28,14 @@ bool ThermoPixelInfo::Get(std::uint32_t entry, double& emissivity, double& ambie
     return emissivity > 0;
 }
 
+bool ThermoPixelInfo::GetFor(std::uint32_t entry, double imageEmissivity, double imageAmbientC,
+                             double& emissivity, double& ambientC)
+{
+    if (entry != Set(imageEmissivity, imageAmbientC) && Get(entry, emissivity, ambientC))
+        return true;
+    emissivity = imageEmissivity;
+    ambientC = imageAmbientC;
+    return false;
+}
+
 } // namespace tessaro

@@ -9,9 +9,11 @@
 #include "app/AppMessageTypes.h"
 #include "app/LiveAcquisitionService.h"
 #include "app/LogRecorder.h"
+#include "app/SystemLog.h"
 #include "common/TestData.h"
 #include "common/TestImages.h"
 #include "document/ImageWorkflow.h"
+#include "platform/dravune/ListenerErrorLog.h"
 #include "platform/dravune/RunLater.h"
 #include "platform/framework/Exceptions.h"
 
@@ -249,6 +251,45 @@ TEST(LiveDocument, WorkerDropsFramesWhoseProcessingFailsAndGoesOn)
     ASSERT_FALSE(log.errors.empty());
     EXPECT_TRUE(log.errors.front().Find("probe failed") >= 0) << log.errors.front().GetString();
     SetRealtimeSupply(document, nullptr);
+}
+
+// A listener that fails on every frame it is told of, before the document has taken it.
+class ThrowingOnArrival : public ThermoDocRealtimeSupplyEventSink
+{
+public:
+    void OnFrameArrived(RealtimeSupply*, CThermoPtr*) override
+    {
+        ++arrived;
+        throw CCustomException("arrival check failed");
+    }
+    int arrived = 0;
+};
+
+TEST(LiveDocument, AListenerThatThrowsIsLoggedOnceAndTheOthersStillGetEveryFrame)
+{
+    LogRecorder log;
+    ListenerErrorLog::Reset();
+    ReportListenerErrorsToEventLog();
+    ThermoDoc document;
+    ThrowingOnArrival thrower;
+    RecordingSink sink;
+    ThermoDocRealtimeSupply throwerLink(thrower);
+    ThermoDocRealtimeSupply sinkLink(sink);
+    throwerLink.Enable(&document);
+    sinkLink.Enable(&document);
+    ASSERT_NE(RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 30), 30, 30, 20)), nullptr);
+    PumpUntil([&] { return sink.deliveries.size() >= 8; }, 10000);
+    SetRealtimeSupply(document, nullptr);
+    // The failing listener saw the frames and every frame still reached the document and the
+    // other listener.
+    EXPECT_GE(sink.deliveries.size(), 8u);
+    EXPECT_EQ(std::size_t(thrower.arrived), sink.deliveries.size());
+    const auto reported = std::count_if(log.errors.begin(), log.errors.end(), [](const CString& text) {
+        return text.Find("arrival check failed") >= 0;
+    });
+    EXPECT_EQ(reported, 1);
+    ListenerErrorLog::SetSink({});
+    ListenerErrorLog::Reset();
 }
 
 // A listener that disconnects the camera from its own handler (a command run from it).

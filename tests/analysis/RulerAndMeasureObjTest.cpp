@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -59,6 +61,15 @@ TEST(AnaRulerObjTest, TickValuesAndIntervals)
     EXPECT_DOUBLE_EQ(AnaRulerObj::TickValue(2, 3, 100.0), 67.0);
     EXPECT_DOUBLE_EQ(AnaRulerObj::TickValue(3, 3, 100.0), 100.0);
     EXPECT_DOUBLE_EQ(AnaRulerObj::TickValue(1, 3, 5.0), 1.7);
+}
+
+TEST(AnaRulerObjTest, TheFirstTickIsAPlainZero)
+{
+    // A signed zero would be printed "-0" under the ruler's first tick.
+    for (const double length : {100.0, 5.0, 0.25, 12345.0}) {
+        EXPECT_EQ(AnaRulerObj::TickValue(0, 4, length), 0.0) << length;
+        EXPECT_FALSE(std::signbit(AnaRulerObj::TickValue(0, 4, length))) << length;
+    }
 }
 
 TEST(AnaRulerObjTest, RulersCalibrateTheSystemAndZeroLengthsCannot)

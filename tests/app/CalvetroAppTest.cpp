@@ -215,6 +215,33 @@ TEST_F(CalvetroAppTest, StartsUpAndShutsDownInTheirOrders)
     EXPECT_EQ(CountNormalExitEntries(), exitsBefore + 1);
 }
 
+TEST_F(CalvetroAppTest, ARestartStartsTheNewProcessOnlyOnceThisRunHasFreedItsInstance)
+{
+    RecordingApp app(QStringList{});
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_EQ(app.GetInstanceIndex(), 0);
+    CModuleReloader& reloader = app.GetModuleReloader();
+    reloader.SetQuestionForTesting([](const CString&) { return true; });
+    // At each start: the instance index the new process would take then (0: it is the program).
+    std::vector<int> indexAtStart;
+    reloader.SetProcessStarterForTesting([&](const QString& program, const QStringList&) {
+        EXPECT_EQ(program, QCoreApplication::applicationFilePath());
+        indexAtStart.push_back(ProgramMultiInstance(10).GetInstanceIndex());
+        return true;
+    });
+    ASSERT_TRUE(reloader.RestartWithQuestion(0, CString()));
+    EXPECT_TRUE(indexAtStart.empty()) << "nothing starts while this run goes on";
+    // The run ends its event loop and shuts down as the program's does.
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    EXPECT_TRUE(indexAtStart.empty()) << "the instance is still held when the event loop ends";
+    app.ExitInstance();
+    EXPECT_EQ(indexAtStart, std::vector<int>{0});
+    // Started once only.
+    reloader.StartPendingRestart();
+    EXPECT_EQ(indexAtStart.size(), 1u);
+}
+
 TEST_F(CalvetroAppTest, AFurtherInstanceWritesItsStandardOutputLogAndEndsBeforeAnyWindow)
 {
     ProgramMultiInstance first(10);

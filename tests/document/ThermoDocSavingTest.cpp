@@ -3,6 +3,7 @@
 // save leaves the old file.
 #include "ThermoDocTestSupport.h"
 
+#include "app/CFilePreviewDialog.h"
 #include "common/FileSizeLimit.h"
 #include "common/QtPrinters.h"
 #include "document/CCollection.h"
@@ -15,9 +16,11 @@
 #include "platform/norvaly/CImageStreamInfo.h"
 #include "platform/norvaly/CNorvaly.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +137,38 @@ TEST_F(ThermoDocSavingTest, SaveAsTakesTheSavedFileAsTheFrameAndCollectionsSaveU
     EXPECT_EQ(m_document.GetCollection().GetPath(), named + ".clt");
     ThermoDocFileOps::SetPathChooser(nullptr);
     EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+}
+
+TEST_F(ThermoDocSavingTest, ANameWithoutExtensionTakesTheExtensionOfTheChosenType)
+{
+    QStringList offered;
+    QString typed;
+    int entry = 0;
+    const auto answer = [&] {
+        auto* dialog = qobject_cast<CFilePreviewDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        offered = dialog->nameFilters();
+        ASSERT_LT(entry, offered.size());
+        dialog->selectNameFilter(offered[entry]);
+        dialog->selectFile(typed);
+        static_cast<QDialog*>(dialog)->accept();
+    };
+    ThermoDocFileOps operations(m_document);
+    for (;; ++entry) {
+        typed = m_folder.Path(QStringLiteral("plain%1").arg(entry).toUtf8().constData());
+        QTimer::singleShot(0, answer);
+        ASSERT_TRUE(operations.SaveAs()) << entry;
+        // The name as typed, with the first extension of the type chosen in the dialog.
+        ASSERT_LT(entry, offered.size());
+        const QString pattern = offered[entry].section(QLatin1Char('('), 1).section(QLatin1Char(' '), 0, 0);
+        ASSERT_TRUE(pattern.startsWith(QLatin1String("*."))) << pattern.toStdString();
+        const CString expected(typed + pattern.mid(1).remove(QLatin1Char(')')));
+        EXPECT_EQ(m_document.GetImageSourceName(), expected);
+        EXPECT_TRUE(QFileInfo::exists(expected.toQString())) << expected.GetString();
+        if (entry + 1 >= offered.size())
+            break;
+    }
+    EXPECT_GE(entry, 1) << "an image of its own type is offered as an analysed image too";
 }
 
 TEST_F(ThermoDocSavingTest, ASaveThatFailsHalfWayLeavesTheOldFile)

@@ -338,6 +338,25 @@ TEST_F(ThermoFrameTest, APointerRestingOnTheImageShowsItsPixelsNewValueAfterACor
     EXPECT_TRUE(bar->GetPaneText(2).toQString().startsWith("E=0.50"));
 }
 
+TEST_F(ThermoFrameTest, ThePointedPixelShowsTheAmbientTheUserSet)
+{
+    OpenImage();
+    const QPoint pixel(Picture().GetWidth() / 3, Picture().GetHeight() / 2);
+    QCursor::setPos(m_view->mapToGlobal(ClientPointOf(pixel.x(), pixel.y())));
+    QApplication::processEvents();
+    CBetterXTPStatusBar* bar = m_frame->GetStatusBar();
+    for (const double ambient : {22.0, 21.9, 22.1, -5.0}) {
+        CCorrectParameterSet set = m_document->GetThermo()->GetCorrectParameterSet();
+        set.SetAmbient(ambient);
+        ASSERT_TRUE(ThermoDocCorrection(*m_document).Apply(set, 0));
+        const CThermo* thermo = m_document->GetThermo(false);
+        ASSERT_EQ(thermo->GetAmbient(), ambient);
+        // "A=22.0", not the 22.1 of the value's 0.1 K packing (22.05).
+        EXPECT_EQ(bar->GetPaneText(2), ThermoFrame::FormatCorrectionText(thermo, thermo->GetEmissivity(), ambient))
+            << ambient;
+    }
+}
+
 TEST_F(ThermoFrameTest, ToolbarCommandsTakeTheirStatesFromTheRouting)
 {
     OpenImage();

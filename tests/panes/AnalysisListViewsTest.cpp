@@ -317,5 +317,17 @@ TEST_F(AnalysisListViewsTest, RowsAreCopiedAndExportedAsTables)
     EXPECT_EQ(items[3].id, ID_EDIT_EXPORT);
 }
 
+TEST_F(AnalysisListViewsTest, TheAreaHeaderFollowsTheCoordinateUnit)
+{
+    CAnaAreasView& areas = *m_pane->GetAreasView();
+    EXPECT_EQ(areas.GetColumnTitle(CAnaAreasView::AreaColumn), CString("Area px\xC2\xB2"));
+    // A ruler calibrates the document in metres: the values turn to m², and so does the header.
+    ASSERT_TRUE(
+        m_document->GetCoordinateSystem().SetCoordinateSystem(0.01, 0.01, CCoordinateSystem::unitMeter));
+    EXPECT_EQ(areas.GetColumnTitle(CAnaAreasView::AreaColumn), CString("Area m\xC2\xB2"));
+    m_document->GetCoordinateSystem().SetAutoCoordinateSystem();
+    EXPECT_EQ(areas.GetColumnTitle(CAnaAreasView::AreaColumn), CString("Area px\xC2\xB2"));
+}
+
 } // namespace
 } // namespace tessaro

@@ -1,4 +1,5 @@
 #include "platform/dravune/EventSource.h"
+#include "platform/dravune/ListenerErrorLog.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -210,6 +212,69 @@ TEST(EventSourceTest, ExceptionFromAListenerRestoresTheNotifyingFlag)
     RecordingSink next;
     source.AddSink(next);
     EXPECT_EQ(source.GetSlotCount(), 2u);
+}
+
+TEST(EventSourceTest, ThrowingListenersDoNotKeepTheOthersFromBeingToldAndTheFirstErrorIsPassedOn)
+{
+    for (const bool threadSafe : {false, true}) {
+        TestSource source(threadSafe);
+        RecordingSink first;
+        RecordingSink thrower;
+        RecordingSink odd;
+        RecordingSink last;
+        thrower.action = [] { throw std::runtime_error("listener failed"); };
+        odd.action = [] { throw 7; };
+        for (RecordingSink* sink : {&first, &thrower, &odd, &last})
+            source.AddSink(*sink);
+        try {
+            source.NotifySinks(&TestEventSink::OnEvent, 5);
+            ADD_FAILURE() << "the listener's error is passed on";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "listener failed");
+        }
+        for (const RecordingSink* sink : {&first, &thrower, &odd, &last}) {
+            EXPECT_EQ(sink->calls, 1) << threadSafe;
+            EXPECT_EQ(sink->lastValue, 5) << threadSafe;
+        }
+    }
+}
+
+// Records the texts the listener-error log reports while it lives.
+class ListenerErrors
+{
+public:
+    ListenerErrors()
+    {
+        ListenerErrorLog::Reset();
+        ListenerErrorLog::SetSink([this](const std::string& text) { texts.push_back(text); });
+    }
+    ~ListenerErrors()
+    {
+        ListenerErrorLog::SetSink({});
+        ListenerErrorLog::Reset();
+    }
+    std::vector<std::string> texts;
+};
+
+TEST(EventSourceTest, AGuardedNotificationReportsEachErrorTextOnceAndThrowsNothing)
+{
+    ListenerErrors errors;
+    TestSource source;
+    RecordingSink thrower;
+    RecordingSink other;
+    source.AddSink(thrower);
+    source.AddSink(other);
+    for (int value = 1; value <= 3; ++value) {
+        thrower.action = [value] {
+            if (value < 3)
+                throw std::runtime_error("listener failed");
+            throw 7;
+        };
+        EXPECT_NO_THROW(ListenerErrorLog::Guard([&] { source.NotifySinks(&TestEventSink::OnEvent, value); }));
+    }
+    EXPECT_EQ(other.calls, 3);
+    EXPECT_EQ(errors.texts, (std::vector<std::string>{"A listener failed: listener failed",
+                                                      "A listener failed: unknown error"}));
 }
 
 TEST(EventSourceTest, CopyIsANewSourceWithoutListeners)

@@ -155,6 +155,38 @@ TEST(CThermo, PixelInfoGivesAPixelItsOwnEmissivity)
     EXPECT_FALSE(ThermoPixelInfo::Get(0u, e, ambient));
 }
 
+TEST(CThermo, PixelsCarryingTheImagesOwnValuesAreCorrectedWithTheExactValues)
+{
+    // The entry keeps the ambient in 0.1 K steps, so a Celsius value in tenths comes back 0.05 K
+    // off (22.0 gives 22.05); an entry of the image's own values stands for those values.
+    for (const double ambient : {22.0, 21.9, 22.1, 25.0, -5.0, 20.0}) {
+        CThermoPtr image = MakeRawImage();
+        CCorrectParameterSet set = image->GetCorrectParameterSet();
+        set.SetEmissivity(0.9);
+        set.SetAmbient(ambient);
+        image->SetCorrectParameterSet(set);
+        const double plain = image->T(2, 1);
+        double computed = 0.0;
+        image->Calculate(&computed, QRect(2, 1, 1, 1));
+        ASSERT_TRUE(image->AllocPixelsInfo());
+        std::fill_n(image->GetPixelsInfo(), 12, ThermoPixelInfo::Set(0.9, ambient));
+        EXPECT_DOUBLE_EQ(image->T(2, 1), plain) << ambient;
+        double withInfo = 0.0;
+        image->Calculate(&withInfo, QRect(2, 1, 1, 1));
+        EXPECT_DOUBLE_EQ(withInfo, computed) << ambient;
+
+        double e = 0.0;
+        double a = 0.0;
+        EXPECT_FALSE(ThermoPixelInfo::GetFor(image->GetPixelsInfo()[5], 0.9, ambient, e, a)) << ambient;
+        EXPECT_EQ(a, ambient);
+        EXPECT_EQ(e, 0.9);
+        // A pixel with values of its own keeps them (in the entry's steps).
+        EXPECT_TRUE(ThermoPixelInfo::GetFor(ThermoPixelInfo::Set(0.5, 30.0), 0.9, ambient, e, a)) << ambient;
+        EXPECT_NEAR(e, 0.5, 1e-4);
+        EXPECT_NEAR(a, 30.0, 0.051);
+    }
+}
+
 TEST(CThermo, SignalSelectionFillsTheArraysWithRawSignal)
 {
     CThermoPtr image = MakeRawImage();
