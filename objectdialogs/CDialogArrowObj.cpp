@@ -60,9 +60,11 @@ CDialogArrowObj::~CDialogArrowObj()
             owner->EndChange(m_area, false, &m_arrow, ObjectChangeAspect::General);
 }
 
-QString CDialogArrowObj::FormatColorText(QRgb argb)
+QString CDialogArrowObj::FormatColorRef(QRgb argb)
 {
-    return QString::asprintf("0x%.6X", unsigned(argb & 0xFFFFFFu));
+    const unsigned colorRef =
+        unsigned(qRed(argb)) | unsigned(qGreen(argb)) << 8 | unsigned(qBlue(argb)) << 16;
+    return QString::asprintf("0x%.6X", colorRef);
 }
 
 void CDialogArrowObj::OnInitDialog()
@@ -114,7 +116,7 @@ void CDialogArrowObj::ChooseColor()
 void CDialogArrowObj::ShowColor()
 {
     const QRgb color = m_arrow.GetColor();
-    m_colorText->setText(FormatColorText(color));
+    m_colorText->setText(FormatColorRef(color));
     ColorChooser::ShowSwatch(*m_swatch, color);
 }
 

@@ -28,9 +28,8 @@ public:
     CDialogArrowObj(DrawArrowObj& arrow, QWidget* parent);
     ~CDialogArrowObj() override;
 
-    // The colour as the hexadecimal red, green and blue the user knows: "0xRRGGBB", alpha dropped
-    // (opaque red is "0xFF0000").
-    static QString FormatColorText(QRgb argb);
+    // printf "0x%.6X" of the colour as 0x00BBGGRR, alpha dropped.
+    static QString FormatColorRef(QRgb argb);
 
 protected:
     void OnInitDialog() override;

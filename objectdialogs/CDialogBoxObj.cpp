@@ -156,7 +156,7 @@ void CDialogBoxObj::ChooseColor(ColorPart part)
 void CDialogBoxObj::ShowColors()
 {
     const auto show = [](QPushButton* swatch, QLineEdit* edit, QRgb color) {
-        edit->setText(CDialogArrowObj::FormatColorText(color));
+        edit->setText(CDialogArrowObj::FormatColorRef(color));
         ColorChooser::ShowSwatch(*swatch, color);
     };
     show(m_textSwatch, m_textColor, m_box.GetTextColor());

@@ -34,7 +34,7 @@ namespace {
 
 void ShowColor(QRgb color, QLineEdit* edit, QPushButton* swatch)
 {
-    edit->setText(CDialogArrowObj::FormatColorText(color));
+    edit->setText(CDialogArrowObj::FormatColorRef(color));
     ColorChooser::ShowSwatch(*swatch, color);
 }
 

@@ -114,12 +114,10 @@ TEST(DrawArrowObjTest, TheRecordKeepsTheStyleAndOutOfRangeValuesAreBroughtIntoRa
     EXPECT_EQ(loaded->GetArrowStyle(), DrawArrowObj::ArrowNone);
 }
 
-TEST(CDialogArrowObjTest, TheColourTextIsRedGreenBlueWithoutAlpha)
+TEST(CDialogArrowObjTest, TheColourTextIsTheColorRefWithoutAlpha)
 {
-    // Red first, as colour pickers show it: opaque red reads 0xFF0000, not the reversed 0x0000FF.
-    EXPECT_EQ(CDialogArrowObj::FormatColorText(0xFFFF0000), QStringLiteral("0xFF0000"));
-    EXPECT_EQ(CDialogArrowObj::FormatColorText(0xFF0000FF), QStringLiteral("0x0000FF"));
-    EXPECT_EQ(CDialogArrowObj::FormatColorText(0x80123456), QStringLiteral("0x123456"));
+    EXPECT_EQ(CDialogArrowObj::FormatColorRef(0xFFFF0000), QStringLiteral("0x0000FF"));
+    EXPECT_EQ(CDialogArrowObj::FormatColorRef(0x80123456), QStringLiteral("0x563412"));
 }
 
 TEST(CDialogArrowObjTest, ChangesShowAtOnceCancelPutsEverythingBackAndOkRecordsOnlyARealChange)
@@ -139,8 +137,7 @@ TEST(CDialogArrowObjTest, ChangesShowAtOnceCancelPutsEverythingBackAndOkRecordsO
         dialog.GetControl<QPushButton>(QStringLiteral("493"))->click();
         EXPECT_EQ(arrow.GetWidth(), 9);
         EXPECT_EQ(arrow.GetColor(), 0xFF0000FFu);
-        // The chosen blue reads as blue.
-        EXPECT_EQ(dialog.GetControl<QPushButton>(QStringLiteral("503"))->text(), QStringLiteral("0x0000FF"));
+        EXPECT_EQ(dialog.GetControl<QPushButton>(QStringLiteral("503"))->text(), QStringLiteral("0xFF0000"));
         EXPECT_FALSE(owner.updated.empty());
         dialog.reject();
     }

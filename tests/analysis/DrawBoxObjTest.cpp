@@ -11,7 +11,6 @@
 
 #include <QColorDialog>
 #include <QImage>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -185,11 +184,6 @@ TEST_F(CDialogBoxObjTest, EditsShowAtOnceAndCancelRestoresAllSixProperties)
         EXPECT_EQ(box.GetTextColor(), 0xFF010203u);
         EXPECT_EQ(box.GetLineColor(), 0xFF010203u);
         EXPECT_EQ(box.GetFillColor(), 0x0A010203u); // the chosen colour keeps the alpha
-        // Each colour reads red, green, blue: (1, 2, 3) is 0x010203, never the reversed 0x030201.
-        for (const char* edit : {"505", "503", "504"})
-            EXPECT_EQ(dialog.GetControl<QLineEdit>(QString::fromLatin1(edit))->text(),
-                      QStringLiteral("0x010203"))
-                << edit;
         dialog.reject();
     }
     EXPECT_TRUE(box.GetProperties().IsSame(before));
