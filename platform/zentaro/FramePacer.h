@@ -6,20 +6,18 @@
 //
 // Threads: WaitUntil runs on the acquisition thread; Start and Stop on the controlling thread
 // while no acquisition thread waits, respectively to end its waits; Now on any thread.
+#include "platform/dravune/TickSource.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 
 namespace tessaro {
 
-class FramePacer
+// The pacer is also the clock of its source (TickSource::Now).
+class FramePacer : public TickSource
 {
 public:
-    using Clock = std::chrono::steady_clock;
-
-    virtual ~FramePacer() = default;
-
-    virtual Clock::time_point Now() const = 0;
     // Blocks until the frame due at `due` may be made (true), or until Stop (false).
     virtual bool WaitUntil(Clock::time_point due) = 0;
     // Lets waits block again; called before an acquisition thread starts.
@@ -32,7 +30,7 @@ public:
 class SteadyFramePacer final : public FramePacer
 {
 public:
-    Clock::time_point Now() const override { return Clock::now(); }
+    Clock::time_point Now() const override { return TickSource::Steady().Now(); }
     bool WaitUntil(Clock::time_point due) override;
     void Start() override;
     void Stop() override;
