@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeySequence>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QWindowStateChangeEvent>
 
 #include <atomic>
 #include <cstdlib>
@@ -66,6 +69,20 @@ MdiChildFrame::MdiChildFrame(QWidget* parent) : MdiChildFrameBase(parent)
     m_settleTimer.setSingleShot(true);
     m_settleTimer.setInterval(kSizeMoveSettleMs);
     connect(&m_settleTimer, &QTimer::timeout, this, &MdiChildFrame::OnSettleTimeout);
+    if (QMenu* menu = systemMenu()) {
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            m_menuShown = true;
+            m_flipsAtMenu = m_maximizeFlips;
+        });
+        // Queued: the menu hides before its action runs.
+        connect(
+            menu, &QMenu::aboutToHide, this, [this] { m_menuShown = false; }, Qt::QueuedConnection);
+        // Also reached by the menu's shortcuts while it is not shown; the menu hears of an action
+        // before the action's own slot runs.
+        connect(menu, &QMenu::triggered, this, [this](QAction*) {
+            CheckUserMaximizeRestoreLater(m_menuShown ? m_flipsAtMenu : m_maximizeFlips);
+        });
+    }
 }
 
 MdiChildFrame::~MdiChildFrame() = default;
@@ -219,6 +236,8 @@ void MdiChildFrame::OnExitSizeMove() {}
 
 void MdiChildFrame::OnWorkspaceResized() {}
 
+void MdiChildFrame::OnUserMaximizeRestore() {}
+
 bool MdiChildFrame::event(QEvent* event)
 {
     if (event->type() == WorkspaceResizedEventType()) {
@@ -244,17 +263,80 @@ void MdiChildFrame::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         m_mouseOnFrame = true;
-    MdiChildFrameBase::mousePressEvent(event);
+    RunUserInput([&] { MdiChildFrameBase::mousePressEvent(event); });
 }
 
 void MdiChildFrame::mouseReleaseEvent(QMouseEvent* event)
 {
-    MdiChildFrameBase::mouseReleaseEvent(event);
+    QPointer<MdiChildFrame> self(this);
+    RunUserInput([&] { MdiChildFrameBase::mouseReleaseEvent(event); });
+    if (!self)
+        return;
     if (event->button() == Qt::LeftButton) {
         m_mouseOnFrame = false;
         if (m_inSizeMove)
             m_settleTimer.start();
     }
+}
+
+template <typename Handler>
+void MdiChildFrame::RunUserInput(Handler&& handler)
+{
+    const int before = m_maximizeFlips;
+    QPointer<MdiChildFrame> self(this); // the title bar's close button may delete the window
+    handler();
+    if (self && m_maximizeFlips != before)
+        OnUserMaximizeRestore();
+}
+
+void MdiChildFrame::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    RunUserInput([&] { MdiChildFrameBase::mouseDoubleClickEvent(event); });
+}
+
+void MdiChildFrame::changeEvent(QEvent* event)
+{
+    MdiChildFrameBase::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const bool wasMaximized = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized;
+    if (wasMaximized == isMaximized())
+        return;
+    ++m_maximizeFlips;
+    if (isMaximized())
+        WatchMenuBarButtons();
+}
+
+void MdiChildFrame::WatchMenuBarButtons()
+{
+    // The workspace puts the buttons of a maximized window into the corner of the main window's
+    // menu bar once the window is shown maximized.
+    QTimer::singleShot(0, this, [self = QPointer<MdiChildFrame>(this)] {
+        const auto* mainWindow = self ? qobject_cast<QMainWindow*>(self->window()) : nullptr;
+        const auto* menuBar = mainWindow ? qobject_cast<QMenuBar*>(mainWindow->menuWidget()) : nullptr;
+        QWidget* buttons = menuBar ? menuBar->cornerWidget(Qt::TopRightCorner) : nullptr;
+        if (!buttons || buttons == self->m_menuBarButtons)
+            return;
+        if (self->m_menuBarButtons)
+            self->m_menuBarButtons->removeEventFilter(self);
+        self->m_menuBarButtons = buttons;
+        buttons->installEventFilter(self);
+    });
+}
+
+bool MdiChildFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_menuBarButtons && event->type() == QEvent::MouseButtonRelease && isMaximized())
+        CheckUserMaximizeRestoreLater(m_maximizeFlips);
+    return MdiChildFrameBase::eventFilter(watched, event);
+}
+
+void MdiChildFrame::CheckUserMaximizeRestoreLater(int flipsBefore)
+{
+    QTimer::singleShot(0, this, [this, flipsBefore] {
+        if (m_maximizeFlips != flipsBefore)
+            OnUserMaximizeRestore();
+    });
 }
 
 void MdiChildFrame::closeEvent(QCloseEvent* event)

@@ -17,6 +17,7 @@
 #include "platform/framework/MdiChildFrameBase.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QRect>
 #include <QTimer>
 
@@ -110,12 +111,21 @@ protected:
     virtual void OnExitSizeMove();
     // The workspace was resized. The default does nothing.
     virtual void OnWorkspaceResized();
+    // The user maximized or restored the window: by its title bar (buttons, double click), its
+    // window menu (or that menu's shortcuts), or the restore button the workspace puts in the main
+    // window's menu bar while the window is maximized. Maximizing and restoring done by the program
+    // (a stored placement, the workspace maximizing the window that becomes active beside a
+    // maximized one) do not count. The default does nothing.
+    virtual void OnUserMaximizeRestore();
 
     bool event(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -125,6 +135,15 @@ private:
     // Moves without counting as a user move; orders the window as SetSnappedWindowPos says.
     void SetChildWindowPos(const QRect& rect, unsigned flags);
     bool IsOtherChildMaximizedAndActive() const;
+    // Runs a user's input on the window; a change of the maximized state it made is the user's.
+    template <typename Handler>
+    void RunUserInput(Handler&& handler);
+    // After the pending events: reports the user's maximize or restore when the maximized state
+    // changed since `flipsBefore` (the window menu's actions and the menu-bar buttons act from
+    // slots that may run after the notice this reacts to).
+    void CheckUserMaximizeRestoreLater(int flipsBefore);
+    // Watches the menu-bar buttons the workspace shows for this maximized window.
+    void WatchMenuBarButtons();
 
     QTimer m_settleTimer;
     QRect m_normalGeometry;
@@ -133,6 +152,10 @@ private:
     bool m_inSizeMove = false;
     bool m_snapping = true;
     bool m_closeEnabled = true;
+    int m_maximizeFlips = 0;  // changes of the maximized state so far
+    int m_flipsAtMenu = 0;    // m_maximizeFlips when the window menu opened
+    bool m_menuShown = false; // the window menu is open (or its action is being run)
+    QPointer<QWidget> m_menuBarButtons;
 };
 
 } // namespace tessaro

@@ -41,7 +41,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindowStateChangeEvent>
 
 #include <cmath>
 #include <utility>
@@ -633,15 +632,10 @@ void ThermoFrame::OnExitSizeMove()
         MarkDocumentModified();
 }
 
-void ThermoFrame::changeEvent(QEvent* event)
+void ThermoFrame::OnUserMaximizeRestore()
 {
-    MdiChildFrame::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) {
-        auto* change = static_cast<QWindowStateChangeEvent*>(event);
-        const bool wasMaximized = change->oldState() & Qt::WindowMaximized;
-        if (wasMaximized != isMaximized())
-            MarkDocumentModified();
-    }
+    // The maximized state is stored with the analysis.
+    MarkDocumentModified();
 }
 
 // ---- Bus --------------------------------------------------------------------------------------------

@@ -98,7 +98,7 @@ public:
 protected:
     bool DispatchCmdMsg(CommandId id, int code, CmdUI* ui) override;
     void OnExitSizeMove() override;
-    void changeEvent(QEvent* event) override;
+    void OnUserMaximizeRestore() override;
 
 private:
     void CreateToolBar();

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -352,7 +353,8 @@ TEST_F(ThermoFrameTest, ThePointedPixelShowsTheAmbientTheUserSet)
         const CThermo* thermo = m_document->GetThermo(false);
         ASSERT_EQ(thermo->GetAmbient(), ambient);
         // "A=22.0", not the 22.1 of the value's 0.1 K packing (22.05).
-        EXPECT_EQ(bar->GetPaneText(2), ThermoFrame::FormatCorrectionText(thermo, thermo->GetEmissivity(), ambient))
+        EXPECT_EQ(bar->GetPaneText(2),
+                  ThermoFrame::FormatCorrectionText(thermo, thermo->GetEmissivity(), ambient))
             << ambient;
     }
 }
@@ -565,6 +567,73 @@ TEST_F(ThermoWindowTemplateTest, TheViewTakesTheFocusWhenItsFrameIsActivated)
         frame->ForceClose();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(ThermoWindowTemplateTest, OnlyTheUsersMaximizeOrRestoreMarksTheDocument)
+{
+    // Maximizing and restoring are stored with the analysis, so the user's own marks the document;
+    // the program's (a stored maximized place, the workspace maximizing the image opened beside a
+    // maximized one) leaves an image the user only looked at unmodified.
+    mainFrame.resize(1400, 1000);
+    mainFrame.show();
+    ThermoDocTemplate docTemplate;
+    docTemplate.SetMdiFrame(&mainFrame);
+    auto open = [&](const char* sample) -> ThermoFrame* {
+        Document* document = docTemplate.OpenDocumentFile(CString(test::SamplePath(sample)));
+        QApplication::processEvents();
+        return document ? dynamic_cast<ThermoFrame*>(ThermoDocTemplate::FindDocumentFrame(*document))
+                        : nullptr;
+    };
+    QPointer<ThermoFrame> first = open("house-wall.irt");
+    ASSERT_NE(first, nullptr);
+    Document* firstDocument = first->GetActiveDocument();
+    ASSERT_FALSE(firstDocument->IsModified());
+
+    // A stored maximized place, as an analysed image brings it.
+    WindowPlaceInfo place;
+    ASSERT_TRUE(first->GetPlace(place));
+    place.FlagsParam = 1;
+    first->ApplyPlace(place);
+    QApplication::processEvents();
+    ASSERT_TRUE(first->isMaximized());
+    EXPECT_FALSE(firstDocument->IsModified());
+
+    // A second image opens maximized beside the maximized first one, which the workspace restores.
+    QPointer<ThermoFrame> second = open("circuit-board.irt");
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(second->isMaximized());
+    EXPECT_FALSE(firstDocument->IsModified());
+    EXPECT_FALSE(second->GetActiveDocument()->IsModified());
+
+    // The user's double click on the title bar restores the frame: that is stored.
+    Document* secondDocument = second->GetActiveDocument();
+    const int titleHeight = second->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, second);
+    second->showNormal();
+    QApplication::processEvents();
+    ASSERT_FALSE(secondDocument->IsModified());
+    const QPoint title(second->width() / 2, titleHeight / 2);
+    QTest::mouseMove(second, title); // the title bar knows it is pointed at
+    QTest::mouseDClick(second, Qt::LeftButton, {}, title);
+    QApplication::processEvents();
+    EXPECT_TRUE(second->isMaximized());
+    EXPECT_TRUE(secondDocument->IsModified());
+
+    // So is Restore of the window menu.
+    secondDocument->SetModifiedFlag(false);
+    QAction* restore = nullptr;
+    for (QAction* action : second->systemMenu()->actions())
+        if (action->text().remove(QLatin1Char('&')) == QLatin1String("Restore"))
+            restore = action;
+    ASSERT_NE(restore, nullptr);
+    restore->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(second->isMaximized());
+    EXPECT_TRUE(secondDocument->IsModified());
+
+    for (ThermoFrame* frame : {first.data(), second.data()})
+        if (frame)
+            frame->ForceClose();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
