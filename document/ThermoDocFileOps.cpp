@@ -8,20 +8,14 @@
 #include "document/ThermoDocTemplate.h"
 #include "document/ThermoFrame.h"
 #include "platform/dravune/PEMessageBox.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CThermo.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace tessaro {
 
 namespace {
-
-ThermoDocFileOps::PathChooser& Chooser()
-{
-    static ThermoDocFileOps::PathChooser chooser;
-    return chooser;
-}
 
 // The proposed path: the current image's name (without extension) in its folder.
 CString ProposedPath(ThermoDoc& document)
@@ -49,11 +43,6 @@ CString WithFilterExtension(const CString& path, const CString& filter, int entr
 
 } // namespace
 
-void ThermoDocFileOps::SetPathChooser(PathChooser chooser)
-{
-    Chooser() = std::move(chooser);
-}
-
 bool ThermoDocFileOps::ChooseSavePath(CString& path)
 {
     const CThermo* thermo = m_document.GetThermo();
@@ -65,20 +54,12 @@ bool ThermoDocFileOps::ChooseSavePath(CString& path)
         filter.IsEmpty())
         return false;
     const CString proposed = ProposedPath(m_document);
-    // A name typed without extension takes the chosen filter's (the chooser stands for a dialog
-    // left on the first, preselected entry).
-    if (Chooser()) {
-        path = proposed;
-        if (!Chooser()(filter, false, path) || path.IsEmpty())
-            return false;
-        path = WithFilterExtension(path, filter, 0);
-        return true;
-    }
     CFilePreviewDialog dialog(false, filter, 0);
     dialog.setDirectory(QFileInfo(proposed.toQString()).absolutePath());
     dialog.selectFile(QFileInfo(proposed.toQString()).fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.GetSelectedPaths().isEmpty())
+    if (ModalRunner::Run(dialog) != QDialog::Accepted || dialog.GetSelectedPaths().isEmpty())
         return false;
+    // A name typed without extension takes the chosen filter's.
     path = WithFilterExtension(CString(dialog.GetSelectedPaths().front()), filter,
                                int(ToQtNameFilters(filter).indexOf(dialog.selectedNameFilter())));
     return true;
@@ -95,19 +76,12 @@ bool ThermoDocFileOps::SaveAs()
 bool ThermoDocFileOps::SaveCollectionAs()
 {
     const CString filter = TranslateText("S0082", "Collections") + " (*.clt)|*.clt||";
-    CString path = ProposedPath(m_document);
-    if (Chooser()) {
-        if (!Chooser()(filter, true, path) || path.IsEmpty())
-            return false;
-    } else {
-        const QString chosen = QFileDialog::getSaveFileName(
-            nullptr, QString(), path.toQString() + QStringLiteral(".clt"),
-            TranslateText("S0082", "Collections").toQString() + QStringLiteral(" (*.clt)"));
-        if (chosen.isEmpty())
-            return false;
-        path = CString(chosen);
-    }
-    path = WithFilterExtension(path, filter, 0);
+    const QString chosen = ModalRunner::ChooseSaveFile(
+        nullptr, QString(), ProposedPath(m_document).toQString() + QStringLiteral(".clt"),
+        TranslateText("S0082", "Collections").toQString() + QStringLiteral(" (*.clt)"));
+    if (chosen.isEmpty())
+        return false;
+    const CString path = WithFilterExtension(CString(chosen), filter, 0);
     if (!m_document.GetCollection().SaveFile(path, true)) {
         PEMessageBox(m_document.GetCollection().GetLastError(), PE_MB_OK | PE_MB_ICONERROR);
         return false;

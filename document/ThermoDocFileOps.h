@@ -1,11 +1,9 @@
 #pragma once
 // The user-level file operations on the thermal image document: Save As with the image file
-// dialog, closing the document with or without its save prompts, and saving the analysis
-// collection under a chosen name. A short-lived record made on
-// the stack for one document. User-interface thread only.
+// dialog (file dialogs run through ModalRunner), closing the document with or without its save prompts, and
+// saving the analysis collection under a chosen name. A short-lived record made on the stack for one
+// document. User-interface thread only.
 #include "platform/framework/CString.h"
-
-#include <functional>
 
 namespace tessaro {
 
@@ -14,11 +12,6 @@ class ThermoDoc;
 class ThermoDocFileOps
 {
 public:
-    // Stands in for the file dialogs (tests): gets the filter, the proposed path and whether a
-    // collection file is asked for; returns false for cancel, else sets the chosen path.
-    using PathChooser = std::function<bool(const CString& filter, bool collection, CString& path)>;
-    static void SetPathChooser(PathChooser chooser);
-
     explicit ThermoDocFileOps(ThermoDoc& document) : m_document(document) {}
 
     // The Save As dialog for the shown image; false when no type can be written or on cancel.

@@ -46,6 +46,19 @@ QString ModalRunner::ChooseOpenFile(QWidget* parent, const QString& caption, con
     return dialog.selectedFiles().value(0);
 }
 
+QString ModalRunner::ChooseSaveFile(QWidget* parent, const QString& caption, const QString& proposedPath,
+                                    const QString& filter)
+{
+    QFileDialog dialog(parent, caption, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!proposedPath.isEmpty())
+        dialog.selectFile(proposedPath);
+    if (Run(dialog) != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
 ModalRunner::Player ModalRunner::SetPlayer(Player player)
 {
     Player previous = std::move(CurrentPlayer());

@@ -3,7 +3,8 @@
 // run. Run executes a dialog modally, or hands it to the player that tests and screenshot scripts
 // install to act for the user (fill controls, press OK, answer Cancel); the player answers the
 // dialog's result. RunMenu does the same for a context menu (the menu player answers the chosen
-// entry), and ChooseOpenFile asks for an existing file with a file dialog run through Run. Code
+// entry), and ChooseOpenFile and ChooseSaveFile ask for a file with a file dialog run through Run
+// (a player acts on the QFileDialog: selects the file and answers Accepted). Code
 // that shows a dialog or menu modally calls these instead of exec, so no class needs a test seam
 // of its own.
 //
@@ -36,6 +37,10 @@ public:
     // Asks for an existing file with a QFileDialog (run through Run) and answers its path, or an
     // empty text when the user cancels.
     static QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& folder,
+                                  const QString& filter);
+    // Asks for a file to write with a QFileDialog (run through Run; it asks before replacing a
+    // file) proposing `proposedPath`; answers the chosen path, or an empty text on cancel.
+    static QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& proposedPath,
                                   const QString& filter);
 
     // Installs the player (empty: dialogs run modally) and answers the one it replaces.

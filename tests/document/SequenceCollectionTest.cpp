@@ -2,6 +2,7 @@
 // and frames without a sequence file, whose collection goes to a file the user names.
 #include "ThermoDocTestSupport.h"
 
+#include "common/FileDialogPlayer.h"
 #include "document/CCollection.h"
 #include "document/ImageSequence.h"
 #include "document/SequenceWorkflow.h"
@@ -17,6 +18,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace tessaro {
 namespace {
@@ -112,12 +115,11 @@ TEST(SequenceCollectionTest, FramesWithoutASequenceFileSaveTheirCollectionWhereT
     QTemporaryDir folder;
     const QString chosen = QDir(folder.path()).filePath("frames.clt");
     int asked = 0;
-    ThermoDocFileOps::SetPathChooser([&](const CString&, bool collection, CString& path) {
-        ++asked;
-        EXPECT_TRUE(collection);
-        path = CString(chosen);
-        return true;
-    });
+    std::optional<ModalPlayerScope> player(std::in_place, test::PlayFileDialog([&](QFileDialog& dialog) {
+                                               ++asked;
+                                               EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+                                               return QStringList{chosen};
+                                           }));
     ThermoDoc document;
     ASSERT_TRUE(
         document.GetImageSequence().AppendImages(test::MemoryFrames({"a", "b"}), WorkflowKindSequence));
@@ -140,7 +142,7 @@ TEST(SequenceCollectionTest, FramesWithoutASequenceFileSaveTheirCollectionWhereT
     }
     EXPECT_EQ(asked, 1);
     // A cancelled file dialog keeps the document open with its changes.
-    ThermoDocFileOps::SetPathChooser([](const CString&, bool, CString&) { return false; });
+    player.emplace(test::PlayFileDialog([](QFileDialog&) { return QStringList(); }));
     ThermoDoc other;
     ASSERT_TRUE(other.GetImageSequence().AppendImages(test::MemoryFrames({"c"}), WorkflowKindSequence));
     ASSERT_TRUE(other.SelectFrame(0));
@@ -150,7 +152,6 @@ TEST(SequenceCollectionTest, FramesWithoutASequenceFileSaveTheirCollectionWhereT
         EXPECT_FALSE(other.GetWorkflow()->SaveModified(other, 0, true));
     }
     EXPECT_TRUE(other.IsModified());
-    ThermoDocFileOps::SetPathChooser(nullptr);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ThermoDocTestSupport.h"
 
 #include "app/CFilePreviewDialog.h"
+#include "common/FileDialogPlayer.h"
 #include "common/FileSizeLimit.h"
 #include "common/QtPrinters.h"
 #include "document/CCollection.h"
@@ -23,6 +24,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace tessaro {
 namespace {
@@ -106,16 +109,17 @@ TEST_F(ThermoDocSavingTest, TheAnalysedImageHoldsTheSourceAndTheCollection)
 
 TEST_F(ThermoDocSavingTest, SaveAsTakesTheSavedFileAsTheFrameAndCollectionsSaveUnderAChosenName)
 {
+    // The image dialog is the program's own with preview; the collection dialog a plain one.
     std::vector<bool> asked;
     const CString target(m_folder.Path("chosen.irta"));
-    ThermoDocFileOps::SetPathChooser([&](const CString& filter, bool collection, CString& path) {
-        asked.push_back(collection);
-        EXPECT_FALSE(filter.IsEmpty());
-        if (collection)
-            return false;
-        path = target;
-        return true;
-    });
+    std::optional<ModalPlayerScope> player(
+        std::in_place, test::PlayFileDialog([&](QFileDialog& dialog) {
+            const bool collection = !dynamic_cast<CFilePreviewDialog*>(&dialog);
+            asked.push_back(collection);
+            EXPECT_FALSE(dialog.nameFilters().isEmpty());
+            EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+            return collection ? QStringList() : QStringList{target.toQString()};
+        }));
     ThermoDocFileOps operations(m_document);
     ASSERT_TRUE(operations.SaveAs());
     EXPECT_EQ(m_document.GetImageSourceName(), target);
@@ -126,17 +130,17 @@ TEST_F(ThermoDocSavingTest, SaveAsTakesTheSavedFileAsTheFrameAndCollectionsSaveU
     EXPECT_FALSE(operations.SaveCollectionAs());
     EXPECT_EQ(m_document.GetCollection().GetPath(), before);
 
+    // A name typed without extension is saved as a collection file.
     const CString named(m_folder.Path("named"));
-    ThermoDocFileOps::SetPathChooser([&](const CString&, bool collection, CString& path) {
-        EXPECT_TRUE(collection);
-        path = named;
-        return true;
-    });
+    player.emplace(test::PlayFileDialog([&](QFileDialog& dialog) {
+        asked.push_back(!dynamic_cast<CFilePreviewDialog*>(&dialog));
+        EXPECT_EQ(test::ProposedFileName(dialog), QStringLiteral("chosen.clt"));
+        return QStringList{named.toQString()};
+    }));
     ASSERT_TRUE(operations.SaveCollectionAs());
     EXPECT_TRUE(QFileInfo::exists(named.toQString() + ".clt"));
     EXPECT_EQ(m_document.GetCollection().GetPath(), named + ".clt");
-    ThermoDocFileOps::SetPathChooser(nullptr);
-    EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+    EXPECT_EQ(asked, (std::vector<bool>{false, true, true}));
 }
 
 TEST_F(ThermoDocSavingTest, ANameWithoutExtensionTakesTheExtensionOfTheChosenType)
@@ -144,19 +148,17 @@ TEST_F(ThermoDocSavingTest, ANameWithoutExtensionTakesTheExtensionOfTheChosenTyp
     QStringList offered;
     QString typed;
     int entry = 0;
-    const auto answer = [&] {
-        auto* dialog = qobject_cast<CFilePreviewDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        offered = dialog->nameFilters();
-        ASSERT_LT(entry, offered.size());
-        dialog->selectNameFilter(offered[entry]);
-        dialog->selectFile(typed);
-        static_cast<QDialog*>(dialog)->accept();
-    };
+    const ModalPlayerScope player(PlayDialog<CFilePreviewDialog>([&](CFilePreviewDialog& dialog) {
+        offered = dialog.nameFilters();
+        if (entry >= offered.size())
+            return int(QDialog::Rejected);
+        dialog.selectNameFilter(offered[entry]);
+        dialog.selectFile(typed);
+        return int(QDialog::Accepted);
+    }));
     ThermoDocFileOps operations(m_document);
     for (;; ++entry) {
         typed = m_folder.Path(QStringLiteral("plain%1").arg(entry).toUtf8().constData());
-        QTimer::singleShot(0, answer);
         ASSERT_TRUE(operations.SaveAs()) << entry;
         // The name as typed, with the first extension of the type chosen in the dialog.
         ASSERT_LT(entry, offered.size());

@@ -1,6 +1,7 @@
 #pragma once
 // Test support of the image-combination windows: sample images on disk, a stand-in for the file
 // dialogs and an answerer of message boxes.
+#include "common/FileDialogPlayer.h"
 #include "common/TestImages.h"
 #include "modes/ModeFileDialogs.h"
 
@@ -47,36 +48,31 @@ private:
     QTimer m_timer;
 };
 
-// Puts choosers in place of the file dialogs while it lives.
+// Answers the file dialogs while it lives: an open dialog chooses `openPaths`, a save dialog
+// `savePath` (empty lists and paths cancel); counts the dialogs and keeps what they offered.
 class DialogChoosers
 {
 public:
     DialogChoosers(QStringList openPaths, CString savePath)
-    {
-        ModeFileDialogs::SetOpenChooser([this, openPaths](const CString&, bool multiple, QStringList& paths) {
-            ++opened;
-            lastMultiple = multiple;
-            paths = openPaths;
-            return !paths.isEmpty();
-        });
-        ModeFileDialogs::SetSaveChooser(
-            [this, savePath](const CString&, const CString& proposed, CString& path) {
-                ++saved;
-                proposedName = proposed;
-                path = savePath;
-                return !path.IsEmpty();
-            });
-    }
-    ~DialogChoosers()
-    {
-        ModeFileDialogs::SetOpenChooser(nullptr);
-        ModeFileDialogs::SetSaveChooser(nullptr);
-    }
+        : m_player(PlayFileDialog([this, openPaths, savePath](QFileDialog& dialog) {
+              if (dialog.acceptMode() == QFileDialog::AcceptOpen) {
+                  ++opened;
+                  lastMultiple = dialog.fileMode() == QFileDialog::ExistingFiles;
+                  return openPaths;
+              }
+              ++saved;
+              proposedName = CString(ProposedFileName(dialog));
+              return savePath.IsEmpty() ? QStringList() : QStringList{savePath.toQString()};
+          }))
+    {}
 
     int opened = 0;
     int saved = 0;
     bool lastMultiple = false;
     CString proposedName;
+
+private:
+    ModalPlayerScope m_player;
 };
 
 } // namespace tessaro::test

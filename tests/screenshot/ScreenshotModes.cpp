@@ -8,8 +8,8 @@
 #include "modes/CSubtractDoc.h"
 #include "modes/CSubtractView.h"
 #include "modes/ImageModeWindows.h"
-#include "modes/ModeFileDialogs.h"
 #include "platform/norvaly/CNorvaly.h"
+#include "tests/common/FileDialogPlayer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -59,10 +59,7 @@ int ShowSubtraction(const char* picture, const CString& first, const CString& se
 
 int ShowComposition(const char* picture, const QStringList& samples)
 {
-    ModeFileDialogs::SetOpenChooser([samples](const CString&, bool, QStringList& paths) {
-        paths = samples;
-        return true;
-    });
+    const ModalPlayerScope player(test::PlayFileDialog([samples](QFileDialog&) { return samples; }));
     CSDIPreviewFrame* frame = ImageModeWindows::OpenCompositionWindow(nullptr);
     if (!frame)
         return 1;
