@@ -14,6 +14,7 @@
 #include "platform/dravune/CIStreamText.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/framework/ModalRunner.h"
 
 #include <QMessageBox>
 
@@ -21,16 +22,8 @@ namespace tessaro {
 
 namespace {
 
-SingleFrameWorkflow::FramePrompt& Prompt()
-{
-    static SingleFrameWorkflow::FramePrompt prompt;
-    return prompt;
-}
-
 int AskFrame(const CString& question, bool several)
 {
-    if (Prompt())
-        return Prompt()(question, several);
     QMessageBox box(QMessageBox::Question, QString(), question.toQString());
     box.addButton(QMessageBox::Yes);
     if (several)
@@ -40,7 +33,7 @@ int AskFrame(const CString& question, bool several)
         box.addButton(QMessageBox::NoToAll);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Yes);
-    switch (box.exec()) {
+    switch (ModalRunner::Run(box)) {
     case QMessageBox::Yes:
         return SingleFrameWorkflow::AnswerYes;
     case QMessageBox::YesToAll:
@@ -79,11 +72,6 @@ bool LoadRecord(ThermoDoc& document, const QByteArray& record)
 }
 
 } // namespace
-
-void SingleFrameWorkflow::SetFramePrompt(FramePrompt prompt)
-{
-    Prompt() = std::move(prompt);
-}
 
 bool SingleFrameWorkflow::AcceptsImage(const CPreloadImage* image) const
 {

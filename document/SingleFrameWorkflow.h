@@ -4,8 +4,6 @@
 // ConnexionMemento in its data slot 1) and loads those of the frame entered.
 #include "document/ImageWorkflow.h"
 
-#include <functional>
-
 namespace tessaro {
 
 class SingleFrameWorkflow : public ImageWorkflow
@@ -39,10 +37,6 @@ public:
         AnswerYesToAll = 30,
         AnswerNoToAll = 31,
     };
-    // The question for one frame (`several`: the to-all buttons are offered). The default shows
-    // a message box; tests and unattended callers set their own.
-    using FramePrompt = std::function<int(const CString& question, bool several)>;
-    static void SetFramePrompt(FramePrompt prompt);
 };
 
 } // namespace tessaro

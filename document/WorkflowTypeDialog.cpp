@@ -1,5 +1,7 @@
 #include "document/WorkflowTypeDialog.h"
 
+#include "platform/framework/ModalRunner.h"
+
 #include "app/SharedHelpers.h"
 #include "document/ImageWorkflow.h"
 #include "platform/dravune/PEMessageBox.h"
@@ -14,12 +16,6 @@
 namespace tessaro {
 
 namespace {
-
-WorkflowKindPrompt& Prompt()
-{
-    static WorkflowKindPrompt prompt;
-    return prompt;
-}
 
 // A wait cursor while the images are examined, unless error presentation is silenced.
 class WaitCursorScope
@@ -99,24 +95,11 @@ bool ChooseWorkflowKind(const CPreloadImageList& images, int& kind)
     }
     kind = std::none_of(images.begin(), images.end(), suits) ? WorkflowKindSequence : WorkflowKindSingleFrame;
     waitCursor.Restore();
-    int chosen = kind;
-    bool accepted = false;
-    if (Prompt()) {
-        accepted = Prompt()(kind, chosen);
-    } else {
-        WorkflowTypeDialog dialog(kind, QApplication::activeWindow());
-        accepted = dialog.exec() == QDialog::Accepted;
-        chosen = dialog.GetKind();
-    }
-    if (!accepted)
+    WorkflowTypeDialog dialog(kind, QApplication::activeWindow());
+    if (ModalRunner::Run(dialog) != QDialog::Accepted)
         return false;
-    kind = chosen;
+    kind = dialog.GetKind();
     return true;
-}
-
-void SetWorkflowKindPrompt(WorkflowKindPrompt prompt)
-{
-    Prompt() = std::move(prompt);
 }
 
 } // namespace tessaro

@@ -5,8 +5,6 @@
 #include "document/ImageWorkflow.h"
 #include "platform/framework/KeyedDialog.h"
 
-#include <functional>
-
 class QRadioButton;
 
 namespace tessaro {
@@ -38,10 +36,5 @@ bool ImageSuitsIndividualAnalysis(const CPreloadImage& image);
 // chooses (preset to 1 when none suits individual analysis, else 0). False when the user
 // cancels (`kind` then holds the preset).
 bool ChooseWorkflowKind(const CPreloadImageList& images, int& kind);
-
-// Replaces the dialog of ChooseWorkflowKind (tests, unattended runs): given the preset kind it
-// returns true with the chosen kind, or false for a cancel. Null restores the dialog.
-using WorkflowKindPrompt = std::function<bool(int preset, int& chosen)>;
-void SetWorkflowKindPrompt(WorkflowKindPrompt prompt);
 
 } // namespace tessaro

@@ -7,6 +7,7 @@
 #include "document/ThermoDoc.h"
 #include "modes/SequenceAggregateDialog.h"
 #include "platform/dravune/PEMessageBox.h"
+#include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 
 #include <QApplication>
@@ -18,12 +19,6 @@ namespace {
 
 // Combining share of the progress bar.
 constexpr int kCombineSteps = 100;
-
-SequenceAggregation::KindPrompt& Prompt()
-{
-    static SequenceAggregation::KindPrompt prompt;
-    return prompt;
-}
 
 // Whether the document whose sequence has the serial is still the open one.
 bool IsStillOpen(std::uint64_t serial)
@@ -64,9 +59,7 @@ private:
 const CSqAggregate::ClassInfo* ChooseKind(int frameCount)
 {
     SequenceAggregateDialog dialog(frameCount, QApplication::activeWindow());
-    if (Prompt())
-        return Prompt()(dialog.GetOffered());
-    return dialog.exec() == QDialog::Accepted ? dialog.GetChosen() : nullptr;
+    return ModalRunner::Run(dialog) == QDialog::Accepted ? dialog.GetChosen() : nullptr;
 }
 
 const bool installed = [] {
@@ -75,11 +68,6 @@ const bool installed = [] {
 }();
 
 } // namespace
-
-void SequenceAggregation::SetKindPrompt(KindPrompt prompt)
-{
-    Prompt() = std::move(prompt);
-}
 
 CPreloadImagePtr SequenceAggregation::Aggregate(const std::vector<CPreloadImagePtr>& frames,
                                                 const CSqAggregate::ClassInfo& info,

@@ -11,8 +11,6 @@
 // its sequence's serial; once that document is gone the run stops and opens nothing.
 #include "modes/CSqAggregate.h"
 
-#include <functional>
-
 namespace tessaro {
 
 class ThermoDoc;
@@ -30,12 +28,6 @@ public:
     // The command: choose, aggregate, open the result. Nothing for a live sequence
     // (SequenceAggregateCommand::IsOffered).
     static void Run(ThermoDoc& document);
-
-    // Replaces the kind dialog (tests): given the offered kinds, returns the chosen one or null
-    // for a cancel. Null restores the dialog.
-    using KindPrompt =
-        std::function<const CSqAggregate::ClassInfo*(const std::vector<const CSqAggregate::ClassInfo*>&)>;
-    static void SetKindPrompt(KindPrompt prompt);
 };
 
 } // namespace tessaro

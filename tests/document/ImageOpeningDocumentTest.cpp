@@ -3,6 +3,7 @@
 // a sequence, unreadable files, a cancel in the wait box, and replacing the open document.
 #include "ThermoDocTestSupport.h"
 
+#include "DialogPlayers.h"
 #include "app/CApplicationMode.h"
 #include "app/ImageDocumentService.h"
 #include "app/ImageOpening.h"
@@ -88,10 +89,10 @@ protected:
         m_app.AddDocTemplate(std::move(docTemplate));
         m_previousService = ImageDocumentService::Get();
         ImageDocumentService::Register(&m_service);
-        SetWorkflowKindPrompt([](int preset, int& chosen) {
+        m_kindPlayer.emplace(test::PlayWorkflowKind([](int preset, int& chosen) {
             chosen = preset;
             return true;
-        });
+        }));
         m_recent = std::make_unique<RecentFileList>();
         m_opening = std::make_unique<ImageOpening>(m_mode, m_recent.get());
         m_opening->SetWaitBox(std::make_unique<CancellingWaitBox>(-1));
@@ -104,7 +105,7 @@ protected:
         }
         Settle();
         m_opening.reset();
-        SetWorkflowKindPrompt(nullptr);
+        m_kindPlayer.reset();
         ImageDocumentService::Register(m_previousService);
         ThermoDocTemplate::SetWindowFactories(nullptr, nullptr);
         WinAppRegistry::SetProfilePath(QString());
@@ -133,6 +134,7 @@ protected:
     CApplicationMode m_mode;
     std::unique_ptr<RecentFileList> m_recent;
     std::unique_ptr<ImageOpening> m_opening;
+    std::optional<ModalPlayerScope> m_kindPlayer;
 };
 
 TEST_F(ImageOpeningDocumentTest, OneImageOpensIntoANewDocumentWithItsFrame)

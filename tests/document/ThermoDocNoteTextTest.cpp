@@ -3,6 +3,7 @@
 // collection, and read from the "note" of older collection files.
 #include "ThermoDocTestSupport.h"
 
+#include "DialogPlayers.h"
 #include "common/QtPrinters.h"
 #include "document/CCollection.h"
 #include "document/ImageConnexions.h"
@@ -31,7 +32,6 @@ protected:
                    m_folder.Copy("circuit-board.irt", "b-board.irt")};
         ASSERT_TRUE(Open(m_document));
     }
-    void TearDown() override { SingleFrameWorkflow::SetFramePrompt(nullptr); }
 
     bool Open(ThermoDoc& document) const
     {
@@ -70,8 +70,8 @@ TEST_F(ThermoDocNoteTextTest, SavedNotesComeBackWhenTheImagesAreOpenedAgain)
 {
     Type(m_document, "cracked plaster");
     ASSERT_TRUE(m_document.SelectFrame(1));
-    SingleFrameWorkflow::SetFramePrompt(
-        [](const CString&, bool) { return int(SingleFrameWorkflow::AnswerYes); });
+    const ModalPlayerScope yes(
+        test::PlayFrameQuestion([](const CString&, bool) { return int(SingleFrameWorkflow::AnswerYes); }));
     ASSERT_TRUE(m_document.SaveModified());
     const auto keeps = [](const CString& path) {
         for (const auto& block : CNorvaly::ReadConnexionBlocks(path))

@@ -2,6 +2,7 @@
 // main frame's routing handle on the document.
 #include "ThermoDocTestSupport.h"
 
+#include "DialogPlayers.h"
 #include "app/CalvetroApp.h"
 #include "app/CurrentDocumentRouting.h"
 #include "common/QtPrinters.h"
@@ -17,6 +18,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace tessaro {
 namespace {
@@ -174,15 +177,16 @@ TEST(ThermoDocServiceTest, MixedImagesLetTheUserChooseTheWorkflow)
     WindowedTemplate windowed;
     ThermoDocService service(&windowed.docTemplate);
     std::vector<int> presets;
-    SetWorkflowKindPrompt([&](int preset, int& chosen) {
-        presets.push_back(preset);
-        chosen = WorkflowKindSequence;
-        return true;
-    });
+    std::optional<ModalPlayerScope> player(std::in_place,
+                                           test::PlayWorkflowKind([&](int preset, int& chosen) {
+                                               presets.push_back(preset);
+                                               chosen = WorkflowKindSequence;
+                                               return true;
+                                           }));
 
     EXPECT_EQ(service.LoadImages({CPreloadImage::CreateSingleImage(wall), test::MemoryFrame("memory")}),
               ImageDocumentService::LoadResult::Loaded);
-    SetWorkflowKindPrompt(nullptr);
+    player.reset();
     EXPECT_THAT(presets, ::testing::ElementsAre(WorkflowKindSingleFrame));
     ASSERT_NE(GetThermoDocInstance(), nullptr);
     EXPECT_TRUE(GetThermoDocInstance()->IsSequenceWorkflow());

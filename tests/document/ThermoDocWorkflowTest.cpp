@@ -4,6 +4,7 @@
 // without a prompt, and the document watch's one notice per idle tick.
 #include "ThermoDocTestSupport.h"
 
+#include "DialogPlayers.h"
 #include "common/ManualTickSource.h"
 #include "common/QtPrinters.h"
 #include "document/ConnexionMemento.h"
@@ -159,7 +160,6 @@ protected:
         ASSERT_TRUE(m_document.SelectFrameNoLeave(0));
         ASSERT_TRUE(m_document.SelectFrame(0));
     }
-    void TearDown() override { SingleFrameWorkflow::SetFramePrompt(nullptr); }
 
     bool HasParkedChanges(int index) const
     {
@@ -198,10 +198,10 @@ TEST_F(ThermoDocSingleFrameTest, ChangesOfAFrameAreParkedWhenItIsLeftAndKeptUnti
 
     // Closing asks once per frame with changes and writes them into the image file.
     std::vector<CString> questions;
-    SingleFrameWorkflow::SetFramePrompt([&](const CString& question, bool) {
+    const ModalPlayerScope yes(test::PlayFrameQuestion([&](const CString& question, bool) {
         questions.push_back(question);
         return int(SingleFrameWorkflow::AnswerYes);
-    });
+    }));
     EXPECT_TRUE(m_document.SaveModified());
     EXPECT_EQ(questions.size(), 1u);
     EXPECT_TRUE(KeepsCollection(0));

@@ -1,5 +1,6 @@
 #include "ThermoViewTestSupport.h"
 
+#include "DialogPlayers.h"
 #include "app/CommandIds.h"
 
 #include "app/AppMessageTypes.h"
@@ -31,6 +32,7 @@
 #include <QToolBar>
 
 #include <cmath>
+#include <optional>
 
 namespace tessaro {
 namespace {
@@ -42,7 +44,7 @@ class ThermoFrameTest : public ImageWindowFixture
 protected:
     void TearDown() override
     {
-        SingleFrameWorkflow::SetFramePrompt({});
+        m_questionPlayer.reset();
         ImageWindowFixture::TearDown();
     }
 
@@ -50,10 +52,10 @@ protected:
     void AnswerPrompts(int answer)
     {
         m_questions = 0;
-        SingleFrameWorkflow::SetFramePrompt([this, answer](const CString&, bool) {
+        m_questionPlayer.emplace(test::PlayFrameQuestion([this, answer](const CString&, bool) {
             ++m_questions;
             return answer;
-        });
+        }));
     }
 
     bool IsFrameGone()
@@ -63,6 +65,7 @@ protected:
     }
 
     int m_questions = 0;
+    std::optional<ModalPlayerScope> m_questionPlayer;
 };
 
 TEST_F(ThermoFrameTest, CloseWithCancelKeepsTheFrameAndItsChanges)

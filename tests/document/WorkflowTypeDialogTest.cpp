@@ -2,6 +2,7 @@
 // do not tell.
 #include "ImageSequenceTestSupport.h"
 
+#include "DialogPlayers.h"
 #include "common/QtPrinters.h"
 #include "common/TestData.h"
 #include "document/WorkflowTypeDialog.h"
@@ -33,15 +34,16 @@ class PromptScope
 {
 public:
     PromptScope(bool accept, int answer)
-    {
-        SetWorkflowKindPrompt([this, accept, answer](int preset, int& chosen) {
-            presets.push_back(preset);
-            chosen = answer;
-            return accept;
-        });
-    }
-    ~PromptScope() { SetWorkflowKindPrompt(nullptr); }
+        : m_player(test::PlayWorkflowKind([this, accept, answer](int preset, int& chosen) {
+              presets.push_back(preset);
+              chosen = answer;
+              return accept;
+          }))
+    {}
     std::vector<int> presets;
+
+private:
+    ModalPlayerScope m_player;
 };
 
 struct ChoiceCase

@@ -2,6 +2,8 @@
 // sequence as the current image; a refused check leaves the sequence open and says why.
 #include "document/ThermoDocTestSupport.h"
 
+#include "document/DialogPlayers.h"
+
 #include "app/CApplicationMode.h"
 #include "app/ImageDocumentService.h"
 #include "app/ImageOpening.h"
@@ -16,6 +18,7 @@
 #include "document/ThermoDocTemplate.h"
 #include "document/WorkflowTypeDialog.h"
 #include "modes/CSqAggregateMedian.h"
+#include "modes/SequenceAggregateDialog.h"
 #include "modes/SequenceAggregation.h"
 #include "modes/SqAggregateResolutionEnhance.h"
 #include "platform/dravune/PEMessageBox.h"
@@ -32,6 +35,10 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace tessaro {
 namespace {
@@ -71,9 +78,20 @@ protected:
         m_app.AddDocTemplate(std::move(docTemplate));
         m_previousService = ImageDocumentService::Get();
         ImageDocumentService::Register(&m_service);
-        SetWorkflowKindPrompt([](int preset, int& chosen) {
-            chosen = preset;
-            return true;
+        // The opening's workflow question keeps its proposal; the kind dialog takes m_kindAnswer.
+        const ModalRunner::Player workflow = test::PlayWorkflowKind([](int, int&) { return true; });
+        m_player.emplace([this, workflow](QDialog& dialog) {
+            auto* kinds = dynamic_cast<SequenceAggregateDialog*>(&dialog);
+            if (!kinds)
+                return workflow(dialog);
+            const CSqAggregate::ClassInfo* chosen =
+                m_kindAnswer ? m_kindAnswer(kinds->GetOffered()) : nullptr;
+            const auto& offered = kinds->GetOffered();
+            const auto row = std::find(offered.begin(), offered.end(), chosen);
+            if (row == offered.end())
+                return int(QDialog::Rejected);
+            kinds->SetChosen(int(row - offered.begin()));
+            return int(QDialog::Accepted);
         });
         m_opening = std::make_unique<ImageOpening>(m_mode, nullptr);
         m_opening->SetWaitBox(std::make_unique<NoWaitBox>());
@@ -83,25 +101,23 @@ protected:
     }
     void TearDown() override
     {
-        SequenceAggregation::SetKindPrompt(nullptr);
         if (ThermoDoc* document = GetThermoDocInstance()) {
             document->SetModifiedFlag(false);
             document->OnCloseDocument();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_opening.reset();
-        SetWorkflowKindPrompt(nullptr);
+        m_player.reset();
         ImageDocumentService::Register(m_previousService);
         ThermoDocTemplate::SetWindowFactories(nullptr, nullptr);
         WinAppRegistry::SetProfilePath(QString());
     }
     void Choose(const CSqAggregate::ClassInfo& kind)
     {
-        SequenceAggregation::SetKindPrompt(
-            [&kind](const std::vector<const CSqAggregate::ClassInfo*>& offered) {
-                EXPECT_NE(std::find(offered.begin(), offered.end(), &kind), offered.end());
-                return &kind;
-            });
+        m_kindAnswer = [&kind](const std::vector<const CSqAggregate::ClassInfo*>& offered) {
+            EXPECT_NE(std::find(offered.begin(), offered.end(), &kind), offered.end());
+            return &kind;
+        };
     }
 
     QTemporaryDir m_profile;
@@ -112,6 +128,10 @@ protected:
     ImageDocumentService* m_previousService = nullptr;
     CApplicationMode m_mode;
     std::unique_ptr<ImageOpening> m_opening;
+    // The answer of the aggregate-kind dialog (null: Cancel).
+    std::function<const CSqAggregate::ClassInfo*(const std::vector<const CSqAggregate::ClassInfo*>&)>
+        m_kindAnswer;
+    std::optional<ModalPlayerScope> m_player;
 };
 
 TEST_F(AggregateCommandTest, TheResultReplacesTheSequenceAsTheCurrentImage)
@@ -156,10 +176,10 @@ TEST_F(AggregateCommandTest, ALiveSequenceIsNotOfferedAndNotRun)
     const FakeLiveAcquisition live;
     EXPECT_FALSE(SequenceAggregateCommand::IsOffered(*sequence));
     bool asked = false;
-    SequenceAggregation::SetKindPrompt([&asked](const std::vector<const CSqAggregate::ClassInfo*>&) {
+    m_kindAnswer = [&asked](const std::vector<const CSqAggregate::ClassInfo*>&) {
         asked = true;
         return &CSqAggregateMedian::GetClassInfo();
-    });
+    };
     EXPECT_FALSE(SequenceAggregateCommand::Run(*sequence));
     SequenceAggregation::Run(*sequence); // as a caller that did not ask first
     EXPECT_FALSE(asked);
