@@ -9,11 +9,6 @@ namespace tessaro {
 
 namespace {
 
-bool IsCodeInRange(int code)
-{
-    return code >= 0 && code <= MaxThermoProbeMeasurementCode;
-}
-
 // The measurement word of a source: the code's internal name, or its decimal number for a code
 // that has no internal name, so that every code has exactly one word.
 CString MeasurementWord(int code)
@@ -26,7 +21,7 @@ bool ParseMeasurementWord(const CString& word, int& code)
 {
     e_ThermoProbeMeasurement measurement{};
     if (FromInternalName(word, measurement)) {
-        if (!IsCodeInRange(measurement))
+        if (!IsThermoProbeMeasurementCode(measurement))
             return false;
         code = measurement;
         return true;
@@ -36,7 +31,7 @@ bool ParseMeasurementWord(const CString& word, int& code)
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     const int number = std::stoi(text);
-    if (!IsCodeInRange(number) || MeasurementWord(number) != word)
+    if (!IsThermoProbeMeasurementCode(number) || MeasurementWord(number) != word)
         return false;
     code = number;
     return true;
@@ -55,14 +50,14 @@ void AppendEscaped(std::string& out, const CString& text)
 
 bool ThermoProbeMeasurementId::IsValid() const
 {
-    return !CString(probeName).Trim().IsEmpty() && IsCodeInRange(code);
+    return !CString(probeName).Trim().IsEmpty() && IsThermoProbeMeasurementCode(code);
 }
 
 CString MakeThermoProbeMeasurementSource(const CString& probeName, int code)
 {
     CString name(probeName);
     name.Trim();
-    if (name.IsEmpty() || !IsCodeInRange(code))
+    if (name.IsEmpty() || !IsThermoProbeMeasurementCode(code))
         return CString();
     return name + ' ' + MeasurementWord(code);
 }

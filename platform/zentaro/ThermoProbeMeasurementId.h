@@ -22,8 +22,6 @@
 
 namespace tessaro {
 
-// The highest measurement code a probe can support; codes outside 0 .. this are unsupported.
-inline constexpr int MaxThermoProbeMeasurementCode = 30;
 // The longest list text FromString accepts.
 inline constexpr int MaxThermoProbeMeasurementListText = 256 * 1024;
 
@@ -32,7 +30,7 @@ struct ThermoProbeMeasurementId
     CString probeName{};
     int code = 0;
 
-    // A non-empty probe name and a code in 0 .. MaxThermoProbeMeasurementCode.
+    // A non-empty probe name and a code in 0 .. ThermoProbeMeasurementLast.
     bool IsValid() const;
 
     friend bool operator==(const ThermoProbeMeasurementId&, const ThermoProbeMeasurementId&) = default;

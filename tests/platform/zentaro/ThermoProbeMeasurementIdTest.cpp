@@ -52,7 +52,7 @@ TEST(ThermoProbeMeasurementId, BadSourcesLeaveTheOutputs)
 // number: a named code has one text.
 TEST(ThermoProbeMeasurementId, CodesWithoutNamesTravelAsNumbers)
 {
-    for (int code = 0; code <= MaxThermoProbeMeasurementCode; ++code) {
+    for (int code = 0; code <= ThermoProbeMeasurementLast; ++code) {
         const CString source = MakeThermoProbeMeasurementSource(CString("area 1"), code);
         CString name;
         int read = -1;
@@ -73,7 +73,7 @@ TEST(ThermoProbeMeasurementId, MakeRefusesWhatCannotBeParsedBack)
               CString("point 1 val"));
     EXPECT_EQ(MakeThermoProbeMeasurementSource(CString("  "), ThermoProbeMeasurementValue), CString());
     EXPECT_EQ(MakeThermoProbeMeasurementSource(CString("point 1"), -1), CString());
-    EXPECT_EQ(MakeThermoProbeMeasurementSource(CString("point 1"), MaxThermoProbeMeasurementCode + 1),
+    EXPECT_EQ(MakeThermoProbeMeasurementSource(CString("point 1"), ThermoProbeMeasurementLast + 1),
               CString());
     EXPECT_FALSE((ThermoProbeMeasurementId{CString("point 1"), 31}.IsValid()));
     EXPECT_FALSE((ThermoProbeMeasurementId{CString(" "), 0}.IsValid()));
