@@ -6,6 +6,9 @@
 #include "platform/norvaly/NorvalyByteIO.h"
 #include "platform/norvaly/SyntheticScenes.h"
 #include "platform/norvaly/ThermoRecord.h"
+#include "tests/common/TestData.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,23 @@ TEST(NorvalyAutomationState, NamedStatesSubStatesAndValuesSurviveARecord)
     EXPECT_EQ(*loaded->GetAutomationState(), state);
     EXPECT_EQ(loaded->GetAutomationState()->FindConditionState("Belt::Zones"), 0);
     EXPECT_FALSE(loaded->GetAutomationState()->FindConditionState("oven hot").has_value());
+}
+
+// A record written by hand after the documented layout (kept in the fuzz corpus as a seed).
+TEST(NorvalyAutomationState, HandWrittenRecordReadsAsDocumented)
+{
+    QFile file(test::SourcePath("tests/platform/norvaly/corpus/automation-state.rec"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray record = file.readAll();
+    const CThermoPtr loaded = ThermoRecord::Read(record.constData(), record.size(), 0);
+    ASSERT_TRUE(loaded->GetAutomationState().has_value());
+    const NorvalyAutomationState expected{
+        true,
+        {{"Oven", 1, {}}, {"Belt", 0, {{0, 1, 41.5, 2.0}, {1, -1, 0.0, 0.0}}}},
+        {{"point 1 val", 30.0}},
+        QByteArray(),
+    };
+    EXPECT_EQ(*loaded->GetAutomationState(), expected);
 }
 
 TEST(NorvalyAutomationState, FirstLayoutReadsWithConditionsNamedByTheirIds)
