@@ -1,5 +1,6 @@
-// A document whose image offset filter holds "reference point 1 val 30": the document's
+// A document whose image main offset filter holds "reference point 1 val 30": the document's
 // recompute reads spot 1 through the probes and shifts the image so that the spot reads 30.
+#include "app/AppMessageTypes.h"
 #include "filters/AnaFilterTempOffset.h"
 #include "tests/probes/ProbeFixtureDocument.h"
 
@@ -19,15 +20,19 @@ TEST(OffsetReference, TheRecomputeReadsTheSpotThroughTheProbes)
     TempOffsetParams params;
     params.use_script = 1;
     params.script = "reference point 1 val 30";
+    // The reference belongs to the image's main offset; the correction-parameter filter turns it
+    // into a correction of the raw values.
     fixture.document.GetFilters().Add(
-        CRefcountPtr<AnaFilter>(new AnaFilterTempOffset(GetFilterClassInfo(FilterClassTempOffset), params))
+        CRefcountPtr<AnaFilter>(
+            new AnaFilterTempOffset(GetFilterClassInfo(FilterClassTempOffsetConst), params))
             .Get());
-    fixture.document.RunFullRecompute();
+    fixture.document.UpdatePictureFilters(true);
     EXPECT_NEAR(spot->GetSpotValue(), 30.0, 1e-9);
 
     // Moving the spot to a warmer place keeps it at 30 after the next recompute.
     spot->SetPosition(50, 40);
-    fixture.document.RunFullRecompute();
+    fixture.document.Send<AppMsg::ObjectChanged>(ObjectChangeAspect::General, spot);
+    fixture.document.UpdatePictureFilters(true);
     EXPECT_NEAR(spot->GetSpotValue(), 30.0, 1e-9);
 }
 
