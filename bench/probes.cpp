@@ -2,8 +2,9 @@
 // Thermal probes over a live-sized frame: a 640 x 480 document with 20 objects (spots, lines and
 // areas), each with a filter of its own; every iteration reads every supported code of every
 // object through a fresh probed document, as the automation does once per processing frame.
-// Reported: frames per second on one core (target: at least 120, four times 30 frames/s) and the
-// object evaluations per probed document (each object's filters run once: 20).
+// Reported, run pinned to one core (taskset -c 0 bench_probes): frames per second (target: at
+// least 120, four times 30 frames/s) and the object evaluations per probed document (each
+// object's filters run once: 20).
 #include "corrections/ThermoDocProbedDataRef.h"
 #include "probes/ProbedThermoDoc.h"
 #include "tests/probes/ProbeFixtureDocument.h"
