@@ -40,14 +40,17 @@ protected:
         auto madeArea = std::make_unique<AnaHistObj>(owner, -1, AnaHistObj::KindRect, QRect(5, 5, 6, 4));
         area = madeArea.get();
         document.GetAnalysisObjects().Add(std::move(madeArea));
-        spot->Connect(area, true);
-        spot->Connect(drawing, true);
+        auto madeSpot = std::make_unique<AnaPointObj>(owner, -1, QPoint(20, 4));
+        spot2 = madeSpot.get();
+        document.GetAnalysisObjects().Add(std::move(madeSpot));
+        ASSERT_TRUE(spot->Connect(spot2, true));
     }
 
     ThermoDoc document;
     AnaObject* drawing = nullptr;
     AnaObject* spot = nullptr;
     AnaObject* area = nullptr;
+    AnaObject* spot2 = nullptr;
 };
 
 TEST_F(ProbedDataOfDocument, ClonesOnlySpotsLinesAndAreasAndTheirLinksAmongThem)
@@ -56,12 +59,13 @@ TEST_F(ProbedDataOfDocument, ClonesOnlySpotsLinesAndAreasAndTheirLinksAmongThem)
     CRefcountPtr<ThermoDocProbedData> copy(new ThermoDocProbedDataCopy(&document));
     for (ThermoDocProbedData* data : {ref.Get(), copy.Get()}) {
         const std::vector<AnaObject*>& clones = data->GetAnalysisObjects();
-        ASSERT_EQ(clones.size(), 2u);
+        ASSERT_EQ(clones.size(), 3u);
         EXPECT_TRUE(IsSpotObject(clones[0]));
         EXPECT_TRUE(IsAreaObject(clones[1]));
+        EXPECT_TRUE(IsSpotObject(clones[2]));
         EXPECT_NE(clones[0], spot); // clones, never the document's objects
         ASSERT_EQ(clones[0]->GetConnections().size(), 1u);
-        EXPECT_EQ(clones[0]->GetConnections()[0], clones[1]);
+        EXPECT_EQ(clones[0]->GetConnections()[0], clones[2]);
         EXPECT_EQ(data->FindObjectByKey(MakeAnalysisObjectKey(*area)), clones[1]);
         EXPECT_EQ(data->FindObjectByKey(MakeAnalysisObjectKey(*drawing)), nullptr);
         EXPECT_EQ(data->GetThermo().Get(), document.GetThermo());
@@ -111,7 +115,7 @@ TEST_F(ProbedDataOfDocument, BusMessagesMarkTheClonesStale)
     // Removing an object of the document: the next list no longer clones it.
     ref->GetAnalysisObjects();
     document.GetAnalysisObjects().RemoveRange({area}, true);
-    EXPECT_EQ(ref->GetAnalysisObjects().size(), 1u);
+    EXPECT_EQ(ref->GetAnalysisObjects().size(), 2u);
 }
 
 TEST_F(ProbedDataOfDocument, AReferenceSharesItsAutomationStateWithItsClones)

@@ -7,13 +7,13 @@
 #include "analysis/AnaPointObj.h"
 #include "analysis/AnaProfObj.h"
 #include "analysis/AnalysisObjects.h"
-#include "common/TestImages.h"
 #include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "docobjects/AnalysisExtrema.h"
 #include "document/ThermoDoc.h"
 #include "filters/AnaFilterList.h"
 #include "filters/FilterClassTable.h"
 #include "platform/norvaly/CPreMemoryImage.h"
+#include "tests/common/TestImages.h"
 
 #include <cmath>
 #include <memory>

@@ -116,6 +116,10 @@ TEST_P(ProbedThermoDocTable, EveryProbeEqualsTheObjectsOwnResult)
             const int code = MeasurementCodeForUnit(row.code, temperature);
             SCOPED_TRACE(testing::Message() << row.name << " code " << code << " flags " << flags);
             ThermoProbe* probe = probed->FindProbe(CString(row.name));
+            if ((flags & ProbedThermoDoc::FlagNoCache) && object->GetIndex() >= AnaHotSpotIndexBase) {
+                EXPECT_EQ(probe, nullptr); // only the user-placed spots without caching
+                continue;
+            }
             ASSERT_NE(probe, nullptr);
             double value = -1.0;
             ASSERT_TRUE(probe->GetValue(code, value));
