@@ -58,12 +58,14 @@ TEST(ProbedThermoImageByMeasurements, DuplicateAndCaseDifferentNames)
         }
         std::vector<int> codes{99};
         EXPECT_EQ(image->GetProbeMeasurements(name, codes), !c.listed.empty()) << c.name;
-        if (!c.listed.empty())
+        if (!c.listed.empty()) {
             EXPECT_EQ(codes, c.listed) << c.name;
+        }
         int code = -1;
         EXPECT_EQ(image->GetProbeDefaultMeasurement(name, &code), !c.listed.empty()) << c.name;
-        if (!c.listed.empty())
+        if (!c.listed.empty()) {
             EXPECT_EQ(code, c.listed.front()) << c.name;
+        }
     }
     EXPECT_EQ(image->GetProbeCount(ThermoProbeTypePoint), 2);
     EXPECT_EQ(image->GetProbeCount(ThermoProbeTypeArea), 1);
