@@ -6,7 +6,6 @@
 #include "document/ThermoDocExtensions.h"
 #include "filters/AnaFilterList.h"
 #include "platform/norvaly/CThermo.h"
-#include "platform/zentaro/ThermoProbeTypes.h"
 
 namespace tessaro {
 
@@ -18,39 +17,18 @@ const bool registered = ThermoDocExtensions::Register(
         return std::make_unique<OutsideAccessDocUserData>(document);
     });
 
-int ProbeTypeOfFamily(int family)
+// The document's recomputes read measurements through the document's probed view.
+std::unique_ptr<FilterOutsideAccess> MakeDocumentOutsideAccess(ThermoDoc& document, CThermo* image)
 {
-    switch (family) {
-    case AnaFilterObject::FamilySpot:
-        return ThermoProbeTypePoint;
-    case AnaFilterObject::FamilyLine:
-        return ThermoProbeTypeLine;
-    case AnaFilterObject::FamilyArea:
-        return ThermoProbeTypeArea;
-    default:
-        return ThermoProbeTypeNone;
-    }
+    return std::make_unique<FilterOutsideAccessDoc>(document, image);
 }
+
+const bool makerInstalled = [] {
+    ThermoDoc::SetOutsideAccessMaker(MakeDocumentOutsideAccess);
+    return true;
+}();
 
 } // namespace
-
-ThermoDocProbedDataRef::ThermoDocProbedDataRef(ThermoDoc& document, bool) : m_document(document) {}
-
-AnaFilterList& ThermoDocProbedDataRef::GetFilters()
-{
-    return m_document.GetFilters();
-}
-
-std::vector<ThermoProbedObject> ThermoDocProbedDataRef::GetAnalysisObjects(CThermo&)
-{
-    std::vector<ThermoProbedObject> objects;
-    for (AnaObject* object : m_document.GetAnalysisObjects().GetObjects()) {
-        const int type = ProbeTypeOfFamily(object->GetAnaObjectFamily());
-        if (type != ThermoProbeTypeNone)
-            objects.push_back({object, type, object->GetIndex()});
-    }
-    return objects;
-}
 
 bool OutsideAccessDocUserData::Get(CRefcountPtr<ThermoDocProbedDataRef>& data,
                                    CRefcountPtr<ThermoDocProbeTempBuffer>& buffer)

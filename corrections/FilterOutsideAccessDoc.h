@@ -5,6 +5,7 @@
 // held by the document extension OutsideAccessDocUserData ("FilterOutsideAccessDoc") and made on
 // first use. Measurements are read through a probed image made once per access object.
 // User-interface thread only.
+#include "corrections/ThermoDocProbedDataRef.h"
 #include "document/ThermoDocExtension.h"
 #include "filters/FilterOutsideAccess.h"
 #include "filters/ThermoDocProbedData.h"
@@ -15,19 +16,6 @@
 namespace tessaro {
 
 class ThermoDoc;
-
-// The probed view of a document: its image filter list and its analysis objects.
-class ThermoDocProbedDataRef final : public ThermoDocProbedData,
-                                     public IRefCounterT<CRefCountMultiThreadModel>
-{
-public:
-    ThermoDocProbedDataRef(ThermoDoc& document, bool attachAutomationState);
-    AnaFilterList& GetFilters() override;
-    std::vector<ThermoProbedObject> GetAnalysisObjects(CThermo& image) override;
-
-private:
-    ThermoDoc& m_document;
-};
 
 class OutsideAccessDocUserData final : public ThermoDocExtension
 {

@@ -38,6 +38,7 @@ namespace {
 
 ThermoDoc* TheThermoDoc = nullptr;
 std::atomic<int> MeasurementUpdateRateMs{500};
+std::atomic<ThermoDoc::OutsideAccessMaker> OutsideAccessMakerOfDocuments{nullptr};
 
 // The load context of the document's pictures: loaded for display, whole image.
 NorvalyLoadContext PictureLoadContext()
@@ -63,10 +64,8 @@ bool IsSameImageLayout(ThermoPicture* a, ThermoPicture* b)
            ta->GetCalibration() == tb->GetCalibration();
 }
 
-// The outside access of the document's recomputes: filters read the
-// thermogram being filtered. Measurement values of the analysis objects are
-// read through the probes of the diagram subsystem; until those exist, no
-// measurement value is available and filters that need one see none.
+// The outside access of the document's recomputes while no maker is installed:
+// filters read the thermogram being filtered and no measurement value.
 class DocumentOutsideAccess final : public FilterOutsideAccess
 {
 public:
@@ -81,6 +80,15 @@ public:
 private:
     CThermo* m_thermo;
 };
+
+// The outside access of one recompute: the installed maker's, else one that reads no measurement.
+std::unique_ptr<FilterOutsideAccess> MakeOutsideAccess(ThermoDoc& document, CThermo* image)
+{
+    if (const ThermoDoc::OutsideAccessMaker maker = OutsideAccessMakerOfDocuments.load())
+        if (std::unique_ptr<FilterOutsideAccess> access = maker(document, image))
+            return access;
+    return std::make_unique<DocumentOutsideAccess>(image);
+}
 
 // The image shown while no real image is: an empty thermogram of the usual camera size.
 CThermoPtr CreatePlaceholderThermo()
@@ -117,6 +125,11 @@ void CollectObjectUpdateArea(ObjectsUpdateArea& area, AnaObject* object)
 ThermoDoc* GetThermoDocInstance()
 {
     return TheThermoDoc;
+}
+
+void ThermoDoc::SetOutsideAccessMaker(OutsideAccessMaker maker)
+{
+    OutsideAccessMakerOfDocuments.store(maker);
 }
 
 int ThermoDoc::GetMeasurementUpdateRateMs()
@@ -489,8 +502,9 @@ void ThermoDoc::RunFullRecompute()
 {
     EnsurePixelsInfo();
     if (m_currentPicture) {
-        DocumentOutsideAccess access(m_currentPicture->GetThermo());
-        m_currentPicture->UpdateFilters(m_impl->m_objects.GetObjects(), m_impl->m_filters, access, true, 1);
+        const std::unique_ptr<FilterOutsideAccess> access =
+            MakeOutsideAccess(*this, m_currentPicture->GetThermo());
+        m_currentPicture->UpdateFilters(m_impl->m_objects.GetObjects(), m_impl->m_filters, *access, true, 1);
     }
     m_measurementsUpToDate = 1;
     m_measurementTicks.Start();
@@ -537,7 +551,8 @@ void ThermoDoc::EnsurePixelsInfo()
 {
     // Per-pixel emissivity and ambient are kept where the image's emissivity filter takes them
     // from a per-pixel source (a map or the adaptive source).
-    const auto* emissivity = dynamic_cast<const AnaFilterEmissivity*>(m_impl->m_filters.GetEmissivityFilter());
+    const auto* emissivity =
+        dynamic_cast<const AnaFilterEmissivity*>(m_impl->m_filters.GetEmissivityFilter());
     CThermo* thermo = GetThermo();
     if (emissivity && emissivity->HasDynamicEA() && thermo && !thermo->HasPixelsInfo())
         thermo->AllocPixelsInfo();
@@ -590,8 +605,9 @@ void ThermoDoc::NotifyContentLoaded(bool noLeave)
     // The loaded rulers calibrate the image (none: pixels).
     CalibrateCoordinateSystem(m_impl->m_objects.GetObjects(), nullptr, nullptr, m_coordinateSystem);
     // An image that carries a reference temperature brings it into force.
-    if (const CThermo* thermo = GetThermo();
-        thermo && (thermo->GetFlags() & CThermo::FlagReferenceTemperature) && !GetReferenceTemperature().IsEnabled()) {
+    if (const CThermo* thermo = GetThermo(); thermo &&
+                                             (thermo->GetFlags() & CThermo::FlagReferenceTemperature) &&
+                                             !GetReferenceTemperature().IsEnabled()) {
         CReferenceTemperature stored;
         stored.enabled = true;
         stored.temperature = thermo->GetStoredReferenceTemperature();
@@ -718,8 +734,9 @@ void ThermoDoc::UpdateObjects(ObjectsUpdateArea area, const std::vector<AnaObjec
                 std::find(objects.begin(), objects.end(), object) != objects.end())
                 affected.push_back(object);
         }
-        DocumentOutsideAccess access(m_currentPicture->GetThermo());
-        m_currentPicture->UpdateFiltersInRect(area.rect, affected, m_impl->m_filters, access);
+        const std::unique_ptr<FilterOutsideAccess> access =
+            MakeOutsideAccess(*this, m_currentPicture->GetThermo());
+        m_currentPicture->UpdateFiltersInRect(area.rect, affected, m_impl->m_filters, *access);
         m_lastRecomputedArea = area.rect.isEmpty() ? imageRect : area.rect;
     }
     if (!m_lastRecomputedArea.isEmpty())

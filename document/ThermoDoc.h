@@ -35,6 +35,8 @@ class AnaFilterList;
 class AnaObject;
 class AnalysisObjects;
 class CCollection;
+class CThermo;
+class FilterOutsideAccess;
 class ImageSequence;
 class ThermoDocImpl;
 class ThermoDocWatch;
@@ -77,6 +79,12 @@ public:
 
     ThermoDoc();
     ~ThermoDoc() override;
+
+    // Makes the outside access through which the filters of a recompute read measurements of the
+    // document's objects; installed once at start-up by the probe subsystem (null removes it).
+    // Without one the filters read the image being filtered and no measurement.
+    using OutsideAccessMaker = std::unique_ptr<FilterOutsideAccess> (*)(ThermoDoc& document, CThermo* image);
+    static void SetOutsideAccessMaker(OutsideAccessMaker maker);
 
     // The program-wide measurement update rate in milliseconds (500 unless configured).
     static int GetMeasurementUpdateRateMs();

@@ -1,6 +1,7 @@
 #include "document/ThermoDocWatch.h"
 
 #include "analysis/AnaObject.h"
+#include "analysis/AnalysisObjectKey.h"
 #include "analysis/AnalysisObjects.h"
 #include "app/AppMessageTypes.h"
 #include "document/ThermoDoc.h"
@@ -10,15 +11,6 @@
 namespace tessaro {
 
 namespace {
-
-// The measurement key of one object: its index within its order group and its family.
-FilterMeasurementId MakeAnalysisObjectKey(int kind, int index)
-{
-    FilterMeasurementId id;
-    id.objectIndex = index;
-    id.probeType = kind;
-    return id;
-}
 
 bool ListDependsOn(const AnaFilterList& list, bool any, const FilterMeasurementId& key)
 {
@@ -53,12 +45,12 @@ void ThermoDocWatch::OnAppMessage(const AppMessage& message)
     case AppMsg::CollectionReadEnd:
     case AppMsg::CollectionApplyEnd:
         m_loading = false;
-        React(0, 0);
+        React(nullptr);
         break;
     case AppMsg::ObjectAdded:
     case AppMsg::ObjectRemoved:
         if (const AnaObject* object = message.DataOf<AppMsg::ObjectAdded, AppMsg::ObjectRemoved>())
-            React(object->GetKind(), object->GetIndex());
+            React(object);
         break;
     case AppMsg::ObjectChanged: {
         const AnaObject* object = message.DataOf<AppMsg::ObjectChanged>();
@@ -66,7 +58,7 @@ void ThermoDocWatch::OnAppMessage(const AppMessage& message)
         const bool measuring = family == AnaFamilySpot || family == AnaFamilyLine || family == AnaFamilyArea;
         const int aspect = message.param;
         if (measuring && (aspect == 0 || aspect == 1 || aspect == 2 || aspect == 5))
-            React(object->GetKind(), object->GetIndex());
+            React(object);
         break;
     }
     default:
@@ -74,12 +66,12 @@ void ThermoDocWatch::OnAppMessage(const AppMessage& message)
     }
 }
 
-void ThermoDocWatch::React(int kind, int index)
+void ThermoDocWatch::React(const AnaObject* object)
 {
     if (m_loading)
         return;
-    const bool any = kind == 0 && index == 0;
-    const FilterMeasurementId key = MakeAnalysisObjectKey(kind, index);
+    const bool any = object == nullptr;
+    const FilterMeasurementId key = object ? MakeAnalysisObjectKey(*object) : FilterMeasurementId();
     if (ListDependsOn(m_document.GetFilters(), any, key)) {
         m_document.UpdateObject(ObjectsUpdateArea(), nullptr);
         m_document.Send(AppMsg::ObjectChanged, ObjectChangeAspect::Dependency, nullptr);

@@ -22,8 +22,9 @@ public:
     bool IsLoading() const { return m_loading; }
 
 private:
-    // Recomputes what depends on the measurement {kind, index}; {0, 0} means any measurement.
-    void React(int kind, int index);
+    // Recomputes what depends on a measurement of the object (its key, MakeAnalysisObjectKey); null
+    // means any measurement.
+    void React(const AnaObject* object);
 
     ThermoDoc& m_document;
     bool m_recomputed = false;

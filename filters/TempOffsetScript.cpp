@@ -387,8 +387,8 @@ bool ParseMeasurementText(const CString& text, FilterMeasurementId& id)
     if (measureWord.empty() || pos != all.size())
         return false;
 
-    e_ThermoProbeType type = ThermoProbeTypeNone;
-    e_ThermoProbeMeasurement measurement = ThermoProbeMeasurementNone;
+    e_ThermoProbeType type = ThermoProbeTypePoint;
+    e_ThermoProbeMeasurement measurement = ThermoProbeMeasurementValue;
     int index = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), index);
     if (!FromInternalName(CString(typeWord), type) || error != std::errc() ||

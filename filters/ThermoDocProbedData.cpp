@@ -41,23 +41,12 @@ CRefcountPtr<ProbedThermoImage> CreateProbedThermoDoc(ThermoDocProbedData& data,
     return factory ? factory(data, image, buffer, flags) : nullptr;
 }
 
-AnaFilterObject* FindAnalysisObjectByKey(const FilterMeasurementId& id,
-                                         const std::vector<ThermoProbedObject>& objects)
-{
-    for (const ThermoProbedObject& each : objects)
-        if (each.probeType == id.probeType && each.index == id.objectIndex)
-            return each.object;
-    return nullptr;
-}
-
 bool ReadProbedMeasurement(CThermo* image, ProbedThermoImage* probed, const FilterMeasurementId& id,
                            double* value)
 {
     if (!image || !probed)
         return false;
-    int measurement = id.measurement;
-    if (!image->IsTemperatureSelected())
-        measurement = ScalarCouterpart(static_cast<e_ThermoProbeMeasurement>(measurement));
+    const int measurement = MeasurementCodeForUnit(id.measurement, image->IsTemperatureSelected());
     const ThermoProbe* probe = probed->GetProbe(id.probeType, id.objectIndex);
     double read = 0.0;
     if (!probe || !probe->GetValue(measurement, read))
@@ -70,7 +59,7 @@ bool ReadProbedMeasurement(CThermo* image, ProbedThermoImage* probed, const Filt
 bool ConvertTemperaturesForObject(ThermoDocProbedData& data, CThermo& image, const FilterMeasurementId& id,
                                   const double* temperatures, int count, double* imageValues)
 {
-    AnaFilterObject* object = FindAnalysisObjectByKey(id, data.GetAnalysisObjects(image));
+    AnaFilterObject* object = data.FindObjectByKey(id);
     if (!object)
         return false;
     const AnaFilter* emissivity = FindEffectiveEmissivityFilter(object, data.GetFilters());

@@ -11,7 +11,10 @@
 // reference counts are thread-safe.
 #include "filters/FilterOutsideAccess.h"
 #include "platform/dravune/RefCount.h"
+#include "platform/zentaro/ProbedThermoImage.h"
+#include "platform/zentaro/ThermoProbe.h"
 
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -19,7 +22,12 @@ namespace tessaro {
 
 class AnaFilterList;
 class AnaFilterObject;
+class AnaObject;
 class CThermo;
+class ExtremaState;
+struct CReferenceTemperature;
+struct FilterWorkspace;
+struct NorvalyAutomationState;
 
 // Two growable temperature arrays of probed documents, and a second holder made on demand for a
 // prober that must not disturb the first one's buffers.
@@ -36,39 +44,38 @@ private:
     CRefcountPtr<ThermoDocProbeTempBuffer> m_second;
 };
 
-// One measurement source of a probed image.
-class ThermoProbe : public IRefCounterT<CRefCountMultiThreadModel>
+// Everything that changes the numbers of one thermogram's measurements: the image, the super-frame
+// mask, the reference temperature, the image's filter list and the host it is bound to, the
+// measurable analysis objects (clones of the spots, lines and areas, owned by the probed data), the
+// automatic hot/cold-spot settings and an attached automation state. Reference counted (its
+// counts are thread-safe, so it may be released on any thread).
+class ThermoDocProbedData : public IRefCounterT<CRefCountMultiThreadModel>
 {
 public:
-    // The probe's value of the measurement (an e_ThermoProbeMeasurement); false when the probe
-    // does not support it or has no value.
-    virtual bool GetValue(int measurement, double& value) const = 0;
-};
-
-// An image measured through probes.
-class ProbedThermoImage : public IRefCounterT<CRefCountMultiThreadModel>
-{
-public:
-    // The probe of that type (e_ThermoProbeType) and 0-based index, or null.
-    virtual ThermoProbe* GetProbe(int probeType, int index) = 0;
-};
-
-// An analysis object as a probe sees it.
-struct ThermoProbedObject
-{
-    AnaFilterObject* object = nullptr;
-    int probeType = 0; // e_ThermoProbeType
-    int index = 0;     // 0-based among the objects of its type
-};
-
-class ThermoDocProbedData
-{
-public:
-    virtual ~ThermoDocProbedData() = default;
-    // The image filter list of the probed data.
+    // A new probed data of the same implementation over the same data.
+    virtual CRefcountPtr<ThermoDocProbedData> Clone() const = 0;
+    // The thermogram measured; may be empty.
+    virtual CRefcountPtr<CThermo> GetThermo() = 0;
+    // What the pixels show; this program has one mode, 0.
+    virtual int GetPixelValueMode() = 0;
+    virtual std::uint32_t GetSuperFrameMask() = 0;
+    // The reference temperature; null when there is none.
+    virtual const CReferenceTemperature* GetReferenceTemperature() = 0;
+    // The image's filter list and the work buffers it is bound to.
     virtual AnaFilterList& GetFilters() = 0;
-    // The analysis objects of the probed data for an image.
-    virtual std::vector<ThermoProbedObject> GetAnalysisObjects(CThermo& image) = 0;
+    virtual FilterWorkspace* GetFilterHost() = 0;
+    // The measurable analysis objects in collection order, as clones owned by the probed data.
+    virtual const std::vector<AnaObject*>& GetAnalysisObjects() = 0;
+    // The automatic hot/cold-spot search settings; null when there are none.
+    virtual const ExtremaState* GetExtrema() = 0;
+    // The automation state attached to the data, or null.
+    virtual NorvalyAutomationState* GetAutomationState() = 0;
+    // The measurable object that a measurement key names (FindAnalysisObjectByKey over
+    // GetAnalysisObjects), as the filters see it; null when there is none.
+    virtual AnaFilterObject* FindObjectByKey(const FilterMeasurementId& key) = 0;
+
+protected:
+    ~ThermoDocProbedData() override = default;
 };
 
 using ProbedThermoDocFactory = CRefcountPtr<ProbedThermoImage> (*)(ThermoDocProbedData& data, CThermo& image,
@@ -79,9 +86,6 @@ void SetProbedThermoDocFactory(ProbedThermoDocFactory factory);
 // A probed image of the data for the image, or null (no maker installed, or it failed).
 CRefcountPtr<ProbedThermoImage> CreateProbedThermoDoc(ThermoDocProbedData& data, CThermo& image,
                                                       ThermoDocProbeTempBuffer& buffer, int flags);
-// The first object whose probe type and index are the id's, or null.
-AnaFilterObject* FindAnalysisObjectByKey(const FilterMeasurementId& id,
-                                         const std::vector<ThermoProbedObject>& objects);
 
 // The two steps both outside-access implementations share:
 // reads a measurement from a probed image (the signal counterpart when the image shows no
@@ -108,7 +112,7 @@ public:
                                    double* imageValues) override;
 
 private:
-    ThermoDocProbedData* m_data; // not owned
+    CRefcountPtr<ThermoDocProbedData> m_data;
     CRefcountPtr<CThermo> m_image;
     CRefcountPtr<ThermoDocProbeTempBuffer> m_buffer;
     bool m_disabled;

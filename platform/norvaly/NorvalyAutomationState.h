@@ -1,12 +1,15 @@
 #pragma once
 // The automation record of a live frame: whether it is a processing frame, the states of the
-// automation conditions at that frame, one opaque extra-data slot that files carry, and the live
-// data that automation attaches to a frame while it passes through the program (never stored).
+// automation conditions and the measured values at that frame, one opaque extra-data slot that
+// files carry, and the live data that automation attaches to a frame while it passes through the
+// program (never stored).
+#include "platform/norvaly/NorvalyConditionState.h"
+#include "platform/norvaly/NorvalyMeasurementValue.h"
+
 #include <QByteArray>
 
 #include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace tessaro {
@@ -22,17 +25,20 @@ public:
 struct NorvalyAutomationState
 {
     bool processing = false;
-    // (condition id, state) pairs in the order the engine reported them.
-    std::vector<std::pair<int, int>> conditionStates{};
+    // The condition states in the order the engine reported them.
+    std::vector<NorvalyConditionState> conditionStates{};
+    // The values the automation measured at the frame, in the order of its measurement set.
+    std::vector<NorvalyMeasurementValue> measurementValues{};
     QByteArray extraData{};
     // Live extra data (null when none); not written to files.
     std::shared_ptr<NorvalyAutomationExtraData> extra{};
 
-    std::optional<int> FindConditionState(int conditionId) const
+    // The state of the first condition of that name (compared exactly), or nothing.
+    std::optional<int> FindConditionState(const CString& name) const
     {
-        for (const auto& [id, state] : conditionStates)
-            if (id == conditionId)
-                return state;
+        for (const NorvalyConditionState& condition : conditionStates)
+            if (condition.name == name)
+                return condition.state;
         return std::nullopt;
     }
 

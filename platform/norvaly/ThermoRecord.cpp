@@ -161,6 +161,11 @@ void AppendCompressed(QByteArray& out, const QByteArray& bytes, ThermoRecord::Co
 
 constexpr std::uint32_t MaxMetadataEntries = 4096;
 constexpr std::uint32_t MaxConditionStates = 65536;
+constexpr std::uint32_t MaxMeasurementValues = 65536;
+// The first byte of a versioned automation chunk; the first layout began with its processing
+// flag (0 or 1) instead.
+constexpr std::uint8_t AutomationVersionMark = 0xA5;
+constexpr std::uint16_t AutomationVersion = 1;
 constexpr std::uint32_t MaxParts = 64;
 
 void WriteParameters(NorvalyByteWriter& w, const CCorrectParameterSet& p)
@@ -454,18 +459,74 @@ void ReadGpsChunk(NorvalyByteReader& r, const QByteArray&, std::uint32_t length,
     parts.gps = fix;
 }
 
-void ReadAutomationChunk(NorvalyByteReader& r, const QByteArray&, std::uint32_t length, RecordParts& parts)
+// The automation chunk of the first layout: condition ids (written as their decimal text as
+// names) with states, no sub-states and no measured values.
+void ReadLegacyAutomationStates(NorvalyByteReader& a, NorvalyAutomationState& state)
 {
-    NorvalyByteReader a(r.Bytes(length), length, "Automation state");
-    NorvalyAutomationState state;
-    state.processing = a.U8() != 0;
     const std::uint32_t states = a.U32();
     a.Check(states <= MaxConditionStates && qsizetype(states) * 8 <= a.Remaining(),
             "too many condition states");
     state.conditionStates.reserve(states);
     for (std::uint32_t i = 0; i < states; ++i) {
-        const int id = a.I32();
-        state.conditionStates.emplace_back(id, a.I32());
+        NorvalyConditionState condition;
+        condition.name = CString(QString::number(a.I32()));
+        condition.state = a.I32();
+        state.conditionStates.push_back(std::move(condition));
+    }
+}
+
+void ReadAutomationStates(NorvalyByteReader& a, NorvalyAutomationState& state)
+{
+    const std::uint32_t states = a.U32();
+    // A condition takes at least its name length, state and sub-state count.
+    a.Check(states <= MaxConditionStates && qsizetype(states) * 12 <= a.Remaining(),
+            "too many condition states");
+    state.conditionStates.reserve(states);
+    for (std::uint32_t i = 0; i < states; ++i) {
+        NorvalyConditionState condition;
+        condition.name = CString(a.Text());
+        condition.state = a.I32();
+        const std::uint32_t subStates = a.U32();
+        a.Check(subStates <= MaxConditionStates && qsizetype(subStates) * 24 <= a.Remaining(),
+                "too many condition sub-states");
+        condition.subStates.reserve(subStates);
+        for (std::uint32_t k = 0; k < subStates; ++k) {
+            NorvalyConditionSubState sub;
+            sub.id = a.I32();
+            sub.state = a.I32();
+            sub.value1 = a.F64();
+            sub.value2 = a.F64();
+            condition.subStates.push_back(sub);
+        }
+        state.conditionStates.push_back(std::move(condition));
+    }
+    const std::uint32_t values = a.U32();
+    a.Check(values <= MaxMeasurementValues && qsizetype(values) * 12 <= a.Remaining(),
+            "too many measured values");
+    state.measurementValues.reserve(values);
+    for (std::uint32_t i = 0; i < values; ++i) {
+        NorvalyMeasurementValue value;
+        value.source = CString(a.Text());
+        value.value = a.F64();
+        state.measurementValues.push_back(std::move(value));
+    }
+}
+
+void ReadAutomationChunk(NorvalyByteReader& r, const QByteArray&, std::uint32_t length, RecordParts& parts)
+{
+    NorvalyByteReader a(r.Bytes(length), length, "Automation state");
+    NorvalyAutomationState state;
+    const std::uint8_t head = a.U8();
+    if (head == AutomationVersionMark) {
+        // A later layout than this reader knows leaves the frame without an automation state;
+        // the image itself still reads.
+        if (a.U16() != AutomationVersion)
+            return;
+        state.processing = a.U8() != 0;
+        ReadAutomationStates(a, state);
+    } else {
+        state.processing = head != 0;
+        ReadLegacyAutomationStates(a, state);
     }
     const std::uint32_t extra = a.U32();
     const char* bytes = a.Bytes(qsizetype(extra));
@@ -659,11 +720,25 @@ void WriteAutomationChunk(const CThermo& image, NorvalyByteWriter& w, QByteArray
     if (!state)
         return;
     const qsizetype chunk = w.BeginChunk("AUTO");
+    w.U8(AutomationVersionMark);
+    w.U16(AutomationVersion);
     w.U8(state->processing ? 1 : 0);
     w.U32(std::uint32_t(state->conditionStates.size()));
-    for (const auto& [id, value] : state->conditionStates) {
-        w.I32(id);
-        w.I32(value);
+    for (const NorvalyConditionState& condition : state->conditionStates) {
+        w.Text(condition.name.toQString());
+        w.I32(condition.state);
+        w.U32(std::uint32_t(condition.subStates.size()));
+        for (const NorvalyConditionSubState& sub : condition.subStates) {
+            w.I32(sub.id);
+            w.I32(sub.state);
+            w.F64(sub.value1);
+            w.F64(sub.value2);
+        }
+    }
+    w.U32(std::uint32_t(state->measurementValues.size()));
+    for (const NorvalyMeasurementValue& value : state->measurementValues) {
+        w.Text(value.source.toQString());
+        w.F64(value.value);
     }
     w.U32(std::uint32_t(state->extraData.size()));
     w.Bytes(state->extraData.constData(), state->extraData.size());

@@ -21,7 +21,13 @@
 //     "PXIN" zlib stream of the pixel-info array (u32 per pixel)
 //     "MSG " UTF-8 message text       "META" u32 count, count x (text key, text value)
 //     "GPS " f64 lat, lon, alt, speed, heading, i32 satellites, i64 time
-//     "AUTO" u8 processing, u32 count, count x (i32 id, i32 state), text-like extra bytes
+//     "AUTO" u8 0xA5, u16 version (1), u8 processing, u32 count, count x (text condition name,
+//            i32 state, u32 sub-state count, that many x (i32 id, i32 state, f64 value 1,
+//            f64 value 2)), u32 count, count x (text measurement source, f64 value),
+//            u32 length + extra bytes. A later version is skipped (no automation state).
+//            The first layout (still read): u8 processing (0 or 1), u32 count, count x (i32 id,
+//            i32 state), u32 length + extra bytes; a condition is then named by its id's
+//            decimal text.
 //     "VISL" the encoded visual picture
 //     "PART" u32 count, count x (i32 x, y, w, h, i32 source index, u32 length, record)
 //   Unknown chunks are skipped. Texts are u32 byte length + UTF-8.

@@ -7,10 +7,13 @@ namespace tessaro {
 
 namespace {
 
-constexpr std::array<std::pair<e_ThermoProbeType, const char*>, 3> kTypes{{
+constexpr std::array<std::pair<e_ThermoProbeType, const char*>, 6> kTypes{{
     {ThermoProbeTypePoint, "point"},
-    {ThermoProbeTypeLine, "line"},
     {ThermoProbeTypeArea, "area"},
+    {ThermoProbeTypeLine, "line"},
+    {ThermoProbeTypeDelta, "delta"},
+    {ThermoProbeTypeMetadata, "metadata"},
+    {ThermoProbeTypeConditionState, "condition"},
 }};
 
 // The first name of a measurement is its internal name; later ones are also read.
@@ -24,6 +27,41 @@ constexpr std::array<std::pair<e_ThermoProbeMeasurement, const char*>, 9> kMeasu
     {ThermoProbeMeasurementMaxScalar, "max_scalar"},
     {ThermoProbeMeasurementAvgScalar, "avg_scalar"},
     {ThermoProbeMeasurementValueScalar, "val_scalar"},
+}};
+
+// Indexed by code; temperature and signal codes read alike.
+constexpr std::array<const char*, ThermoProbeMeasurementLast + 1> kDisplayNames{{
+    "Value",
+    "Minimum",
+    "Maximum",
+    "Average",
+    "Max. deviation",
+    "Std. deviation",
+    "Pixel count",
+    "Relative area",
+    "Metadata 1",
+    "Metadata 2",
+    "Value",
+    "Minimum",
+    "Maximum",
+    "Average",
+    "Max. deviation",
+    "Std. deviation",
+    "Metadata 3",
+    "Min. of maxima",
+    "Max. of minima",
+    "Min. of maxima",
+    "Max. of minima",
+    "Time delta",
+    "Frame index",
+    "Condition state",
+    "Sub-state value 1",
+    "Sub-state value 2",
+    "Image flag",
+    "Peaks",
+    "Valleys",
+    "",
+    "",
 }};
 
 template <class Table, class Value>
@@ -68,20 +106,47 @@ bool FromInternalName(const CString& name, e_ThermoProbeMeasurement& measurement
     return ValueOf(kMeasurements, name, measurement);
 }
 
-e_ThermoProbeMeasurement ScalarCouterpart(e_ThermoProbeMeasurement measurement)
+int MeasurementCodeForUnit(int code, bool temperatureSet)
 {
-    switch (measurement) {
-    case ThermoProbeMeasurementMin:
-        return ThermoProbeMeasurementMinScalar;
-    case ThermoProbeMeasurementMax:
-        return ThermoProbeMeasurementMaxScalar;
-    case ThermoProbeMeasurementAvg:
-        return ThermoProbeMeasurementAvgScalar;
-    case ThermoProbeMeasurementValue:
-        return ThermoProbeMeasurementValueScalar;
-    default:
-        return measurement;
+    if (temperatureSet)
+        return code;
+    if (code >= ThermoProbeMeasurementValue && code <= ThermoProbeMeasurementStdDeviation)
+        return code + ThermoProbeMeasurementValueScalar;
+    if (code == ThermoProbeMeasurementMinOfMaxima)
+        return ThermoProbeMeasurementMinOfMaximaScalar;
+    if (code == ThermoProbeMeasurementMaxOfMinima)
+        return ThermoProbeMeasurementMaxOfMinimaScalar;
+    return code;
+}
+
+CString MeasurementDisplayName(int code)
+{
+    return IsThermoProbeMeasurementCode(code) ? CString(kDisplayNames[static_cast<std::size_t>(code)])
+                                              : CString();
+}
+
+void SplitProbeName(const CString& name, CString& typePart, CString& objectPart)
+{
+    CString text = name;
+    text.TrimLeft();
+    const int blank = text.FindOneOf(" \t");
+    if (blank < 0) {
+        typePart = text;
+        objectPart.Empty();
+        return;
     }
+    typePart = text.Left(blank);
+    objectPart = text.Mid(blank + 1);
+    objectPart.Trim();
+}
+
+CString JoinProbeName(const CString& objectPart, const CString& typePart)
+{
+    if (objectPart.IsEmpty())
+        return typePart;
+    if (typePart.IsEmpty())
+        return objectPart;
+    return typePart + " " + objectPart;
 }
 
 } // namespace tessaro

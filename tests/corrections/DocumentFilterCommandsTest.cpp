@@ -25,6 +25,7 @@
 #include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CDialogEmissivityTable.h"
 #include "platform/norvaly/CThermo.h"
+#include "platform/zentaro/ThermoProbeNameConverter.h"
 #include "platform/zentaro/ThermoProbeTypes.h"
 #include "tests/filters/EmisMapInputs.h"
 
@@ -482,6 +483,14 @@ class FakeProbe final : public ThermoProbe
 {
 public:
     explicit FakeProbe(int index) : m_index(index) {}
+    int GetType() const override { return ThermoProbeTypeArea; }
+    CString GetName() const override { return CString(); }
+    CString GetObjectName() const override { return CString(); }
+    int GetDefaultMeasurement() const override { return ThermoProbeMeasurementMax; }
+    bool IsMeasurementSupported(int code) const override
+    {
+        return code == ThermoProbeMeasurementMax || code == ThermoProbeMeasurementMaxScalar;
+    }
     bool GetValue(int measurement, double& value) const override
     {
         if (measurement == ThermoProbeMeasurementMax)
@@ -500,16 +509,32 @@ private:
 class FakeProbedImage final : public ProbedThermoImage
 {
 public:
+    CThermo* GetThermo() override { return nullptr; }
+    ThermoProbe* FindProbeOfType(int, const CString&) override { return nullptr; }
     ThermoProbe* GetProbe(int type, int index) override
     {
         if (type != ThermoProbeTypeArea || index < 0 || index >= 2)
             return nullptr;
-        m_probe = new FakeProbe(index);
-        return m_probe.Get();
+        m_probe = std::make_unique<FakeProbe>(index);
+        return m_probe.get();
     }
+    ThermoProbe* FindProbe(const CString&) override { return nullptr; }
+    bool GetProbeMeasurements(const CString&, std::vector<int>&) override { return false; }
+    bool GetProbeDefaultMeasurement(const CString&, int*) override { return false; }
+    int GetProbeCount(int type) override { return type == ThermoProbeTypeArea ? 2 : 0; }
+    const ThermoProbeNameConverter& GetNameConverter() override { return m_converter; }
 
 private:
-    CRefcountPtr<ThermoProbe> m_probe;
+    class NoNames final : public ThermoProbeNameConverter
+    {
+    public:
+        bool ParseKind(const CString&, int&) const override { return false; }
+        CString ToDisplayName(const CString& name) const override { return name; }
+        CString ToInternalName(const CString& name) const override { return name; }
+        CString MeasurementDisplayName(int) const override { return CString(); }
+    };
+    NoNames m_converter;
+    std::unique_ptr<FakeProbe> m_probe;
 };
 
 CRefcountPtr<ProbedThermoImage> MakeFakeProbed(ThermoDocProbedData&, CThermo&, ThermoDocProbeTempBuffer&,

@@ -80,7 +80,8 @@ TEST(CNorvaly, OwnFormatRoundTripKeepsEverything)
     image->SetMessageText("tag 7");
     image->SetStoredReferenceTemperature(25.5);
     image->SetGPSFrame(CGPSFrame{48.1, 11.5, 520.0, 1.5, 90.0, 7, SyntheticScenes::BaseTime()});
-    image->SetAutomationState(NorvalyAutomationState{true, {{3, 1}, {9, 0}}, QByteArray("xy")});
+    image->SetAutomationState(NorvalyAutomationState{
+        true, {{"3", 1, {}}, {"9", 0, {}}}, {{"point 1 max", 31.5}}, QByteArray("xy")});
     image->AllocPixelsInfo();
     image->GetPixelsInfo()[5] = 12345;
     const CString path = Path(dir.filePath("a.irt"));
@@ -99,7 +100,9 @@ TEST(CNorvaly, OwnFormatRoundTripKeepsEverything)
     EXPECT_EQ(loaded->GetStoredReferenceTemperature(), 25.5);
     EXPECT_EQ(loaded->GetGPSFrame(), image->GetGPSFrame());
     EXPECT_TRUE(loaded->IsProcessingFrame());
-    EXPECT_EQ(loaded->GetAutomationState()->FindConditionState(9), 0);
+    EXPECT_EQ(loaded->GetAutomationState()->FindConditionState("9"), 0);
+    EXPECT_EQ(loaded->GetAutomationState()->measurementValues,
+              image->GetAutomationState()->measurementValues);
     EXPECT_EQ(loaded->GetPixelsInfo()[5], 12345u);
     EXPECT_EQ(loaded->GetVisualImage()->Encoded(), image->GetVisualImage()->Encoded());
     EXPECT_DOUBLE_EQ(loaded->T(10, 10), image->T(10, 10));

@@ -76,13 +76,13 @@ TEST(LiveFrameStamp, TheProcessingMarkKeepsTheStateAndItsLiveExtraData)
     // A frame with a state keeps its conditions and extra data.
     CThermoPtr other = CThermo::Create(4, 4);
     NorvalyAutomationState state;
-    state.conditionStates = {{3, 1}};
+    state.conditionStates = {{"3", 1, {}}};
     state.extra = std::make_shared<PendingWork>();
     other->SetAutomationState(state);
     EXPECT_FALSE(IsProcessingFrame(other));
     MarkAsProcessingFrame(*other);
     ASSERT_TRUE(IsProcessingFrame(other));
-    EXPECT_EQ(other->GetAutomationState()->FindConditionState(3), 1);
+    EXPECT_EQ(other->GetAutomationState()->FindConditionState("3"), 1);
 
     // Copies share the live extra data.
     const CThermoPtr copy = other->Clone(false, false);

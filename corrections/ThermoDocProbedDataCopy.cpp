@@ -1,0 +1,63 @@
+#include "corrections/ThermoDocProbedDataCopy.h"
+
+#include "analysis/AnaObject.h"
+#include "analysis/AnalysisObjectKey.h"
+#include "analysis/AnalysisObjects.h"
+#include "docobjects/AnalysisExtrema.h"
+#include "document/ThermoDoc.h"
+#include "platform/norvaly/CThermo.h"
+
+namespace tessaro {
+
+ThermoDocProbedDataCopy::ThermoDocProbedDataCopy(ThermoDoc* document)
+{
+    if (!document)
+        return;
+    m_image = document->GetThermo();
+    m_superFrameMask = document->GetSuperFrameMask();
+    m_referenceTemperature = document->GetReferenceTemperature();
+    m_filters.CloneFrom(document->GetFilters(), m_image.Get());
+    CloneObjects(document->GetAnalysisObjects().GetObjects());
+    if (const AnalysisExtrema* extrema = document->GetExtension<AnalysisExtrema>())
+        m_extrema = extrema->GetState();
+}
+
+ThermoDocProbedDataCopy::ThermoDocProbedDataCopy(const ThermoDocProbedDataCopy& other)
+    : ThermoDocProbedData(), m_image(other.m_image)
+{
+    if (!m_image)
+        return;
+    m_superFrameMask = other.m_superFrameMask;
+    m_referenceTemperature = other.m_referenceTemperature;
+    m_filters.CloneFrom(other.m_filters, m_image.Get());
+    CloneObjects(other.m_objects);
+    m_extrema = other.m_extrema;
+}
+
+ThermoDocProbedDataCopy::~ThermoDocProbedDataCopy()
+{
+    // The clones' filter lists are bound to the host; they go before it.
+    m_objects.clear();
+    m_clones.clear();
+    m_filters.RemoveAll();
+}
+
+CRefcountPtr<ThermoDocProbedData> ThermoDocProbedDataCopy::Clone() const
+{
+    return new ThermoDocProbedDataCopy(*this);
+}
+
+AnaFilterObject* ThermoDocProbedDataCopy::FindObjectByKey(const FilterMeasurementId& key)
+{
+    return FindAnalysisObjectByKey(key, m_objects);
+}
+
+void ThermoDocProbedDataCopy::CloneObjects(const std::vector<AnaObject*>& sources)
+{
+    m_objects.clear();
+    CloneAnalysisObjects(m_clones, sources, m_owner);
+    for (const auto& clone : m_clones)
+        m_objects.push_back(clone.get());
+}
+
+} // namespace tessaro

@@ -1,0 +1,400 @@
+#include "probes/ProbedThermoDoc.h"
+
+#include "analysis/AnaHistObj.h"
+#include "analysis/AnaObject.h"
+#include "analysis/AnaPointObj.h"
+#include "analysis/AnaProfObj.h"
+#include "analysis/ExtremaSeeker.h"
+#include "filters/AnaFilter.h"
+#include "filters/AnaFilterList.h"
+#include "filters/CompositeCorrectParameterScope.h"
+#include "filters/PixelMask.h"
+#include "platform/zentaro/ThermoProbeTypes.h"
+#include "probes/ProbedByThermoDocNameConverter.h"
+#include "probes/ThermoProbeConditionState.h"
+#include "probes/ThermoProbeDelta.h"
+#include "probes/ThermoProbeGroup.h"
+#include "probes/ThermoProbeMetadata.h"
+#include "probes/ThermoProbeObject.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace tessaro {
+
+namespace {
+
+// A probe's answers at one moment: every operation answers as the probe did when copied.
+class ThermoProbeSnapshot final : public ThermoProbe
+{
+public:
+    explicit ThermoProbeSnapshot(const ThermoProbe& probe)
+        : m_type(probe.GetType()), m_name(probe.GetName()), m_objectName(probe.GetObjectName()),
+          m_default(probe.GetDefaultMeasurement())
+    {
+        for (int code = 0; code <= ThermoProbeMeasurementLast; ++code) {
+            const auto at = std::size_t(code);
+            m_supported[at] = probe.IsMeasurementSupported(code);
+            m_answered[at] = probe.GetValue(code, m_values[at]);
+        }
+    }
+    int GetType() const override { return m_type; }
+    CString GetName() const override { return m_name; }
+    CString GetObjectName() const override { return m_objectName; }
+    int GetDefaultMeasurement() const override { return m_default; }
+    bool IsMeasurementSupported(int code) const override
+    {
+        return IsThermoProbeMeasurementCode(code) && m_supported[std::size_t(code)];
+    }
+    bool GetValue(int code, double& value) const override
+    {
+        if (!IsThermoProbeMeasurementCode(code) || !m_answered[std::size_t(code)]) {
+            value = 0.0;
+            return false;
+        }
+        value = m_values[std::size_t(code)];
+        return true;
+    }
+
+private:
+    static constexpr std::size_t Codes = ThermoProbeMeasurementLast + 1;
+    int m_type;
+    CString m_name;
+    CString m_objectName;
+    int m_default;
+    std::array<bool, Codes> m_supported{};
+    std::array<bool, Codes> m_answered{};
+    std::array<double, Codes> m_values{};
+};
+
+CRefcountPtr<ProbedThermoImage> MakeProbedThermoDoc(ThermoDocProbedData& data, CThermo& image,
+                                                    ThermoDocProbeTempBuffer& buffer, int flags)
+{
+    return CreateProbedThermoDoc(&data, &image, &buffer, flags);
+}
+
+// The filters' outside access and the automation make their probed images here.
+const bool factoryInstalled = [] {
+    SetProbedThermoDocFactory(MakeProbedThermoDoc);
+    return true;
+}();
+
+} // namespace
+
+ProbedThermoDoc::ProbedThermoDoc(ThermoDocProbedData* data, CThermo* image, ThermoDocProbeTempBuffer* buffer,
+                                 int flags)
+    : m_data(data), m_buffer(buffer), m_image(image), m_flags(flags)
+{
+    if (m_image && !m_buffer)
+        m_buffer = new ThermoDocProbeTempBuffer;
+    m_access = std::make_unique<FilterOutsideAccessProbedData>(data, image, m_buffer.Get(),
+                                                               (flags & FlagRefuseProbeReads) != 0);
+    m_spot = std::make_unique<ThermoProbeObjectSpot>(image);
+    m_line = std::make_unique<ThermoProbeObjectLine>(image);
+    m_area = std::make_unique<ThermoProbeObjectArea>(image);
+    m_delta = std::make_unique<ThermoProbeDelta>(image);
+    m_group = std::make_unique<ThermoProbeGroup>(image);
+    m_metadata = std::make_unique<ThermoProbeMetadata>(image);
+    m_condition =
+        std::make_unique<ThermoProbeConditionState>(data ? data->GetAutomationState() : nullptr, image);
+}
+
+ProbedThermoDoc::~ProbedThermoDoc() = default;
+
+const std::vector<AnaObject*>& ProbedThermoDoc::GetObjects()
+{
+    static const std::vector<AnaObject*> none;
+    return m_data ? m_data->GetAnalysisObjects() : none;
+}
+
+bool ProbedThermoDoc::PassesType(const AnaObject* object, int type) const
+{
+    switch (type) {
+    case ThermoProbeTypePoint:
+        return IsSpotObject(object) &&
+               ((m_flags & FlagNoCache) == 0 || object->GetIndex() < AnaHotSpotIndexBase);
+    case ThermoProbeTypeArea:
+        return IsAreaObject(object);
+    case ThermoProbeTypeLine:
+        return IsLineObject(object);
+    default:
+        return false;
+    }
+}
+
+CThermo& ProbedThermoDoc::PreparePicture()
+{
+    std::vector<double>& working = m_buffer->temperatures;
+    std::vector<double>& result = m_buffer->temperatures2;
+    if (!m_picture) {
+        m_picture = m_image->Clone(false, false);
+        m_picture->AllocTemps(true, true);
+        const std::size_t pixels = std::size_t(m_picture->PixelCount());
+        const double* ownWorking = m_picture->GetWorkingArray();
+        const double* ownResult = m_picture->GetResultArray();
+        if (ownWorking)
+            working.assign(ownWorking, ownWorking + pixels);
+        if (ownResult)
+            result.assign(ownResult, ownResult + pixels);
+        return *m_picture;
+    }
+    if (double* ownWorking = m_picture->GetWorkingArray())
+        std::copy(working.begin(), working.end(), ownWorking);
+    if (double* ownResult = m_picture->GetResultArray())
+        std::copy(result.begin(), result.end(), ownResult);
+    return *m_picture;
+}
+
+ThermoProbe* ProbedThermoDoc::GetObjectProbe(AnaObject* object)
+{
+    if (!object)
+        return nullptr;
+    for (const CacheEntry& entry : m_cache)
+        if (entry.object == object)
+            return entry.probe.get();
+    if (!m_image || !m_data)
+        return nullptr;
+    ThermoProbeObject* probe = nullptr;
+    if (IsSpotObject(object) && dynamic_cast<AnaPointObj*>(object)) {
+        PrepareExtremaSpot(object);
+        probe = m_spot.get();
+    } else if (dynamic_cast<AnaProfObj*>(object)) {
+        probe = m_line.get();
+    } else if (dynamic_cast<AnaHistObj*>(object)) {
+        probe = m_area.get();
+    }
+    if (!probe)
+        return nullptr;
+    CThermo& picture = PreparePicture();
+    ++m_evaluations;
+    probe->Bind(object, m_data->GetFilters(), (m_flags & FlagOwnFiltersOnly) != 0, *m_access, picture);
+    if (m_flags & FlagNoCache)
+        return probe;
+    m_cache.push_back({object, std::make_unique<ThermoProbeSnapshot>(*probe)});
+    return m_cache.back().probe.get();
+}
+
+void ProbedThermoDoc::PrepareExtremaSpot(AnaObject* spot)
+{
+    auto* point = dynamic_cast<AnaPointObj*>(spot);
+    if (!point || spot->GetIndex() < AnaHotSpotIndexBase || !m_image)
+        return;
+    if (!m_extremaSought) {
+        m_extremaSought = true;
+        const ExtremaState* state = m_data->GetExtrema();
+        if (state && !state->IsEmpty()) {
+            CThermo& picture = PreparePicture();
+            std::optional<CompositeCorrectParameterScope> correction;
+            if (const AnaFilter* filter = m_data->GetFilters().GetEmissivityFilter())
+                if (const CCorrectParameterSet* set = filter->GetCorrectParameterSet())
+                    correction.emplace(picture, *set);
+            double lower = 0.0;
+            double upper = -1.0;
+            GetRangeBounds(nullptr, picture, lower, upper);
+            ProbedExtremaSeekArea area(*m_data, picture.GetImageRect());
+            ExtremaSeeker(lower, upper, *state, area).Run(picture, m_hotSpots, m_coldSpots);
+        }
+    }
+    const bool hot = spot->GetIndex() < AnaColdSpotIndexBase;
+    const std::vector<QPoint>& found = hot ? m_hotSpots : m_coldSpots;
+    const long long position =
+        (long long)spot->GetIndex() - (hot ? AnaHotSpotIndexBase : AnaColdSpotIndexBase);
+    if (position >= 0 && position < (long long)found.size())
+        point->SetPosition(found[std::size_t(position)].x(), found[std::size_t(position)].y());
+}
+
+ThermoProbe* ProbedThermoDoc::FindProbeOfType(int type, const CString& objectName)
+{
+    if (!m_image)
+        return nullptr;
+    switch (type) {
+    case ThermoProbeTypePoint:
+        return FindProbe(JoinProbeName(objectName, m_spot->GetInternalTypeName()));
+    case ThermoProbeTypeArea:
+        return FindProbe(JoinProbeName(objectName, m_area->GetInternalTypeName()));
+    case ThermoProbeTypeLine:
+        return FindProbe(JoinProbeName(objectName, m_line->GetInternalTypeName()));
+    case ThermoProbeTypeDelta:
+        return FindProbe(JoinProbeName(objectName, m_delta->GetInternalTypeName()));
+    case ThermoProbeTypeMetadata:
+        return FindProbe(JoinProbeName(objectName, m_metadata->GetInternalTypeName()));
+    case ThermoProbeTypeConditionState:
+        return FindProbe(JoinProbeName(objectName, m_condition->GetInternalTypeName()));
+    case ThermoProbeTypeGroup:
+        // The name is a whole group name; its qualifier follows the first blank or tab.
+        if (!m_group->Parse(objectName))
+            return nullptr;
+        m_group->Bind(m_group->GetFamily(), *this);
+        return m_group.get();
+    default:
+        return nullptr;
+    }
+}
+
+ThermoProbe* ProbedThermoDoc::GetProbe(int type, int index)
+{
+    if (!m_image || !m_data || index < 0)
+        return nullptr;
+    switch (type) {
+    case ThermoProbeTypePoint:
+    case ThermoProbeTypeArea:
+    case ThermoProbeTypeLine: {
+        int n = 0;
+        for (AnaObject* object : m_data->GetAnalysisObjects())
+            if (PassesType(object, type) && n++ == index)
+                return GetObjectProbe(object);
+        return nullptr;
+    }
+    case ThermoProbeTypeDelta:
+        m_delta->BindByIndex(index, *this);
+        return m_delta.get();
+    case ThermoProbeTypeGroup:
+        m_group->BindByIndex(index, *this);
+        return m_group.get();
+    case ThermoProbeTypeMetadata:
+        m_metadata->BindByIndex(index);
+        return m_metadata.get();
+    case ThermoProbeTypeConditionState:
+        m_condition->BindByIndex(index);
+        return m_condition.get();
+    default:
+        return nullptr;
+    }
+}
+
+ThermoProbe* ProbedThermoDoc::FindProbe(const CString& name)
+{
+    int type = 0;
+    if (!m_data || !GetNameConverter().ParseKind(name, type))
+        return nullptr;
+    CString typePart;
+    CString rest;
+    SplitProbeName(name, typePart, rest);
+    switch (type) {
+    case ThermoProbeTypePoint:
+    case ThermoProbeTypeArea:
+    case ThermoProbeTypeLine:
+        if (rest.IsEmpty())
+            return nullptr;
+        for (AnaObject* object : m_data->GetAnalysisObjects())
+            if (PassesType(object, type) && object->TestAttribute(AnaObject::AttrValidated) &&
+                object->GetLabelText(false) == rest)
+                return GetObjectProbe(object);
+        return nullptr;
+    case ThermoProbeTypeDelta:
+        m_delta->BindByName(rest, *this);
+        return m_delta.get();
+    case ThermoProbeTypeGroup:
+        if (m_group->Parse(name))
+            m_group->Bind(m_group->GetFamily(), *this);
+        return m_group.get();
+    case ThermoProbeTypeMetadata:
+        m_metadata->BindByName(rest);
+        return m_metadata.get();
+    case ThermoProbeTypeConditionState:
+        m_condition->BindByName(rest);
+        return m_condition.get();
+    default:
+        return nullptr;
+    }
+}
+
+ThermoProbe* ProbedThermoDoc::ParseProbe(const CString& name)
+{
+    int type = 0;
+    if (!GetNameConverter().ParseKind(name, type))
+        return nullptr;
+    switch (type) {
+    case ThermoProbeTypePoint:
+        return m_spot.get();
+    case ThermoProbeTypeArea:
+        return m_area.get();
+    case ThermoProbeTypeLine:
+        return m_line.get();
+    case ThermoProbeTypeDelta:
+        return m_delta->ParseOnly(name) ? m_delta.get() : nullptr;
+    case ThermoProbeTypeGroup:
+        if (!m_group->Parse(name))
+            return nullptr;
+        m_group->Bind(m_group->GetFamily(), *this);
+        return m_group.get();
+    case ThermoProbeTypeMetadata:
+        return m_metadata.get();
+    case ThermoProbeTypeConditionState:
+        return m_condition.get();
+    default:
+        return nullptr;
+    }
+}
+
+bool ProbedThermoDoc::GetProbeMeasurements(const CString& name, std::vector<int>& codes)
+{
+    const ThermoProbe* probe = ParseProbe(name);
+    if (!probe)
+        return false;
+    for (int code = 0; code <= ThermoProbeMeasurementLast; ++code)
+        if (probe->IsMeasurementSupported(code))
+            codes.push_back(code);
+    return true;
+}
+
+bool ProbedThermoDoc::GetProbeDefaultMeasurement(const CString& name, int* code)
+{
+    const ThermoProbe* probe = ParseProbe(name);
+    if (!probe)
+        return false;
+    if (code)
+        *code = probe->GetDefaultMeasurement();
+    return true;
+}
+
+int ProbedThermoDoc::GetProbeCount(int type)
+{
+    if (!m_data && type != ThermoProbeTypeMetadata)
+        return 0;
+    switch (type) {
+    case ThermoProbeTypePoint:
+    case ThermoProbeTypeArea:
+    case ThermoProbeTypeLine:
+        return int(std::count_if(m_data->GetAnalysisObjects().begin(), m_data->GetAnalysisObjects().end(),
+                                 [&](const AnaObject* object) { return PassesType(object, type); }));
+    case ThermoProbeTypeDelta:
+        return ThermoProbeDelta::CountConnections(*this);
+    case ThermoProbeTypeGroup:
+        return int(ThermoProbeGroup::PresentFamilies(GetObjects()).size());
+    case ThermoProbeTypeMetadata:
+        return m_metadata->GetSubImageCount();
+    case ThermoProbeTypeConditionState:
+        return m_condition->GetListedCount();
+    default:
+        return 0;
+    }
+}
+
+const ThermoProbeNameConverter& ProbedThermoDoc::GetNameConverter()
+{
+    static const ProbedByThermoDocNameConverter converter;
+    return converter;
+}
+
+CRefcountPtr<ProbedThermoImage> CreateProbedThermoDoc(ThermoDocProbedData* data, CThermo* image,
+                                                      ThermoDocProbeTempBuffer* buffer, int flags)
+{
+    return new ProbedThermoDoc(data, image, buffer, flags);
+}
+
+const QRegion* ProbedExtremaSeekArea::GetRegion(int areaIndex)
+{
+    if (areaIndex < 0)
+        return nullptr;
+    for (AnaObject* object : m_data.GetAnalysisObjects())
+        if (IsAreaObject(object) && object->GetIndex() == areaIndex)
+            if (auto* area = dynamic_cast<AnaHistObj*>(object)) {
+                area->UpdateGeometry(m_imageRect);
+                return &area->GetRegion(true);
+            }
+    return nullptr;
+}
+
+} // namespace tessaro

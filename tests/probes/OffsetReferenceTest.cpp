@@ -1,0 +1,71 @@
+// A document whose image main offset filter holds "reference point 1 val 30": the document's
+// recompute reads spot 1 through the probes and shifts the image so that the spot reads 30.
+#include "app/AppMessageTypes.h"
+#include "document/CCollection.h"
+#include "filters/AnaFilterTempOffset.h"
+#include "tests/probes/ProbeFixtureDocument.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tessaro {
+namespace {
+
+TEST(OffsetReference, TheRecomputeReadsTheSpotThroughTheProbes)
+{
+    test::ProbeFixtureDocument fixture;
+    ASSERT_TRUE(fixture.shown);
+    AnaPointObj* spot = fixture.Add(std::make_unique<AnaPointObj>(fixture.owner, -1, QPoint(12, 7)));
+    fixture.Add(std::make_unique<AnaPointObj>(fixture.owner, -1, QPoint(40, 30)));
+    ASSERT_GT(std::abs(spot->GetSpotValue() - 30.0), 1.0);
+
+    TempOffsetParams params;
+    params.use_script = 1;
+    params.script = "reference point 1 val 30";
+    // The reference belongs to the image's main offset; the correction-parameter filter turns it
+    // into a correction of the raw values.
+    fixture.document.GetFilters().Add(
+        CRefcountPtr<AnaFilter>(
+            new AnaFilterTempOffset(GetFilterClassInfo(FilterClassTempOffsetConst), params))
+            .Get());
+    fixture.document.UpdatePictureFilters(true);
+    EXPECT_NEAR(spot->GetSpotValue(), 30.0, 1e-9);
+
+    // Moving the spot to a warmer place keeps it at 30 after the next recompute.
+    spot->SetPosition(50, 40);
+    fixture.document.Send<AppMsg::ObjectChanged>(ObjectChangeAspect::General, spot);
+    fixture.document.UpdatePictureFilters(true);
+    EXPECT_NEAR(spot->GetSpotValue(), 30.0, 1e-9);
+}
+
+// The collection with that filter and spot, opened over the same image in another document: the
+// spot reads 30 as soon as the collection is open.
+TEST(OffsetReference, ACollectionWithTheReferenceOpensWithTheSpotAtTheReference)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const CString path(folder.filePath("reference.wvxcollection"));
+    {
+        test::ProbeFixtureDocument author;
+        author.Add(std::make_unique<AnaPointObj>(author.owner, -1, QPoint(12, 7)));
+        TempOffsetParams params;
+        params.use_script = 1;
+        params.script = "reference point 1 val 30";
+        author.document.GetFilters().Add(
+            CRefcountPtr<AnaFilter>(
+                new AnaFilterTempOffset(GetFilterClassInfo(FilterClassTempOffsetConst), params))
+                .Get());
+        ASSERT_TRUE(author.document.GetCollection().SaveFile(path, false));
+    }
+    test::ProbeFixtureDocument reader;
+    ASSERT_TRUE(reader.document.GetCollection().LoadFile(path))
+        << reader.document.GetCollection().GetLastError().GetString();
+    std::vector<AnaObject*> spots;
+    reader.document.GetAnalysisObjects().Query(spots, IsSpotObject);
+    ASSERT_EQ(spots.size(), 1u);
+    EXPECT_NEAR(static_cast<AnaPointObj*>(spots[0])->GetSpotValue(), 30.0, 1e-9);
+}
+
+} // namespace
+} // namespace tessaro

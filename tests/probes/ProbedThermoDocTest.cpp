@@ -1,0 +1,251 @@
+// The probed document over a fixture document: every object probe answers, per name and code,
+// exactly what the document's own object shows (with and without object filters, in the
+// temperature and the signal set, for the automatic hot and cold spots too), and the name rules.
+#include "probes/ProbedThermoDoc.h"
+#include "corrections/ThermoDocProbedDataCopy.h"
+#include "corrections/ThermoDocProbedDataRef.h"
+#include "platform/zentaro/ThermoProbeNameConverter.h"
+#include "platform/zentaro/ThermoProbeTypes.h"
+#include "tests/probes/ProbeFixtureDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace tessaro {
+namespace {
+
+using test::ProbeFixtureDocument;
+
+// What the document's own object shows for a temperature code.
+double OwnResult(const AnaObject& object, int code)
+{
+    if (const auto* spot = dynamic_cast<const AnaPointObj*>(&object))
+        return spot->GetSpotValue();
+    double minimum = 0.0;
+    double maximum = 0.0;
+    double average = 0.0;
+    object.GetMinMaxAvg(minimum, maximum, average);
+    if (const auto* line = dynamic_cast<const AnaProfObj*>(&object)) {
+        int peaks = 0;
+        int valleys = 0;
+        line->GetPeakValleyCounts(&peaks, &valleys);
+        switch (code) {
+        case ThermoProbeMeasurementMaxDeviation:
+            return std::max(average - minimum, maximum - average);
+        case ThermoProbeMeasurementPeakCount:
+            return peaks;
+        case ThermoProbeMeasurementValleyCount:
+            return valleys;
+        default:
+            break;
+        }
+    }
+    if (const auto* area = dynamic_cast<const AnaHistObj*>(&object)) {
+        switch (code) {
+        case ThermoProbeMeasurementMaxDeviation:
+            return GetMaxDeviation(minimum, maximum, average);
+        case ThermoProbeMeasurementStdDeviation:
+            return area->GetHistogram().GetStdDev();
+        case ThermoProbeMeasurementPixelCount:
+            return double(area->GetHistogram().GetPixelCount());
+        case ThermoProbeMeasurementRelativeArea:
+            return area->GetRelativeArea() * 100.0;
+        default:
+            break;
+        }
+    }
+    return code == ThermoProbeMeasurementMin   ? minimum
+           : code == ThermoProbeMeasurementMax ? maximum
+                                               : average;
+}
+
+struct Row
+{
+    const char* name;
+    int code; // in the temperature set
+    std::function<AnaObject*(ProbeFixtureDocument&)> object;
+};
+
+std::vector<Row> Rows()
+{
+    const auto spotA = [](ProbeFixtureDocument& f) -> AnaObject* { return f.spotA; };
+    const auto spotB = [](ProbeFixtureDocument& f) -> AnaObject* { return f.spotB; };
+    const auto hot = [](ProbeFixtureDocument& f) { return f.HotSpot(); };
+    const auto cold = [](ProbeFixtureDocument& f) { return f.ColdSpot(); };
+    const auto line1 = [](ProbeFixtureDocument& f) -> AnaObject* { return f.line1; };
+    const auto line2 = [](ProbeFixtureDocument& f) -> AnaObject* { return f.line2; };
+    const auto area1 = [](ProbeFixtureDocument& f) -> AnaObject* { return f.area1; };
+    const auto area2 = [](ProbeFixtureDocument& f) -> AnaObject* { return f.area2; };
+    std::vector<Row> rows;
+    for (int code : {0, 1, 2, 3}) {
+        rows.push_back({"point A", code, spotA});
+        rows.push_back({"POINT B", code, spotB});
+        rows.push_back({"point A!", code, hot});
+        rows.push_back({"point a!", code, cold});
+    }
+    for (int code : {1, 2, 3, 4, 27, 28}) {
+        rows.push_back({"line 1", code, line1});
+        rows.push_back({"Line 2", code, line2});
+    }
+    for (int code : {1, 2, 3, 4, 5, 6, 7}) {
+        rows.push_back({"area 1", code, area1});
+        rows.push_back({"area 2", code, area2});
+    }
+    return rows;
+}
+
+class ProbedThermoDocTable : public ::testing::TestWithParam<bool>
+{};
+
+TEST_P(ProbedThermoDocTable, EveryProbeEqualsTheObjectsOwnResult)
+{
+    const bool temperature = GetParam();
+    ProbeFixtureDocument fixture(temperature);
+    ASSERT_TRUE(fixture.shown);
+    fixture.AddObjects();
+    ASSERT_NE(fixture.HotSpot(), nullptr);
+    ASSERT_NE(fixture.ColdSpot(), nullptr);
+    CRefcountPtr<ThermoDocProbedData> data(new ThermoDocProbedDataRef(fixture.document, false));
+    for (int flags : {0, ProbedThermoDoc::FlagNoCache}) {
+        CRefcountPtr<ProbedThermoImage> probed =
+            CreateProbedThermoDoc(data.Get(), fixture.document.GetThermo(), nullptr, flags);
+        for (const Row& row : Rows()) {
+            AnaObject* object = row.object(fixture);
+            ASSERT_NE(object, nullptr) << row.name;
+            const int code = MeasurementCodeForUnit(row.code, temperature);
+            SCOPED_TRACE(testing::Message() << row.name << " code " << code << " flags " << flags);
+            ThermoProbe* probe = probed->FindProbe(CString(row.name));
+            if ((flags & ProbedThermoDoc::FlagNoCache) && object->GetIndex() >= AnaHotSpotIndexBase) {
+                EXPECT_EQ(probe, nullptr); // only the user-placed spots without caching
+                continue;
+            }
+            ASSERT_NE(probe, nullptr);
+            double value = -1.0;
+            ASSERT_TRUE(probe->GetValue(code, value));
+            EXPECT_EQ(value, OwnResult(*object, row.code));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TemperatureAndSignal, ProbedThermoDocTable, ::testing::Values(true, false));
+
+TEST(ProbedThermoDoc, ACopyMeasuresAsTheDocumentDid)
+{
+    ProbeFixtureDocument fixture;
+    fixture.AddObjects();
+    CRefcountPtr<ThermoDocProbedData> copy(new ThermoDocProbedDataCopy(&fixture.document));
+    const double before = fixture.area2->GetHistogram().GetStdDev();
+    fixture.document.GetAnalysisObjects().RemoveRange({fixture.area1}, true);
+    CRefcountPtr<ProbedThermoImage> probed =
+        CreateProbedThermoDoc(copy.Get(), copy->GetThermo().Get(), nullptr, 0);
+    ThermoProbe* area = probed->FindProbe(CString("area 2"));
+    ASSERT_NE(area, nullptr);
+    double value = 0.0;
+    ASSERT_TRUE(area->GetValue(ThermoProbeMeasurementStdDeviation, value));
+    EXPECT_EQ(value, before);
+    EXPECT_NE(probed->FindProbe(CString("area 1")), nullptr); // the copy still has it
+}
+
+TEST(ProbedThermoDoc, NameRules)
+{
+    ProbeFixtureDocument fixture;
+    fixture.AddObjects();
+    CRefcountPtr<ThermoDocProbedData> data(new ThermoDocProbedDataRef(fixture.document, false));
+    CRefcountPtr<ProbedThermoImage> probed =
+        CreateProbedThermoDoc(data.Get(), fixture.document.GetThermo(), nullptr, 0);
+    struct Case
+    {
+        const char* name;
+        bool found;
+    };
+    const Case cases[] = {
+        {"point A", true},     {"pOiNt A", true}, {"point a", false}, // the label is compared exactly
+        {"point A1", false},   {"Spot A", false}, {"point", false},   // display type names are not names
+        {"  point\tA ", true}, {"area 3", false}, {"nothing 1", false}, {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(probed->FindProbe(CString(c.name)) != nullptr, c.found) << c.name;
+
+    const ThermoProbe* spot = probed->FindProbe(CString("point A"));
+    ASSERT_NE(spot, nullptr);
+    EXPECT_EQ(spot->GetName(), CString("Spot A"));
+    EXPECT_EQ(spot->GetObjectName(), CString("A"));
+    EXPECT_EQ(spot->GetType(), int(ThermoProbeTypePoint));
+    EXPECT_TRUE(spot->IsMeasurementSupported(ThermoProbeMeasurementValue));
+    EXPECT_FALSE(spot->IsMeasurementSupported(ThermoProbeMeasurementMax));
+    double value = 1.0;
+    const ThermoProbe* line = probed->FindProbe(CString("line 1"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->GetValue(ThermoProbeMeasurementValue, value));
+    EXPECT_EQ(value, 0.0);
+
+    std::vector<int> codes;
+    EXPECT_TRUE(probed->GetProbeMeasurements(CString("area 1"), codes));
+    EXPECT_EQ(codes, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    codes.clear();
+    EXPECT_TRUE(probed->GetProbeMeasurements(CString("line 9"), codes)); // names the kind only
+    EXPECT_EQ(codes, (std::vector<int>{1, 2, 3, 4, 27, 28}));
+    EXPECT_FALSE(probed->GetProbeMeasurements(CString("Spot A"), codes));
+    int code = -1;
+    EXPECT_TRUE(probed->GetProbeDefaultMeasurement(CString("point A"), &code));
+    EXPECT_EQ(code, 0);
+
+    EXPECT_EQ(probed->GetProbeCount(ThermoProbeTypePoint), 4);
+    EXPECT_EQ(probed->GetProbeCount(ThermoProbeTypeLine), 2);
+    EXPECT_EQ(probed->GetProbe(ThermoProbeTypeArea, 2), nullptr);
+    ASSERT_NE(probed->GetProbe(ThermoProbeTypeArea, 1), nullptr);
+    EXPECT_EQ(probed->GetProbe(ThermoProbeTypeArea, 1)->GetObjectName(), CString("2"));
+    ASSERT_NE(probed->FindProbeOfType(ThermoProbeTypeLine, CString("2")), nullptr);
+
+    // Without caching the automatic spots are not counted.
+    CRefcountPtr<ProbedThermoImage> listing = CreateProbedThermoDoc(data.Get(), fixture.document.GetThermo(),
+                                                                    nullptr, ProbedThermoDoc::FlagNoCache);
+    EXPECT_EQ(listing->GetProbeCount(ThermoProbeTypePoint), 2);
+    EXPECT_EQ(listing->GetProbe(ThermoProbeTypePoint, 2), nullptr);
+}
+
+TEST(ProbedThermoDoc, SignalDefaultsAndCachedProbes)
+{
+    ProbeFixtureDocument fixture(false);
+    fixture.AddObjects();
+    CRefcountPtr<ThermoDocProbedData> data(new ThermoDocProbedDataRef(fixture.document, false));
+    CRefcountPtr<ProbedThermoDoc> probed(
+        new ProbedThermoDoc(data.Get(), fixture.document.GetThermo(), nullptr, 0));
+    ThermoProbe* spot = probed->FindProbe(CString("point A"));
+    ASSERT_NE(spot, nullptr);
+    EXPECT_EQ(spot->GetDefaultMeasurement(), 10);
+    ThermoProbe* area = probed->FindProbe(CString("area 1"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->GetDefaultMeasurement(), 12);
+    EXPECT_TRUE(area->IsMeasurementSupported(6));
+    EXPECT_TRUE(area->IsMeasurementSupported(7));
+    EXPECT_FALSE(area->IsMeasurementSupported(2));
+    // The same object's probe is the same cached copy, evaluated once.
+    const int evaluations = probed->GetEvaluationCount();
+    EXPECT_EQ(probed->FindProbe(CString("area 1")), area);
+    EXPECT_EQ(probed->GetEvaluationCount(), evaluations);
+}
+
+TEST(ProbedThermoDoc, MeasuringLeavesTheImageAlone)
+{
+    ProbeFixtureDocument fixture;
+    fixture.AddObjects();
+    CThermo* image = fixture.document.GetThermo();
+    const std::vector<double> working(image->GetWorkingArray(),
+                                      image->GetWorkingArray() + image->PixelCount());
+    const std::vector<double> result(image->GetResultArray(), image->GetResultArray() + image->PixelCount());
+    const double spotB = fixture.spotB->GetSpotValue();
+    CRefcountPtr<ThermoDocProbedData> data(new ThermoDocProbedDataRef(fixture.document, false));
+    CRefcountPtr<ProbedThermoImage> probed = CreateProbedThermoDoc(data.Get(), image, nullptr, 0);
+    for (const char* name : {"point A", "point B", "line 2", "area 2", "point A!"})
+        ASSERT_NE(probed->FindProbe(CString(name)), nullptr) << name;
+    EXPECT_EQ(std::vector<double>(image->GetWorkingArray(), image->GetWorkingArray() + image->PixelCount()),
+              working);
+    EXPECT_EQ(std::vector<double>(image->GetResultArray(), image->GetResultArray() + image->PixelCount()),
+              result);
+    EXPECT_EQ(fixture.spotB->GetSpotValue(), spotB);
+}
+
+} // namespace
+} // namespace tessaro
