@@ -1,12 +1,15 @@
 #include "platform/zentaro/ThermoProbeTypes.h"
 
 #include <array>
+#include <span>
 #include <utility>
 
 namespace tessaro {
 
 namespace {
 
+// The first three are the object types that scripts name; only they are read back.
+constexpr std::size_t kScriptTypes = 3;
 constexpr std::array<std::pair<e_ThermoProbeType, const char*>, 6> kTypes{{
     {ThermoProbeTypePoint, "point"},
     {ThermoProbeTypeArea, "area"},
@@ -98,7 +101,7 @@ CString InternalName(e_ThermoProbeMeasurement measurement)
 
 bool FromInternalName(const CString& name, e_ThermoProbeType& type)
 {
-    return ValueOf(kTypes, name, type);
+    return ValueOf(std::span(kTypes).first<kScriptTypes>(), name, type);
 }
 
 bool FromInternalName(const CString& name, e_ThermoProbeMeasurement& measurement)

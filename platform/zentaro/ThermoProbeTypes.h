@@ -73,7 +73,7 @@ constexpr bool IsThermoProbeMeasurementCode(int code)
 CString InternalName(e_ThermoProbeType type);
 CString InternalName(e_ThermoProbeMeasurement measurement);
 // The value of an internal name (letter case ignored); false for an unknown name, leaving the
-// output unchanged.
+// output unchanged. Only the object types (point, area, line) are read: they are what scripts name.
 bool FromInternalName(const CString& name, e_ThermoProbeType& type);
 bool FromInternalName(const CString& name, e_ThermoProbeMeasurement& measurement);
 // The code of a temperature measurement in the set a probe measures: unchanged in the temperature

@@ -43,6 +43,7 @@ TEST(ThermoProbeTypes, InternalNamesReadAsBefore)
     EXPECT_EQ(InternalName(ThermoProbeTypePoint), CString("point"));
     e_ThermoProbeType unchanged = ThermoProbeTypeLine;
     EXPECT_FALSE(FromInternalName(CString("spot"), unchanged));
+    EXPECT_FALSE(FromInternalName(CString("delta"), unchanged)); // named by probes, never by scripts
     EXPECT_EQ(unchanged, ThermoProbeTypeLine);
 }
 
