@@ -16,6 +16,14 @@ const char* __ubsan_default_options()
     return "print_stacktrace=1";
 }
 
+// Libraries stay loaded until the process ends. A leak report can name the library that made an
+// allocation only while that library is mapped: Mesa unloads its OpenGL driver when the last
+// display closes, and its leaks would then show as unknown code that no suppression can name.
+int dlclose(void*)
+{
+    return 0;
+}
+
 // Leaks inside third-party libraries that the program cannot free. Nothing of Calvetro's own
 // is suppressed here.
 // - libdbus: Qt's X11 platform plug-in opens the session bus for its theme and accessibility
