@@ -1,0 +1,32 @@
+#include "platform/zentaro/ActionConditionTimePulse.h"
+
+#include "platform/framework/Exceptions.h"
+
+#include <cmath>
+
+namespace tessaro {
+
+void ActionConditionTimePulse::SetPeriod(double seconds)
+{
+    if (!(seconds > 0.0 && std::isfinite(seconds)))
+        throw CCustomException("A timer's period must be a positive number of seconds.");
+    m_period = seconds;
+    m_next.reset();
+}
+
+int ActionConditionTimePulse::Evaluate(const ActionConditionContext& context)
+{
+    if (!m_next || context.time < m_last) {
+        m_next = context.time + m_period;
+        m_last = context.time;
+        return 0;
+    }
+    m_last = context.time;
+    if (context.time < *m_next)
+        return 0;
+    // One pulse however many periods a gap in the frames spans; the next stays on the grid.
+    *m_next += m_period * (std::floor((context.time - *m_next) / m_period) + 1.0);
+    return 1;
+}
+
+} // namespace tessaro
