@@ -15,6 +15,8 @@ namespace tessaro {
 class CThermo;
 class ThermoProbeValueSource;
 class ActionMeasurementSet;
+class IIStream;
+class IOStream;
 
 struct ActionConditionContext
 {
@@ -40,6 +42,11 @@ public:
     virtual std::vector<CString> GetReferencedConditions() const { return {}; }
     // Adds the measurements it reads to the set.
     virtual void CreateMeasurements(ActionMeasurementSet&) const {}
+    // Writes the type's options into the current block of the stream.
+    virtual void SaveOptions(IOStream&) const {}
+    // Reads the type's options from the current block until its end (unknown keys skipped).
+    // Throws CException for a malformed or out-of-range option; the condition is then unusable.
+    virtual void LoadOptions(IIStream& in);
 };
 
 } // namespace tessaro

@@ -1,5 +1,7 @@
 #include "platform/zentaro/ActionConditionCombination.h"
 
+#include "platform/dravune/IIStream.h"
+#include "platform/dravune/IOStream.h"
 #include "platform/framework/Exceptions.h"
 
 namespace tessaro {
@@ -35,6 +37,32 @@ int ActionConditionCombination::Evaluate(const ActionConditionContext& context)
         undefined = undefined || state < 0;
     }
     return undefined ? -1 : 1 - decisive;
+}
+
+void ActionConditionCombination::SaveOptions(IOStream& out) const
+{
+    out.WriteInt("operator", int(m_operator));
+    for (const CString& operand : m_operands)
+        out.WriteStr("operand", operand);
+}
+
+void ActionConditionCombination::LoadOptions(IIStream& in)
+{
+    int op = -1;
+    std::vector<CString> operands;
+    CString key;
+    while (in.ReadKey(key)) {
+        if (key == "operator") {
+            op = in.ReadInt();
+        } else if (key == "operand") {
+            if (operands.size() >= std::size_t(MaxOperands))
+                throw CCustomException("A combination has too many operands.");
+            operands.push_back(in.ReadStr());
+        } else {
+            in.SkipValue();
+        }
+    }
+    SetCombination(Operator(op), operands);
 }
 
 } // namespace tessaro

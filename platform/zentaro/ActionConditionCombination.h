@@ -29,6 +29,8 @@ public:
     CString GetTypeId() const override { return TypeId; }
     int Evaluate(const ActionConditionContext& context) override;
     std::vector<CString> GetReferencedConditions() const override { return m_operands; }
+    void SaveOptions(IOStream& out) const override;
+    void LoadOptions(IIStream& in) override;
 
 private:
     Operator m_operator = Operator::And;

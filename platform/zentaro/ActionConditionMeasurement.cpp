@@ -1,5 +1,7 @@
 #include "platform/zentaro/ActionConditionMeasurement.h"
 
+#include "platform/dravune/IIStream.h"
+#include "platform/dravune/IOStream.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/ActionMeasurementSet.h"
 #include "platform/zentaro/ActionMeasurementThermoProbe.h"
@@ -20,6 +22,8 @@ void AddSourceMeasurement(const CString& source, ActionMeasurementSet& set)
 
 bool IsSource(const CString& source)
 {
+    if (source.GetLength() > ActionConditionMeasurement::MaxSourceLength)
+        return false;
     CString name;
     int code = 0;
     return ParseThermoProbeMeasurementSource(source, name, code);
@@ -35,6 +39,10 @@ void ActionConditionMeasurement::SetSettings(const Settings& settings)
         !std::isfinite(settings.threshold))
         throw CCustomException(
             "The condition's threshold and hysteresis must be numbers, the hysteresis not negative.");
+    if (settings.compare != Compare::Above && settings.compare != Compare::Below)
+        throw CCustomException("The condition's comparison is unknown.");
+    if (settings.mode != Mode::Value && settings.mode != Mode::Shifted && settings.mode != Mode::Change)
+        throw CCustomException("The condition's kind of value is unknown.");
     if (settings.mode != Mode::Value && !(settings.period > 0.0 && std::isfinite(settings.period)))
         throw CCustomException("The condition's time shift must be a positive number of seconds.");
     m_settings = settings;
@@ -95,6 +103,42 @@ void ActionConditionMeasurement::CreateMeasurements(ActionMeasurementSet& set) c
     AddSourceMeasurement(m_settings.source, set);
     if (!m_settings.reference.IsEmpty())
         AddSourceMeasurement(m_settings.reference, set);
+}
+
+void ActionConditionMeasurement::SaveOptions(IOStream& out) const
+{
+    out.WriteStr("source", m_settings.source);
+    out.WriteStr("reference", m_settings.reference);
+    out.WriteInt("compare", int(m_settings.compare));
+    out.WriteInt("mode", int(m_settings.mode));
+    out.WriteDbl("threshold", m_settings.threshold);
+    out.WriteDbl("hysteresis", m_settings.hysteresis);
+    out.WriteDbl("period", m_settings.period);
+}
+
+void ActionConditionMeasurement::LoadOptions(IIStream& in)
+{
+    Settings settings;
+    CString key;
+    while (in.ReadKey(key)) {
+        if (key == "source")
+            settings.source = in.ReadStr();
+        else if (key == "reference")
+            settings.reference = in.ReadStr();
+        else if (key == "compare")
+            settings.compare = Compare(in.ReadInt());
+        else if (key == "mode")
+            settings.mode = Mode(in.ReadInt());
+        else if (key == "threshold")
+            settings.threshold = in.ReadDbl();
+        else if (key == "hysteresis")
+            settings.hysteresis = in.ReadDbl();
+        else if (key == "period")
+            settings.period = in.ReadDbl();
+        else
+            in.SkipValue();
+    }
+    SetSettings(settings);
 }
 
 } // namespace tessaro

@@ -16,6 +16,8 @@ class ActionConditionMeasurement final : public ActionCondition
 {
 public:
     static constexpr const char* TypeId = "temperature";
+    // The longest measurement source a condition keeps.
+    static constexpr int MaxSourceLength = 256;
     enum class Compare : int
     {
         Above = 0,
@@ -42,7 +44,8 @@ public:
 
     const Settings& GetSettings() const { return m_settings; }
     // Throws CCustomException for a negative hysteresis, a period that is not positive where
-    // the mode needs one, or a source that is no measurement source.
+    // the mode needs one, an unknown comparison or mode, or a source that is no measurement
+    // source or longer than MaxSourceLength.
     void SetSettings(const Settings& settings);
 
     CString GetTypeId() const override { return TypeId; }
@@ -51,6 +54,8 @@ public:
     int Evaluate(const ActionConditionContext& context) override;
     void Reset() override { m_state = -1; }
     void CreateMeasurements(ActionMeasurementSet& set) const override;
+    void SaveOptions(IOStream& out) const override;
+    void LoadOptions(IIStream& in) override;
 
 private:
     std::optional<double> MeasuredValue(const ActionConditionContext& context) const;

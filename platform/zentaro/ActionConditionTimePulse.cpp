@@ -1,5 +1,7 @@
 #include "platform/zentaro/ActionConditionTimePulse.h"
 
+#include "platform/dravune/IIStream.h"
+#include "platform/dravune/IOStream.h"
 #include "platform/framework/Exceptions.h"
 
 #include <cmath>
@@ -27,6 +29,24 @@ int ActionConditionTimePulse::Evaluate(const ActionConditionContext& context)
     // One pulse however many periods a gap in the frames spans; the next stays on the grid.
     *m_next += m_period * (std::floor((context.time - *m_next) / m_period) + 1.0);
     return 1;
+}
+
+void ActionConditionTimePulse::SaveOptions(IOStream& out) const
+{
+    out.WriteDbl("period", m_period);
+}
+
+void ActionConditionTimePulse::LoadOptions(IIStream& in)
+{
+    double period = 0.0;
+    CString key;
+    while (in.ReadKey(key)) {
+        if (key == "period")
+            period = in.ReadDbl();
+        else
+            in.SkipValue();
+    }
+    SetPeriod(period);
 }
 
 } // namespace tessaro

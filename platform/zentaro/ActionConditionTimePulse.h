@@ -21,6 +21,8 @@ public:
     bool IsTriggerOnly() const override { return true; }
     int Evaluate(const ActionConditionContext& context) override;
     void Reset() override { m_next.reset(); }
+    void SaveOptions(IOStream& out) const override;
+    void LoadOptions(IIStream& in) override;
 
 private:
     double m_period = 1.0;

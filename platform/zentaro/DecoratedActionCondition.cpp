@@ -14,6 +14,8 @@ DecoratedActionCondition::DecoratedActionCondition(CRefcountPtr<ActionCondition>
         throw CCustomException("A delayed condition needs a condition.");
     if (!(onDelay >= 0.0 && offDelay >= 0.0 && std::isfinite(onDelay) && std::isfinite(offDelay)))
         throw CCustomException("A condition's delays must be numbers of seconds, not negative.");
+    SetName(m_inner->GetName());
+    SetDescription(m_inner->GetDescription());
 }
 
 void DecoratedActionCondition::Reset()

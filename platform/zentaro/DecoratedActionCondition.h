@@ -2,7 +2,8 @@
 // DecoratedActionCondition: a condition whose changes are delayed. A change of the inner
 // condition to true shows only after it has held for the on-delay, a change to false after the
 // off-delay (seconds of frame time); a change back within the delay is never shown. Undefined
-// shows at once. Name, type and traits are the inner condition's.
+// shows at once. Type, traits and options are the inner condition's; name and description are
+// taken from it when decorated and kept by the decoration from then on.
 #include "platform/zentaro/ActionCondition.h"
 
 #include <optional>
@@ -30,6 +31,8 @@ public:
         return m_inner->GetReferencedConditions();
     }
     void CreateMeasurements(ActionMeasurementSet& set) const override { m_inner->CreateMeasurements(set); }
+    void SaveOptions(IOStream& out) const override { m_inner->SaveOptions(out); }
+    void LoadOptions(IIStream& in) override { m_inner->LoadOptions(in); }
 
 private:
     CRefcountPtr<ActionCondition> m_inner;
