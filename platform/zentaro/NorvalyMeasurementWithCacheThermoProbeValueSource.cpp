@@ -1,5 +1,6 @@
 #include "platform/zentaro/NorvalyMeasurementWithCacheThermoProbeValueSource.h"
 
+#include "platform/norvaly/NoValue.h"
 #include "platform/zentaro/ActionMeasurement.h"
 
 namespace tessaro {
@@ -8,7 +9,7 @@ namespace {
 
 std::optional<double> Defined(std::optional<double> value)
 {
-    return value && *value != ActionMeasurement::Undef ? value : std::nullopt;
+    return value && *value != ActionMeasurement::Undef && !IsNoValue(*value) ? value : std::nullopt;
 }
 
 } // namespace

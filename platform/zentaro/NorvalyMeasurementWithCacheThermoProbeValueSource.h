@@ -2,7 +2,7 @@
 // NorvalyMeasurementWithCacheThermoProbeValueSource: the value source of a processed frame: the
 // values its measurement set measured (SetActualValues) and, for time shifts, the history of
 // earlier frames in a NorvalyAutomationCache (none: no past values). ActionMeasurement::Undef
-// counts as no value.
+// and the image library's NoValue (a probe over no-value pixels) count as no value.
 #include "platform/dravune/RefCount.h"
 #include "platform/norvaly/NorvalyAutomationCache.h"
 #include "platform/zentaro/ThermoProbeValueSource.h"

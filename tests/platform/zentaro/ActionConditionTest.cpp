@@ -4,6 +4,7 @@
 // condition with the others still evaluated, combinations that would reach themselves, the
 // condition types of the factory and the name rules.
 #include "platform/framework/Exceptions.h"
+#include "platform/norvaly/NoValue.h"
 #include "platform/norvaly/NorvalyAutomationCache.h"
 #include "platform/zentaro/ActionConditionCombination.h"
 #include "platform/zentaro/ActionConditionEventSink.h"
@@ -24,7 +25,8 @@ namespace tessaro {
 namespace {
 
 constexpr const char* Source = "point 1 max";
-constexpr double NoValue = ActionMeasurement::Undef;
+constexpr double Undefined = ActionMeasurement::Undef;
+constexpr double PixelNoValue = NoValue;
 
 // One frame of a sequence: its time, its measured value (nullopt: not measured) and its marker
 // (nullopt: no value source at all).
@@ -93,8 +95,13 @@ TEST(ActionCondition, MeasurementStatesFollowTheThresholdWithHysteresisAndAreUnd
          {0, 1, 1, 0}},
         {"missing value, no-value pixel and no probed image are undefined, never false",
          {Source, "", Compare::Above, Mode::Value, 50.0, 0.0, 0.0},
-         {{0, 60.0}, {1, std::nullopt}, {2, NoValue}, {3, 60.0, std::nullopt}, {4, 10.0}},
-         {1, -1, -1, -1, 0}},
+         {{0, 60.0},
+          {1, std::nullopt},
+          {2, Undefined},
+          {3, 60.0, std::nullopt},
+          {4, 10.0},
+          {5, PixelNoValue}},
+         {1, -1, -1, -1, 0, -1}},
         {"a missing reference is undefined",
          {Source, "point 2 max", Compare::Above, Mode::Value, 0.0, 0.0, 0.0},
          {{0, 60.0}},
