@@ -4,6 +4,8 @@
 #include "platform/zentaro/ActionConditionEventSink.h"
 #include "platform/zentaro/ThermoProbeValueSource.h"
 
+#include <QComboBox>
+
 #include <algorithm>
 #include <functional>
 
@@ -209,6 +211,23 @@ int GetConditionState(const std::vector<NorvalyConditionState>& states, const CS
         if (IsSameActionFunction(state.name, name))
             return state.state;
     return -1;
+}
+
+void PopulateConditions(QComboBox& combo, const ActionConditionSet& set, const CString& selected,
+                        const CString& typeId)
+{
+    combo.clear();
+    int selection = -1;
+    for (int i = 0; i < set.Count(); ++i) {
+        const ActionCondition& condition = *set.Get(i);
+        if (condition.IsTriggerOnly() || IsHiddenActionFunction(condition.GetName()) ||
+            (!typeId.IsEmpty() && condition.GetTypeId() != typeId))
+            continue;
+        if (IsSameActionFunction(condition.GetName(), selected))
+            selection = combo.count();
+        combo.addItem(QString::fromUtf8(condition.GetName().GetString()));
+    }
+    combo.setCurrentIndex(selection);
 }
 
 } // namespace tessaro

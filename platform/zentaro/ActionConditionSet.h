@@ -17,6 +17,8 @@
 
 #include <vector>
 
+class QComboBox;
+
 namespace tessaro {
 
 class ActionConditionEventSink;
@@ -71,5 +73,11 @@ private:
 
 // The state of the named condition among the states (a constant condition's own), -1 when none.
 int GetConditionState(const std::vector<NorvalyConditionState>& states, const CString& name);
+
+// Fills the combo box with the names of the set's lasting, visible conditions in set order, only
+// those of the type id when one is given, and selects `selected` (without case) when it is
+// listed, else nothing.
+void PopulateConditions(QComboBox& combo, const ActionConditionSet& set, const CString& selected,
+                        const CString& typeId = CString());
 
 } // namespace tessaro

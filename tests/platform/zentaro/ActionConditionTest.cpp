@@ -17,6 +17,8 @@
 #include "platform/zentaro/NorvalyMeasurementWithCacheThermoProbeValueSource.h"
 #include "platform/zentaro/RealtimeFactory.h"
 
+#include <QComboBox>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -330,10 +332,36 @@ TEST(ActionConditionSet, TraitsTimeShiftsMeasurementsAndActivation)
     for (const NorvalyMeasurementValue& value : measurements->GetFormat())
         sources.push_back(value.source);
     EXPECT_EQ(sources, (std::vector<CString>{Source, "area 1 avg"}));
+    EXPECT_EQ(measurements->Find("area 1 avg"), 1);
+    EXPECT_EQ(measurements->Find("area 1 max"), -1);
+    EXPECT_EQ(measurements->GetMaxPastMeasurementTime(), 0.0); // probe values are of the frame itself
+    measurements->Clear();
+    EXPECT_EQ(measurements->Count(), 0);
     set->Activate(ActionIO());
     EXPECT_THROW(Measurement({"point 1", "", Compare::Above, Mode::Value, 0, 0, 0}), CCustomException);
     EXPECT_THROW(Measurement({Source, "", Compare::Above, Mode::Change, 0, 0, 0}), CCustomException);
     EXPECT_THROW(Measurement({Source, "", Compare::Above, Mode::Value, 0, -1, 0}), CCustomException);
+}
+
+TEST(ActionConditionSet, PopulateConditionsListsLastingVisibleConditionsOfATypeAndSelectsTheGivenOne)
+{
+    CRefcountPtr<ActionConditionSet> set(new ActionConditionSet());
+    CRefcountPtr<ActionConditionTimePulse> pulse(new ActionConditionTimePulse());
+    pulse->SetName("Pulse");
+    set->Add(CRefcountPtr<StubCondition>(new StubCondition("First")));
+    set->Add(pulse);
+    auto marker = CRefcountPtr<ActionConditionImageHeader>(new ActionConditionImageHeader());
+    marker->SetName("Marked");
+    set->Add(marker);
+    QComboBox combo;
+    combo.addItem("stale");
+    PopulateConditions(combo, *set, "marked");
+    ASSERT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.itemText(0), QString("First"));
+    EXPECT_EQ(combo.currentText(), QString("Marked"));
+    PopulateConditions(combo, *set, "Pulse", ActionConditionImageHeader::TypeId);
+    ASSERT_EQ(combo.count(), 1);
+    EXPECT_EQ(combo.currentIndex(), -1);
 }
 
 TEST(ActionConditionFactory, ListsTheTypesInOrderAndTheFilteredFactoryLeavesOutTheGivenOnes)
