@@ -38,6 +38,7 @@ CRefcountPtr<ActionCondition> ActionConditionSelfSet::LoadCondition(IIStream& in
     CString description;
     std::optional<double> onDelay;
     std::optional<double> offDelay;
+    bool options = false;
     CString key;
     in.EnterBlock();
     while (in.ReadKey(key)) {
@@ -62,14 +63,20 @@ CRefcountPtr<ActionCondition> ActionConditionSelfSet::LoadCondition(IIStream& in
         } else if (key == "options") {
             if (!condition)
                 throw CCustomException("the options come before the type");
+            if (options)
+                throw CCustomException("the options are given twice");
             in.EnterBlock();
             condition->LoadOptions(in);
+            options = true;
         } else {
             in.SkipValue();
         }
     }
     if (!condition)
         throw CCustomException("the condition has no type");
+    // A type's defaults need not make a whole condition (a measurement names no source).
+    if (!options)
+        throw CCustomException("the condition has no options");
     condition->SetName(name);
     condition->SetDescription(description);
     if (onDelay || offDelay)

@@ -10,7 +10,7 @@
 //       description s "<text>"
 //       onDelay d <seconds>         both only for a delayed condition
 //       offDelay d <seconds>
-//       options { ... }             the type's options, after the type
+//       options { ... }             the type's options, after the type; always present
 //   }
 // The stream is outside input: Load refuses a missing or newer version, more than MaxConditions
 // conditions, a description longer than MaxDescriptionLength, a type the factory does not create,

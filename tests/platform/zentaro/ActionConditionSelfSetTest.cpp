@@ -98,13 +98,15 @@ TEST(ActionConditionSelfSet, BrokenStreamsAreRefusedNamingTheStreamAndLeaveTheSe
         {"", "version is missing"},
         {"version i 1 condition { type s \"daq\" name s \"T\" }", "condition 1: the condition type 'daq'"},
         {"version i 1 condition { name s \"T\" }", "no type"},
+        {"version i 1 condition { type s \"temperature\" name s \"T\" }", "no options"},
+        {"version i 1 condition { type s \"image_header\" name s \"T\" options { } options { } }", "twice"},
         {"version i 1 condition { options { period d 2 } type s \"time_pulse\" name s \"T\" }",
          "before the type"},
         {"version i 1 condition { type s \"time_pulse\" name s \"T\" options { period d -2 } }", "period"},
         {"version i 1 condition { type s \"time_pulse\" name s \"a;b\" options { period d 2 } }",
          "condition 1"},
-        {"version i 1 condition { type s \"image_header\" name s \"A\" } condition { type s \"image_header\" "
-         "name s \"a\" }",
+        {"version i 1 condition { type s \"image_header\" name s \"A\" options { } } condition { type s "
+         "\"image_header\" name s \"a\" options { } }",
          "condition 2"},
         {"version i 1 condition { type s \"combo\" name s \"A\" options { operator i 0 operand s \"B\" } } "
          "condition { type s \"combo\" name s \"B\" options { operator i 2 operand s \"A\" } }",
@@ -113,7 +115,7 @@ TEST(ActionConditionSelfSet, BrokenStreamsAreRefusedNamingTheStreamAndLeaveTheSe
          "condition 1"},
         {"version i 1 condition { type s \"temperature\" name s \"A\" options { source s \"point 1\" } }",
          "condition 1"},
-        {"version i 1 condition { type s \"image_header\" name s \"A\" onDelay d -1 }", "delays"},
+        {"version i 1 condition { type s \"image_header\" name s \"A\" onDelay d -1 options { } }", "delays"},
         {"version i 1 condition { type i 3 }", ""},
         {"version i 1 condition { type s \"image_header\" name s \"A\"", ""},
     };
@@ -145,8 +147,13 @@ TEST(ActionConditionSelfSet, CountsAndLengthsAreBounded)
     ActionConditionSelfSet set(Factory());
     std::string many = "version i 1\n";
     for (int i = 0; i <= ActionConditionSet::MaxConditions; ++i)
-        many += "condition { type s \"image_header\" name s \"c" + std::to_string(i) + "\" }\n";
-    EXPECT_THROW(LoadText(set, CString(many.c_str())), CFormatException);
+        many += "condition { type s \"image_header\" name s \"c" + std::to_string(i) + "\" options { } }\n";
+    try {
+        LoadText(set, CString(many.c_str()));
+        ADD_FAILURE() << "read more than the most conditions";
+    } catch (const CFormatException& e) {
+        EXPECT_NE(e.GetErrorMessage().Find("more than 1000"), -1) << e.GetErrorMessage().GetString();
+    }
     std::string operands = "version i 1 condition { type s \"combo\" name s \"A\" options { operator i 0 ";
     for (int i = 0; i <= ActionConditionCombination::MaxOperands; ++i)
         operands += "operand s \"#true\" ";
