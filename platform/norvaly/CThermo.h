@@ -92,6 +92,7 @@ public:
     static constexpr std::uint32_t FlagTimeStamp = 0x100;       // the UTC time is valid
     static constexpr std::uint32_t FlagMessage = 0x200;         // a message text is set
     static constexpr std::uint32_t FlagReferenceTemperature = 0x1000; // a reference temperature is stored
+    static constexpr std::uint32_t FlagMarker = 0x4000;         // the frame is marked (by the camera or the user)
     static constexpr std::uint32_t FlagSerialNumber = 0x800000; // the camera's serial number is known
     static constexpr std::uint32_t FlagReferenceCorrection = 0x40000000; // see SupportsReferenceCorrection
     // Bits of the second flag word.

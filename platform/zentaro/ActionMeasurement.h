@@ -29,6 +29,8 @@ public:
     // `interval` is the time in seconds since the previous update. May throw what the
     // measuring throws.
     virtual bool Measure(int pass, ProbedThermoImage* image, double interval, double& value) = 0;
+    // The longest time, in seconds, the measurement looks back (its time shift); 0 for none.
+    virtual double GetMaxPastMeasurementTime() const { return 0.0; }
 };
 
 } // namespace tessaro

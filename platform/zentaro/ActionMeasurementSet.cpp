@@ -32,6 +32,22 @@ std::vector<NorvalyMeasurementValue> ActionMeasurementSet::GetFormat() const
     return format;
 }
 
+int ActionMeasurementSet::Find(const CString& source) const
+{
+    for (std::size_t i = 0; i < m_measurements.size(); ++i)
+        if (m_measurements[i]->GetSource() == source)
+            return int(i);
+    return -1;
+}
+
+double ActionMeasurementSet::GetMaxPastMeasurementTime() const
+{
+    double longest = 0.0;
+    for (const auto& measurement : m_measurements)
+        longest = std::max(longest, measurement->GetMaxPastMeasurementTime());
+    return longest;
+}
+
 void ActionMeasurementSet::Update(int pass, ProbedThermoImage* image, double interval,
                                   std::vector<NorvalyMeasurementValue>& values)
 {

@@ -27,6 +27,11 @@ public:
     bool Add(const CRefcountPtr<ActionMeasurement>& measurement);
     int Count() const { return int(m_measurements.size()); }
     ActionMeasurement* Get(int index) const;
+    // The index of the measurement of that source, or -1.
+    int Find(const CString& source) const;
+    void Clear() { m_measurements.clear(); }
+    // The longest time shift of its measurements in seconds; 0 for none.
+    double GetMaxPastMeasurementTime() const;
     std::vector<NorvalyMeasurementValue> GetFormat() const;
     // Measures the measurements of the pass (0 or 1) on the probed image (null: no image). A
     // throwing measurement ends the update with what was reported until then.

@@ -1,6 +1,29 @@
 #include "platform/zentaro/RealtimeFactory.h"
 
+#include "platform/zentaro/ActionConditionCombination.h"
+#include "platform/zentaro/ActionConditionImageHeader.h"
+#include "platform/zentaro/ActionConditionMeasurement.h"
+#include "platform/zentaro/ActionConditionTimePulse.h"
+
 namespace tessaro {
+
+namespace {
+
+template <class Condition>
+void RegisterConditionType(KeyedRegistry<ActionConditionCreator>& registry)
+{
+    registry.Add(Condition::TypeId, [] { return CRefcountPtr<ActionCondition>(new Condition()); });
+}
+
+} // namespace
+
+RealtimeFactory::RealtimeFactory()
+{
+    RegisterConditionType<ActionConditionMeasurement>(m_conditionTypes.registry);
+    RegisterConditionType<ActionConditionTimePulse>(m_conditionTypes.registry);
+    RegisterConditionType<ActionConditionCombination>(m_conditionTypes.registry);
+    RegisterConditionType<ActionConditionImageHeader>(m_conditionTypes.registry);
+}
 
 RealtimeFactory& RealtimeFactory::Instance()
 {
@@ -31,6 +54,30 @@ bool RealtimeFactory::RegisterSourceFactory(const ThermoImageSourceFactory& fact
 void RealtimeFactory::UnregisterSourceFactory(const ThermoImageSourceFactory& factory)
 {
     m_sources.Remove(factory.GetId(), &factory);
+}
+
+const ActionConditionFactory& RealtimeFactory::GetActionConditionFactory() const
+{
+    return m_conditionTypes;
+}
+
+bool RealtimeFactory::RegisterActionConditionType(const CString& typeId, ActionConditionCreator create)
+{
+    return create && m_conditionTypes.registry.Add(typeId, std::move(create));
+}
+
+std::vector<CString> RealtimeFactory::ConditionTypes::GetTypeIds() const
+{
+    std::vector<CString> ids;
+    for (const auto& entry : registry.GetEntriesInAddOrder())
+        ids.push_back(entry.first);
+    return ids;
+}
+
+CRefcountPtr<ActionCondition> RealtimeFactory::ConditionTypes::Create(const CString& typeId) const
+{
+    const ActionConditionCreator create = registry.Find(typeId);
+    return create ? create() : CRefcountPtr<ActionCondition>();
 }
 
 } // namespace tessaro

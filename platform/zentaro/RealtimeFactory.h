@@ -2,10 +2,14 @@
 // RealtimeFactory: the real-time library's list of camera drivers. Each driver registers one
 // ThermoImageSourceFactory under its identifier (a static registrar in the driver's source file);
 // the camera-link dialogs list them and the project's stored driver identifier finds one again.
+// It also holds the automation condition types (GetActionConditionFactory): the library's own,
+// "temperature", "time_pulse", "combo" and "image_header", are registered in that order when the
+// instance is made; other types register later and follow them.
 //
 // Threads: factories register before main; the lists are read on the user-interface thread.
 #include "platform/dravune/KeyedRegistry.h"
 #include "platform/framework/CString.h"
+#include "platform/zentaro/ActionConditionFactory.h"
 #include "platform/zentaro/ThermoImageSource.h"
 
 #include <vector>
@@ -39,9 +43,24 @@ public:
     bool RegisterSourceFactory(const ThermoImageSourceFactory& factory);
     void UnregisterSourceFactory(const ThermoImageSourceFactory& factory);
 
+    // The factory of every registered condition type.
+    const ActionConditionFactory& GetActionConditionFactory() const;
+    // Registers a condition type; false when the type id is taken.
+    bool RegisterActionConditionType(const CString& typeId, ActionConditionCreator create);
+
 private:
-    RealtimeFactory() = default;
+    class ConditionTypes final : public ActionConditionFactory
+    {
+    public:
+        std::vector<CString> GetTypeIds() const override;
+        CRefcountPtr<ActionCondition> Create(const CString& typeId) const override;
+
+        KeyedRegistry<ActionConditionCreator> registry{"Condition type"};
+    };
+
+    RealtimeFactory();
     KeyedRegistry<const ThermoImageSourceFactory*> m_sources{"Image source factory"};
+    ConditionTypes m_conditionTypes;
 };
 
 } // namespace tessaro

@@ -80,14 +80,17 @@ bool SimulatedThermoSource::OnConnect(ThermoSourceParameters& parameters, CStrin
     double fps = 30;
     double seed = 1;
     double noise = 0.15;
+    double markEvery = 0;
     if (!ReadNumber(parameters, "Width", MinSide, CThermo::MaxSide, width, error) ||
         !ReadNumber(parameters, "Height", MinSide, CThermo::MaxSide, height, error) ||
         !ReadNumber(parameters, "FrameRate", MinFrameRate, MaxFrameRate, fps, error) ||
         !ReadNumber(parameters, "Seed", 0, 4294967295.0, seed, error) ||
-        !ReadNumber(parameters, "Noise", 0, 10, noise, error))
+        !ReadNumber(parameters, "Noise", 0, 10, noise, error) ||
+        !ReadNumber(parameters, "MarkEvery", 0, 4294967295.0, markEvery, error))
         return false;
-    if (width != std::floor(width) || height != std::floor(height) || seed != std::floor(seed)) {
-        error = "The simulated camera's width, height and seed must be whole numbers.";
+    if (width != std::floor(width) || height != std::floor(height) || seed != std::floor(seed) ||
+        markEvery != std::floor(markEvery)) {
+        error = "The simulated camera's width, height, seed and marking interval must be whole numbers.";
         return false;
     }
     if (width * height > double(CThermo::MaxPixels)) {
@@ -99,11 +102,13 @@ bool SimulatedThermoSource::OnConnect(ThermoSourceParameters& parameters, CStrin
     m_settings.seed = std::uint32_t(seed);
     m_settings.noise = noise;
     m_settings.fps = fps;
+    m_markEvery = std::uint64_t(markEvery);
     parameters[CString("Width")] = NumberText(width);
     parameters[CString("Height")] = NumberText(height);
     parameters[CString("FrameRate")] = NumberText(fps);
     parameters[CString("Seed")] = NumberText(seed);
     parameters[CString("Noise")] = NumberText(noise);
+    parameters[CString("MarkEvery")] = NumberText(markEvery);
     cameraName.Format("Simulated camera %dx%d", m_settings.width, m_settings.height);
     ownFps = fps;
     return true;
@@ -113,6 +118,7 @@ bool SimulatedThermoSource::OnAcquisitionStart(double fps, CString& error)
 {
     SimulatedSceneSettings settings = m_settings;
     settings.fps = fps;
+    m_activeMarkEvery = m_markEvery;
     try {
         if (!m_scene ||
             !(m_scene->GetSettings().fps == fps && m_scene->GetSettings().width == settings.width &&
@@ -128,7 +134,10 @@ bool SimulatedThermoSource::OnAcquisitionStart(double fps, CString& error)
 
 CThermoPtr SimulatedThermoSource::ProduceFrame(std::uint64_t index)
 {
-    return m_scene->Render(index);
+    CThermoPtr frame = m_scene->Render(index);
+    if (m_activeMarkEvery != 0 && index % m_activeMarkEvery == 0)
+        frame->SetFlags(frame->GetFlags() | CThermo::FlagMarker);
+    return frame;
 }
 
 } // namespace tessaro

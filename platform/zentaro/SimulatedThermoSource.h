@@ -10,6 +10,8 @@
 //   "FrameRate"        frames per second when the frame buffer asks no rate (default 30)
 //   "Seed"             scene seed, an unsigned 32-bit number (default 1)
 //   "Noise"            pixel noise in kelvin, 0 .. 10 (default 0.15)
+//   "MarkEvery"        marks (CThermo::FlagMarker) the frames whose 0-based index is a multiple
+//                      of this whole number; 0 marks none (default)
 // A malformed or out-of-range value refuses the connection with a text that names it.
 #include "platform/zentaro/SimulatedScene.h"
 #include "platform/zentaro/ThreadedThermoSource.h"
@@ -48,6 +50,8 @@ protected:
 private:
     SimulatedSceneSettings m_settings;             // controlling thread
     std::shared_ptr<const SimulatedScene> m_scene; // set before the thread starts, read by it
+    std::uint64_t m_markEvery = 0;                 // controlling thread
+    std::uint64_t m_activeMarkEvery = 0;           // set before the thread starts, read by it
 };
 
 } // namespace tessaro

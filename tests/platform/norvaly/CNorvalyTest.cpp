@@ -78,6 +78,7 @@ TEST(CNorvaly, OwnFormatRoundTripKeepsEverything)
     CThermoPtr image = SyntheticScenes::CircuitBoard(64, 48);
     image->SetVisualImage(CVisualImage::FromImage(SyntheticScenes::CircuitBoardVisual(64, 48)));
     image->SetMessageText("tag 7");
+    image->SetFlags(image->GetFlags() | CThermo::FlagMarker);
     image->SetStoredReferenceTemperature(25.5);
     image->SetGPSFrame(CGPSFrame{48.1, 11.5, 520.0, 1.5, 90.0, 7, SyntheticScenes::BaseTime()});
     image->SetAutomationState(NorvalyAutomationState{
@@ -97,6 +98,7 @@ TEST(CNorvaly, OwnFormatRoundTripKeepsEverything)
     EXPECT_EQ(loaded->GetMetadata(), image->GetMetadata());
     EXPECT_EQ(loaded->GetMessageText(), CString("tag 7"));
     EXPECT_TRUE(loaded->GetFlags() & CThermo::FlagReferenceTemperature);
+    EXPECT_TRUE(loaded->GetFlags() & CThermo::FlagMarker);
     EXPECT_EQ(loaded->GetStoredReferenceTemperature(), 25.5);
     EXPECT_EQ(loaded->GetGPSFrame(), image->GetGPSFrame());
     EXPECT_TRUE(loaded->IsProcessingFrame());

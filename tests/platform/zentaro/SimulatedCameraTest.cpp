@@ -260,12 +260,42 @@ TEST(SimulatedCamera, ImagerEventsReachTheReaderAndACalibrationPausesDelivery)
     EXPECT_EQ(gaps, (std::vector<std::int64_t>{20000, 20000, 300000, 20000, 20000}));
 }
 
+TEST(SimulatedCamera, MarksTheFramesWhoseIndexIsAMultipleOfTheMarkingInterval)
+{
+    FrameCollector collector(30);
+    SimulatedThermoSource source;
+    ThermoSourceParameters parameters = Parameters(32, 24);
+    parameters[CString("MarkEvery")] = "3";
+    ASSERT_TRUE(source.Connect(parameters, 0));
+    ASSERT_TRUE(source.StartAcquisition(collector.Buffer()));
+    ASSERT_TRUE(collector.WaitForFrames(7));
+    source.StopAcquisition();
+
+    int marked = 0;
+    for (const CThermoPtr& frame : collector.Frames()) {
+        const bool expected = (frame->GetCameraFrameCounter() - 1) % 3 == 0;
+        EXPECT_EQ((frame->GetFlags() & CThermo::FlagMarker) != 0, expected) << frame->GetCameraFrameCounter();
+        marked += expected;
+    }
+    EXPECT_GT(marked, 0);
+
+    // Without the parameter no frame is marked.
+    FrameCollector plain(30);
+    SimulatedThermoSource unmarked;
+    ASSERT_TRUE(unmarked.Connect(Parameters(32, 24), 0));
+    ASSERT_TRUE(unmarked.StartAcquisition(plain.Buffer()));
+    ASSERT_TRUE(plain.WaitForFrames(4));
+    unmarked.StopAcquisition();
+    for (const CThermoPtr& frame : plain.Frames())
+        EXPECT_EQ(frame->GetFlags() & CThermo::FlagMarker, 0u);
+}
+
 TEST(SimulatedCamera, WrongParametersAreRefusedWithAReason)
 {
     const ThermoSourceParameters cases[] = {
-        {{"Width", "8"}},     {{"Width", "640.5"}}, {{"Height", "tall"}},
-        {{"FrameRate", "0"}}, {{"Noise", "-1"}},    {{"Width", "8192"}, {"Height", "8192"}},
-        {{"Seed", "-3"}},
+        {{"Width", "8"}},     {{"Width", "640.5"}},   {{"Height", "tall"}},
+        {{"FrameRate", "0"}}, {{"Noise", "-1"}},      {{"Width", "8192"}, {"Height", "8192"}},
+        {{"Seed", "-3"}},     {{"MarkEvery", "1.5"}}, {{"MarkEvery", "-1"}},
     };
     for (const ThermoSourceParameters& parameters : cases) {
         SimulatedThermoSource source;

@@ -1,0 +1,14 @@
+#include "platform/zentaro/ActionCondition.h"
+
+#include "platform/dravune/IIStream.h"
+
+namespace tessaro {
+
+void ActionCondition::LoadOptions(IIStream& in)
+{
+    CString key;
+    while (in.ReadKey(key))
+        in.SkipValue();
+}
+
+} // namespace tessaro

@@ -1,0 +1,61 @@
+#include "platform/zentaro/ActionFunction.h"
+
+#include "platform/zentaro/ActionCondition.h"
+
+#include <cctype>
+
+namespace tessaro {
+
+bool IsSameActionFunction(const CString& a, const CString& b)
+{
+    return a.CompareNoCase(b.GetString()) == 0;
+}
+
+bool IsHiddenActionFunction(const CString& name)
+{
+    return name.GetLength() > 0 && name.GetAt(0) == '#';
+}
+
+bool IsConstCondition(const CString& name)
+{
+    return IsSameActionFunction(name, ActionCondition::ConstTrueConditionName) ||
+           IsSameActionFunction(name, ActionCondition::ConstFalseConditionName);
+}
+
+bool CheckFunctionNameSyntax(const CString& name, CString& message)
+{
+    const int length = name.GetLength();
+    if (length == 0) {
+        message = "A function needs a name.";
+        return false;
+    }
+    if (length > MaxFunctionNameLength) {
+        message.Format("A function name has at most %d characters.", MaxFunctionNameLength);
+        return false;
+    }
+    if (name.GetAt(0) == ' ' || name.GetAt(length - 1) == ' ') {
+        message = "A function name neither begins nor ends with a blank.";
+        return false;
+    }
+    for (int i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(name.GetAt(i));
+        if (!(std::isalnum(c) || c == ' ' || c == '_' || c == '-' || c == '.')) {
+            message.Format("A function name may hold letters, digits, blanks, '_', '-' and '.', not '%c'.",
+                           std::isprint(c) ? char(c) : '?');
+            return false;
+        }
+    }
+    return true;
+}
+
+CString ConditionTriggerName(const CString& name)
+{
+    return CString("Condition ") + name;
+}
+
+CString AddActionFunctionNamespace(const CString& nameSpace, const CString& name)
+{
+    return nameSpace + CString("::") + name;
+}
+
+} // namespace tessaro

@@ -1,0 +1,51 @@
+#include "platform/zentaro/DecoratedActionCondition.h"
+
+#include "platform/framework/Exceptions.h"
+
+#include <cmath>
+
+namespace tessaro {
+
+DecoratedActionCondition::DecoratedActionCondition(CRefcountPtr<ActionCondition> inner, double onDelay,
+                                                   double offDelay)
+    : m_inner(std::move(inner)), m_onDelay(onDelay), m_offDelay(offDelay)
+{
+    if (!m_inner)
+        throw CCustomException("A delayed condition needs a condition.");
+    if (!(onDelay >= 0.0 && offDelay >= 0.0 && std::isfinite(onDelay) && std::isfinite(offDelay)))
+        throw CCustomException("A condition's delays must be numbers of seconds, not negative.");
+    SetName(m_inner->GetName());
+    SetDescription(m_inner->GetDescription());
+}
+
+void DecoratedActionCondition::Reset()
+{
+    m_inner->Reset();
+    m_shown = -1;
+    m_pending = -1;
+}
+
+int DecoratedActionCondition::Evaluate(const ActionConditionContext& context)
+{
+    const int state = m_inner->Evaluate(context);
+    // Undefined shows at once; so does the first defined state after an undefined one.
+    if (state < 0 || m_shown < 0) {
+        m_shown = state;
+        m_pending = state;
+        return m_shown;
+    }
+    if (state == m_shown) {
+        m_pending = state;
+        return m_shown;
+    }
+    if (state != m_pending) {
+        m_pending = state;
+        m_pendingSince = context.time;
+    }
+    const double delay = state == 1 ? m_onDelay : m_offDelay;
+    if (context.time - m_pendingSince >= delay)
+        m_shown = state;
+    return m_shown;
+}
+
+} // namespace tessaro
