@@ -40,4 +40,13 @@ const char* __lsan_default_suppressions()
            "leak:libgallium\n"
            "leak:libLLVM\n";
 }
+
+// Races reported inside oneTBB's task scheduler: libtbb is not instrumented, so the thread
+// sanitizer does not see how its workers take over a task that another thread set up (the task's
+// fields are written in the library and read in the inlined scheduler code of the headers).
+const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libtbb.so\n"
+           "race:tbb::detail::\n";
+}
 }

@@ -36,34 +36,32 @@ bool ProbedByThermoDocNameConverter::ParseKind(const CString& name, int& type) c
     return false;
 }
 
-CString ProbedByThermoDocNameConverter::ToDisplayName(const CString& name) const
+CString ProbedByThermoDocNameConverter::Convert(const CString& name, MatchTypePart matchType,
+                                                ConvertObjectPart convertObject) const
 {
     CString typePart;
     CString rest;
     SplitProbeName(name, typePart, rest);
     for (const auto& prototype : m_prototypes) {
-        CString displayType;
-        CString displayRest;
-        if (prototype->MatchInternalName(typePart, &displayType) &&
-            prototype->QualifierToDisplay(rest, displayRest))
-            return JoinProbeName(displayRest, displayType);
+        CString convertedType;
+        CString convertedRest;
+        if (((*prototype).*matchType)(typePart, &convertedType) &&
+            ((*prototype).*convertObject)(rest, convertedRest))
+            return JoinProbeName(convertedRest, convertedType);
     }
     return name;
 }
 
+CString ProbedByThermoDocNameConverter::ToDisplayName(const CString& name) const
+{
+    return Convert(name, &ThermoProbeConvertBase::MatchInternalName,
+                   &ThermoProbeConvertBase::QualifierToDisplay);
+}
+
 CString ProbedByThermoDocNameConverter::ToInternalName(const CString& name) const
 {
-    CString typePart;
-    CString rest;
-    SplitProbeName(name, typePart, rest);
-    for (const auto& prototype : m_prototypes) {
-        CString internalType;
-        CString internalRest;
-        if (prototype->MatchDisplayName(typePart, &internalType) &&
-            prototype->QualifierToInternal(rest, internalRest))
-            return JoinProbeName(internalRest, internalType);
-    }
-    return name;
+    return Convert(name, &ThermoProbeConvertBase::MatchDisplayName,
+                   &ThermoProbeConvertBase::QualifierToInternal);
 }
 
 CString ProbedByThermoDocNameConverter::MeasurementDisplayName(int code) const

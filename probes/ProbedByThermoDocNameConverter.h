@@ -31,6 +31,12 @@ public:
     CString MeasurementDisplayName(int code) const override;
 
 private:
+    using MatchTypePart = bool (ThermoProbeConvertBase::*)(const CString&, CString*) const;
+    using ConvertObjectPart = bool (ThermoProbeConvertBase::*)(const CString&, CString&) const;
+    // JoinProbeName(converted object part, converted type part) of the first prototype whose
+    // `matchType` accepts the type part and `convertObject` the object part; else the name.
+    CString Convert(const CString& name, MatchTypePart matchType, ConvertObjectPart convertObject) const;
+
     std::vector<std::unique_ptr<ThermoProbeConvertBase>> m_prototypes;
 };
 

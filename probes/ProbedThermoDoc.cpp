@@ -9,6 +9,7 @@
 #include "filters/AnaFilterList.h"
 #include "filters/CompositeCorrectParameterScope.h"
 #include "filters/PixelMask.h"
+#include "platform/zentaro/CachedThermoProbe.h"
 #include "platform/zentaro/ThermoProbeTypes.h"
 #include "probes/ProbedByThermoDocNameConverter.h"
 #include "probes/ThermoProbeConditionState.h"
@@ -18,55 +19,11 @@
 #include "probes/ThermoProbeObject.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 
 namespace tessaro {
 
 namespace {
-
-// A probe's answers at one moment: every operation answers as the probe did when copied.
-class ThermoProbeSnapshot final : public ThermoProbe
-{
-public:
-    explicit ThermoProbeSnapshot(const ThermoProbe& probe)
-        : m_type(probe.GetType()), m_name(probe.GetName()), m_objectName(probe.GetObjectName()),
-          m_default(probe.GetDefaultMeasurement())
-    {
-        for (int code = 0; code <= ThermoProbeMeasurementLast; ++code) {
-            const auto at = std::size_t(code);
-            m_supported[at] = probe.IsMeasurementSupported(code);
-            m_answered[at] = probe.GetValue(code, m_values[at]);
-        }
-    }
-    int GetType() const override { return m_type; }
-    CString GetName() const override { return m_name; }
-    CString GetObjectName() const override { return m_objectName; }
-    int GetDefaultMeasurement() const override { return m_default; }
-    bool IsMeasurementSupported(int code) const override
-    {
-        return IsThermoProbeMeasurementCode(code) && m_supported[std::size_t(code)];
-    }
-    bool GetValue(int code, double& value) const override
-    {
-        if (!IsThermoProbeMeasurementCode(code) || !m_answered[std::size_t(code)]) {
-            value = 0.0;
-            return false;
-        }
-        value = m_values[std::size_t(code)];
-        return true;
-    }
-
-private:
-    static constexpr std::size_t Codes = ThermoProbeMeasurementLast + 1;
-    int m_type;
-    CString m_name;
-    CString m_objectName;
-    int m_default;
-    std::array<bool, Codes> m_supported{};
-    std::array<bool, Codes> m_answered{};
-    std::array<double, Codes> m_values{};
-};
 
 CRefcountPtr<ProbedThermoImage> MakeProbedThermoDoc(ThermoDocProbedData& data, CThermo& image,
                                                     ThermoDocProbeTempBuffer& buffer, int flags)
@@ -171,7 +128,7 @@ ThermoProbe* ProbedThermoDoc::GetObjectProbe(AnaObject* object)
     probe->Bind(object, m_data->GetFilters(), (m_flags & FlagOwnFiltersOnly) != 0, *m_access, picture);
     if (m_flags & FlagNoCache)
         return probe;
-    m_cache.push_back({object, std::make_unique<ThermoProbeSnapshot>(*probe)});
+    m_cache.push_back({object, std::make_unique<CachedThermoProbe>(*probe)});
     return m_cache.back().probe.get();
 }
 

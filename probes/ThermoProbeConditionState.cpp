@@ -6,6 +6,7 @@
 #include "platform/norvaly/NorvalyAutomationState.h"
 #include "platform/zentaro/ThermoProbeTypes.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace tessaro {
@@ -14,11 +15,27 @@ namespace {
 
 constexpr const char* SubStateMark = "::P";
 
+// Conditions the automation keeps for itself; never listed.
+bool IsHiddenCondition(const CString& name)
+{
+    return name.GetLength() > 0 && name.GetAt(0) == '#';
+}
+
+bool IsSameCondition(const CString& a, const CString& b)
+{
+    return a.CompareNoCase(b.GetString()) == 0;
+}
+
 } // namespace
 
 ThermoProbeConditionState::ThermoProbeConditionState(const NorvalyAutomationState* attached,
                                                      const CThermo* image)
-    : m_expertFeatures(MdiChildFrame::GetExpertFeatures() != 0), m_source(attached)
+    : ThermoProbeConditionState(attached, image, MdiChildFrame::GetExpertFeatures() != 0)
+{}
+
+ThermoProbeConditionState::ThermoProbeConditionState(const NorvalyAutomationState* attached,
+                                                     const CThermo* image, bool expertFeatures)
+    : m_expertFeatures(expertFeatures), m_source(attached)
 {
     if (!m_source && image && image->GetAutomationState()) {
         m_imageState = std::make_shared<const NorvalyAutomationState>(*image->GetAutomationState());
@@ -62,10 +79,42 @@ bool ThermoProbeConditionState::IsMeasurementSupported(int code) const
     return false;
 }
 
-bool ThermoProbeConditionState::GetValue(int, double&) const
+bool ThermoProbeConditionState::GetValue(int code, double& value) const
 {
-    // No condition of the automation state carries a name to match.
-    return false;
+    if (!m_source)
+        return false;
+    const auto& conditions = m_source->conditionStates;
+    const auto condition = std::find_if(conditions.begin(), conditions.end(), [this](const auto& each) {
+        return IsSameCondition(each.name, m_conditionName);
+    });
+    if (condition == conditions.end())
+        return false;
+    const auto& subStates = condition->subStates;
+    if (m_subStateId == -1 && subStates.size() != 1) {
+        if (code != ThermoProbeMeasurementConditionState)
+            return false;
+        value = condition->state;
+        return true;
+    }
+    const auto subState = m_subStateId == -1
+                              ? subStates.begin()
+                              : std::find_if(subStates.begin(), subStates.end(),
+                                             [this](const auto& each) { return each.id == m_subStateId; });
+    if (subState == subStates.end())
+        return false;
+    switch (code) {
+    case ThermoProbeMeasurementConditionState:
+        value = m_subStateId == -1 ? condition->state : subState->state;
+        return true;
+    case ThermoProbeMeasurementSubStateValue1:
+        value = subState->value1;
+        return true;
+    case ThermoProbeMeasurementSubStateValue2:
+        value = subState->value2;
+        return true;
+    default:
+        return false;
+    }
 }
 
 CString ThermoProbeConditionState::GetInternalTypeName() const
@@ -96,16 +145,36 @@ void ThermoProbeConditionState::BindByName(const CString& objectPart)
     m_subStateId = number - 1;
 }
 
+std::vector<ThermoProbeConditionState::Listed> ThermoProbeConditionState::ListStates() const
+{
+    std::vector<Listed> listed;
+    if (!m_source)
+        return listed;
+    for (const NorvalyConditionState& condition : m_source->conditionStates) {
+        if (IsHiddenCondition(condition.name))
+            continue;
+        listed.push_back({&condition, -1});
+        if (m_expertFeatures && condition.subStates.size() >= 2)
+            for (const NorvalyConditionSubState& subState : condition.subStates)
+                listed.push_back({&condition, subState.id});
+    }
+    return listed;
+}
+
 void ThermoProbeConditionState::BindByIndex(int index)
 {
     m_conditionName.Empty();
     m_subStateId = -1;
-    (void)index; // nothing is listed
+    const std::vector<Listed> listed = ListStates();
+    if (index < 0 || std::size_t(index) >= listed.size())
+        return;
+    m_conditionName = listed[std::size_t(index)].condition->name;
+    m_subStateId = listed[std::size_t(index)].subStateId;
 }
 
 int ThermoProbeConditionState::GetListedCount() const
 {
-    return 0;
+    return int(ListStates().size());
 }
 
 } // namespace tessaro

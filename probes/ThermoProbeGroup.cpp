@@ -3,6 +3,7 @@
 #include "analysis/AnaObject.h"
 #include "app/SharedHelpers.h"
 #include "platform/norvaly/CThermo.h"
+#include "platform/zentaro/AggregateFunction.h"
 #include "platform/zentaro/ThermoProbeTypes.h"
 #include "probes/ProbedThermoDoc.h"
 
@@ -38,68 +39,43 @@ CString DisplayAll()
     return TranslateText("TA002343", "All");
 }
 
-// How the members' answers combine.
-enum class Aggregate
-{
-    Mean,
-    Maximum,
-    Minimum,
-    Sum,
-};
-
-// The aggregate of a group code and the code each member is asked.
-void AggregateOf(int code, Aggregate& aggregate, int& memberCode)
+// The aggregate method of a group code and the code each member is asked.
+void AggregateOf(int code, int& method, int& memberCode)
 {
     memberCode = code;
     switch (code) {
     case ThermoProbeMeasurementMin:
     case ThermoProbeMeasurementMinScalar:
-        aggregate = Aggregate::Minimum;
+        method = AggregateMethodMinimum;
         return;
     case ThermoProbeMeasurementMinOfMaxima:
-        aggregate = Aggregate::Minimum;
+        method = AggregateMethodMinimum;
         memberCode = ThermoProbeMeasurementMax;
         return;
     case ThermoProbeMeasurementMinOfMaximaScalar:
-        aggregate = Aggregate::Minimum;
+        method = AggregateMethodMinimum;
         memberCode = ThermoProbeMeasurementMaxScalar;
         return;
     case ThermoProbeMeasurementAvg:
     case ThermoProbeMeasurementAvgScalar:
     case ThermoProbeMeasurementRelativeArea:
-        aggregate = Aggregate::Mean;
+        method = AggregateMethodMean;
         return;
     case ThermoProbeMeasurementPixelCount:
-        aggregate = Aggregate::Sum;
+        method = AggregateMethodSum;
         return;
     case ThermoProbeMeasurementMaxOfMinima:
-        aggregate = Aggregate::Maximum;
+        method = AggregateMethodMaximum;
         memberCode = ThermoProbeMeasurementMin;
         return;
     case ThermoProbeMeasurementMaxOfMinimaScalar:
-        aggregate = Aggregate::Maximum;
+        method = AggregateMethodMaximum;
         memberCode = ThermoProbeMeasurementMinScalar;
         return;
     default:
-        aggregate = Aggregate::Maximum;
+        method = AggregateMethodMaximum;
         return;
     }
-}
-
-// One member's step: the accumulator after the member's value.
-double Accumulate(Aggregate aggregate, double value, double accumulator, bool first, int count)
-{
-    switch (aggregate) {
-    case Aggregate::Mean:
-        return (first ? 0.0 : accumulator) + value / count;
-    case Aggregate::Maximum:
-        return first ? value : std::max(accumulator, value);
-    case Aggregate::Minimum:
-        return first ? value : std::min(accumulator, value);
-    case Aggregate::Sum:
-        return (first ? 0.0 : accumulator) + value;
-    }
-    return accumulator;
 }
 
 } // namespace
@@ -148,9 +124,12 @@ bool ThermoProbeGroup::GetValue(int code, double& value) const
 {
     if (!m_bound || m_probes.empty())
         return false;
-    Aggregate aggregate = Aggregate::Maximum;
+    int method = AggregateMethodMaximum;
     int memberCode = code;
-    AggregateOf(code, aggregate, memberCode);
+    AggregateOf(code, method, memberCode);
+    const AggregateFunctionPointer aggregate = AggregateFunction(method);
+    if (!aggregate)
+        return false;
     const int count = int(m_probes.size());
     double accumulator = 0.0;
     bool first = true;
@@ -158,7 +137,7 @@ bool ThermoProbeGroup::GetValue(int code, double& value) const
         double member = 0.0;
         if (!probe->GetValue(memberCode, member))
             return false;
-        accumulator = Accumulate(aggregate, member, accumulator, first, count);
+        accumulator = aggregate(member, accumulator, first, count);
         first = false;
     }
     value = accumulator;

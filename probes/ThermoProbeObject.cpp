@@ -9,8 +9,6 @@
 #include "platform/norvaly/CThermo.h"
 #include "platform/zentaro/ThermoProbeTypes.h"
 
-#include <algorithm>
-
 namespace tessaro {
 
 namespace {
@@ -132,7 +130,7 @@ bool ThermoProbeObjectLine::GetValue(int code, double& value) const
     if (code == Code(ThermoProbeMeasurementAvg))
         return Answer(m_average, value);
     if (code == Code(ThermoProbeMeasurementMaxDeviation))
-        return Answer(std::max(m_average - m_minimum, m_maximum - m_average), value);
+        return Answer(GetMaxDeviation(m_minimum, m_maximum, m_average), value);
     if (code == ThermoProbeMeasurementPeakCount)
         return Answer(m_peaks, value);
     if (code == ThermoProbeMeasurementValleyCount)

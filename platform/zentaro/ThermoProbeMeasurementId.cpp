@@ -1,5 +1,6 @@
 #include "platform/zentaro/ThermoProbeMeasurementId.h"
 
+#include "platform/zentaro/EscapedText.h"
 #include "platform/zentaro/ThermoProbeTypes.h"
 
 #include <algorithm>
@@ -35,15 +36,6 @@ bool ParseMeasurementWord(const CString& word, int& code)
         return false;
     code = number;
     return true;
-}
-
-void AppendEscaped(std::string& out, const CString& text)
-{
-    for (const char c : text.str()) {
-        if (c == '\\' || c == ';')
-            out += '\\';
-        out += c;
-    }
 }
 
 } // namespace
@@ -90,7 +82,7 @@ CString ToString(const std::vector<ThermoProbeMeasurementId>& ids)
         if (!first)
             out += ';';
         first = false;
-        AppendEscaped(out, source);
+        AppendEscaped(out, source.str(), ";");
     }
     return CString(std::move(out));
 }
@@ -114,19 +106,14 @@ bool FromString(const CString& text, std::vector<ThermoProbeMeasurementId>& ids)
         entry.clear();
         return true;
     };
-    for (std::size_t i = 0; i < input.size(); ++i) {
-        char c = input[i];
-        if (c == '\\') {
-            if (++i >= input.size())
-                return false;
-            c = input[i];
-        } else if (c == ';') {
-            if (!finish())
-                return false;
-            continue;
-        }
+    const bool read = ForEachUnescaped(input, [&](char c, bool escaped) {
+        if (!escaped && c == ';')
+            return finish();
         entry += c;
-    }
+        return true;
+    });
+    if (!read)
+        return false;
     if (!finish())
         return false;
     ids = std::move(result);

@@ -1,5 +1,7 @@
 #include "platform/zentaro/ThermoSourceParameters.h"
 
+#include "platform/zentaro/EscapedText.h"
+
 #include <QString>
 
 #include <cmath>
@@ -8,14 +10,8 @@ namespace tessaro {
 
 namespace {
 
-void AppendEscaped(std::string& out, const CString& text)
-{
-    for (const char c : std::string(text.GetString())) {
-        if (c == '\\' || c == '=' || c == ';')
-            out += '\\';
-        out += c;
-    }
-}
+// The characters that end a name or a value.
+constexpr std::string_view Special = "=;";
 
 } // namespace
 
@@ -25,9 +21,9 @@ CString WriteToString(const ThermoSourceParameters& parameters)
     for (const auto& [name, value] : parameters) {
         if (!out.empty())
             out += ';';
-        AppendEscaped(out, name);
+        AppendEscaped(out, name.GetString(), Special);
         out += '=';
-        AppendEscaped(out, value);
+        AppendEscaped(out, value.GetString(), Special);
     }
     return CString(out.c_str());
 }
@@ -53,24 +49,20 @@ bool ReadFromString(const CString& text, ThermoSourceParameters& parameters)
         inValue = false;
         return true;
     };
-    for (std::size_t i = 0; i < input.size(); ++i) {
-        char c = input[i];
-        if (c == '\\') {
-            if (++i >= input.size())
-                return false;
-            c = input[i];
-        } else if (c == '=' && !inValue) {
+    const bool read = ForEachUnescaped(input, [&](char c, bool escaped) {
+        if (!escaped && c == '=') {
+            if (inValue)
+                return false; // a second unescaped "=" in one entry
             inValue = true;
-            continue;
-        } else if (c == ';') {
-            if (!finish())
-                return false;
-            continue;
-        } else if (c == '=') {
-            return false; // a second unescaped "=" in one entry
+            return true;
         }
+        if (!escaped && c == ';')
+            return finish();
         (inValue ? value : name) += c;
-    }
+        return true;
+    });
+    if (!read)
+        return false;
     if (!finish())
         return false;
     parameters = std::move(result);

@@ -1,6 +1,8 @@
 // The probes that are not one analysis object: deltas of two objects, groups over a family, the
 // image's metadata and automation condition states; and the name converter over all kinds.
 #include "corrections/ThermoDocProbedDataRef.h"
+#include "platform/norvaly/CThermo.h"
+#include "platform/norvaly/NorvalyAutomationState.h"
 #include "platform/zentaro/ThermoProbeNameConverter.h"
 #include "platform/zentaro/ThermoProbeTypes.h"
 #include "probes/ProbedThermoDoc.h"
@@ -8,6 +10,8 @@
 #include "tests/probes/ProbeFixtureDocument.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace tessaro {
 namespace {
@@ -152,6 +156,121 @@ TEST(ConditionStateNames, SubStatesAreNamedWithTheirOneBasedNumber)
     probe.BindByName(CString("Alarm::P2"));
     EXPECT_EQ(probe.GetName(), CString("Condition Alarm::P2"));
     EXPECT_EQ(probe.GetDefaultMeasurement(), int(ThermoProbeMeasurementConditionState));
+}
+
+// An automation state with a plain condition, a condition of one sub-state, one of two sub-states
+// and a hidden condition.
+NorvalyAutomationState ConditionFixture()
+{
+    NorvalyAutomationState state;
+    state.conditionStates = {
+        {CString("Alarm"), 1, {}},
+        {CString("Single"), 0, {{7, 1, 12.5, -3.0}}},
+        {CString("Pair"), -1, {{0, 0, 1.5, 2.5}, {1, 1, 3.5, 4.5}}},
+        {CString("#internal"), 1, {}},
+    };
+    return state;
+}
+
+TEST(ConditionStateValues, AnswerTheNamedConditionOrSubState)
+{
+    struct Case
+    {
+        const char* objectPart;
+        bool expert;
+        int code;
+        bool answered;
+        double value;
+    };
+    const Case cases[] = {
+        {"Alarm", false, 23, true, 1.0},
+        {"ALARM", false, 23, true, 1.0}, // names compare without case
+        {"Alarm", true, 24, false, 0.0}, // no sub-state to give a value
+        {"Alarm", false, 0, false, 0.0},
+        {"Missing", false, 23, false, 0.0},
+        // One sub-state answers its values under the bare name; 23 is the condition's state.
+        {"Single", false, 23, true, 0.0},
+        {"Single", true, 24, true, 12.5},
+        {"Single", true, 25, true, -3.0},
+        {"Single::P8", true, 23, true, 1.0}, // the sub-state of id 7
+        {"Single::P1", true, 23, false, 0.0},
+        // Two sub-states: only the state under the bare name; each sub-state under ::Pn.
+        {"Pair", true, 23, true, -1.0},
+        {"Pair", true, 24, false, 0.0},
+        {"Pair::P1", true, 23, true, 0.0},
+        {"Pair::P2", true, 23, true, 1.0},
+        {"Pair::P2", true, 24, true, 3.5},
+        {"Pair::P2", true, 25, true, 4.5},
+        {"Pair::P3", true, 23, false, 0.0},
+        {"Pair::P2", true, 22, false, 0.0},
+        // A hidden condition is not listed but still answers by name.
+        {"#internal", false, 23, true, 1.0},
+    };
+    const NorvalyAutomationState state = ConditionFixture();
+    for (const Case& c : cases) {
+        ThermoProbeConditionState probe(&state, nullptr, c.expert);
+        probe.BindByName(CString(c.objectPart));
+        double value = -12345.0;
+        EXPECT_EQ(probe.GetValue(c.code, value), c.answered) << c.objectPart << " " << c.code;
+        if (c.answered) {
+            EXPECT_EQ(value, c.value) << c.objectPart << " " << c.code;
+        }
+        // Supported: answered, and 24/25 only with expert features.
+        const bool supported = c.answered && (c.code == 23 || c.expert);
+        EXPECT_EQ(probe.IsMeasurementSupported(c.code), supported) << c.objectPart << " " << c.code;
+    }
+    ThermoProbeConditionState plain(&state, nullptr, false);
+    plain.BindByName(CString("Single"));
+    EXPECT_FALSE(plain.IsMeasurementSupported(24));
+    ThermoProbeConditionState prototype(nullptr, nullptr, true);
+    prototype.BindByName(CString("Alarm"));
+    EXPECT_TRUE(prototype.IsMeasurementSupported(23));
+    EXPECT_TRUE(prototype.IsMeasurementSupported(24));
+    double value = 0.0;
+    EXPECT_FALSE(prototype.GetValue(23, value));
+}
+
+TEST(ConditionStateValues, ListsVisibleConditionsAndWithExpertFeaturesTheirSubStates)
+{
+    const NorvalyAutomationState state = ConditionFixture();
+    struct Case
+    {
+        bool expert;
+        std::vector<const char*> names;
+    };
+    const Case cases[] = {
+        {false, {"Alarm", "Single", "Pair"}},
+        {true, {"Alarm", "Single", "Pair", "Pair::P1", "Pair::P2"}},
+    };
+    for (const Case& c : cases) {
+        ThermoProbeConditionState probe(&state, nullptr, c.expert);
+        ASSERT_EQ(probe.GetListedCount(), int(c.names.size())) << c.expert;
+        for (std::size_t i = 0; i < c.names.size(); ++i) {
+            probe.BindByIndex(int(i));
+            EXPECT_EQ(probe.GetObjectName(), CString(c.names[i])) << c.expert << " " << i;
+        }
+        probe.BindByIndex(int(c.names.size()));
+        EXPECT_EQ(probe.GetObjectName(), CString());
+    }
+    EXPECT_EQ(ThermoProbeConditionState(nullptr, nullptr, true).GetListedCount(), 0);
+}
+
+TEST(ConditionStateValues, TheProbedDocumentReadsTheImagesAutomationState)
+{
+    test::ProbeFixtureDocument fixture;
+    fixture.document.GetThermo()->SetAutomationState(ConditionFixture());
+    CRefcountPtr<ThermoDocProbedData> data(new ThermoDocProbedDataRef(fixture.document, false));
+    CRefcountPtr<ProbedThermoImage> probed =
+        CreateProbedThermoDoc(data.Get(), fixture.document.GetThermo(), nullptr, 0);
+    ThermoProbe* probe = probed->FindProbe(CString("condition alarm"));
+    ASSERT_NE(probe, nullptr);
+    double value = 0.0;
+    EXPECT_TRUE(probe->GetValue(23, value));
+    EXPECT_EQ(value, 1.0);
+    EXPECT_GE(probed->GetProbeCount(ThermoProbeTypeConditionState), 3);
+    ThermoProbe* second = probed->GetProbe(ThermoProbeTypeConditionState, 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetObjectName(), CString("Single"));
 }
 
 TEST(ProbeNameConverter, ConvertsEveryKind)
