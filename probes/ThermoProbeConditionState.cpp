@@ -4,6 +4,7 @@
 #include "app/SharedHelpers.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/NorvalyAutomationState.h"
+#include "platform/zentaro/ActionFunction.h"
 #include "platform/zentaro/ThermoProbeTypes.h"
 
 #include <algorithm>
@@ -14,17 +15,6 @@ namespace tessaro {
 namespace {
 
 constexpr const char* SubStateMark = "::P";
-
-// Conditions the automation keeps for itself; never listed.
-bool IsHiddenCondition(const CString& name)
-{
-    return name.GetLength() > 0 && name.GetAt(0) == '#';
-}
-
-bool IsSameCondition(const CString& a, const CString& b)
-{
-    return a.CompareNoCase(b.GetString()) == 0;
-}
 
 } // namespace
 
@@ -85,7 +75,7 @@ bool ThermoProbeConditionState::GetValue(int code, double& value) const
         return false;
     const auto& conditions = m_source->conditionStates;
     const auto condition = std::find_if(conditions.begin(), conditions.end(), [this](const auto& each) {
-        return IsSameCondition(each.name, m_conditionName);
+        return IsSameActionFunction(each.name, m_conditionName);
     });
     if (condition == conditions.end())
         return false;
@@ -151,7 +141,8 @@ std::vector<ThermoProbeConditionState::Listed> ThermoProbeConditionState::ListSt
     if (!m_source)
         return listed;
     for (const NorvalyConditionState& condition : m_source->conditionStates) {
-        if (IsHiddenCondition(condition.name))
+        // Conditions the automation keeps for itself are never listed.
+        if (IsHiddenActionFunction(condition.name))
             continue;
         listed.push_back({&condition, -1});
         if (m_expertFeatures && condition.subStates.size() >= 2)
