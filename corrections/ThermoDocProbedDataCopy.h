@@ -10,6 +10,7 @@
 #include "filters/FilterWorkspace.h"
 #include "filters/ThermoDocProbedData.h"
 #include "platform/norvaly/CReferenceTemperature.h"
+#include "platform/norvaly/CThermo.h"
 
 #include <memory>
 #include <vector>
