@@ -1,0 +1,1 @@
+// Compiles the header check's precompiled standard headers (cmake/HeaderCheckPch.h).
