@@ -50,9 +50,10 @@ RealtimeSupplyHealth::RealtimeSupplyHealth(RealtimeSupply& supply)
         std::vector<ThermoImageSourceId> cameras;
         if (source->GetCameraList(cameras)) {
             for (const ThermoImageSourceId& id : cameras)
-                m_cameras.push_back(Camera{id, 0, {}});
+                m_cameras.push_back(Camera{id, 0, CTickCounter()});
         } else {
-            m_cameras.push_back(Camera{ThermoImageSourceId{0, GetConnectedImagerName(*source)}, 0, {}});
+            m_cameras.push_back(
+                Camera{ThermoImageSourceId{0, GetConnectedImagerName(*source)}, 0, CTickCounter()});
         }
     }
     SetEnabled(1);

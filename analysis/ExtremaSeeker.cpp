@@ -114,14 +114,19 @@ void ExtremaSeeker::SearchPlain(const CThermo& image, const ExtremaParameters& p
     RawLimits limits;
     if (m_upper > m_lower) {
         limits.apply = true;
-        limits.lower = image.T2I(m_lower);
-        limits.upper = image.T2I(m_upper);
-        // A limit beyond the calibration curve has no raw value: a lower one excludes nothing,
-        // an upper one excludes everything.
+        constexpr double infinity = std::numeric_limits<double>::infinity();
+        // A range with one limit leaves the other side open: its bound is the lowest or the
+        // largest double, which has no raw value and restricts nothing.
+        const bool openBelow = m_lower <= std::numeric_limits<double>::lowest();
+        const bool openAbove = m_upper >= std::numeric_limits<double>::max();
+        limits.lower = openBelow ? -infinity : image.T2I(m_lower);
+        limits.upper = openAbove ? infinity : image.T2I(m_upper);
+        // Any other limit beyond the calibration curve has no raw value: a lower one excludes
+        // nothing, an upper one excludes everything.
         if (IsNoValue(limits.lower))
-            limits.lower = -std::numeric_limits<double>::infinity();
+            limits.lower = -infinity;
         if (IsNoValue(limits.upper))
-            limits.upper = -std::numeric_limits<double>::infinity();
+            limits.upper = -infinity;
     }
     std::vector<QRect> pieces;
     const QRect bounds(0, 0, image.GetWidth(), image.GetHeight());

@@ -2,6 +2,7 @@
 
 #include "analysis/AnaObject.h"
 #include "filters/AnaFilterList.h"
+#include "filters/PixelMask.h"
 #include "filters/ThermoDocProbedData.h"
 #include "platform/norvaly/CThermo.h"
 
@@ -43,6 +44,11 @@ const CReferenceTemperature* AnaObjectOwnerProbedThermoDoc::GetReferenceTemperat
 const std::vector<AnaObject*>& AnaObjectOwnerProbedThermoDoc::GetObjects()
 {
     return m_data.GetAnalysisObjects();
+}
+
+std::shared_ptr<PixelMask> AnaObjectOwnerProbedThermoDoc::GetRangeOfInterest()
+{
+    return m_data.GetImageRangeOI();
 }
 
 const ImageTransform& AnaObjectOwnerProbedThermoDoc::GetImageTransform()

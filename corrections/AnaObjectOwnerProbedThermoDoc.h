@@ -30,6 +30,9 @@ public:
     const CReferenceTemperature* GetReferenceTemperature() override;
     void SetReferenceTemperature(const CReferenceTemperature&) override {}
     const std::vector<AnaObject*>& GetObjects() override;
+    // The probed data's range of interest, so that probed areas take the pixels the document's
+    // own areas take.
+    std::shared_ptr<PixelMask> GetRangeOfInterest() override;
     void LinkLabel(AnaObject*, AnaObject*) override {}
     AnaObject* FindLabel(const AnaObject*) override { return nullptr; }
     AnaObject* GetLabeledObject(const AnaObject*) override { return nullptr; }

@@ -4,7 +4,9 @@
 #include "analysis/AnalysisObjectKey.h"
 #include "analysis/AnalysisObjects.h"
 #include "docobjects/AnalysisExtrema.h"
+#include "document/DocCorrectParameterScope.h"
 #include "document/ThermoDoc.h"
+#include "document/ThermoDocRangeOI.h"
 #include "platform/norvaly/CThermo.h"
 
 namespace tessaro {
@@ -15,6 +17,10 @@ ThermoDocProbedDataCopy::ThermoDocProbedDataCopy(ThermoDoc* document)
         return;
     m_image = document->GetThermo();
     m_superFrameMask = document->GetSuperFrameMask();
+    if (m_image)
+        m_correctParameters.Recreate(*m_image,
+                                     DocCorrectParameterScope::GetDocumentParameters(*document, *m_image), 1);
+    m_rangeOI = CopyRange(ThermoDocRangeOI::Of(*document).get());
     m_referenceTemperature = document->GetReferenceTemperature();
     m_filters.CloneFrom(document->GetFilters(), m_image.Get());
     CloneObjects(document->GetAnalysisObjects().GetObjects());
@@ -28,6 +34,8 @@ ThermoDocProbedDataCopy::ThermoDocProbedDataCopy(const ThermoDocProbedDataCopy& 
     if (!m_image)
         return;
     m_superFrameMask = other.m_superFrameMask;
+    m_correctParameters.Recreate(*m_image, other.m_correctParameters, 1);
+    m_rangeOI = CopyRange(other.m_rangeOI.get());
     m_referenceTemperature = other.m_referenceTemperature;
     m_filters.CloneFrom(other.m_filters, m_image.Get());
     CloneObjects(other.m_objects);
@@ -50,6 +58,13 @@ CRefcountPtr<ThermoDocProbedData> ThermoDocProbedDataCopy::Clone() const
 AnaFilterObject* ThermoDocProbedDataCopy::FindObjectByKey(const FilterMeasurementId& key)
 {
     return FindAnalysisObjectByKey(key, m_objects);
+}
+
+std::shared_ptr<PixelMaskRangeOI> ThermoDocProbedDataCopy::CopyRange(const PixelMaskRangeOI* source)
+{
+    // A plain range: the document's own one shows its limits in the document's palette, the copy
+    // belongs to no document.
+    return source ? std::make_shared<PixelMaskRangeOI>(*source) : std::make_shared<PixelMaskRangeOI>();
 }
 
 void ThermoDocProbedDataCopy::CloneObjects(const std::vector<AnaObject*>& sources)

@@ -6,7 +6,9 @@
 #include "app/AppMessageTypes.h"
 #include "corrections/AutomationConditionStates.h"
 #include "docobjects/AnalysisExtrema.h"
+#include "document/DocCorrectParameterScope.h"
 #include "document/ThermoDoc.h"
+#include "document/ThermoDocRangeOI.h"
 #include "filters/AnaFilterList.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/NorvalyAutomationState.h"
@@ -42,6 +44,17 @@ CRefcountPtr<CThermo> ThermoDocProbedDataRef::GetThermo()
 std::uint32_t ThermoDocProbedDataRef::GetSuperFrameMask()
 {
     return m_document.GetSuperFrameMask();
+}
+
+const CCorrectParameterSet* ThermoDocProbedDataRef::GetCorrectParameterSet()
+{
+    const CThermo* image = m_document.GetThermo();
+    return image ? &DocCorrectParameterScope::GetDocumentParameters(m_document, *image) : nullptr;
+}
+
+std::shared_ptr<PixelMaskRangeOI> ThermoDocProbedDataRef::GetImageRangeOI()
+{
+    return ThermoDocRangeOI::Of(m_document);
 }
 
 const CReferenceTemperature* ThermoDocProbedDataRef::GetReferenceTemperature()

@@ -32,6 +32,11 @@ public:
     CRefcountPtr<CThermo> GetThermo() override;
     int GetPixelValueMode() override { return 0; }
     std::uint32_t GetSuperFrameMask() override;
+    // The document's correction parameters (those of its image emissivity filter, else the
+    // image's own); null without an image.
+    const CCorrectParameterSet* GetCorrectParameterSet() override;
+    // The document's own range of interest.
+    std::shared_ptr<PixelMaskRangeOI> GetImageRangeOI() override;
     const CReferenceTemperature* GetReferenceTemperature() override;
     AnaFilterList& GetFilters() override;
     FilterWorkspace* GetFilterHost() override;

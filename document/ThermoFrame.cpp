@@ -5,6 +5,7 @@
 #include "app/CommandBarDefinitions.h"
 #include "app/CommandIds.h"
 #include "app/MainMenuBuilder.h"
+#include "app/Project.h"
 #include "app/SharedHelpers.h"
 #include "app/WindowPlaceMemory.h"
 #include "app/WindowWithPlace.h"
@@ -137,6 +138,7 @@ ThermoFrame::ThermoFrame(QWidget* parent)
                     view->setFocus(Qt::ActiveWindowFocusReason);
             });
     SetEnabled(1);
+    Project::Instance().AddSink(*this);
 }
 
 std::unique_ptr<MdiChildFrameBase> ThermoFrame::Create()
@@ -148,6 +150,7 @@ ThermoFrame::~ThermoFrame()
 {
     // The sub-window's own destructor still reports state changes; this part is gone by then.
     disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
+    Project::Instance().RemoveSink(*this);
     SetEnabled(0);
     if (m_toolSet)
         m_toolSet->SetView(nullptr);
@@ -639,6 +642,12 @@ void ThermoFrame::OnUserMaximizeRestore()
 }
 
 // ---- Bus --------------------------------------------------------------------------------------------
+
+void ThermoFrame::OnProjectOpened(Project&)
+{
+    if (ThermoDoc* document = GetThermoDoc())
+        document->UpdateTitle(nullptr);
+}
 
 void ThermoFrame::OnAppMessage(const AppMessage& message)
 {

@@ -11,6 +11,7 @@
 // The frame's place (window type 2) is kept in the window-place memory.
 #include "app/AppMessageSubscriber.h"
 #include "app/MdiChildFrame.h"
+#include "app/ProjectEventSink.h"
 #include "app/WindowPlaceInfo.h"
 #include "document/ThermoViewTool.h"
 #include "platform/framework/CString.h"
@@ -35,7 +36,7 @@ class ThermoDoc;
 class ThermoFrame;
 class ThermoView;
 
-class ThermoFrame : public MdiChildFrame, public AppMessageSubscriber
+class ThermoFrame : public MdiChildFrame, public AppMessageSubscriber, public ProjectEventSink
 {
     Q_OBJECT
 public:
@@ -94,6 +95,8 @@ public:
     bool OnClose() override;
     bool CanClose() override;
     void OnAppMessage(const AppMessage& message) override;
+    // A newly opened project: the active document's title is made again.
+    void OnProjectOpened(Project& project) override;
 
 protected:
     bool DispatchCmdMsg(CommandId id, int code, CmdUI* ui) override;

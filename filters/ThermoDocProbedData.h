@@ -15,6 +15,7 @@
 #include "platform/zentaro/ThermoProbe.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -23,8 +24,10 @@ namespace tessaro {
 class AnaFilterList;
 class AnaFilterObject;
 class AnaObject;
+class CCorrectParameterSet;
 class CThermo;
 class ExtremaState;
+class PixelMaskRangeOI;
 struct CReferenceTemperature;
 struct FilterWorkspace;
 struct NorvalyAutomationState;
@@ -45,10 +48,11 @@ private:
 };
 
 // Everything that changes the numbers of one thermogram's measurements: the image, the super-frame
-// mask, the reference temperature, the image's filter list and the host it is bound to, the
-// measurable analysis objects (clones of the spots, lines and areas, owned by the probed data), the
-// automatic hot/cold-spot settings and an attached automation state. Reference counted (its
-// counts are thread-safe, so it may be released on any thread).
+// mask, the correction parameters, the temperature range of interest, the reference temperature,
+// the image's filter list and the host it is bound to, the measurable analysis objects (clones of
+// the spots, lines and areas, owned by the probed data), the automatic hot/cold-spot settings and
+// an attached automation state. Reference counted (its counts are thread-safe, so it may be
+// released on any thread).
 class ThermoDocProbedData : public IRefCounterT<CRefCountMultiThreadModel>
 {
 public:
@@ -59,6 +63,12 @@ public:
     // What the pixels show; this program has one mode, 0.
     virtual int GetPixelValueMode() = 0;
     virtual std::uint32_t GetSuperFrameMask() = 0;
+    // The correction parameters the image is measured with (emissivity, ambient and the atmosphere
+    // path); null when there are none.
+    virtual const CCorrectParameterSet* GetCorrectParameterSet() = 0;
+    // The temperature range of interest that restricts the pixels measured areas take and the
+    // hot/cold-spot search; null when there is none.
+    virtual std::shared_ptr<PixelMaskRangeOI> GetImageRangeOI() = 0;
     // The reference temperature; null when there is none.
     virtual const CReferenceTemperature* GetReferenceTemperature() = 0;
     // The image's filter list and the work buffers it is bound to.

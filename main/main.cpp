@@ -2,11 +2,31 @@
 // brings the program up, runs the event loop and takes the program down.
 #include "app/CalvetroApp.h"
 #include "app/ProductInfo.h"
+#include "app/Project.h"
 #include "platform/dravune/MemoryTuning.h"
+#include "probes/ThermoProbeGlobalParamsStore.h"
+#include "probes/ThermoProbeProjectBinding.h"
 
 #include <QApplication>
 
 #include <clocale>
+
+namespace {
+
+// Start-up makes the current project (the first thing that needs it), binds the modules that keep
+// their settings in it, and shows what went wrong on the way.
+bool ReportProjectStartupProblem()
+{
+    tessaro::Project& project = tessaro::Project::Instance();
+    // Made after the project, so it goes before the project at exit.
+    static const tessaro::ThermoProbeProjectBinding probeSettings(
+        project, tessaro::ThermoProbeGlobalParamsStore::Instance());
+    bool mayContinue = true;
+    project.ReportStartupProblem(&mayContinue);
+    return mayContinue;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,6 +41,7 @@ int main(int argc, char** argv)
     if (!arguments.isEmpty())
         arguments.removeFirst();
 
+    tessaro::CalvetroApp::GetServices().reportProjectStartupProblem = ReportProjectStartupProblem;
     tessaro::CalvetroApp app(arguments);
     return app.Run();
 }

@@ -5,7 +5,6 @@
 #include "analysis/AnaPointObj.h"
 #include "analysis/AnaProfObj.h"
 #include "analysis/ExtremaSeeker.h"
-#include "filters/AnaFilter.h"
 #include "filters/AnaFilterList.h"
 #include "filters/CompositeCorrectParameterScope.h"
 #include "filters/PixelMask.h"
@@ -142,13 +141,14 @@ void ProbedThermoDoc::PrepareExtremaSpot(AnaObject* spot)
         const ExtremaState* state = m_data->GetExtrema();
         if (state && !state->IsEmpty()) {
             CThermo& picture = PreparePicture();
+            // As the document searches: with its correction parameters, within its range of
+            // interest.
             std::optional<CompositeCorrectParameterScope> correction;
-            if (const AnaFilter* filter = m_data->GetFilters().GetEmissivityFilter())
-                if (const CCorrectParameterSet* set = filter->GetCorrectParameterSet())
-                    correction.emplace(picture, *set);
+            if (const CCorrectParameterSet* set = m_data->GetCorrectParameterSet())
+                correction.emplace(picture, *set);
             double lower = 0.0;
             double upper = -1.0;
-            GetRangeBounds(nullptr, picture, lower, upper);
+            GetRangeBounds(m_data->GetImageRangeOI().get(), picture, lower, upper);
             ProbedExtremaSeekArea area(*m_data, picture.GetImageRect());
             ExtremaSeeker(lower, upper, *state, area).Run(picture, m_hotSpots, m_coldSpots);
         }

@@ -79,14 +79,15 @@ void MakeFolders(const QByteArray& folder)
     mkdir(folder.constData(), 0777);
 }
 
-// Opens a new file of a free name beside the target; -1 with errno set when none can be made.
-int OpenTemporary(const QByteArray& target, QByteArray& temporary)
+// Opens a new file of a free name beside the target with the given permissions; -1 with errno set
+// when none can be made.
+int OpenTemporary(const QByteArray& target, QByteArray& temporary, mode_t mode)
 {
     // Room for the suffix within the longest file name.
     const QByteArray stem = FolderOf(target) + '/' + NameOf(target).left(240) + '.';
     for (int attempt = 0; attempt < 64; ++attempt) {
         temporary = stem + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 16);
-        const int fd = open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -95,7 +96,7 @@ int OpenTemporary(const QByteArray& target, QByteArray& temporary)
 
 } // namespace
 
-AtomicFile::AtomicFile(const QString& path, Folder folder) : m_path(path)
+AtomicFile::AtomicFile(const QString& path, Folder folder, NewFile newFile) : m_path(path)
 {
     if (path.isEmpty())
         Fail(QStringLiteral("no file name"));
@@ -107,10 +108,12 @@ AtomicFile::AtomicFile(const QString& path, Folder folder) : m_path(path)
     const bool replaces = stat(m_target.constData(), &existing) == 0;
     if (replaces && S_ISDIR(existing.st_mode))
         Fail(EISDIR);
-    m_fd = OpenTemporary(m_target, m_temporary);
+    // A replaced file gets its own permissions below; until then the temporary file is private.
+    const mode_t mode = replaces || newFile == NewFile::OwnerOnly ? 0600 : 0666;
+    m_fd = OpenTemporary(m_target, m_temporary, mode);
     if (m_fd < 0 && errno == ENOENT && folder == Folder::Create) {
         MakeFolders(FolderOf(m_target));
-        m_fd = OpenTemporary(m_target, m_temporary);
+        m_fd = OpenTemporary(m_target, m_temporary, mode);
     }
     if (m_fd < 0)
         Fail(errno);

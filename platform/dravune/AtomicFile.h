@@ -31,9 +31,16 @@ public:
         Create,
         MustExist,
     };
+    // The permissions of a file the write creates (a replaced file keeps its own).
+    enum class NewFile
+    {
+        Shared,    // 0666 less the umask
+        OwnerOnly, // 0600
+    };
 
     // Creates the temporary file. Throws CFileException.
-    explicit AtomicFile(const QString& path, Folder folder = Folder::Create);
+    explicit AtomicFile(const QString& path, Folder folder = Folder::Create,
+                        NewFile newFile = NewFile::Shared);
     ~AtomicFile();
 
     AtomicFile(const AtomicFile&) = delete;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -140,6 +141,19 @@ TEST(ExtremaSeekerTest, TemperatureLimitsKeepSpotsInsideTheBand)
     const Found unlimited = Search(*image, Seek(true, true, 1, 3), area, 0.0, -1.0);
     EXPECT_EQ(unlimited.hot, (std::vector<QPoint>{{59, 0}}));
     EXPECT_EQ(unlimited.cold, (std::vector<QPoint>{{0, 0}}));
+
+    // A range of interest with one limit leaves the other side open (the range's bounds are then
+    // the lowest or the largest double), so only the given limit restricts the search.
+    const Found lowOnly =
+        Search(*image, Seek(true, true, 1, 3), area, 20.0, std::numeric_limits<double>::max());
+    EXPECT_EQ(lowOnly.hot, (std::vector<QPoint>{{59, 0}}));
+    ASSERT_EQ(lowOnly.cold.size(), 1u);
+    EXPECT_EQ(lowOnly.cold.front().x(), first);
+    const Found highOnly =
+        Search(*image, Seek(true, true, 1, 3), area, std::numeric_limits<double>::lowest(), 30.0);
+    ASSERT_EQ(highOnly.hot.size(), 1u);
+    EXPECT_EQ(highOnly.hot.front().x(), last);
+    EXPECT_EQ(highOnly.cold, (std::vector<QPoint>{{0, 0}}));
 }
 
 TEST(ExtremaSeekerTest, SeekAreaRestrictsTheSearchAndNullMeansTheWholeImage)

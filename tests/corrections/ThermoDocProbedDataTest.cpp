@@ -1,5 +1,6 @@
 // The probed data of a document: the live view (ThermoDocProbedDataRef) with its clone list that
-// the bus marks stale, and the snapshot (ThermoDocProbedDataCopy).
+// the bus marks stale, and the snapshot (ThermoDocProbedDataCopy) that keeps the correction
+// parameters and the range of interest it was made with.
 #include "analysis/AnaHistObj.h"
 #include "analysis/AnaPointObj.h"
 #include "analysis/AnalysisObjectKey.h"
@@ -11,11 +12,17 @@
 #include "corrections/ThermoDocProbedDataRef.h"
 #include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "document/ThermoDoc.h"
+#include "document/ThermoDocCorrection.h"
+#include "document/ThermoDocRangeOI.h"
 #include "filters/AnaFilterList.h"
+#include "filters/PixelMask.h"
+#include "platform/norvaly/CCorrectParameterSet.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/zentaro/ThermoProbeTypes.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace tessaro {
 namespace {
@@ -82,7 +89,58 @@ TEST(ProbedDataCopy, OfNoDocumentHoldsNothing)
         EXPECT_EQ(data->GetFilters().GetCount(), 0);
         EXPECT_TRUE(data->GetAnalysisObjects().empty());
         EXPECT_EQ(data->GetAutomationState(), nullptr);
+        ASSERT_NE(data->GetImageRangeOI(), nullptr);
+        EXPECT_TRUE(data->GetImageRangeOI()->IsUnrestricted());
+        ASSERT_NE(data->GetCorrectParameterSet(), nullptr);
+        EXPECT_EQ(*data->GetCorrectParameterSet(), CCorrectParameterSet());
     }
+    EXPECT_NE(clone->GetImageRangeOI(), copy->GetImageRangeOI()); // each its own
+}
+
+// The bounds a range gives for the image, as {limits, low, high}.
+std::tuple<int, double, double> RangeOf(const PixelMaskRangeOI& range, const CThermo* image)
+{
+    double low = 0.0;
+    double high = 0.0;
+    const int limits = range.GetRange(image, low, high);
+    return {limits, low, high};
+}
+
+TEST_F(ProbedDataOfDocument, ACopyKeepsItsCorrectionAndRangeWhileAReferenceFollowsTheDocument)
+{
+    const CThermo* image = document.GetThermo();
+    ImageRangeOI& range = *ThermoDocRangeOI::Of(document);
+    CCorrectParameterSet set(*image);
+    set.SetEmissivity(0.8);
+    set.SetAmbient(12.0);
+    ASSERT_TRUE(ThermoDocCorrection(document).Apply(set, 0));
+    range.SetRange(image, PixelMaskRangeOI::LimitLow | PixelMaskRangeOI::LimitHigh, 25.0, 35.0, true);
+    const auto before = RangeOf(range, image);
+    ASSERT_EQ(std::get<0>(before), PixelMaskRangeOI::LimitLow | PixelMaskRangeOI::LimitHigh);
+
+    CRefcountPtr<ThermoDocProbedData> ref(new ThermoDocProbedDataRef(document, false));
+    CRefcountPtr<ThermoDocProbedData> copy(new ThermoDocProbedDataCopy(&document));
+    CRefcountPtr<ThermoDocProbedData> clone = copy->Clone();
+    for (ThermoDocProbedData* data : {ref.Get(), copy.Get(), clone.Get()}) {
+        ASSERT_NE(data->GetCorrectParameterSet(), nullptr);
+        EXPECT_EQ(data->GetCorrectParameterSet()->GetEmissivity(), 0.8);
+        EXPECT_EQ(data->GetCorrectParameterSet()->GetAmbient(), 12.0);
+        ASSERT_NE(data->GetImageRangeOI(), nullptr);
+        EXPECT_EQ(RangeOf(*data->GetImageRangeOI(), image), before);
+    }
+    // The snapshot's range is a plain copy: the document's range is shown in the document's
+    // palette, the copy's belongs to no document.
+    EXPECT_EQ(dynamic_cast<ImageRangeOI*>(copy->GetImageRangeOI().get()), nullptr);
+
+    set.SetEmissivity(0.6);
+    ASSERT_TRUE(ThermoDocCorrection(document).Apply(set, 0));
+    range.SetRange(image, PixelMaskRangeOI::LimitHigh, 0.0, 30.0, true);
+    for (ThermoDocProbedData* data : {copy.Get(), clone.Get()}) {
+        EXPECT_EQ(data->GetCorrectParameterSet()->GetEmissivity(), 0.8);
+        EXPECT_EQ(RangeOf(*data->GetImageRangeOI(), image), before);
+    }
+    EXPECT_EQ(ref->GetCorrectParameterSet()->GetEmissivity(), 0.6);
+    EXPECT_EQ(ref->GetImageRangeOI(), ThermoDocRangeOI::Of(document));
 }
 
 TEST_F(ProbedDataOfDocument, BusMessagesMarkTheClonesStale)

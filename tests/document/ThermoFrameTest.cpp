@@ -6,6 +6,7 @@
 #include "app/AppMessageTypes.h"
 #include "app/CApplicationMode.h"
 #include "app/CalvetroApp.h"
+#include "app/Project.h"
 #include "app/WindowPlaceMemory.h"
 #include "app/WindowWithPlaceFinder.h"
 #include "document/CZoomComboAdapter.h"
@@ -190,6 +191,17 @@ TEST_F(ThermoFrameTest, StatusBarShowsTheImageTime)
     }
     EXPECT_EQ(bar->GetPaneText(3).toQString(), thermo->LocalDateTime().toString("yyyy/MM/dd"));
     EXPECT_EQ(bar->GetPaneText(4).toQString(), thermo->LocalDateTime().toString("HH:mm:ss.zzz"));
+}
+
+TEST_F(ThermoFrameTest, AnOpenedProjectMakesTheDocumentsTitleAgain)
+{
+    OpenImage();
+    const CString title = m_document->GetTitle();
+    ASSERT_FALSE(title.IsEmpty());
+    m_document->SetTitle("stale");
+    Project& project = Project::Instance();
+    project.NotifySinks(&ProjectEventSink::OnProjectOpened, project);
+    EXPECT_EQ(m_document->GetTitle(), title);
 }
 
 TEST_F(ThermoFrameTest, PlaceRoundTripsZoomFitAndScroll)

@@ -39,6 +39,65 @@ TEST(OffsetReference, TheRecomputeReadsTheSpotThroughTheProbes)
     EXPECT_NEAR(spot->GetSpotValue(), 30.0, 1e-9);
 }
 
+// A reference names its object by the object's index ("area 1" is the area labelled 1), as the
+// dependency watch does, whatever the kinds of the family and after an earlier area was deleted:
+// the area that the recompute brings to the reference is the area whose changes start the
+// recompute. (The mean follows a raw-value offset only nearly, the other area stays far off.)
+TEST(OffsetReference, TheReferenceNamesItsAreaByIndex)
+{
+    struct Case
+    {
+        const char* script;
+        bool deleteFirst; // an area made before the two is deleted again
+        int index;        // of the area that must read 30
+    };
+    const Case cases[] = {
+        {"reference area 1 avg 30", false, 0},
+        {"reference area 2 avg 30", false, 1},
+        {"reference area 1 avg 30", true, 0},
+        {"reference area 2 avg 30", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.script << (c.deleteFirst ? ", one deleted" : ""));
+        test::ProbeFixtureDocument fixture;
+        ASSERT_TRUE(fixture.shown);
+        AnaHistObj* deleted = nullptr;
+        if (c.deleteFirst)
+            deleted = fixture.Add(
+                std::make_unique<AnaHistObj>(fixture.owner, -1, AnaHistObj::KindRect, QRect(2, 30, 8, 8)));
+        fixture.Add(
+            std::make_unique<AnaHistObj>(fixture.owner, -1, AnaHistObj::KindEllipse, QRect(30, 20, 20, 14)));
+        fixture.Add(
+            std::make_unique<AnaHistObj>(fixture.owner, -1, AnaHistObj::KindRect, QRect(10, 10, 12, 8)));
+        if (deleted)
+            fixture.document.GetAnalysisObjects().RemoveRange({deleted}, true);
+        std::vector<AnaHistObj*> areas;
+        for (int index : {0, 1})
+            areas.push_back(static_cast<AnaHistObj*>(
+                fixture.document.GetAnalysisObjects().FindByIndex(index, IsAreaObject)));
+        ASSERT_NE(areas[0], nullptr);
+        ASSERT_NE(areas[1], nullptr);
+        const auto average = [](const AnaHistObj* area) {
+            double minimum = 0.0;
+            double maximum = 0.0;
+            double mean = 0.0;
+            area->GetMinMaxAvg(minimum, maximum, mean);
+            return mean;
+        };
+
+        TempOffsetParams params;
+        params.use_script = 1;
+        params.script = c.script;
+        fixture.document.GetFilters().Add(
+            CRefcountPtr<AnaFilter>(
+                new AnaFilterTempOffset(GetFilterClassInfo(FilterClassTempOffsetConst), params))
+                .Get());
+        fixture.document.UpdatePictureFilters(true);
+        EXPECT_NEAR(average(areas[c.index]), 30.0, 0.01);
+        EXPECT_GT(std::abs(average(areas[1 - c.index]) - 30.0), 3.0);
+    }
+}
+
 // The collection with that filter and spot, opened over the same image in another document: the
 // spot reads 30 as soon as the collection is open.
 TEST(OffsetReference, ACollectionWithTheReferenceOpensWithTheSpotAtTheReference)

@@ -4,6 +4,8 @@
 #include "probes/ProbedThermoDoc.h"
 #include "corrections/ThermoDocProbedDataCopy.h"
 #include "corrections/ThermoDocProbedDataRef.h"
+#include "document/ThermoDocCorrection.h"
+#include "platform/norvaly/CCorrectParameterSet.h"
 #include "platform/zentaro/ThermoProbeNameConverter.h"
 #include "platform/zentaro/ThermoProbeTypes.h"
 #include "tests/probes/ProbeFixtureDocument.h"
@@ -129,6 +131,35 @@ TEST_P(ProbedThermoDocTable, EveryProbeEqualsTheObjectsOwnResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(TemperatureAndSignal, ProbedThermoDocTable, ::testing::Values(true, false));
+
+// With the image's emissivity and ambient corrected, through the snapshot and the live view alike.
+TEST(ProbedThermoDoc, UnderACorrectionEveryProbeEqualsTheObjectsOwnResult)
+{
+    ProbeFixtureDocument fixture;
+    ASSERT_TRUE(fixture.shown);
+    fixture.AddObjects();
+    CCorrectParameterSet set(*fixture.document.GetThermo());
+    set.SetEmissivity(0.8);
+    set.SetAmbient(10.0);
+    ASSERT_TRUE(ThermoDocCorrection(fixture.document).Apply(set, 0));
+    const std::vector<CRefcountPtr<ThermoDocProbedData>> data = {
+        CRefcountPtr<ThermoDocProbedData>(new ThermoDocProbedDataRef(fixture.document, false)),
+        CRefcountPtr<ThermoDocProbedData>(new ThermoDocProbedDataCopy(&fixture.document))};
+    for (const CRefcountPtr<ThermoDocProbedData>& probedData : data) {
+        CRefcountPtr<ProbedThermoImage> probed =
+            CreateProbedThermoDoc(probedData.Get(), fixture.document.GetThermo(), nullptr, 0);
+        for (const Row& row : Rows()) {
+            AnaObject* object = row.object(fixture);
+            ASSERT_NE(object, nullptr) << row.name;
+            SCOPED_TRACE(testing::Message() << row.name << " code " << row.code);
+            ThermoProbe* probe = probed->FindProbe(CString(row.name));
+            ASSERT_NE(probe, nullptr);
+            double value = -1.0;
+            ASSERT_TRUE(probe->GetValue(row.code, value));
+            EXPECT_EQ(value, OwnResult(*object, row.code));
+        }
+    }
+}
 
 TEST(ProbedThermoDoc, ACopyMeasuresAsTheDocumentDid)
 {
