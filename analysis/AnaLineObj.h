@@ -60,6 +60,7 @@ public:
     // A changed coordinate system changes the line's world length: AppMsg::ObjectChanged with
     // ObjectChangeAspect::Geometry for the line.
     void OnAppMessage(const AppMessage& message) override;
+    bool ReceivesAppMessages() const override { return true; }
     // The markers are cleared before the record is read.
     void Load(IIStream& in) override;
     // The base-line body, then "markers" (32-bit little-endian positions) when there are any.

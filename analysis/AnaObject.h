@@ -214,6 +214,9 @@ public:
     virtual void GetDefaultCommand(int& command) const;
     virtual void RunCommand(int command);
     virtual void OnAppMessage(const AppMessage& message);
+    // True for a class that reacts to bus messages (one that overrides OnAppMessage): owners hand
+    // bus messages to these objects only, so a message costs nothing per object that ignores it.
+    virtual bool ReceivesAppMessages() const { return false; }
     // The object's block (SaveBody inside it); the stream's result.
     virtual bool Save(IOStream& out) const;
     // Reads the pending block: filters and attachments dropped, BeforeLoad, every key to LoadKey

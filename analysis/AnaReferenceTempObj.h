@@ -43,6 +43,7 @@ public:
     void GetDefaultCommand(int& command) const override;
     void RunCommand(int command) override;
     void OnAppMessage(const AppMessage& message) override;
+    bool ReceivesAppMessages() const override { return true; }
     void SaveBody(IOStream& out) const override;
     bool LoadKey(IIStream& in, const CString& key) override;
     QFont GetFont() const override;

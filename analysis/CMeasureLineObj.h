@@ -38,6 +38,7 @@ public:
     bool IsOutside(const QRect&) const override { return false; }
     void Paint(QPainter& painter, int paintOption, bool withoutLabel) const override;
     void OnAppMessage(const AppMessage& message) override;
+    bool ReceivesAppMessages() const override { return true; }
     bool UsesPixelCenters() const override { return false; }
 
 protected:

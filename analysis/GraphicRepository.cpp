@@ -2,8 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPainterPathStroker>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
@@ -126,18 +125,25 @@ void DrawStringOutlined(QPainter& painter, const QRect& rect, const CString& tex
 {
     if (text.IsEmpty() || rect.isEmpty())
         return;
-    const QString string = QString::fromUtf8(text.GetString());
     const QFontMetrics metrics(painter.font());
     const int baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
-    QPainterPath path;
-    path.addText(QPointF(rect.left() + outlineWidth, baseline), painter.font(), string);
+    const QPoint topLeft(rect.left() + outlineWidth, baseline - metrics.ascent());
+    // The text is laid out once and drawn from the font engine's glyph cache: in the outline
+    // colour at every whole-pixel offset within the outline width (a disc, as a round-joined
+    // stroke of the glyph edges reaches), then in the text colour on top. A label costs a few
+    // glyph copies instead of stroking and filling its outline as a path.
+    QStaticText layout(QString::fromUtf8(text.GetString()));
+    layout.setTextFormat(Qt::PlainText);
+    layout.prepare(painter.transform(), painter.font());
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    QPainterPathStroker stroker;
-    stroker.setWidth(2.0 * std::max(0, outlineWidth));
-    stroker.setJoinStyle(Qt::RoundJoin);
-    painter.fillPath(stroker.createStroke(path), outlineColor);
-    painter.fillPath(path, textColor);
+    const int reach = std::max(0, outlineWidth);
+    painter.setPen(outlineColor);
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            if ((dx != 0 || dy != 0) && dx * dx + dy * dy <= reach * reach)
+                painter.drawStaticText(topLeft + QPoint(dx, dy), layout);
+    painter.setPen(textColor);
+    painter.drawStaticText(topLeft, layout);
     painter.restore();
 }
 

@@ -259,11 +259,18 @@ void AnaObjectOwnerThermoDoc::OnAppMessage(const AppMessage& message)
 {
     if (m_readOnly)
         return;
-    // A copy: an object's reaction may change the collection; once it has changed, only the
-    // objects still in it are told.
     const AnalysisObjects& collection = m_document.GetAnalysisObjects();
-    const std::vector<AnaObject*> objects = collection.GetObjects();
     const std::uint64_t unchanged = collection.GetChangeCount();
+    if (m_receiversAt != unchanged) {
+        m_receivers.clear();
+        for (AnaObject* object : collection.GetObjects())
+            if (object->ReceivesAppMessages())
+                m_receivers.push_back(object);
+        m_receiversAt = unchanged;
+    }
+    // A copy: an object's reaction may change the collection (and this list, in a nested
+    // message); once the collection has changed, only the objects still in it are told.
+    const std::vector<AnaObject*> objects = m_receivers;
     for (AnaObject* object : objects)
         if (collection.GetChangeCount() == unchanged || collection.Contains(object))
             object->OnAppMessage(message);

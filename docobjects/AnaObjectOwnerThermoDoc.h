@@ -4,7 +4,9 @@
 // document through the change protocol (undo record, modified flag, AppMsg::ObjectChanged).
 // Every document gets a read-write one as one of its extensions (ExtensionId), reached with
 // GetDocumentObjectOwner; other code (statistics windows, trend collectors) makes its own over a
-// document it measures. It hands every bus message to the objects of the document's collection.
+// document it measures. It hands every bus message to the objects of the document's collection
+// that react to bus messages (AnaObject::ReceivesAppMessages), found once per change of the
+// collection, so a burst of messages about many objects stays linear in their number.
 //
 // AnaObjectOwnerThermoView is its view adapter: the document's ThermoView.
 // User-interface thread only.
@@ -12,6 +14,10 @@
 #include "app/AppMessageSubscriber.h"
 #include "document/ThermoDocExtension.h"
 #include "filters/FilterWorkspace.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace tessaro {
 
@@ -81,7 +87,8 @@ public:
     void PostObjectMessage(int number, int param, AnaObject* object) override;
     void SetModified() override;
 
-    // Unless read-only, hands the message to every object of the document, in collection order.
+    // Unless read-only, hands the message to every object of the document that receives bus
+    // messages, in collection order.
     void OnAppMessage(const AppMessage& message) override;
 
 private:
@@ -89,6 +96,10 @@ private:
     FilterWorkspace m_workspace;
     AnaObjectOwnerThermoView m_view;
     bool m_readOnly;
+    // The objects of the collection that receive bus messages, in collection order, as the
+    // collection stood at change count m_receiversAt.
+    std::vector<AnaObject*> m_receivers;
+    std::optional<std::uint64_t> m_receiversAt;
 };
 
 // The document's own read-write owner (its extension), or null.

@@ -25,8 +25,14 @@ void ThermoDocScaleSentry::OnAppMessage(const AppMessage& message)
     const bool fromDocument = message.sender == static_cast<AppMessageSender*>(&m_document);
     switch (message.type) {
     case AppMsg::ObjectAdded:
+        // A batch of additions (parameter 1 while more of it follow) recomputes the range once,
+        // with its last object: a collection of many spots costs one pass over the image.
         if (fromDocument && IsMeasurementObject(message.DataOf<AppMsg::ObjectAdded>()))
+            m_additionPending = true;
+        if (fromDocument && message.param == 0 && m_additionPending) {
+            m_additionPending = false;
             ObjectsChanged(false);
+        }
         break;
     case AppMsg::ObjectChanged: {
         const int aspect = message.param;

@@ -2,7 +2,8 @@
 // ThermoDocScaleSentry: keeps a document's palette scale in step with its measurement objects.
 // Adding, changing or removing a spot, line or area object, a recompute after a removal, and a
 // change of the super-frame mask make the document's sequence front end recompute its range
-// (and move a custom range when the correction parameters changed).
+// (and move a custom range when the correction parameters changed). A batch of additions
+// recomputes it once, when its last object is announced.
 // Messages about objects count only when their sender is the document; everything is ignored
 // while the document is busy selecting a picture, or once it is no longer the live document
 // (while it is being destroyed).
@@ -27,6 +28,7 @@ private:
 
     ThermoDoc& m_document;
     bool m_removalPending = false;
+    bool m_additionPending = false; // a measurement object of an unfinished batch was added
 };
 
 } // namespace tessaro

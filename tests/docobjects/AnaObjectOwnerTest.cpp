@@ -3,9 +3,9 @@
 // adapter, message forwarding and the deletion routine.
 #include "analysis/AnaObjectTestSupport.h"
 #include "analysis/AnalysisObjects.h"
-#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "app/AppMessageSubscriber.h"
 #include "app/AppMessageTypes.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocZoom.h"
 #include "document/UndoManager.h"
@@ -41,17 +41,32 @@ public:
     std::vector<Entry> seen;
 };
 
-// An object that counts the bus messages handed to it.
+// An object that counts the bus messages handed to it; on one, it may take another object out of
+// the collection.
 class CountingBox : public TestBoxObject
 {
 public:
     using TestBoxObject::TestBoxObject;
+    bool ReceivesAppMessages() const override { return true; }
     void OnAppMessage(const AppMessage& message) override
     {
         if (message.type == AppMsg::ZoomChanged)
             ++zoomMessages;
+        if (message.type == AppMsg::ZoomChanged && removes && !removed)
+            removed = removes->Remove(target, true, false);
     }
     int zoomMessages = 0;
+    AnalysisObjects* removes = nullptr;
+    AnaObject* target = nullptr;
+    std::unique_ptr<AnaObject> removed;
+};
+
+// The same, of a class that says it takes no bus messages.
+class DeafBox : public CountingBox
+{
+public:
+    using CountingBox::CountingBox;
+    bool ReceivesAppMessages() const override { return false; }
 };
 
 class AnaObjectOwnerTest : public ::testing::Test
@@ -147,6 +162,36 @@ TEST_F(AnaObjectOwnerTest, ConversionsFollowTheDocumentZoomAndResolution)
     EXPECT_EQ(owner->GetDpiSource().dpi, 96);
     // The zoom change reached the objects through the owner.
     EXPECT_GT(object->zoomMessages, 0);
+}
+
+TEST_F(AnaObjectOwnerTest, MessagesReachTheReceivingObjectsTheCollectionHoldsWhenTheyArrive)
+{
+    AnalysisObjects& objects = document.GetAnalysisObjects();
+    const auto add = [&](std::unique_ptr<CountingBox> box) {
+        CountingBox* raw = box.get();
+        objects.Add(std::move(box));
+        return raw;
+    };
+    CountingBox* deaf = add(std::make_unique<DeafBox>(owner, -1, QRect(20, 4, 8, 8)));
+    document.Send(AppMsg::ZoomChanged, 0, nullptr);
+    EXPECT_EQ(object->zoomMessages, 1);
+    EXPECT_EQ(deaf->zoomMessages, 0);
+
+    // Objects added after a message are told of the next one; a removed one no longer is.
+    CountingBox* later = add(std::make_unique<CountingBox>(owner, -1, QRect(30, 4, 8, 8)));
+    std::unique_ptr<AnaObject> taken = objects.Remove(object, true, false);
+    document.Send(AppMsg::ZoomChanged, 0, nullptr);
+    EXPECT_EQ(later->zoomMessages, 1);
+    EXPECT_EQ(object->zoomMessages, 1);
+
+    // An object that takes a later one out while the message goes round: that one is not told.
+    CountingBox* victim = add(std::make_unique<CountingBox>(owner, -1, QRect(40, 4, 8, 8)));
+    later->removes = &objects;
+    later->target = victim;
+    document.Send(AppMsg::ZoomChanged, 0, nullptr);
+    ASSERT_EQ(later->removed.get(), victim);
+    EXPECT_EQ(later->zoomMessages, 2);
+    EXPECT_EQ(victim->zoomMessages, 0);
 }
 
 TEST_F(AnaObjectOwnerTest, ObjectsAreNotDeletedFromADocumentWithoutView)

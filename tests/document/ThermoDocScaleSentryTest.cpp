@@ -1,5 +1,6 @@
 // The document's scale sentry: which bus messages make the document's palette scale recompute
-// its range (event flags 2) or recompute it after moving a custom range (flags 15).
+// its range (event flags 2) or recompute it after moving a custom range (flags 15), each reaction
+// one event: a batch of added objects recomputes the range once, with its last object.
 #include "PalScaleTestSupport.h"
 
 #include "app/AppMessageSender.h"
@@ -89,6 +90,7 @@ TEST_P(ThermoDocScaleSentryTest, ReactsToTheMessagesOfItsDocument)
     }
 
     EXPECT_EQ(events.AllFlags(), param.expectedFlags);
+    EXPECT_EQ(events.entries.size(), param.expectedFlags != 0 ? 1u : 0u);
     for (const test::ScaleEventLog::Entry& entry : events.entries)
         EXPECT_EQ(entry.sender, nullptr);
 }
@@ -99,6 +101,23 @@ INSTANTIATE_TEST_SUITE_P(
         SentryCase{{"SpotAdded"}, {{AppMsg::ObjectAdded, 0, Spot, true}}, Range},
         SentryCase{{"LabelAdded"}, {{AppMsg::ObjectAdded, 0, Label, true}}, 0},
         SentryCase{{"SpotAddedElsewhere"}, {{AppMsg::ObjectAdded, 0, Spot, false}}, 0},
+        SentryCase{{"SpotBatchAdded"},
+                   {{AppMsg::ObjectAdded, 1, Spot, true},
+                    {AppMsg::ObjectAdded, 1, Spot, true},
+                    {AppMsg::ObjectAdded, 0, Spot, true}},
+                   Range},
+        SentryCase{{"BatchEndingWithALabel"},
+                   {{AppMsg::ObjectAdded, 1, Area, true}, {AppMsg::ObjectAdded, 0, Label, true}},
+                   Range},
+        SentryCase{{"LabelBatchAdded"},
+                   {{AppMsg::ObjectAdded, 1, Label, true}, {AppMsg::ObjectAdded, 0, Label, true}},
+                   0},
+        SentryCase{{"SpotBatchNotFinished"},
+                   {{AppMsg::ObjectAdded, 1, Spot, true}, {AppMsg::ObjectAdded, 1, Spot, true}},
+                   0},
+        SentryCase{{"SpotBatchEndedElsewhere"},
+                   {{AppMsg::ObjectAdded, 1, Spot, true}, {AppMsg::ObjectAdded, 0, Spot, false}},
+                   0},
         SentryCase{{"SpotMoved"}, {{AppMsg::ObjectChanged, ObjectChangeAspect::General, Spot, true}}, Range},
         SentryCase{{"LineReshaped"}, {{AppMsg::ObjectChanged, ObjectChangeAspect::Shape, Line, true}}, Range},
         SentryCase{{"AreaFiltersChanged"},
