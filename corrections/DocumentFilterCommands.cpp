@@ -5,6 +5,7 @@
 #include "corrections/CDewPointSentry.h"
 #include "corrections/CDialogEmissivity.h"
 #include "corrections/FilterOutsideAccessDoc.h"
+#include "document/DocCorrectParameterScope.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocCorrection.h"
 #include "document/ThermoView.h"
@@ -94,15 +95,10 @@ void DocumentFilterCommands::AddSubtractionFilter()
 
 bool GetDocumentCorrectParameterSet(ThermoDoc& document, CCorrectParameterSet& set)
 {
-    if (const AnaFilter* filter = document.GetFilters().GetEmissivityFilter())
-        if (const CCorrectParameterSet* own = filter->GetCorrectParameterSet()) {
-            set = *own;
-            return true;
-        }
     const CThermo* thermo = document.GetThermo();
     if (!thermo)
         return false;
-    set = thermo->GetCorrectParameterSet();
+    set = DocCorrectParameterScope::GetDocumentParameters(document, *thermo);
     return true;
 }
 
