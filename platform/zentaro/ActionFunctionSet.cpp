@@ -1,7 +1,5 @@
 #include "platform/zentaro/ActionFunctionSet.h"
 
-#include "platform/framework/Exceptions.h"
-
 #include <algorithm>
 
 namespace tessaro {
@@ -32,12 +30,11 @@ double ActionFunctionSet::GetMaxPastMeasurementTime() const
 
 void ActionFunctionSet::Activate(const ActionIO& io)
 {
-    if (CheckTraitPresent(ActionFunction::TraitDAQ) && !io.daqPool)
-        throw CCustomException("The automation functions read DAQ inputs, but no DAQ device is set up.");
-    if (CheckTraitPresent(ActionFunction::TraitPanTilt) && !io.panTilt)
-        throw CCustomException("The automation functions use the pan-tilt device, but none is set up.");
-    if (CheckTraitPresent(ActionFunction::TraitPython) && !io.python)
-        throw CCustomException("The automation functions run Python, but Python is not available.");
+    CheckActionIO(io,
+                  {CheckTraitPresent(ActionFunction::TraitDAQ),
+                   CheckTraitPresent(ActionFunction::TraitPanTilt),
+                   CheckTraitPresent(ActionFunction::TraitPython)},
+                  "The automation functions");
     m_io = io;
 }
 

@@ -7,20 +7,9 @@
 // CCustomException naming the first missing one; Deactivate releases them.
 #include "platform/dravune/RefCount.h"
 #include "platform/zentaro/ActionFunction.h"
+#include "platform/zentaro/ActionIO.h"
 
 namespace tessaro {
-
-class DAQDevicePool;
-class PTZDevice;
-class Python;
-
-// The devices a set's functions may use while active; each may be missing.
-struct ActionIO
-{
-    DAQDevicePool* daqPool = nullptr;
-    PTZDevice* panTilt = nullptr;
-    Python* python = nullptr;
-};
 
 class ActionFunctionSet : public IRefCounterT<CRefCountMultiThreadModel>
 {

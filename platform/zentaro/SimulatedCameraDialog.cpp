@@ -25,11 +25,13 @@ double Number(const ThermoSourceParameters& parameters, const char* name, double
     return value;
 }
 
+constexpr double MaxMarkEvery = 4294967295.0;
+
 } // namespace
 
 SimulatedCameraDialog::SimulatedCameraDialog(const ThermoSourceParameters& current, QWidget* parent)
     : QDialog(parent), m_size(new QComboBox(this)), m_rate(new QDoubleSpinBox(this)),
-      m_seed(new QSpinBox(this)), m_noise(new QDoubleSpinBox(this))
+      m_seed(new QSpinBox(this)), m_noise(new QDoubleSpinBox(this)), m_markEvery(new QDoubleSpinBox(this))
 {
     setWindowTitle(QStringLiteral("Simulated camera"));
     setObjectName(QStringLiteral("SimulatedCameraDialog"));
@@ -37,6 +39,7 @@ SimulatedCameraDialog::SimulatedCameraDialog(const ThermoSourceParameters& curre
     m_rate->setObjectName(QStringLiteral("frameRate"));
     m_seed->setObjectName(QStringLiteral("seed"));
     m_noise->setObjectName(QStringLiteral("noise"));
+    m_markEvery->setObjectName(QStringLiteral("markEvery"));
 
     const int width = int(Number(current, "Width", 640, SimulatedThermoSource::MinSide, CThermo::MaxSide));
     const int height = int(Number(current, "Height", 480, SimulatedThermoSource::MinSide, CThermo::MaxSide));
@@ -58,6 +61,13 @@ SimulatedCameraDialog::SimulatedCameraDialog(const ThermoSourceParameters& curre
     m_noise->setSingleStep(0.05);
     m_noise->setSuffix(QStringLiteral(" K"));
     m_noise->setValue(Number(current, "Noise", 0.15, 0, 10));
+    // The interval is an unsigned 32-bit number: a spin box of whole doubles holds all of it,
+    // where an int spin box would cut it.
+    m_markEvery->setRange(0, MaxMarkEvery);
+    m_markEvery->setDecimals(0);
+    m_markEvery->setSpecialValueText(QStringLiteral("never"));
+    const double markEvery = Number(current, "MarkEvery", 0, 0, MaxMarkEvery);
+    m_markEvery->setValue(markEvery == std::floor(markEvery) ? markEvery : 0);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -67,6 +77,7 @@ SimulatedCameraDialog::SimulatedCameraDialog(const ThermoSourceParameters& curre
     layout->addRow(QStringLiteral("Frame rate:"), m_rate);
     layout->addRow(QStringLiteral("Scene seed:"), m_seed);
     layout->addRow(QStringLiteral("Noise:"), m_noise);
+    layout->addRow(QStringLiteral("Mark every n-th frame:"), m_markEvery);
     layout->addRow(buttons);
 }
 
@@ -74,11 +85,9 @@ ThermoSourceParameters SimulatedCameraDialog::GetParameters() const
 {
     const QSize size = m_size->currentData().toSize();
     const auto text = [](double value) { return CString(QString::number(value, 'g', 10)); };
-    return {{"Width", text(size.width())},
-            {"Height", text(size.height())},
-            {"FrameRate", text(m_rate->value())},
-            {"Seed", text(m_seed->value())},
-            {"Noise", text(m_noise->value())}};
+    return {{"Width", text(size.width())},        {"Height", text(size.height())},
+            {"FrameRate", text(m_rate->value())}, {"Seed", text(m_seed->value())},
+            {"Noise", text(m_noise->value())},    {"MarkEvery", text(m_markEvery->value())}};
 }
 
 } // namespace tessaro

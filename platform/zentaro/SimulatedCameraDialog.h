@@ -1,8 +1,8 @@
 #pragma once
 // SimulatedCameraDialog: the connection window of the simulated camera. The user picks the frame
 // size (the standard sizes and the current one), the camera's own frame rate (used when the live
-// link asks no rate), the scene seed and the pixel noise; GetParameters gives the connection
-// parameters of the choice.
+// link asks no rate), the scene seed, the pixel noise and which frames carry the marker flag;
+// GetParameters gives the connection parameters of the choice.
 #include "platform/zentaro/ThermoSourceParameters.h"
 
 #include <QDialog>
@@ -21,17 +21,20 @@ public:
 
     ThermoSourceParameters GetParameters() const;
 
-    // The controls, by object name: "frameSize", "frameRate", "seed", "noise".
+    // The controls, by object name: "frameSize", "frameRate", "seed", "noise", "markEvery" (the
+    // marking interval as a whole number up to 4294967295; 0 marks no frame).
     QComboBox* SizeBox() const { return m_size; }
     QDoubleSpinBox* RateBox() const { return m_rate; }
     QSpinBox* SeedBox() const { return m_seed; }
     QDoubleSpinBox* NoiseBox() const { return m_noise; }
+    QDoubleSpinBox* MarkEveryBox() const { return m_markEvery; }
 
 private:
     QComboBox* m_size;
     QDoubleSpinBox* m_rate;
     QSpinBox* m_seed;
     QDoubleSpinBox* m_noise;
+    QDoubleSpinBox* m_markEvery;
 };
 
 } // namespace tessaro

@@ -60,10 +60,40 @@ TEST(SimulatedCameraDialog, AnUnusualSizeIsOfferedAndMalformedValuesShowTheDefau
     EXPECT_DOUBLE_EQ(defaults.NoiseBox()->value(), 0.15);
 }
 
+TEST(SimulatedCameraDialog, TheMarkingIntervalIsShownAndCarriedThrough)
+{
+    // {given value, value shown and given back}: the whole unsigned 32-bit range survives
+    // unchanged; a value the camera would refuse shows the default (no marking).
+    const struct
+    {
+        const char* given;
+        const char* back;
+    } cases[] = {{"7", "7"},          {"0", "0"},   {"1", "1"},  {"4294967295", "4294967295"},
+                 {"4294967296", "0"}, {"2.5", "0"}, {"-3", "0"}, {"x", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        SimulatedCameraDialog dialog({{"MarkEvery", c.given}}, nullptr);
+        EXPECT_EQ(dialog.MarkEveryBox()->objectName(), QStringLiteral("markEvery"));
+        EXPECT_EQ(dialog.GetParameters().at(CString("MarkEvery")), CString(c.back));
+    }
+
+    // A dialog without the value starts with no marking, and the user's choice is given back.
+    SimulatedCameraDialog dialog({}, nullptr);
+    EXPECT_EQ(dialog.MarkEveryBox()->value(), 0.0);
+    dialog.MarkEveryBox()->setValue(25);
+    const ThermoSourceParameters chosen = dialog.GetParameters();
+    EXPECT_EQ(chosen.at(CString("MarkEvery")), CString("25"));
+    SimulatedThermoSource source;
+    ASSERT_TRUE(source.Connect(chosen, 0));
+    ThermoSourceParameters used;
+    ASSERT_TRUE(source.GetConnectParameters(used));
+    EXPECT_EQ(used[CString("MarkEvery")], CString("25"));
+}
+
 TEST(SimulatedCameraDialog, ConnectingInteractivelyUsesTheAcceptedChoice)
 {
     SimulatedThermoSource source;
-    ASSERT_TRUE(source.Connect({{"Width", "320"}, {"Height", "240"}}, 0));
+    ASSERT_TRUE(source.Connect({{"Width", "320"}, {"Height", "240"}, {"MarkEvery", "3"}}, 0));
     QTimer::singleShot(0, [] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* dialog = dynamic_cast<SimulatedCameraDialog*>(widget); dialog && dialog->isVisible()) {
@@ -77,6 +107,8 @@ TEST(SimulatedCameraDialog, ConnectingInteractivelyUsesTheAcceptedChoice)
     ASSERT_TRUE(source.GetConnectParameters(used));
     EXPECT_EQ(used[CString("Seed")], CString("42"));
     EXPECT_EQ(used[CString("Width")], CString("320"));
+    // The user did not touch the marking: reconnecting through the window keeps it.
+    EXPECT_EQ(used[CString("MarkEvery")], CString("3"));
 
     QTimer::singleShot(0, [] {
         for (QWidget* widget : QApplication::topLevelWidgets())

@@ -1,10 +1,18 @@
 // The condition engine on the simulated camera's frames, as the condition monitor drives it: the
-// conditions' measurement set measures the heating object on each frame, the values and the
+// live document shows each frame, its probed data is copied and a probed document measures the
+// copy, so the conditions read the document's own area over the heating object through the thermal
+// probes. The conditions' measurement set measures that area on each frame, the values and the
 // history feed the conditions, and each frame's state goes into the history. A measurement
 // condition on the heating object turns true at the frame where the object passes its threshold,
 // raising one trigger there; a change-over-time condition stays undefined until the history covers
 // its period. Frames come from the scene itself (the camera delivers exactly these, see
 // SimulatedCameraTest), so no clock is involved.
+#include "analysis/AnaHistObj.h"
+#include "analysis/AnalysisObjects.h"
+#include "corrections/ThermoDocProbedDataCopy.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
+#include "document/ThermoDoc.h"
+#include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/NorvalyAutomationCache.h"
 #include "platform/zentaro/ActionConditionEventSink.h"
@@ -12,92 +20,13 @@
 #include "platform/zentaro/ActionConditionSet.h"
 #include "platform/zentaro/ActionMeasurementSet.h"
 #include "platform/zentaro/NorvalyMeasurementWithCacheThermoProbeValueSource.h"
-#include "platform/zentaro/ProbedThermoImage.h"
 #include "platform/zentaro/SimulatedScene.h"
-#include "platform/zentaro/ThermoProbe.h"
-#include "platform/zentaro/ThermoProbeNameConverter.h"
-#include "platform/zentaro/ThermoProbeTypes.h"
+#include "probes/ProbedThermoDoc.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace tessaro {
 namespace {
-
-// The probe "area 1" over the heating object's rectangle: its minimum temperature (the moving
-// hot spots only ever add heat, so the minimum is the object's own temperature).
-class HeatingAreaProbe final : public ThermoProbe
-{
-public:
-    HeatingAreaProbe(const CThermo& frame, const QRect& rect) : m_frame(frame), m_rect(rect) {}
-    int GetType() const override { return ThermoProbeTypeArea; }
-    CString GetName() const override { return "area 1"; }
-    CString GetObjectName() const override { return "1"; }
-    int GetDefaultMeasurement() const override { return ThermoProbeMeasurementMin; }
-    bool IsMeasurementSupported(int code) const override { return code == ThermoProbeMeasurementMin; }
-    bool GetValue(int code, double& value) const override
-    {
-        if (code != ThermoProbeMeasurementMin)
-            return false;
-        value = m_frame.T(m_rect.left(), m_rect.top());
-        for (int y = m_rect.top(); y <= m_rect.bottom(); ++y)
-            for (int x = m_rect.left(); x <= m_rect.right(); ++x)
-                value = std::min(value, m_frame.T(x, y));
-        return true;
-    }
-
-private:
-    const CThermo& m_frame;
-    QRect m_rect;
-};
-
-class NoNames final : public ThermoProbeNameConverter
-{
-public:
-    bool ParseKind(const CString&, int&) const override { return false; }
-    CString ToDisplayName(const CString& name) const override { return name; }
-    CString ToInternalName(const CString& name) const override { return name; }
-    CString MeasurementDisplayName(int) const override { return CString(); }
-};
-
-// A frame probed through the one area above.
-class HeatingAreaImage final : public ProbedThermoImage
-{
-public:
-    HeatingAreaImage(CThermoPtr frame, const QRect& rect) : m_frame(std::move(frame)), m_probe(*m_frame, rect)
-    {}
-    CThermo* GetThermo() override { return m_frame.Get(); }
-    ThermoProbe* FindProbeOfType(int type, const CString& objectName) override
-    {
-        return type == ThermoProbeTypeArea && objectName == "1" ? &m_probe : nullptr;
-    }
-    ThermoProbe* GetProbe(int type, int index) override
-    {
-        return type == ThermoProbeTypeArea && index == 0 ? &m_probe : nullptr;
-    }
-    ThermoProbe* FindProbe(const CString& name) override { return name == "area 1" ? &m_probe : nullptr; }
-    bool GetProbeMeasurements(const CString& name, std::vector<int>& codes) override
-    {
-        if (name != "area 1")
-            return false;
-        codes.push_back(ThermoProbeMeasurementMin);
-        return true;
-    }
-    bool GetProbeDefaultMeasurement(const CString& name, int* code) override
-    {
-        if (code)
-            *code = ThermoProbeMeasurementMin;
-        return name == "area 1";
-    }
-    int GetProbeCount(int type) override { return type == ThermoProbeTypeArea ? 1 : 0; }
-    const ThermoProbeNameConverter& GetNameConverter() override { return m_names; }
-
-private:
-    CThermoPtr m_frame;
-    HeatingAreaProbe m_probe;
-    NoNames m_names;
-};
 
 struct Triggers final : ActionConditionEventSink
 {
@@ -105,6 +34,11 @@ struct Triggers final : ActionConditionEventSink
     void OnConditionStateChanged(ActionFunction*) override {}
     std::vector<CString> names;
 };
+
+CPreloadImagePtr LiveFrame(const CThermoPtr& frame)
+{
+    return CPreloadImagePtr(CPreMemoryImage::Create(frame));
+}
 
 TEST(ConditionScenario, AMeasurementConditionOnTheHeatingObjectTurnsTrueAtTheFrameItPassesTheThreshold)
 {
@@ -118,6 +52,15 @@ TEST(ConditionScenario, AMeasurementConditionOnTheHeatingObjectTurnsTrueAtTheFra
         ++expected;
     ASSERT_GT(SimulatedScene::HeatingObjectTemperature(expected / fps), threshold + 0.1);
     ASSERT_LT(SimulatedScene::HeatingObjectTemperature((expected - 1) / fps), threshold - 0.1);
+
+    // The live document with the user's area "area 1" inside the heating object: its minimum is
+    // the object's own temperature (the moving hot spots only ever add heat).
+    ThermoDoc document;
+    ASSERT_TRUE(document.ShowLiveImage(LiveFrame(scene.Render(0)), 1));
+    AnaObjectOwnerThermoDoc* owner = GetDocumentObjectOwner(document);
+    ASSERT_NE(owner, nullptr);
+    document.GetAnalysisObjects().Add(std::make_unique<AnaHistObj>(
+        owner, -1, AnaHistObj::KindRect, scene.HeatingObjectRect().adjusted(1, 1, -1, -1)));
 
     CRefcountPtr<ActionConditionMeasurement> hot(new ActionConditionMeasurement());
     hot->SetName("Hot");
@@ -142,10 +85,16 @@ TEST(ConditionScenario, AMeasurementConditionOnTheHeatingObjectTurnsTrueAtTheFra
     int turnedTrue = -1;
     for (int i = 0; i <= expected + 5; ++i) {
         const double time = i / fps;
-        CThermoPtr frame = scene.Render(std::uint64_t(i));
-        CRefcountPtr<ProbedThermoImage> probed(new HeatingAreaImage(frame, scene.HeatingObjectRect()));
+        ASSERT_TRUE(document.ShowLiveImage(LiveFrame(scene.Render(std::uint64_t(i))), 1)) << i;
+        CRefcountPtr<ThermoDocProbedData> data(new ThermoDocProbedDataCopy(&document));
+        CThermoPtr frame = data->GetThermo();
+        ASSERT_TRUE(frame) << i;
+        CRefcountPtr<ProbedThermoImage> probed = CreateProbedThermoDoc(data.Get(), frame.Get(), nullptr, 0);
         NorvalyAutomationState state;
         measurements->Update(0, probed.Get(), i == 0 ? 0.0 : 1.0 / fps, state.measurementValues);
+        ASSERT_EQ(state.measurementValues.size(), 1u) << i;
+        EXPECT_NEAR(state.measurementValues[0].value, SimulatedScene::HeatingObjectTemperature(time), 0.1)
+            << i;
         values.SetActualValues(time, state.measurementValues, (frame->GetFlags() & CThermo::FlagMarker) != 0);
         triggers.names.clear();
         conditions->Update(frame.Get(), values, i == 0 ? 0.0 : 1.0 / fps, state.conditionStates);

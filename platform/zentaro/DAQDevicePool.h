@@ -1,0 +1,62 @@
+#pragma once
+// DAQDevicePool: the DAQ devices of an installation as one pool of named ports, made from the
+// project's shared section "DAQ". Conditions of type "daq" read its inputs; the alarm and
+// measurement output rules write its outputs; the system-health monitor watches its state, arms
+// its watchdog and recovers it.
+//
+// Construction (by the DAQ implementation) collects configuration errors as texts instead of
+// failing: such a pool still lists its ports, so that setup pages can offer them, but refuses
+// every write.
+//
+// Reference counted and shared by use count (the process-control mode hands it out). Every
+// operation may be called from the user-interface thread and the frame worker thread at once: an
+// implementation locks itself. Errors of the devices are thrown as CException.
+#include "platform/dravune/RefCount.h"
+#include "platform/framework/CString.h"
+#include "platform/zentaro/DAQAnalogOutput.h"
+
+#include <vector>
+
+namespace tessaro {
+
+class DAQWatchdog;
+
+class DAQDevicePool : public IRefCounterT<CRefCountMultiThreadModel>
+{
+public:
+    // State for a use (inputs, outputs, or both).
+    enum State : int
+    {
+        StateReady = 0,
+        StateNotReady = 1, // 1 and 2: not ready (yet) for that use
+        StateNotReadyOther = 2,
+        StateRecovering = 3, // 3 and 4: recovering; in 4 the pool waits for Recover
+        StateRecoverable = 4,
+        StateFailed = 5,
+    };
+    enum PortKind : int
+    {
+        PortDigital = 0,
+        PortAnalog = 1,
+    };
+
+    // The state of the devices that serve the given use.
+    virtual int GetState(bool inputs, bool outputs) const = 0;
+    // Whether the devices are still present: false when the pool cannot tell; count 0 means the
+    // devices are gone (the health monitor then restarts an automatically started installation).
+    virtual bool QueryDeviceCount(int& count) const = 0;
+    // Tries to bring a pool in state 4 back; throws CException when that fails.
+    virtual void Recover() = 0;
+    // Sets or clears a status flag shown by the devices (flag 1: the program runs automation).
+    virtual void SetStatusFlag(int flag, bool on) = 0;
+
+    // The names of the output ports of a kind, in the order of the section.
+    virtual std::vector<CString> GetOutputPortNames(int kind) const = 0;
+    // The output port of that name; throws CException for a name the pool does not know.
+    virtual CRefcountPtr<DAQOutput> GetDigitalOutput(const CString& port) = 0;
+    virtual CRefcountPtr<DAQAnalogOutput> GetAnalogOutput(const CString& port) = 0;
+    // The devices' watchdog, or null when they have none; owned by the pool.
+    virtual DAQWatchdog* GetWatchdog() = 0;
+};
+
+} // namespace tessaro
