@@ -5,21 +5,25 @@
 
 namespace tessaro {
 
-AsyncWorker::AsyncWorker(int maxPending) : m_maxPending(std::max(1, maxPending)) {}
+AsyncWorker::AsyncWorker(int maxPending) : m_state(std::make_shared<State>(std::max(1, maxPending))) {}
 
 AsyncWorker::~AsyncWorker()
 {
     std::deque<Operation> cancelled;
     {
-        const std::lock_guard lock(m_mutex);
-        m_stopping = true;
-        cancelled.swap(m_pending);
+        const std::lock_guard lock(m_state->mutex);
+        m_state->stopping = true;
+        cancelled.swap(m_state->pending);
     }
-    m_wake.notify_all();
-    // The cancelled operations (and what they captured) are released on the owner's thread before
-    // the wait, so a running operation that waits for one of them to go can end.
+    m_state->wake.notify_all();
+    // The cancelled operations (and what they captured) are released before the wait, so a running
+    // operation that waits for one of them to go can end.
     cancelled.clear();
-    if (m_thread.joinable())
+    if (!m_thread.joinable())
+        return;
+    if (m_thread.get_id() == std::this_thread::get_id())
+        m_thread.detach();
+    else
         m_thread.join();
 }
 
@@ -28,40 +32,40 @@ bool AsyncWorker::Post(Operation operation)
     if (!operation)
         return false;
     {
-        const std::lock_guard lock(m_mutex);
-        if (m_stopping || m_pending.size() >= std::size_t(m_maxPending))
+        const std::lock_guard lock(m_state->mutex);
+        if (m_state->stopping || m_state->pending.size() >= std::size_t(m_state->maxPending))
             return false;
-        m_pending.push_back(std::move(operation));
+        m_state->pending.push_back(std::move(operation));
         if (!m_thread.joinable())
-            m_thread = std::thread([this] { Run(); });
+            m_thread = std::thread([state = m_state] { Run(state); });
     }
-    m_wake.notify_one();
+    m_state->wake.notify_one();
     return true;
 }
 
 std::size_t AsyncWorker::GetPendingCount() const
 {
-    const std::lock_guard lock(m_mutex);
-    return m_pending.size();
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->pending.size();
 }
 
 int AsyncWorker::GetErrorCount() const
 {
-    const std::lock_guard lock(m_mutex);
-    return m_errors;
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->errors;
 }
 
-void AsyncWorker::Run()
+void AsyncWorker::Run(const std::shared_ptr<State>& state)
 {
     for (;;) {
         Operation operation;
         {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
-            if (m_stopping)
+            std::unique_lock lock(state->mutex);
+            state->wake.wait(lock, [&] { return state->stopping || !state->pending.empty(); });
+            if (state->stopping)
                 return;
-            operation = std::move(m_pending.front());
-            m_pending.pop_front();
+            operation = std::move(state->pending.front());
+            state->pending.pop_front();
         }
         bool failed = false;
         try {
@@ -69,11 +73,12 @@ void AsyncWorker::Run()
         } catch (...) {
             failed = true;
         }
-        // Destroyed outside the lock: what it captured may take time to release.
+        // Released outside the lock: what it captured may take time to go, and may even be the
+        // worker's owner.
         operation = nullptr;
         if (failed) {
-            const std::lock_guard lock(m_mutex);
-            ++m_errors;
+            const std::lock_guard lock(state->mutex);
+            ++state->errors;
         }
     }
 }

@@ -12,8 +12,10 @@
 // next operation runs as usual.
 //
 // Destruction cancels the operations still waiting (they are destroyed without running) and waits
-// for the running one to return, so nothing runs after the worker is gone. An operation must not
-// destroy its own worker.
+// for the running one to return, so nothing runs after the worker is gone. When the last reference
+// to the worker's owner goes with an operation's captures, the worker is destroyed on its own
+// thread: then it cannot wait for itself, and the thread ends on its own once it is out of the
+// operation.
 //
 // Threads: Post, GetPendingCount and GetErrorCount may be called from any thread; the destructor
 // belongs to the owner.
@@ -21,6 +23,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -42,20 +45,26 @@ public:
     bool Post(Operation operation);
     // Operations waiting to run (not the running one).
     std::size_t GetPendingCount() const;
-    int GetMaxPending() const { return m_maxPending; }
+    int GetMaxPending() const { return m_state->maxPending; }
     // Operations that ended by an exception so far.
     int GetErrorCount() const;
 
 private:
-    void Run();
+    // Shared with the thread, so that a thread left running by a destruction on itself still has it.
+    struct State
+    {
+        explicit State(int bound) : maxPending(bound) {}
+        const int maxPending;
+        std::mutex mutex; // guards the members below
+        std::condition_variable wake;
+        std::deque<Operation> pending;
+        bool stopping = false;
+        int errors = 0;
+    };
+    static void Run(const std::shared_ptr<State>& state);
 
-    const int m_maxPending;
-    mutable std::mutex m_mutex; // guards the members below
-    std::condition_variable m_wake;
-    std::deque<Operation> m_pending;
-    bool m_stopping = false;
-    int m_errors = 0;
-    std::thread m_thread; // started by the first accepted Post
+    std::shared_ptr<State> m_state;
+    std::thread m_thread; // started by the first accepted Post; guarded by the state's mutex
 };
 
 } // namespace tessaro

@@ -130,3 +130,28 @@ TEST(AsyncWorkerTest, AWorkerThatNeverGotWorkIsDestroyedWithoutAThread)
     EXPECT_EQ(worker.GetPendingCount(), 0u);
     EXPECT_EQ(worker.GetErrorCount(), 0);
 }
+
+TEST(AsyncWorkerTest, AnOperationHoldingTheLastReferenceToItsWorkersOwnerEndsCleanly)
+{
+    // The owner's members go in reverse order: the worker first, then the signal, which tells the
+    // test that the worker's destruction on its own thread returned.
+    struct Signal
+    {
+        std::promise<void>& gone;
+        ~Signal() { gone.set_value(); }
+    };
+    struct Owner
+    {
+        explicit Owner(std::promise<void>& gone) : signal{gone} {}
+        Signal signal;
+        AsyncWorker worker{10};
+    };
+    std::promise<void> gone;
+    std::future<void> goneFuture = gone.get_future();
+    std::promise<void> ran;
+    auto owner = std::make_shared<Owner>(gone);
+    ASSERT_TRUE(owner->worker.Post([keep = owner, &ran] { ran.set_value(); }));
+    owner.reset();
+    ran.get_future().wait();
+    goneFuture.wait();
+}
