@@ -172,8 +172,6 @@ public:
     std::vector<CString> events;
 };
 
-} // namespace
-
 TEST_F(ProcessControlSessionTest, TheCacheKeepsTheLongestTimeShiftOfConditionsAndMeasurementsWithTheMargin)
 {
     struct Case
@@ -449,3 +447,5 @@ TEST_F(ProcessControlSessionTest, TheSurroundingFindsConditionsAndCountsOnItsSes
     }
     EXPECT_EQ(session->GetRefCount(), before);
 }
+
+} // namespace
