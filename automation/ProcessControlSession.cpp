@@ -27,7 +27,7 @@ double CurrentProcessingFps()
 {
     const ThermoDoc* document = GetThermoDocInstance();
     const RealtimeSupply* supply = document ? GetRealtimeSupply(*document) : nullptr;
-    return supply && supply->IsRunning() ? supply->GetProcessingFps() : 0.0;
+    return supply ? supply->GetProcessingFps() : 0.0;
 }
 
 CRefcountPtr<ThermoDocProbeTempBuffer>& GetOrCreate(CRefcountPtr<ThermoDocProbeTempBuffer>& buffer)

@@ -8,8 +8,9 @@
 //
 // The measurement history (GetMeasurementCache) is taken once per session from the measurement
 // cache owner, under the current project's name, long enough for the longest time shift of the
-// conditions and measurements. When a live supply runs, its capacity is checked against the
-// processing frame rate then; a history too short only writes three entries to the event log.
+// conditions and measurements. When the current document has a live supply, the history's
+// capacity is checked against the supply's processing frame rate then; a history too short only
+// writes three entries to the event log.
 //
 // Clear empties the session for reuse when automation stops: the conditions, the measurements and
 // the run-time data go; the routines, the filtered-image users and the surrounding stay.
@@ -60,8 +61,8 @@ public:
         ThermoProbeMeasurementCache* owner = nullptr;
         // The current project's name.
         std::function<CString()> projectName;
-        // The processing frames per second of the current document's running live supply; 0 when
-        // there is none (no capacity check then).
+        // The processing frames per second of the current document's live supply; 0 when there is
+        // none (no capacity check then).
         std::function<double()> processingFps;
         // The event log that receives the capacity warning.
         SystemLog* log = nullptr;
