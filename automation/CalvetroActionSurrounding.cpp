@@ -13,7 +13,7 @@ namespace tessaro {
 
 namespace {
 
-// The name of the measurement whose user has that name, or nothing.
+// The measurement whose user has that name, or null.
 const ActionMeasurement* FindMeasurementByName(const ActionMeasurementSet& measurements, const CString& name)
 {
     for (int i = 0; i < measurements.Count(); ++i) {
