@@ -40,6 +40,8 @@ public:
     virtual void Reset() {}
     // The names of the conditions this one reads (a combination's operands).
     virtual std::vector<CString> GetReferencedConditions() const { return {}; }
+    // Reads the condition `newName` wherever it read `oldName` (compared without case).
+    virtual void RenameReferencedCondition(const CString& /*oldName*/, const CString& /*newName*/) {}
     // Adds the measurements it reads to the set.
     virtual void CreateMeasurements(ActionMeasurementSet&) const {}
     // Writes the type's options into the current block of the stream.

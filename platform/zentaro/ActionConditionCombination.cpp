@@ -21,6 +21,13 @@ void ActionConditionCombination::SetCombination(Operator op, const std::vector<C
     m_operands = operands;
 }
 
+void ActionConditionCombination::RenameReferencedCondition(const CString& oldName, const CString& newName)
+{
+    for (CString& operand : m_operands)
+        if (IsSameActionFunction(operand, oldName))
+            operand = newName;
+}
+
 int ActionConditionCombination::Evaluate(const ActionConditionContext& context)
 {
     if (m_operator == Operator::Not) {

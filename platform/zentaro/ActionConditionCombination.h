@@ -29,6 +29,7 @@ public:
     CString GetTypeId() const override { return TypeId; }
     int Evaluate(const ActionConditionContext& context) override;
     std::vector<CString> GetReferencedConditions() const override { return m_operands; }
+    void RenameReferencedCondition(const CString& oldName, const CString& newName) override;
     void SaveOptions(IOStream& out) const override;
     void LoadOptions(IIStream& in) override;
 

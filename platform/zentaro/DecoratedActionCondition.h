@@ -30,6 +30,10 @@ public:
     {
         return m_inner->GetReferencedConditions();
     }
+    void RenameReferencedCondition(const CString& oldName, const CString& newName) override
+    {
+        m_inner->RenameReferencedCondition(oldName, newName);
+    }
     void CreateMeasurements(ActionMeasurementSet& set) const override { m_inner->CreateMeasurements(set); }
     void SaveOptions(IOStream& out) const override { m_inner->SaveOptions(out); }
     void LoadOptions(IIStream& in) override { m_inner->LoadOptions(in); }

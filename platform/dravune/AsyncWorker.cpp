@@ -1,0 +1,86 @@
+#include "platform/dravune/AsyncWorker.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tessaro {
+
+AsyncWorker::AsyncWorker(int maxPending) : m_state(std::make_shared<State>(std::max(1, maxPending))) {}
+
+AsyncWorker::~AsyncWorker()
+{
+    std::deque<Operation> cancelled;
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->stopping = true;
+        cancelled.swap(m_state->pending);
+    }
+    m_state->wake.notify_all();
+    // The cancelled operations (and what they captured) are released before the wait, so a running
+    // operation that waits for one of them to go can end.
+    cancelled.clear();
+    if (!m_thread.joinable())
+        return;
+    if (m_thread.get_id() == std::this_thread::get_id())
+        m_thread.detach();
+    else
+        m_thread.join();
+}
+
+bool AsyncWorker::Post(Operation operation)
+{
+    if (!operation)
+        return false;
+    {
+        const std::lock_guard lock(m_state->mutex);
+        if (m_state->stopping || m_state->pending.size() >= std::size_t(m_state->maxPending))
+            return false;
+        m_state->pending.push_back(std::move(operation));
+        if (!m_thread.joinable())
+            m_thread = std::thread([state = m_state] { Run(state); });
+    }
+    m_state->wake.notify_one();
+    return true;
+}
+
+std::size_t AsyncWorker::GetPendingCount() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->pending.size();
+}
+
+int AsyncWorker::GetErrorCount() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->errors;
+}
+
+void AsyncWorker::Run(const std::shared_ptr<State>& state)
+{
+    for (;;) {
+        Operation operation;
+        {
+            std::unique_lock lock(state->mutex);
+            state->wake.wait(lock, [&] { return state->stopping || !state->pending.empty(); });
+            if (state->stopping)
+                return;
+            operation = std::move(state->pending.front());
+            state->pending.pop_front();
+        }
+        bool failed = false;
+        try {
+            operation();
+        } catch (...) {
+            failed = true;
+        }
+        // Released outside the lock: what it captured may take time to go, and may even be the
+        // worker's owner.
+        operation = nullptr;
+        if (failed) {
+            const std::lock_guard lock(state->mutex);
+            ++state->errors;
+        }
+    }
+}
+
+} // namespace tessaro
