@@ -6,10 +6,8 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QSpinBox>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace tessaro {
@@ -25,13 +23,29 @@ double Number(const ThermoSourceParameters& parameters, const char* name, double
     return value;
 }
 
-constexpr double MaxMarkEvery = 4294967295.0;
+// The seed and the marking interval are unsigned 32-bit numbers: a spin box of whole doubles
+// holds all of them, where an int spin box would cut them.
+constexpr double MaxUnsigned32 = 4294967295.0;
+
+// A whole number within the unsigned 32-bit range, else the fallback.
+double WholeNumber(const ThermoSourceParameters& parameters, const char* name, double fallback)
+{
+    const double value = Number(parameters, name, fallback, 0, MaxUnsigned32);
+    return value == std::floor(value) ? value : fallback;
+}
+
+void SetUpWholeNumberBox(QDoubleSpinBox& box)
+{
+    box.setRange(0, MaxUnsigned32);
+    box.setDecimals(0);
+}
 
 } // namespace
 
 SimulatedCameraDialog::SimulatedCameraDialog(const ThermoSourceParameters& current, QWidget* parent)
     : QDialog(parent), m_size(new QComboBox(this)), m_rate(new QDoubleSpinBox(this)),
-      m_seed(new QSpinBox(this)), m_noise(new QDoubleSpinBox(this)), m_markEvery(new QDoubleSpinBox(this))
+      m_seed(new QDoubleSpinBox(this)), m_noise(new QDoubleSpinBox(this)),
+      m_markEvery(new QDoubleSpinBox(this))
 {
     setWindowTitle(QStringLiteral("Simulated camera"));
     setObjectName(QStringLiteral("SimulatedCameraDialog"));
@@ -54,20 +68,16 @@ SimulatedCameraDialog::SimulatedCameraDialog(const ThermoSourceParameters& curre
     m_rate->setDecimals(1);
     m_rate->setSuffix(QStringLiteral(" frames/s"));
     m_rate->setValue(Number(current, "FrameRate", 30, 0.1, ThreadedThermoSource::MaxFrameRate));
-    m_seed->setRange(0, INT_MAX);
-    m_seed->setValue(int(Number(current, "Seed", 1, 0, INT_MAX)));
+    SetUpWholeNumberBox(*m_seed);
+    m_seed->setValue(WholeNumber(current, "Seed", 1));
     m_noise->setRange(0.0, 10.0);
     m_noise->setDecimals(2);
     m_noise->setSingleStep(0.05);
     m_noise->setSuffix(QStringLiteral(" K"));
     m_noise->setValue(Number(current, "Noise", 0.15, 0, 10));
-    // The interval is an unsigned 32-bit number: a spin box of whole doubles holds all of it,
-    // where an int spin box would cut it.
-    m_markEvery->setRange(0, MaxMarkEvery);
-    m_markEvery->setDecimals(0);
+    SetUpWholeNumberBox(*m_markEvery);
     m_markEvery->setSpecialValueText(QStringLiteral("never"));
-    const double markEvery = Number(current, "MarkEvery", 0, 0, MaxMarkEvery);
-    m_markEvery->setValue(markEvery == std::floor(markEvery) ? markEvery : 0);
+    m_markEvery->setValue(WholeNumber(current, "MarkEvery", 0));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -9,7 +9,6 @@
 
 class QComboBox;
 class QDoubleSpinBox;
-class QSpinBox;
 
 namespace tessaro {
 
@@ -25,14 +24,14 @@ public:
     // marking interval as a whole number up to 4294967295; 0 marks no frame).
     QComboBox* SizeBox() const { return m_size; }
     QDoubleSpinBox* RateBox() const { return m_rate; }
-    QSpinBox* SeedBox() const { return m_seed; }
+    QDoubleSpinBox* SeedBox() const { return m_seed; }
     QDoubleSpinBox* NoiseBox() const { return m_noise; }
     QDoubleSpinBox* MarkEveryBox() const { return m_markEvery; }
 
 private:
     QComboBox* m_size;
     QDoubleSpinBox* m_rate;
-    QSpinBox* m_seed;
+    QDoubleSpinBox* m_seed;
     QDoubleSpinBox* m_noise;
     QDoubleSpinBox* m_markEvery;
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -60,21 +62,36 @@ TEST(SimulatedCameraDialog, AnUnusualSizeIsOfferedAndMalformedValuesShowTheDefau
     EXPECT_DOUBLE_EQ(defaults.NoiseBox()->value(), 0.15);
 }
 
-TEST(SimulatedCameraDialog, TheMarkingIntervalIsShownAndCarriedThrough)
+TEST(SimulatedCameraDialog, TheSeedAndTheMarkingIntervalAreShownAndCarriedThrough)
 {
-    // {given value, value shown and given back}: the whole unsigned 32-bit range survives
-    // unchanged; a value the camera would refuse shows the default (no marking).
+    // {key, given value, value shown and given back}: the seed and the marking interval keep the
+    // whole unsigned 32-bit range unchanged; a value the camera would refuse shows the default
+    // (seed 1, no marking).
     const struct
     {
+        const char* key;
         const char* given;
         const char* back;
-    } cases[] = {{"7", "7"},          {"0", "0"},   {"1", "1"},  {"4294967295", "4294967295"},
-                 {"4294967296", "0"}, {"2.5", "0"}, {"-3", "0"}, {"x", "0"}};
+    } cases[] = {{"MarkEvery", "7", "7"},
+                 {"MarkEvery", "0", "0"},
+                 {"MarkEvery", "1", "1"},
+                 {"MarkEvery", "4294967295", "4294967295"},
+                 {"MarkEvery", "4294967296", "0"},
+                 {"MarkEvery", "2.5", "0"},
+                 {"MarkEvery", "-3", "0"},
+                 {"MarkEvery", "x", "0"},
+                 {"Seed", "9", "9"},
+                 {"Seed", "0", "0"},
+                 {"Seed", "3000000000", "3000000000"},
+                 {"Seed", "4294967295", "4294967295"},
+                 {"Seed", "4294967296", "1"},
+                 {"Seed", "2.5", "1"},
+                 {"Seed", "x", "1"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.given);
-        SimulatedCameraDialog dialog({{"MarkEvery", c.given}}, nullptr);
+        SCOPED_TRACE(std::string(c.key) + "=" + c.given);
+        SimulatedCameraDialog dialog({{c.key, c.given}}, nullptr);
         EXPECT_EQ(dialog.MarkEveryBox()->objectName(), QStringLiteral("markEvery"));
-        EXPECT_EQ(dialog.GetParameters().at(CString("MarkEvery")), CString(c.back));
+        EXPECT_EQ(dialog.GetParameters().at(CString(c.key)), CString(c.back));
     }
 
     // A dialog without the value starts with no marking, and the user's choice is given back.
