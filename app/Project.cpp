@@ -90,6 +90,12 @@ void Project::SetMessageFunction(MessageFunction message)
     m_message = std::move(message);
 }
 
+void Project::RequireValidName(const CString& name)
+{
+    if (!IsValidName(name))
+        throw CCustomException(FormatString("'%s' is not a valid project name.", name.GetString()));
+}
+
 bool Project::IsValidName(const CString& name)
 {
     const QString text = name.toQString();
@@ -143,8 +149,7 @@ CString Project::FindExistingName(const CString& name) const
 
 QString Project::MakeFilePath(const CString& name) const
 {
-    if (!IsValidName(name))
-        throw CCustomException(FormatString("'%s' is not a valid project name.", name.GetString()));
+    RequireValidName(name);
     return m_folder + QLatin1Char('/') + FindExistingName(name).toQString() + QLatin1Char('.') +
            QLatin1String(kExtension);
 }
@@ -308,8 +313,7 @@ void Project::LoadFileAs(const QString& path, const CString& name, CString* mast
 {
     const QFileInfo info(path);
     const CString base = name.IsEmpty() ? CString(info.completeBaseName()) : name;
-    if (!IsValidName(base))
-        throw CCustomException(FormatString("'%s' is not a valid project name.", base.GetString()));
+    RequireValidName(base);
 
     std::vector<QString> imported;
     if (CanonicalFolder(info.absolutePath()) != CanonicalFolder(m_folder)) {
@@ -352,8 +356,7 @@ void Project::CheckNameUnused(const CString& name) const
 
 std::vector<QString> Project::ImportProject(const QString& path, const CString& name)
 {
-    if (!IsValidName(name))
-        throw CCustomException(FormatString("'%s' is not a valid project name.", name.GetString()));
+    RequireValidName(name);
     CheckNameUnused(name);
     const QFileInfo source(path);
     if (!OutsideFile::IsRegular(path))

@@ -70,6 +70,8 @@ public:
 
     // Whether the text may name a project (see above).
     static bool IsValidName(const CString& name);
+    // Throws CCustomException naming a name that IsValidName refuses.
+    static void RequireValidName(const CString& name);
 
     CString GetName() const { return m_name; }
     const QString& GetProjectsFolder() const { return m_folder; }

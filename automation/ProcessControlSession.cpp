@@ -5,7 +5,6 @@
 #include "app/Project.h"
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
-#include "automation/ProcessControlRoutineSet.h"
 #include "automation/ThermoProbeMeasurementCache.h"
 #include "corrections/ThermoDocProbedDataCopy.h"
 #include "document/ThermoDoc.h"
@@ -14,6 +13,7 @@
 #include "platform/norvaly/NorvalyAutomationCache.h"
 #include "platform/zentaro/ActionConditionSet.h"
 #include "platform/zentaro/ActionMeasurementSet.h"
+#include "platform/zentaro/ActionRoutineSet.h"
 #include "platform/zentaro/PTZPatrol.h"
 
 #include <algorithm>
@@ -54,7 +54,7 @@ ProcessControlSession::ProcessControlSession() : ProcessControlSession(CacheAcce
 
 ProcessControlSession::ProcessControlSession(CacheAccess access)
     : m_access(std::move(access)), m_conditions(new ActionConditionSet()),
-      m_measurements(new ActionMeasurementSet()), m_routines(new ProcessControlRoutineSet())
+      m_measurements(new ActionMeasurementSet()), m_routines(new ActionRoutineSet())
 {}
 
 ProcessControlSession::~ProcessControlSession() = default;

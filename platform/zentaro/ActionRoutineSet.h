@@ -1,6 +1,7 @@
 #pragma once
-// ActionRoutineSet: the ordered action routines of a session. The action controller activates it
-// when it starts, with the devices the routines need, and deactivates it when it stops.
+// ActionRoutineSet: the ordered action routines of a session, in the order the user arranged them.
+// It refuses a null routine and one it already holds. The action controller activates it when it
+// starts, with the devices the routines need, and deactivates it when it stops.
 //
 // Activate checks that each device the routines' traits need is given (ActionIO: the pan-tilt
 // device for trait 1, the Python interpreter for trait 2) and throws CCustomException naming the
@@ -14,23 +15,29 @@
 #include "platform/zentaro/ActionIO.h"
 #include "platform/zentaro/ActionRoutine.h"
 
+#include <vector>
+
 namespace tessaro {
 
-class ActionRoutineSet : public IRefCounterT<CRefCountMultiThreadModel>
+class ActionRoutineSet final : public IRefCounterT<CRefCountMultiThreadModel>
 {
 public:
-    virtual int Count() const = 0;
-    virtual ActionRoutine* GetRoutine(int index) const = 0;
+    int Count() const { return int(m_routines.size()); }
+    // Null for an index out of range.
+    ActionRoutine* GetRoutine(int index) const;
     // Appends a routine; false when the set refuses it (none, or one it already holds).
-    virtual bool Add(const CRefcountPtr<ActionRoutine>& routine) = 0;
+    bool Add(const CRefcountPtr<ActionRoutine>& routine);
     // Exchanges the places of two routines (indexes in range; nothing otherwise).
-    virtual void Swap(int a, int b) = 0;
-    virtual void Clear() = 0;
+    void Swap(int a, int b);
+    void Clear() { m_routines.clear(); }
 
     // Whether a routine has any of the trait bits.
     bool CheckTraitPresent(int traits) const;
     void Activate(const ActionIO& io);
     void Deactivate();
+
+private:
+    std::vector<CRefcountPtr<ActionRoutine>> m_routines;
 };
 
 } // namespace tessaro

@@ -153,25 +153,6 @@ private:
     std::vector<CString>& m_log;
 };
 
-class VectorRoutineSet final : public ActionRoutineSet
-{
-public:
-    int Count() const override { return int(m_routines.size()); }
-    ActionRoutine* GetRoutine(int index) const override { return m_routines[std::size_t(index)].Get(); }
-    bool Add(const CRefcountPtr<ActionRoutine>& routine) override
-    {
-        if (!routine)
-            return false;
-        m_routines.push_back(routine);
-        return true;
-    }
-    void Swap(int a, int b) override { std::swap(m_routines[std::size_t(a)], m_routines[std::size_t(b)]); }
-    void Clear() override { m_routines.clear(); }
-
-private:
-    std::vector<CRefcountPtr<ActionRoutine>> m_routines;
-};
-
 struct Devices
 {
     CRefcountPtr<CountingDAQPool> daq{new CountingDAQPool()};
@@ -287,7 +268,7 @@ TEST(ActionSetActivation, ARoutineSetActivatesItsRoutinesInOrderWithTheDevicesTh
         SCOPED_TRACE(testing::Message() << c.routines.size() << " routines, given '" << c.given << "'");
         std::vector<CString> log;
         const CountingRoutineFactory factory(log);
-        CRefcountPtr<VectorRoutineSet> set(new VectorRoutineSet());
+        CRefcountPtr<ActionRoutineSet> set(new ActionRoutineSet());
         for (const char* type : c.routines) {
             CRefcountPtr<ActionRoutine> routine;
             ASSERT_TRUE(factory.CreateRoutine(type, routine));
@@ -309,7 +290,7 @@ TEST(ActionSetActivation, DeactivatingARoutineSetDeactivatesEveryRoutineOnce)
     std::vector<CString> types;
     factory.GetTypeIds(types);
     EXPECT_EQ(types, (std::vector<CString>{"snapshot", "pan-tilt", "python", "refusing"}));
-    CRefcountPtr<VectorRoutineSet> set(new VectorRoutineSet());
+    CRefcountPtr<ActionRoutineSet> set(new ActionRoutineSet());
     for (const char* type : {"python", "snapshot"}) {
         CRefcountPtr<ActionRoutine> routine;
         ASSERT_TRUE(factory.CreateRoutine(type, routine));
