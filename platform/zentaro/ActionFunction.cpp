@@ -6,6 +6,12 @@
 
 namespace tessaro {
 
+bool ActionFunction::EditUI(QWidget*, ProbedThermoImage*, const ActionIO&, bool)
+{
+    // A function type without options has nothing to edit.
+    return false;
+}
+
 bool IsSameActionFunction(const CString& a, const CString& b)
 {
     return a.CompareNoCase(b.GetString()) == 0;

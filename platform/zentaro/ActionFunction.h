@@ -14,7 +14,12 @@
 
 #include <vector>
 
+class QWidget;
+
 namespace tessaro {
+
+struct ActionIO;
+class ProbedThermoImage;
 
 class ActionFunction : public IRefCounterT<CRefCountMultiThreadModel>
 {
@@ -31,6 +36,11 @@ public:
     virtual int GetTraits() const { return 0; }
     // The longest time, in seconds, the function looks back (its time shift); 0 for none.
     virtual double GetMaxPastMeasurementTime() const { return 0.0; }
+
+    // Opens the function's edit dialog (modal, over `parent`): objects are picked from `image`
+    // (may be null), inputs and presets from the devices of `io` (each may be missing). With
+    // `edit` false the dialog only shows the options. True when the user accepted changes.
+    virtual bool EditUI(QWidget* parent, ProbedThermoImage* image, const ActionIO& io, bool edit);
 
     const CString& GetName() const { return m_name; }
     void SetName(const CString& name) { m_name = name; }
