@@ -1,8 +1,11 @@
 #include "acquisition/CameraLinkConnection.h"
 
+#include "app/MainFrameAutomation.h"
+
 #include "acquisition/RealtimeSupply.h"
 #include "acquisition/ThermoDocLiveSource.h"
 #include "app/LiveAcquisitionService.h"
+#include "app/MainFrameAutomation.h"
 #include "app/SharedHelpers.h"
 #include "document/ThermoDoc.h"
 #include "platform/dravune/PEMessageBox.h"
@@ -47,8 +50,11 @@ public:
         return document && GetRealtimeSupply(*document);
     }
     bool IsChangeInProgress() const override { return RealtimeSupply::IsChangeInProgress(); }
-    // Automation mode is a later part of the program: it never acquires here.
-    bool IsAutomationModeAcquiring() const override { return false; }
+    bool IsAutomationModeAcquiring() const override
+    {
+        const MainFrameAutomation* automation = MainFrameAutomation::Get();
+        return automation && automation->IsAutomationModeActive();
+    }
     void ShowCameraLinkSetupDialog(QWidget* parent) override { tessaro::ShowCameraLinkSetupDialog(parent); }
     void Disconnect() override
     {

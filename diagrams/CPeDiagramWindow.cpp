@@ -8,6 +8,7 @@
 #include "app/CMainFrame.h"
 #include "app/CalvetroApp.h"
 #include "app/CommandIds.h"
+#include "app/MainFrameAutomation.h"
 #include "app/SharedHelpers.h"
 #include "app/WindowPlaceMemory.h"
 #include "diagrams/CPeChartData.h"
@@ -535,8 +536,15 @@ bool CPeDiagramWindow::HandleWindowMessage(const AppMessage& message)
             Save(*out);
         return true;
     }
-    case AppMsg::ApplicationModeChanged:
+    case AppMsg::ApplicationModeChanged: {
+        // Automation mode runs unattended: diagram windows would only slow the live frames down.
+        const MainFrameAutomation* automation = MainFrameAutomation::Get();
+        if (automation && automation->IsAutomationModeActive()) {
+            close();
+            return true;
+        }
         return false;
+    }
     case AppMsg::ContentReset:
         if (message.sender == m_document.data()) {
             close();

@@ -4,6 +4,7 @@
 #include "app/CalvetroApp.h"
 #include "app/CommandBarDefinitions.h"
 #include "app/CommandIds.h"
+#include "app/MainFrameAutomation.h"
 #include "app/MainMenuBuilder.h"
 #include "app/Project.h"
 #include "app/SharedHelpers.h"
@@ -285,9 +286,9 @@ void ThermoFrame::ForceClose()
 
 void ThermoFrame::UpdateCloseButton()
 {
-    // Automation mode, which keeps the frame open while it acquires, is not part of this program
-    // yet: closing is always allowed.
-    EnableClose(true);
+    // Automation mode keeps the live frame open while it acquires.
+    const MainFrameAutomation* automation = MainFrameAutomation::Get();
+    EnableClose(!automation || !automation->IsAutomationModeActive());
 }
 
 bool ThermoFrame::CanClose()

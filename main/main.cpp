@@ -3,6 +3,7 @@
 #include "app/CalvetroApp.h"
 #include "app/ProductInfo.h"
 #include "app/Project.h"
+#include "automation/ProcessControlFrameAutomation.h"
 #include "platform/dravune/MemoryTuning.h"
 #include "probes/ThermoProbeGlobalParamsStore.h"
 #include "probes/ThermoProbeProjectBinding.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
         arguments.removeFirst();
 
     tessaro::CalvetroApp::GetServices().reportProjectStartupProblem = ReportProjectStartupProblem;
+    tessaro::InstallProcessControlServices();
     tessaro::CalvetroApp app(arguments);
     return app.Run();
 }

@@ -1,0 +1,24 @@
+#pragma once
+// ProcessControlFrameAutomation: what the main frame, the image frame, the diagram windows and
+// the camera commands ask of automation, answered by the process-control mode: automation counts
+// as active while it acquires live frames, closing the program saves the current project and stops
+// automation mode.
+//
+// InstallProcessControlServices registers it and hands the application's shut-down the
+// destruction of the mode (which unregisters it first, so nothing asks a mode that is gone).
+#include "app/MainFrameAutomation.h"
+
+namespace tessaro {
+
+class ProcessControlFrameAutomation final : public MainFrameAutomation
+{
+public:
+    bool IsAutomationModeActive() const override;
+    bool SaveCurrentProject() override;
+    void StopAutomationMode() override;
+};
+
+// Call once at start-up, before the application object starts.
+void InstallProcessControlServices();
+
+} // namespace tessaro
