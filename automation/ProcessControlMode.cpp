@@ -257,23 +257,39 @@ bool ProcessControlMode::WaitPumping(int milliseconds, ImageOpeningWaitBox* box)
     }
 }
 
+bool ProcessControlMode::ConnectRetrying(bool wait, const std::function<bool()>& tryOnce,
+                                         const CString& waitText, const char* periodKey)
+{
+    const BusyGuard busy(*this);
+    WaitBoxScope box(m_env);
+    while (!box.IsCancelled()) {
+        if (tryOnce())
+            return true;
+        if (!wait)
+            return false;
+        box.Show(WithoutEllipsis(waitText));
+        // Read on every wait, so a changed setting counts from the next retry.
+        const int period = AppConfig::GetInt(HealthSection, periodKey, DefaultReconnectPeriodMs);
+        if (!WaitPumping(period, box.Get()))
+            return false;
+    }
+    return false;
+}
+
 // ---- DAQ device pool ----------------------------------------------------------------------------
 
 bool ProcessControlMode::TryAcquireDAQDevicePool(CRefcountPtr<DAQDevicePool>& pool)
 {
-    if (!m_daqPool) {
-        std::vector<CString> errors;
-        CRefcountPtr<DAQDevicePool> created = CreateDAQPool(errors);
-        if (!errors.empty() || !created) {
-            if (m_env.log)
-                m_env.log->ErrorList(errors, CDateTime::GetUTCSystemTime());
-            return false;
-        }
-        m_daqPool = created;
+    if (m_daqPool.device)
+        return m_daqPool.HandOut(pool);
+    std::vector<CString> errors;
+    CRefcountPtr<DAQDevicePool> created = CreateDAQPool(errors);
+    if (!errors.empty() || !created) {
+        if (m_env.log)
+            m_env.log->ErrorList(errors, CDateTime::GetUTCSystemTime());
+        return false;
     }
-    ++m_daqPoolUses;
-    pool = m_daqPool;
-    return true;
+    return m_daqPool.Keep(std::move(created), pool);
 }
 
 void ProcessControlMode::AcquireDAQDevicePool(CRefcountPtr<DAQDevicePool>& pool)
@@ -286,17 +302,10 @@ void ProcessControlMode::ConnectDAQDevicePool(bool wait, CRefcountPtr<DAQDeviceP
 {
     if (pool)
         return;
-    const BusyGuard busy(*this);
-    WaitBoxScope box(m_env);
-    while (!box.IsCancelled()) {
-        if (TryAcquireDAQDevicePool(pool) || !wait)
-            break;
-        box.Show(WithoutEllipsis(TranslateText("TA002416", "Connecting to DAQ device...")));
-        const int period = AppConfig::GetInt(HealthSection, DAQReconnectPeriodKey, DefaultReconnectPeriodMs);
-        if (!WaitPumping(period, box.Get()))
-            break;
-    }
-    if (!pool)
+    const bool connected = ConnectRetrying(
+        wait, [&] { return TryAcquireDAQDevicePool(pool); },
+        TranslateText("TA002416", "Connecting to DAQ device..."), DAQReconnectPeriodKey);
+    if (!connected)
         throw CCustomException(DAQInitializationFailed());
 }
 
@@ -326,8 +335,8 @@ void ProcessControlMode::AcquireReadyDAQDevicePool(bool wait, bool inputs, bool 
 
 bool ProcessControlMode::AcquireDAQDevicePoolUI(CRefcountPtr<DAQDevicePool>& pool)
 {
-    if (m_daqPool)
-        return GetDAQDevicePool(pool);
+    if (m_daqPool.device)
+        return m_daqPool.HandOut(pool);
     std::vector<CString> errors;
     CRefcountPtr<DAQDevicePool> created;
     {
@@ -345,37 +354,24 @@ bool ProcessControlMode::AcquireDAQDevicePoolUI(CRefcountPtr<DAQDevicePool>& poo
         pool = created;
         return false;
     }
-    m_daqPool = created;
-    ++m_daqPoolUses;
-    pool = m_daqPool;
-    return true;
+    return m_daqPool.Keep(std::move(created), pool);
 }
 
 bool ProcessControlMode::GetDAQDevicePool(CRefcountPtr<DAQDevicePool>& pool)
 {
-    if (!m_daqPool) {
-        pool = nullptr;
-        return false;
-    }
-    ++m_daqPoolUses;
-    pool = m_daqPool;
-    return true;
+    return m_daqPool.HandOut(pool);
 }
 
 void ProcessControlMode::ReleaseDAQDevicePool(CRefcountPtr<DAQDevicePool>& pool)
 {
-    if (pool && pool == m_daqPool && --m_daqPoolUses <= 0) {
-        m_daqPoolUses = 0;
-        m_daqPool = nullptr;
-    }
-    pool = nullptr;
+    m_daqPool.Release(pool);
 }
 
 bool ProcessControlMode::GetDAQState(int& state) const
 {
-    if (!m_daqPool)
+    if (!m_daqPool.device)
         return false;
-    state = m_daqPool->GetState(IsDAQInUse(true, false), IsDAQInUse(false, true));
+    state = m_daqPool.device->GetState(IsDAQInUse(true, false), IsDAQInUse(false, true));
     return true;
 }
 
@@ -390,14 +386,13 @@ bool ProcessControlMode::IsDAQInUse(bool inputs, bool outputs) const
 
 bool ProcessControlMode::TryAcquirePTZDevice(CRefcountPtr<PTZDevice>& device, bool logErrors)
 {
-    if (!m_ptzDevice) {
-        CString error;
-        m_ptzDevice = CreatePTZDevice(error);
-        if (!m_ptzDevice && logErrors)
-            LogError(CString(TextTranslation::Translate(QStringLiteral("**(TA002389_P&T Control) - "))) +
-                     error);
-    }
-    return GetPTZDevice(device);
+    if (m_ptzDevice.device)
+        return m_ptzDevice.HandOut(device);
+    CString error;
+    CRefcountPtr<ThreadSafePTZDevice> created = CreatePTZDevice(error);
+    if (!created && logErrors)
+        LogError(CString(TextTranslation::Translate(QStringLiteral("**(TA002389_P&T Control) - "))) + error);
+    return m_ptzDevice.Keep(std::move(created), device);
 }
 
 void ProcessControlMode::AcquirePTZDevice(CRefcountPtr<PTZDevice>& device)
@@ -410,60 +405,44 @@ void ProcessControlMode::ConnectPTZDevice(bool wait, CRefcountPtr<PTZDevice>& de
 {
     if (device)
         return;
-    const BusyGuard busy(*this);
-    WaitBoxScope box(m_env);
-    while (!box.IsCancelled()) {
-        if (TryAcquirePTZDevice(device, true) || !wait)
-            break;
-        // The box shows its label as plain text, so "&" needs no doubling.
-        box.Show(WithoutEllipsis(TranslateText("TA002418", "Connecting to P&T device...")));
-        const int period = AppConfig::GetInt(HealthSection, PTZReconnectPeriodKey, DefaultReconnectPeriodMs);
-        if (!WaitPumping(period, box.Get()))
-            break;
-    }
-    if (!device)
+    // The box shows its label as plain text, so "&" needs no doubling.
+    const bool connected = ConnectRetrying(
+        wait, [&] { return TryAcquirePTZDevice(device, true); },
+        TranslateText("TA002418", "Connecting to P&T device..."), PTZReconnectPeriodKey);
+    if (!connected)
         throw CCustomException(PTZInitializationFailed());
 }
 
 bool ProcessControlMode::AcquirePTZDeviceUI(CRefcountPtr<PTZDevice>& device)
 {
-    if (!m_ptzDevice) {
-        CString error;
-        {
-            const CWaitCursor waitCursor;
-            m_ptzDevice = CreatePTZDevice(error);
-        }
-        if (!m_ptzDevice && m_env.showError)
-            m_env.showError(PTZInitializationFailed() + "\n" + error);
+    if (m_ptzDevice.device)
+        return m_ptzDevice.HandOut(device);
+    CString error;
+    CRefcountPtr<ThreadSafePTZDevice> created;
+    {
+        const CWaitCursor waitCursor;
+        created = CreatePTZDevice(error);
     }
-    return GetPTZDevice(device);
+    if (!created && m_env.showError)
+        m_env.showError(PTZInitializationFailed() + "\n" + error);
+    return m_ptzDevice.Keep(std::move(created), device);
 }
 
 bool ProcessControlMode::GetPTZDevice(CRefcountPtr<PTZDevice>& device)
 {
-    if (!m_ptzDevice) {
-        device = nullptr;
-        return false;
-    }
-    ++m_ptzDeviceUses;
-    device = m_ptzDevice.Get();
-    return true;
+    return m_ptzDevice.HandOut(device);
 }
 
 void ProcessControlMode::ReleasePTZDevice(CRefcountPtr<PTZDevice>& device)
 {
-    if (device && device.Get() == static_cast<PTZDevice*>(m_ptzDevice.Get()) && --m_ptzDeviceUses <= 0) {
-        m_ptzDeviceUses = 0;
-        m_ptzDevice = nullptr;
-    }
-    device = nullptr;
+    m_ptzDevice.Release(device);
 }
 
 bool ProcessControlMode::GetPTZState(bool& ready) const
 {
-    if (!m_ptzDevice)
+    if (!m_ptzDevice.device)
         return false;
-    ready = m_ptzDevice->IsReady();
+    ready = m_ptzDevice.device->IsReady();
     return true;
 }
 
@@ -477,29 +456,19 @@ bool ProcessControlMode::IsPTZInUse() const
 
 bool ProcessControlMode::AcquirePython(CRefcountPtr<Python>& python)
 {
-    if (!m_python && m_env.createPython)
-        m_python = m_env.createPython();
-    return GetPython(python);
+    if (m_python.device || !m_env.createPython)
+        return m_python.HandOut(python);
+    return m_python.Keep(m_env.createPython(), python);
 }
 
 bool ProcessControlMode::GetPython(CRefcountPtr<Python>& python)
 {
-    if (!m_python) {
-        python = nullptr;
-        return false;
-    }
-    ++m_pythonUses;
-    python = m_python;
-    return true;
+    return m_python.HandOut(python);
 }
 
 void ProcessControlMode::ReleasePython(CRefcountPtr<Python>& python)
 {
-    if (python && python == m_python && --m_pythonUses <= 0) {
-        m_pythonUses = 0;
-        m_python = nullptr;
-    }
-    python = nullptr;
+    m_python.Release(python);
 }
 
 // ---- Web-relay instances ------------------------------------------------------------------------

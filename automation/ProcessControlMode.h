@@ -212,21 +212,60 @@ private:
     // Makes the P&T device; the error text of a failure in `error`.
     CRefcountPtr<ThreadSafePTZDevice> CreatePTZDevice(CString& error) const;
     void LogError(const CString& text) const;
+    // Tries until tryOnce succeeds; with `wait`, again every reconnect period (setting periodKey)
+    // under a cancellable wait box. False when it gave up.
+    bool ConnectRetrying(bool wait, const std::function<bool()>& tryOnce, const CString& waitText,
+                         const char* periodKey);
     // Waits (pumping) about `milliseconds`; false when the wait box was cancelled meanwhile.
     bool WaitPumping(int milliseconds, ImageOpeningWaitBox* box);
     void PostFlagChange(void (ProcessControlModeEventSink::*operation)(bool), bool value);
     void ScheduleAutomationWork();
     void RunAutomationWork();
 
+    // One shared device with its use count: handed out one use at a time, dropped with the last.
+    template <class Device>
+    struct SharedDevice
+    {
+        CRefcountPtr<Device> device;
+        std::int32_t uses = 0;
+
+        // Makes `made` the device (unless null) and hands it out.
+        template <class Ref>
+        bool Keep(CRefcountPtr<Device> made, CRefcountPtr<Ref>& out)
+        {
+            if (made)
+                device = std::move(made);
+            return HandOut(out);
+        }
+        template <class Ref>
+        bool HandOut(CRefcountPtr<Ref>& out)
+        {
+            if (!device) {
+                out = nullptr;
+                return false;
+            }
+            ++uses;
+            out = static_cast<Ref*>(device.Get());
+            return true;
+        }
+        // A reference that is not this device only gets cleared.
+        template <class Ref>
+        void Release(CRefcountPtr<Ref>& ref)
+        {
+            if (ref && device && ref.Get() == static_cast<Ref*>(device.Get()) && --uses <= 0) {
+                uses = 0;
+                device = nullptr;
+            }
+            ref = nullptr;
+        }
+    };
+
     Environment m_env;
     EventSourceT<ProcessControlModeEventSink> m_events;
 
-    CRefcountPtr<DAQDevicePool> m_daqPool;
-    std::int32_t m_daqPoolUses = 0;
-    CRefcountPtr<ThreadSafePTZDevice> m_ptzDevice;
-    std::int32_t m_ptzDeviceUses = 0;
-    CRefcountPtr<Python> m_python;
-    std::int32_t m_pythonUses = 0;
+    SharedDevice<DAQDevicePool> m_daqPool;
+    SharedDevice<ThreadSafePTZDevice> m_ptzDevice;
+    SharedDevice<Python> m_python;
     struct TolvexEntry
     {
         std::shared_ptr<Tolvex> instance;

@@ -1,52 +1,19 @@
 #include "automation/ProcessControlModeHolders.h"
 
-#include "automation/ProcessControlMode.h"
 #include "platform/vossik/Tolvex.h"
 #include "platform/zentaro/DAQDevicePool.h"
 #include "platform/zentaro/PTZDevice.h"
 #include "platform/zentaro/Python.h"
 
-#include <utility>
-
 namespace tessaro {
-
-void DAQDevicePoolHolder::Release()
-{
-    m_mode.ReleaseDAQDevicePool(m_pool);
-}
-
-CRefcountPtr<DAQDevicePool> DAQDevicePoolHolder::Detach()
-{
-    return std::exchange(m_pool, nullptr);
-}
 
 bool DAQDevicePoolUIHolder::Acquire(CRefcountPtr<DAQDevicePool>& pool)
 {
     bool acquired = true;
-    if (!m_pool)
-        acquired = m_mode.AcquireDAQDevicePoolUI(m_pool);
-    pool = m_pool;
+    if (!m_device)
+        acquired = m_mode.AcquireDAQDevicePoolUI(m_device);
+    pool = m_device;
     return acquired;
-}
-
-void DAQDevicePoolUIHolder::Release()
-{
-    m_mode.ReleaseDAQDevicePool(m_pool);
-}
-
-void PTZDeviceHolder::Release()
-{
-    m_mode.ReleasePTZDevice(m_device);
-}
-
-CRefcountPtr<PTZDevice> PTZDeviceHolder::Detach()
-{
-    return std::exchange(m_device, nullptr);
-}
-
-void PythonInterpreterHolder::Release()
-{
-    m_mode.ReleasePython(m_python);
 }
 
 void DAQStateWatch::Reset()

@@ -14,90 +14,67 @@
 //
 // User-interface thread only (the mode's use counts are not locked): a delayed end of the sentry
 // is posted to the user-interface thread.
+#include "automation/ProcessControlMode.h"
 #include "platform/dravune/RefCount.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tessaro {
 
-class DAQDevicePool;
-class ProcessControlMode;
-class PTZDevice;
-class Python;
-class Tolvex;
-
-class DAQDevicePoolHolder
+// One use of a shared device of the mode, given back with `Give` when the holder ends.
+template <class Device, void (ProcessControlMode::*Give)(CRefcountPtr<Device>&)>
+class ProcessControlDeviceHolder
 {
 public:
-    explicit DAQDevicePoolHolder(ProcessControlMode& mode) : m_mode(mode) {}
-    ~DAQDevicePoolHolder() { Release(); }
-    DAQDevicePoolHolder(const DAQDevicePoolHolder&) = delete;
-    DAQDevicePoolHolder& operator=(const DAQDevicePoolHolder&) = delete;
+    explicit ProcessControlDeviceHolder(ProcessControlMode& mode) : m_mode(mode) {}
+    ~ProcessControlDeviceHolder() { Release(); }
+    ProcessControlDeviceHolder(const ProcessControlDeviceHolder&) = delete;
+    ProcessControlDeviceHolder& operator=(const ProcessControlDeviceHolder&) = delete;
 
     // The reference the mode's acquisitions fill.
-    CRefcountPtr<DAQDevicePool>& Ref() { return m_pool; }
-    DAQDevicePool* Get() const { return m_pool; }
-    void Release();
+    CRefcountPtr<Device>& Ref() { return m_device; }
+    Device* Get() const { return m_device; }
+    void Release() { (m_mode.*Give)(m_device); }
     // Moves the use out to the caller; the holder is empty afterwards.
-    CRefcountPtr<DAQDevicePool> Detach();
+    CRefcountPtr<Device> Detach() { return std::exchange(m_device, nullptr); }
 
-private:
+protected:
     ProcessControlMode& m_mode;
-    CRefcountPtr<DAQDevicePool> m_pool;
+    CRefcountPtr<Device> m_device;
 };
 
-class DAQDevicePoolUIHolder
+class DAQDevicePoolHolder final
+    : public ProcessControlDeviceHolder<DAQDevicePool, &ProcessControlMode::ReleaseDAQDevicePool>
 {
 public:
-    explicit DAQDevicePoolUIHolder(ProcessControlMode& mode) : m_mode(mode) {}
-    ~DAQDevicePoolUIHolder() { Release(); }
-    DAQDevicePoolUIHolder(const DAQDevicePoolUIHolder&) = delete;
-    DAQDevicePoolUIHolder& operator=(const DAQDevicePoolUIHolder&) = delete;
+    using ProcessControlDeviceHolder::ProcessControlDeviceHolder;
+};
+
+class DAQDevicePoolUIHolder final
+    : public ProcessControlDeviceHolder<DAQDevicePool, &ProcessControlMode::ReleaseDAQDevicePool>
+{
+public:
+    using ProcessControlDeviceHolder::ProcessControlDeviceHolder;
 
     // False only when the first, interactive attempt reported errors; `pool` receives what the
     // holder keeps (possibly null).
     bool Acquire(CRefcountPtr<DAQDevicePool>& pool);
-    void Release();
-
-private:
-    ProcessControlMode& m_mode;
-    CRefcountPtr<DAQDevicePool> m_pool;
 };
 
-class PTZDeviceHolder
+class PTZDeviceHolder final
+    : public ProcessControlDeviceHolder<PTZDevice, &ProcessControlMode::ReleasePTZDevice>
 {
 public:
-    explicit PTZDeviceHolder(ProcessControlMode& mode) : m_mode(mode) {}
-    ~PTZDeviceHolder() { Release(); }
-    PTZDeviceHolder(const PTZDeviceHolder&) = delete;
-    PTZDeviceHolder& operator=(const PTZDeviceHolder&) = delete;
-
-    CRefcountPtr<PTZDevice>& Ref() { return m_device; }
-    PTZDevice* Get() const { return m_device; }
-    void Release();
-    CRefcountPtr<PTZDevice> Detach();
-
-private:
-    ProcessControlMode& m_mode;
-    CRefcountPtr<PTZDevice> m_device;
+    using ProcessControlDeviceHolder::ProcessControlDeviceHolder;
 };
 
-class PythonInterpreterHolder
+class PythonInterpreterHolder final
+    : public ProcessControlDeviceHolder<Python, &ProcessControlMode::ReleasePython>
 {
 public:
-    explicit PythonInterpreterHolder(ProcessControlMode& mode) : m_mode(mode) {}
-    ~PythonInterpreterHolder() { Release(); }
-    PythonInterpreterHolder(const PythonInterpreterHolder&) = delete;
-    PythonInterpreterHolder& operator=(const PythonInterpreterHolder&) = delete;
-
-    CRefcountPtr<Python>& Ref() { return m_python; }
-    Python* Get() const { return m_python; }
-    void Release();
-
-private:
-    ProcessControlMode& m_mode;
-    CRefcountPtr<Python> m_python;
+    using ProcessControlDeviceHolder::ProcessControlDeviceHolder;
 };
 
 class DAQStateWatch
