@@ -3,6 +3,8 @@
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/SimulatedPTZDevice.h"
 
+#include <optional>
+
 namespace tessaro {
 
 RealtimeFactoryPTZSection::RealtimeFactoryPTZSection(CRefcountPtr<SettingsProfile> section)
@@ -11,9 +13,12 @@ RealtimeFactoryPTZSection::RealtimeFactoryPTZSection(CRefcountPtr<SettingsProfil
 
 CRefcountPtr<PTZDevice> RealtimeFactoryPTZSection::CreateDevice()
 {
-    if (!m_section->HasValue("Driver"))
+    const std::optional<SettingsProfileValue> value = m_section->FindValue({}, "Driver");
+    if (!value)
         throw CCustomException("No pan-tilt driver is configured: the setting \"Driver\" is missing.");
-    const CString driver = m_section->GetString("Driver", CString());
+    if (value->type != StreamValueType::String)
+        throw CCustomException("The pan-tilt setting \"Driver\" must be a text naming the driver.");
+    const CString driver(value->bytes);
     if (driver.CompareNoCase(SimulatedDriver) != 0)
         throw CCustomException::Formatted(
             "The pan-tilt setting \"Driver\" has the value \"%s\": the only driver is \"simulated\".",

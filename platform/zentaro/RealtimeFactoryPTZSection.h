@@ -6,9 +6,9 @@
 // The process-control mode builds one on the section when it creates its device and calls
 // CreateDevice once:
 //
-//   RealtimeFactoryPTZSection factory(project.GetSection("PTZ"));
-//   CRefcountPtr<PTZDevice> head = factory.CreateDevice();   // throws CException
-//   CRefcountPtr<ThreadSafePTZDevice> shared = CreateThreadSafePTZDevice(head, logError);
+//   RealtimeFactoryPTZSection factory(sharedSection);          // the section "PTZ"
+//   CRefcountPtr<PTZDevice> head = factory.CreateDevice();     // throws CException
+//   CRefcountPtr<ThreadSafePTZDevice> shared(new ThreadSafePTZDeviceImpl(head, logError));
 //
 // The section is read at CreateDevice, so a changed section counts from the next device on.
 #include "platform/dravune/SettingsProfile.h"

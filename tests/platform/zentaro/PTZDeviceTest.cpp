@@ -72,6 +72,7 @@ TEST(PTZSection, GoodSectionsMakeTheHeadTheyDescribeAndBadOnesNameKeyAndValue)
         {"Driver s \"simulated\" Presets s \"a;b\" FailPreset s \"B\"", "", {"a", "b"}, true},
         {"", "\"Driver\" is missing", {}, true},
         {"Driver s \"sony\"", "\"Driver\" has the value \"sony\"", {}, true},
+        {"Driver i 1", "\"Driver\" must be a text", {}, true},
         {"Driver s \"simulated\" Presets i 3",
          "\"Presets\" has the value \"3\": it must be a text",
          {},
