@@ -25,6 +25,8 @@ struct ActionConditionContext
     const ThermoProbeValueSource* values = nullptr; // never null during an evaluation
     // The state of another condition of the set at this frame (-1 for an unknown name).
     std::function<int(const CString&)> stateOf;
+    // The devices of the active set (null when it is not active).
+    const ActionIO* io = nullptr;
 };
 
 class ActionCondition : public ActionFunction

@@ -7,10 +7,19 @@
 // operation may be called from any thread (the frame worker, the user-interface thread) and
 // returns at once: the moves are the shared ThreadSafePTZDevice's. Errors of moves are kept for
 // AcknowledgeLastError instead of being thrown.
+//
+// PTZPatrolImpl is the implementation (how it rounds, holds and resumes is documented there);
+// PTZPatrolImpl::Create makes the program's patrol on the shared device with PTZPatrolParameters.
 #include "platform/dravune/RefCount.h"
 #include "platform/framework/CString.h"
 
 namespace tessaro {
+
+struct PTZPatrolParameters
+{
+    // The seconds each preset is held; -1.0 holds each until the dwelling is broken.
+    double dwellTime = 10.0;
+};
 
 class PTZPatrol : public IRefCounterT<CRefCountMultiThreadModel>
 {

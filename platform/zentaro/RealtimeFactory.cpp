@@ -3,6 +3,7 @@
 #include "platform/zentaro/ActionConditionCombination.h"
 #include "platform/zentaro/ActionConditionImageHeader.h"
 #include "platform/zentaro/ActionConditionMeasurement.h"
+#include "platform/zentaro/ActionConditionPTZ.h"
 #include "platform/zentaro/ActionConditionTimePulse.h"
 
 namespace tessaro {
@@ -20,6 +21,7 @@ void RegisterConditionType(KeyedRegistry<ActionConditionCreator>& registry)
 RealtimeFactory::RealtimeFactory()
 {
     RegisterConditionType<ActionConditionMeasurement>(m_conditionTypes.registry);
+    RegisterConditionType<ActionConditionPTZ>(m_conditionTypes.registry);
     RegisterConditionType<ActionConditionTimePulse>(m_conditionTypes.registry);
     RegisterConditionType<ActionConditionCombination>(m_conditionTypes.registry);
     RegisterConditionType<ActionConditionImageHeader>(m_conditionTypes.registry);

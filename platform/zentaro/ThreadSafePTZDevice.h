@@ -5,6 +5,7 @@
 // (the pan-tilt action runs on the frame worker under two) never block on device I/O. Queries
 // answer what the command thread last learnt. A failed command surfaces through the patrol's
 // AcknowledgeLastError and the event log, not as an exception to the caller that queued it.
+// ThreadSafePTZDeviceImpl is the implementation.
 #include "platform/zentaro/PTZDevice.h"
 
 namespace tessaro {
@@ -14,6 +15,10 @@ class ThreadSafePTZDevice : public PTZDevice
 public:
     // The wrapped device (for the thread that created the wrapper, before it is shared).
     virtual PTZDevice* GetDevice() const = 0;
+    // The text of the last failed command, once: later calls give an empty text until another
+    // command fails. The patrol takes the errors of its moves from here; a wrapper that keeps no
+    // errors answers an empty text.
+    virtual CString AcknowledgeLastError() { return CString(); }
 };
 
 } // namespace tessaro
