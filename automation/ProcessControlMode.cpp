@@ -23,7 +23,9 @@
 #include "platform/zentaro/PTZDevice.h"
 #include "platform/zentaro/Python.h"
 #include "platform/zentaro/RealtimeFactoryPTZ.h"
+#include "platform/zentaro/RealtimeFactoryPTZSection.h"
 #include "platform/zentaro/ThreadSafePTZDevice.h"
+#include "platform/zentaro/ThreadSafePTZDeviceImpl.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,6 +48,12 @@ std::unique_ptr<ProcessControlMode>& InstanceSlot()
 CString DAQInitializationFailed()
 {
     return TranslateText("TA001865", "DAQ initialization failed.");
+}
+
+// What the pan-tilt device's entries in the event log begin with.
+CString PTZLogPrefix()
+{
+    return CString(TextTranslation::Translate(QStringLiteral("**(TA002389_P&T Control) - ")));
 }
 
 CString PTZInitializationFailed()
@@ -143,6 +151,16 @@ ProcessControlMode::Environment ProcessControlMode::ProgramEnvironment()
 {
     Environment env;
     env.sharedSection = [](const CString& name) { return Project::Instance().GetSharedSection(name); };
+    env.createPTZFactory =
+        [](const CRefcountPtr<SettingsProfile>& section) -> std::unique_ptr<RealtimeFactoryPTZ> {
+        return std::make_unique<RealtimeFactoryPTZSection>(section);
+    };
+    env.wrapPTZDevice = [](const CRefcountPtr<PTZDevice>& device) -> CRefcountPtr<ThreadSafePTZDevice> {
+        // Moves run on the wrapper's command thread; their failures go to the event log.
+        return new ThreadSafePTZDeviceImpl(device, [](const CString& error) {
+            SystemLog::Instance().Error(PTZLogPrefix() + error, CDateTime::GetUTCSystemTime());
+        });
+    };
     env.isLiveSupplyRunning = CurrentLiveSupplyRuns;
     env.createWaitBox = []() -> std::unique_ptr<ImageOpeningWaitBox> {
         return std::make_unique<ProgressDialogWaitBox>(QApplication::activeWindow());
@@ -229,7 +247,7 @@ CRefcountPtr<ThreadSafePTZDevice> ProcessControlMode::CreatePTZDevice(CString& e
     try {
         if (!m_env.createPTZFactory || !m_env.wrapPTZDevice)
             throw CCustomException(PTZInitializationFailed());
-        const std::unique_ptr<RealtimeFactoryPTZ> factory = m_env.createPTZFactory(*SharedSection("PTZ"));
+        const std::unique_ptr<RealtimeFactoryPTZ> factory = m_env.createPTZFactory(SharedSection("PTZ"));
         if (!factory)
             throw CCustomException(PTZInitializationFailed());
         const CRefcountPtr<PTZDevice> device = factory->CreateDevice();
@@ -391,7 +409,7 @@ bool ProcessControlMode::TryAcquirePTZDevice(CRefcountPtr<PTZDevice>& device, bo
     CString error;
     CRefcountPtr<ThreadSafePTZDevice> created = CreatePTZDevice(error);
     if (!created && logErrors)
-        LogError(CString(TextTranslation::Translate(QStringLiteral("**(TA002389_P&T Control) - "))) + error);
+        LogError(PTZLogPrefix() + error);
     return m_ptzDevice.Keep(std::move(created), device);
 }
 

@@ -80,7 +80,8 @@ public:
                                                   std::vector<CString>& errors)>
             createDAQPool;
         // The pan-tilt factory for the section, and the wrapper shared devices are handed out in.
-        std::function<std::unique_ptr<RealtimeFactoryPTZ>(const SettingsProfile& section)> createPTZFactory;
+        std::function<std::unique_ptr<RealtimeFactoryPTZ>(const CRefcountPtr<SettingsProfile>& section)>
+            createPTZFactory;
         std::function<CRefcountPtr<ThreadSafePTZDevice>(const CRefcountPtr<PTZDevice>& device)> wrapPTZDevice;
         // The interpreter with the program's output window and extension modules.
         std::function<CRefcountPtr<Python>()> createPython;

@@ -238,7 +238,7 @@ protected:
             lastPool = new FakePool(counts, section);
             return CRefcountPtr<DAQDevicePool>(lastPool);
         };
-        env.createPTZFactory = [this](const SettingsProfile&) {
+        env.createPTZFactory = [this](const CRefcountPtr<SettingsProfile>&) {
             return std::make_unique<FakePTZFactory>(counts, headError);
         };
         env.wrapPTZDevice = [](const CRefcountPtr<PTZDevice>& device) {
