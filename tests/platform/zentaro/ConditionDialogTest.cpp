@@ -223,7 +223,9 @@ TEST(ConditionDialogs, MeasurementDialogRefusesBadInputAndKeepsTheCondition)
         const auto condition = MeasurementCondition();
         const Settings before = condition->GetSettings();
         ActionConditionMeasurementDialog dialog(*condition, nullptr, true, nullptr);
-        dialog.ThresholdBox()->setValue(12.0); // a good change beside the bad one is not written either
+        // Good changes beside the bad one are not written either.
+        dialog.NameEdit()->setText(QStringLiteral("Renamed"));
+        dialog.ThresholdBox()->setValue(12.0);
         test.change(dialog);
         dialog.accept();
         EXPECT_TRUE(IsRefused(dialog, *dialog.MessageLabel()));
