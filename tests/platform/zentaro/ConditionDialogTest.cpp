@@ -428,25 +428,21 @@ TEST(ConditionDialogs, EditUIWritesOnOkAndKeepsTheConditionOnCancel)
     for (const DialogCase& test : DialogCases()) {
         SCOPED_TRACE(test.type);
         const CString options = test.options(*test.condition);
-        const ActionIO io;
-        const bool cancelled = WithModalDialog(
-            [&](QDialog& dialog) {
-                dialog.findChild<QLineEdit*>(QStringLiteral("name"))->setText(QStringLiteral("Other"));
-                test.changeOption(dialog);
-                dialog.reject();
-            },
-            [&] { return test.condition->EditUI(nullptr, nullptr, io, true); });
-        EXPECT_FALSE(cancelled);
+        // Renames the condition, changes one option and closes the dialog with `close`.
+        const auto editAndClose = [&](void (QDialog::*close)()) {
+            return WithModalDialog(
+                [&](QDialog& dialog) {
+                    dialog.findChild<QLineEdit*>(QStringLiteral("name"))->setText(QStringLiteral("Other"));
+                    test.changeOption(dialog);
+                    (dialog.*close)();
+                },
+                [&] { return test.condition->EditUI(nullptr, nullptr, ActionIO(), true); });
+        };
+        EXPECT_FALSE(editAndClose(&QDialog::reject));
         EXPECT_EQ(test.condition->GetName(), CString("Named"));
         EXPECT_EQ(test.options(*test.condition), options);
 
-        const bool accepted = WithModalDialog(
-            [&](QDialog& dialog) {
-                dialog.findChild<QLineEdit*>(QStringLiteral("name"))->setText(QStringLiteral("Other"));
-                test.changeOption(dialog);
-                dialog.accept();
-            },
-            [&] { return test.condition->EditUI(nullptr, nullptr, io, true); });
+        const bool accepted = editAndClose(&QDialog::accept);
         EXPECT_TRUE(accepted);
         EXPECT_EQ(test.condition->GetName(), CString("Other"));
         EXPECT_EQ(test.condition->GetDescription(), CString("described"));
