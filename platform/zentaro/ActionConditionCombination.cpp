@@ -3,6 +3,7 @@
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/zentaro/ActionConditionCombinationDialog.h"
 
 namespace tessaro {
 
@@ -70,6 +71,13 @@ void ActionConditionCombination::LoadOptions(IIStream& in)
         }
     }
     SetCombination(Operator(op), operands);
+}
+
+bool ActionConditionCombination::EditUI(QWidget* parent, ProbedThermoImage* /*image*/, const ActionIO& /*io*/,
+                                        bool edit)
+{
+    ActionConditionCombinationDialog dialog(*this, edit, parent);
+    return dialog.Run();
 }
 
 } // namespace tessaro

@@ -32,6 +32,7 @@ public:
     void RenameReferencedCondition(const CString& oldName, const CString& newName) override;
     void SaveOptions(IOStream& out) const override;
     void LoadOptions(IIStream& in) override;
+    bool EditUI(QWidget* parent, ProbedThermoImage* image, const ActionIO& io, bool edit) override;
 
 private:
     Operator m_operator = Operator::And;

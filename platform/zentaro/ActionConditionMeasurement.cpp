@@ -3,6 +3,7 @@
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/zentaro/ActionConditionMeasurementDialog.h"
 #include "platform/zentaro/ActionMeasurementSet.h"
 #include "platform/zentaro/ActionMeasurementThermoProbe.h"
 #include "platform/zentaro/ThermoProbeValueSource.h"
@@ -139,6 +140,13 @@ void ActionConditionMeasurement::LoadOptions(IIStream& in)
             in.SkipValue();
     }
     SetSettings(settings);
+}
+
+bool ActionConditionMeasurement::EditUI(QWidget* parent, ProbedThermoImage* image, const ActionIO& /*io*/,
+                                        bool edit)
+{
+    ActionConditionMeasurementDialog dialog(*this, image, edit, parent);
+    return dialog.Run();
 }
 
 } // namespace tessaro

@@ -56,6 +56,7 @@ public:
     void CreateMeasurements(ActionMeasurementSet& set) const override;
     void SaveOptions(IOStream& out) const override;
     void LoadOptions(IIStream& in) override;
+    bool EditUI(QWidget* parent, ProbedThermoImage* image, const ActionIO& io, bool edit) override;
 
 private:
     std::optional<double> MeasuredValue(const ActionConditionContext& context) const;

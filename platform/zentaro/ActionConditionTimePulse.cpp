@@ -3,6 +3,7 @@
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/zentaro/ActionConditionTimePulseDialog.h"
 
 #include <cmath>
 
@@ -47,6 +48,13 @@ void ActionConditionTimePulse::LoadOptions(IIStream& in)
             in.SkipValue();
     }
     SetPeriod(period);
+}
+
+bool ActionConditionTimePulse::EditUI(QWidget* parent, ProbedThermoImage* /*image*/, const ActionIO& /*io*/,
+                                      bool edit)
+{
+    ActionConditionTimePulseDialog dialog(*this, edit, parent);
+    return dialog.Run();
 }
 
 } // namespace tessaro

@@ -23,6 +23,7 @@ public:
     void Reset() override { m_next.reset(); }
     void SaveOptions(IOStream& out) const override;
     void LoadOptions(IIStream& in) override;
+    bool EditUI(QWidget* parent, ProbedThermoImage* image, const ActionIO& io, bool edit) override;
 
 private:
     double m_period = 1.0;

@@ -1,10 +1,23 @@
 #include "platform/zentaro/DecoratedActionCondition.h"
 
 #include "platform/framework/Exceptions.h"
+#include "platform/zentaro/DecoratedActionConditionDialog.h"
+
+#include <QString>
 
 #include <cmath>
 
 namespace tessaro {
+
+namespace {
+
+void CheckDelays(double onDelay, double offDelay)
+{
+    if (!(onDelay >= 0.0 && offDelay >= 0.0 && std::isfinite(onDelay) && std::isfinite(offDelay)))
+        throw CCustomException("A condition's delays must be numbers of seconds, not negative.");
+}
+
+} // namespace
 
 DecoratedActionCondition::DecoratedActionCondition(CRefcountPtr<ActionCondition> inner, double onDelay,
                                                    double offDelay)
@@ -12,10 +25,47 @@ DecoratedActionCondition::DecoratedActionCondition(CRefcountPtr<ActionCondition>
 {
     if (!m_inner)
         throw CCustomException("A delayed condition needs a condition.");
-    if (!(onDelay >= 0.0 && offDelay >= 0.0 && std::isfinite(onDelay) && std::isfinite(offDelay)))
-        throw CCustomException("A condition's delays must be numbers of seconds, not negative.");
+    CheckDelays(onDelay, offDelay);
     SetName(m_inner->GetName());
     SetDescription(m_inner->GetDescription());
+}
+
+void DecoratedActionCondition::SetDelays(double onDelay, double offDelay)
+{
+    CheckDelays(onDelay, offDelay);
+    m_onDelay = onDelay;
+    m_offDelay = offDelay;
+}
+
+CString DecoratedActionCondition::DecorationDescription() const
+{
+    const auto seconds = [](double value) { return QString::number(value, 'g', 6); };
+    return CString(QStringLiteral("on %1 s, off %2 s").arg(seconds(m_onDelay), seconds(m_offDelay)));
+}
+
+bool DecoratedActionCondition::IsDecorationAvailable(const ActionCondition& condition)
+{
+    return !condition.IsTriggerOnly();
+}
+
+bool DecoratedActionCondition::EditDecoratedUI(QWidget* parent)
+{
+    if (!IsDecorationAvailable(*m_inner))
+        return false;
+    DecoratedActionConditionDialog dialog(*this, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool DecoratedActionCondition::EditUI(QWidget* parent, ProbedThermoImage* image, const ActionIO& io,
+                                      bool edit)
+{
+    m_inner->SetName(GetName());
+    m_inner->SetDescription(GetDescription());
+    if (!m_inner->EditUI(parent, image, io, edit))
+        return false;
+    SetName(m_inner->GetName());
+    SetDescription(m_inner->GetDescription());
+    return true;
 }
 
 void DecoratedActionCondition::Reset()
