@@ -7,13 +7,14 @@
 // measured even while the picture is held.
 //
 // Readiness by routine kind: e-mail and snapshot at passes 1 and 2, image subtraction at pass 1,
-// other kinds at no pass. Reference counted; the routine fields are set before the execution is
-// attached to a frame and read-only afterwards, so any thread may ask.
-#include "platform/dravune/RefCount.h"
+// other kinds at no pass. It is the engine's execution (ActionRoutineExe), which the engine carries
+// from the frame worker to the user-interface thread. Reference counted; the routine fields are
+// set before the execution is attached to a frame and read-only afterwards, so any thread may ask.
+#include "platform/zentaro/ActionRoutineExe.h"
 
 namespace tessaro {
 
-class CalvetroActionRoutineExe : public IRefCounterT<CRefCountMultiThreadModel>
+class CalvetroActionRoutineExe : public ActionRoutineExe
 {
 public:
     enum RoutineKind : int

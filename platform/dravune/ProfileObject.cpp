@@ -26,10 +26,18 @@ bool ReadProfileObject_Throw(const SettingsProfile& profile, const CString& key,
     if (id != object.GetPersistID())
         in.Fail(FormatString("a stored '%s' where '%s' is expected", id.GetString(),
                              object.GetPersistID().GetString()));
+    {
+        // The value must be one well-formed object before the object reads any of it, so that a
+        // refused value leaves an object that reads all or nothing as it was.
+        CIStreamText whole;
+        whole.OpenFromString(CString(value->bytes), source);
+        CString key;
+        whole.ReadKey(key);
+        whole.SkipValue();
+        if (whole.ReadKey(key))
+            whole.Fail("more than one stored object");
+    }
     object.Load(in);
-    CString extra;
-    if (in.ReadKey(extra))
-        in.Fail("more than one stored object");
     return true;
 }
 

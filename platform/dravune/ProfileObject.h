@@ -2,7 +2,8 @@
 // A persistent object (IPersistent) kept as one text value of a settings profile: the value under
 // the key holds the object's record (its persist id and its block) in the keyed-value text stream
 // on one line. The stored record is outside input: a broken one, or one of another object kind,
-// fails with CFormatException naming the key.
+// fails with CFormatException naming the key; a value that is not one well-formed record fails
+// before the object reads anything.
 #include "platform/framework/CString.h"
 
 namespace tessaro {

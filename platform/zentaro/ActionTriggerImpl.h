@@ -1,58 +1,44 @@
 #pragma once
-// ActionTriggerImpl: an event that starts or stops a recorder: the engine's own triggers
-// (identified by their trigger ids) and condition triggers, which fire when a named condition
-// triggers. A trigger is created inactive; Activate arms it with a value that it hands to its
-// listener each time it fires, Deactivate disarms it. An armed trigger looks at every processing
-// frame (ProcessFrame) and fires through OnTrigger; a disarmed one never informs its listener.
+// ActionTriggerImpl: the base of every trigger (see ActionTrigger): it keeps the listener, the
+// armed mark and the value, passes a probed image's frame on to ProcessFrame and informs the
+// listener only while armed. A kind adds its id, display name and the frames it fires at; one with
+// options overrides HasOptions, ShowOptions and SerializeSettings (the base has none).
 //
-// Stored by its id (GetId) and its settings (SerializeSettings); a stored id that the program no
-// longer offers is refused when recording starts.
-//
-// Reference counted. Set up (listener, options, settings, activation) on the user-interface
-// thread while the trigger is disarmed; ProcessFrame, OnTrigger and OnTriggerError run on the frame
-// worker thread, where they call the listener (see ActionTriggerListener).
-#include "platform/dravune/RefCount.h"
-#include "platform/framework/CString.h"
+// The armed mark and the value are atomic: the user-interface thread arms and disarms while the
+// frame worker thread reads them. The listener is replaced only while the trigger is disarmed.
+#include "platform/zentaro/ActionTrigger.h"
 
-class QWidget;
+#include <atomic>
 
 namespace tessaro {
 
-class ActionTriggerListener;
-class CThermo;
-class IStream;
-
-class ActionTriggerImpl : public IRefCounterT<CRefCountMultiThreadModel>
+class ActionTriggerImpl : public ActionTrigger
 {
 public:
-    // Replaces the listener (null: none). The caller keeps the listener alive until it replaces it.
-    virtual void AlterListener(ActionTriggerListener* listener) = 0;
+    void AlterListener(ActionTriggerListener* listener) override { m_listener = listener; }
 
-    // The stored identity and the name shown in the trigger choosers.
-    virtual CString GetId() const = 0;
-    virtual CString GetDisplayName() const = 0;
-    // Whether the trigger has options for the user; ShowOptions opens them as a modal window and
-    // answers whether the user changed them.
-    virtual bool HasOptions() const = 0;
-    virtual bool ShowOptions(QWidget* parent) = 0;
-    // Writes the settings into an output stream (IOStream) or reads them back from an input
-    // stream (IIStream), whichever the stream is; malformed settings throw CFormatException and
-    // leave the trigger as it was.
-    virtual void SerializeSettings(IStream& stream) = 0;
+    bool HasOptions() const override { return false; }
+    bool ShowOptions(QWidget*) override { return false; }
+    void SerializeSettings(IStream&) override {}
 
-    // Arms the trigger with the value handed to the listener when it fires.
-    virtual void Activate(long value) = 0;
-    virtual void Deactivate() = 0;
-    virtual bool IsActive() const = 0;
-    // The value given to Activate.
-    virtual long GetValue() const = 0;
+    void Rearm(long value) override { Activate(value); }
+    void Activate(long value) override;
+    void Deactivate() override { m_active = false; }
+    bool IsActive() const override { return m_active; }
+    long GetValue() const override { return m_value; }
 
-    // Looks at a processing frame in one of the frame passes (the frame is null when there is no
-    // image); fires when its event lies in that frame.
-    virtual void ProcessFrame(int pass, CThermo* frame) = 0;
-    // Informs the listener that the trigger fired with the value, or of an error.
-    virtual void OnTrigger(long value) = 0;
-    virtual void OnTriggerError(const CString& message) = 0;
+    void ProcessProbedImage(int pass, ProbedThermoImage* image) override;
+    void OnTrigger(long value) override;
+    void OnTriggerError(const CString& message) override;
+
+protected:
+    // Called by Activate before the trigger is armed: forget what earlier frames left.
+    virtual void OnArmed() {}
+
+private:
+    ActionTriggerListener* m_listener = nullptr;
+    std::atomic<bool> m_active{false};
+    std::atomic<long> m_value{0};
 };
 
 } // namespace tessaro

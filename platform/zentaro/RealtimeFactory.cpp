@@ -58,6 +58,19 @@ void RealtimeFactory::UnregisterSourceFactory(const ThermoImageSourceFactory& fa
     m_sources.Remove(factory.GetId(), &factory);
 }
 
+const ActionTriggerFactory* RealtimeFactory::FindTriggerFactoryByTriggerId(const CString& id,
+                                                                           int& index) const
+{
+    for (const ActionTriggerFactory* factory : GetTriggerFactories()) {
+        const int found = factory->FindTriggerId(id);
+        if (found >= 0) {
+            index = found;
+            return factory;
+        }
+    }
+    return nullptr;
+}
+
 const ActionConditionFactory& RealtimeFactory::GetActionConditionFactory() const
 {
     return m_conditionTypes;

@@ -4,12 +4,15 @@
 // the camera-link dialogs list them and the project's stored driver identifier finds one again.
 // It also holds the automation condition types (GetActionConditionFactory): the library's own,
 // "temperature", "ptz", "time_pulse", "combo" and "image_header", are registered in that order
-// when the instance is made; other types register later and follow them.
+// when the instance is made; other types register later and follow them. The trigger kinds of the
+// recorders come from its trigger factories (GetTriggerFactories: the library's own,
+// RealtimeTriggerFactory).
 //
 // Threads: factories register before main; the lists are read on the user-interface thread.
 #include "platform/dravune/KeyedRegistry.h"
 #include "platform/framework/CString.h"
 #include "platform/zentaro/ActionConditionFactory.h"
+#include "platform/zentaro/RealtimeTriggerFactory.h"
 #include "platform/zentaro/ThermoImageSource.h"
 
 #include <vector>
@@ -52,6 +55,11 @@ public:
     // always built in. It decides whether pan-tilt control is offered at all.
     bool IsPTZDeviceFactoriesAvailable() const { return true; }
 
+    // The library's trigger factories, in the order the recorders list them.
+    std::vector<const ActionTriggerFactory*> GetTriggerFactories() const { return {&m_triggers}; }
+    // The factory that offers a trigger of that id, with the kind's index in it; null when none.
+    const ActionTriggerFactory* FindTriggerFactoryByTriggerId(const CString& id, int& index) const;
+
 private:
     class ConditionTypes final : public ActionConditionFactory
     {
@@ -65,6 +73,7 @@ private:
     RealtimeFactory();
     KeyedRegistry<const ThermoImageSourceFactory*> m_sources{"Image source factory"};
     ConditionTypes m_conditionTypes;
+    RealtimeTriggerFactory m_triggers;
 };
 
 } // namespace tessaro

@@ -12,11 +12,8 @@
 #include "platform/zentaro/ActionConditionTimePulse.h"
 #include "platform/zentaro/DecoratedActionCondition.h"
 #include "platform/zentaro/RealtimeFactory.h"
-#include "tests/common/TestData.h"
 #include "tests/platform/zentaro/ConditionSetReader.h"
-
-#include <QDirIterator>
-#include <QFile>
+#include "tests/platform/zentaro/KeptInputs.h"
 
 #include <gtest/gtest.h>
 
@@ -169,16 +166,7 @@ TEST(ActionConditionSelfSet, CountsAndLengthsAreBounded)
 
 TEST(ActionConditionSelfSet, EveryKeptInputOfTheReaderKeepsItsRules)
 {
-    QDirIterator it(test::SourcePath("tests/platform/zentaro/condition_set_corpus"), QDir::Files);
-    int count = 0;
-    while (it.hasNext()) {
-        const QString path = it.next();
-        ++count;
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        EXPECT_EQ(test::ReadConditionSet(file.readAll()), QString()) << path.toStdString();
-    }
-    EXPECT_GE(count, 4);
+    test::ReplayKeptInputs("tests/platform/zentaro/condition_set_corpus", test::ReadConditionSet);
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+// Fuzz target of the function-set reader: the bytes are read as the value a project stores a
+// condition set under, into a set that already holds a condition. Besides a crash or a hang, a
+// broken rule of ReadFunctionSet (an error other than a format error, a failed read that changed
+// the set, a set that does not read back as written or does not evaluate) is a finding. Run:
+// build-fuzz/fuzz/function_set_fuzz -max_total_time=300 tests/platform/zentaro/function_set_corpus
+// (copy findings into that folder; they run as a regular test).
+#include "tests/platform/zentaro/FunctionSetReader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QString error = tessaro::test::ReadFunctionSet(input);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        std::abort();
+    }
+    return 0;
+}
