@@ -114,7 +114,11 @@ void WinApp::SetMainWnd(QWidget* window)
 
 void WinApp::OnMainWindowDestroyed()
 {
-    QCoreApplication::exit(0);
+    // Only a running loop is ended. With none running (the window goes after the loop has
+    // returned, during the shut-down), the exit would stay pending and make the next loop
+    // that starts, a dialog's exec() included, return at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 DocTemplate* WinApp::AddDocTemplate(std::unique_ptr<DocTemplate> docTemplate)

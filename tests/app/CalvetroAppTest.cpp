@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 
 #include <algorithm>
 #include <atomic>
@@ -171,6 +172,12 @@ protected:
         CrashCollector::Deactivate();
         for (const QString& file : QDir(CalvetroApp::GetCrashFolder()).entryList({"crash-*"}, QDir::Files))
             QFile::remove(QDir(CalvetroApp::GetCrashFolder()).filePath(file));
+        // These tests start and end the application. A quit given while no loop runs, or left
+        // pending, would end the loops of the tests after them (every dialog's exec() would
+        // return at once): the next loop must still run until it is told to stop.
+        QEventLoop next;
+        QTimer::singleShot(0, &next, [&next] { next.exit(7); });
+        EXPECT_EQ(next.exec(), 7) << "a quit of this test was left pending";
     }
 
 public:
@@ -231,8 +238,10 @@ TEST_F(CalvetroAppTest, ARestartStartsTheNewProcessOnlyOnceThisRunHasFreedItsIns
     });
     ASSERT_TRUE(reloader.RestartWithQuestion(0, CString()));
     EXPECT_TRUE(indexAtStart.empty()) << "nothing starts while this run goes on";
-    // The run ends its event loop and shuts down as the program's does.
-    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    // The run ends its event loop and shuts down as the program's does: the restart's own quit
+    // ends it, and the stand-by quit goes with this test instead of ending a later test's loop.
+    QObject standByGuard;
+    QTimer::singleShot(0, &standByGuard, [] { QCoreApplication::quit(); });
     QCoreApplication::exec();
     EXPECT_TRUE(indexAtStart.empty()) << "the instance is still held when the event loop ends";
     app.ExitInstance();
@@ -338,7 +347,10 @@ TEST_F(CalvetroAppTest, ClosingTheMainWindowEndsTheLoopOnlyAfterACompletedStartU
         ASSERT_TRUE(app.InitInstance());
         ASSERT_NE(app.GetMainWnd(), nullptr);
         QTimer::singleShot(0, [&app] { delete app.GetMainWnd(); });
-        QTimer::singleShot(5000, [] { QCoreApplication::exit(42); });
+        // The safety stop goes with this block: left pending, it would end the event loops of
+        // whatever test runs five seconds later (a dialog's exec() would return at once).
+        QObject stopGuard;
+        QTimer::singleShot(5000, &stopGuard, [] { QCoreApplication::exit(42); });
         EXPECT_EQ(QCoreApplication::exec(), 0);
         app.ExitInstance();
     }
