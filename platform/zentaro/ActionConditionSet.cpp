@@ -143,6 +143,7 @@ void ActionConditionSet::Update(const CThermo* frame, const ThermoProbeValueSour
     context.frame = frame;
     context.time = m_time;
     context.values = &values;
+    context.io = &GetIO();
     std::function<int(std::size_t)> evaluate = [&](std::size_t index) -> int {
         if (now[index] == Evaluating)
             return -1; // a loop the checks let through: undefined rather than endless

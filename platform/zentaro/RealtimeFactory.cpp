@@ -1,6 +1,7 @@
 #include "platform/zentaro/RealtimeFactory.h"
 
 #include "platform/zentaro/ActionConditionCombination.h"
+#include "platform/zentaro/ActionConditionDAQ.h"
 #include "platform/zentaro/ActionConditionImageHeader.h"
 #include "platform/zentaro/ActionConditionMeasurement.h"
 #include "platform/zentaro/ActionConditionTimePulse.h"
@@ -23,6 +24,7 @@ RealtimeFactory::RealtimeFactory()
     RegisterConditionType<ActionConditionTimePulse>(m_conditionTypes.registry);
     RegisterConditionType<ActionConditionCombination>(m_conditionTypes.registry);
     RegisterConditionType<ActionConditionImageHeader>(m_conditionTypes.registry);
+    RegisterConditionType<ActionConditionDAQ>(m_conditionTypes.registry);
 }
 
 RealtimeFactory& RealtimeFactory::Instance()
