@@ -3,8 +3,8 @@
 // ThermoImageSourceFactory under its identifier (a static registrar in the driver's source file);
 // the camera-link dialogs list them and the project's stored driver identifier finds one again.
 // It also holds the automation condition types (GetActionConditionFactory): the library's own,
-// "temperature", "time_pulse", "combo" and "image_header", are registered in that order when the
-// instance is made; other types register later and follow them.
+// "temperature", "time_pulse", "combo", "image_header" and "daq", are registered in that order
+// when the instance is made; other types register later and follow them.
 //
 // Threads: factories register before main; the lists are read on the user-interface thread.
 #include "platform/dravune/KeyedRegistry.h"

@@ -2,10 +2,9 @@
 // a pool), the test follows the chosen port's kind, OK refuses a bad choice with a visible reason,
 // and an accepted choice lands in the condition, also through the condition's EditUI.
 #include "platform/zentaro/ActionConditionDAQDialog.h"
-#include "platform/dravune/SettingsProfileFile.h"
 #include "platform/zentaro/ActionConditionDAQ.h"
 #include "platform/zentaro/ActionIO.h"
-#include "platform/zentaro/SimulatedDAQDevice.h"
+#include "tests/platform/zentaro/SimulatedDAQSection.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +21,7 @@ namespace {
 
 CRefcountPtr<SimulatedDAQDevice> MakeDialogPool()
 {
-    const CRefcountPtr<SettingsProfile> section(
-        new SettingsProfileFile(QStringLiteral("daq.pproj"), QByteArray(R"(
-calvetro-stream 1
-Driver s "simulated"
-DigitalInputs i 1
-DigitalInput1 s "Door"
-AnalogInputs i 1
-AnalogInput1 s "Level"
-AnalogInput1Min d 0
-AnalogInput1Max d 10
-AnalogInput1Unit s "V"
-)")));
-    std::vector<CString> errors;
-    return SimulatedDAQDevice::Create(*section, errors);
+    return test::MakeSimulatedDAQ(test::InputsDAQSection);
 }
 
 TEST(ActionConditionDAQDialog, ChoosesAPortOfThePoolAndGivesTheConditionTheChoice)

@@ -5,12 +5,11 @@
 #include "platform/zentaro/ActionConditionDAQ.h"
 #include "platform/dravune/CIStreamText.h"
 #include "platform/dravune/COStreamText.h"
-#include "platform/dravune/SettingsProfileFile.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/ActionConditionSelfSet.h"
 #include "platform/zentaro/RealtimeFactory.h"
-#include "platform/zentaro/SimulatedDAQDevice.h"
 #include "platform/zentaro/ThermoProbeValueSource.h"
+#include "tests/platform/zentaro/SimulatedDAQSection.h"
 
 #include <gtest/gtest.h>
 
@@ -24,19 +23,7 @@ namespace {
 
 CRefcountPtr<SimulatedDAQDevice> MakeInputPool()
 {
-    const CRefcountPtr<SettingsProfile> section(
-        new SettingsProfileFile(QStringLiteral("daq.pproj"), QByteArray(R"(
-calvetro-stream 1
-Driver s "simulated"
-DigitalInputs i 1
-DigitalInput1 s "Door"
-AnalogInputs i 1
-AnalogInput1 s "Level"
-)")));
-    std::vector<CString> errors;
-    CRefcountPtr<SimulatedDAQDevice> pool = SimulatedDAQDevice::Create(*section, errors);
-    EXPECT_TRUE(errors.empty());
-    return pool;
+    return test::MakeSimulatedDAQ(test::InputsDAQSection);
 }
 
 CRefcountPtr<ActionConditionDAQ> MakeDAQCondition(const char* name,

@@ -3,9 +3,9 @@
 // ports but refuses every write), every output write read back with its value, label and time,
 // and the watchdog resetting the outputs when it is not fed in time (on a fake clock).
 #include "platform/zentaro/SimulatedDAQDevice.h"
-#include "platform/dravune/SettingsProfileFile.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/DAQWatchdog.h"
+#include "tests/platform/zentaro/SimulatedDAQSection.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,6 @@
 using namespace tessaro;
 
 namespace {
-
-// A section of the given keys (keyed-value text, one record a line).
-CRefcountPtr<SettingsProfile> DAQSection(const char* keys)
-{
-    return CRefcountPtr<SettingsProfile>(
-        new SettingsProfileFile(QStringLiteral("daq.pproj"), QByteArray("calvetro-stream 1\n") + keys));
-}
 
 constexpr const char* GoodDAQSection = R"(
 Driver s "simulated"
@@ -60,17 +53,13 @@ struct FakeDAQClock
 
 CRefcountPtr<SimulatedDAQDevice> MakeGoodDAQ(FakeDAQClock& clock)
 {
-    std::vector<CString> errors;
-    CRefcountPtr<SimulatedDAQDevice> pool =
-        SimulatedDAQDevice::Create(*DAQSection(GoodDAQSection), errors, clock.Get());
-    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front().GetString());
-    return pool;
+    return test::MakeSimulatedDAQ(GoodDAQSection, clock.Get());
 }
 
 TEST(SimulatedDAQDevice, ListsThePortsOfTheSectionWithRangesResetValuesAndInputValues)
 {
     std::vector<CString> errors;
-    const CRefcountPtr<DAQDevicePool> pool = CreateDAQDevicePool(*DAQSection(GoodDAQSection), errors);
+    const CRefcountPtr<DAQDevicePool> pool = CreateDAQDevicePool(*test::DAQSection(GoodDAQSection), errors);
     ASSERT_TRUE(pool);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(pool->GetInputPortNames(DAQDevicePool::PortDigital), (std::vector<CString>{"Door", "Start"}));
@@ -209,7 +198,7 @@ TEST(SimulatedDAQDevice, ABadSectionGivesErrorsNamingKeyAndValueAndAPoolThatRefu
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         std::vector<CString> errors;
-        const CRefcountPtr<DAQDevicePool> pool = CreateDAQDevicePool(*DAQSection(c.keys), errors);
+        const CRefcountPtr<DAQDevicePool> pool = CreateDAQDevicePool(*test::DAQSection(c.keys), errors);
         ASSERT_TRUE(pool);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(std::string(errors[0].GetString()).find(c.error), std::string::npos)
@@ -327,7 +316,7 @@ TEST(SimulatedDAQDevice, ADeviceWithoutWatchdogHandsOutNone)
 {
     std::vector<CString> errors;
     const CRefcountPtr<DAQDevicePool> pool =
-        CreateDAQDevicePool(*DAQSection("Driver s \"simulated\"\nWatchdog b 0"), errors);
+        CreateDAQDevicePool(*test::DAQSection("Driver s \"simulated\"\nWatchdog b 0"), errors);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(pool->GetWatchdog(), nullptr);
 }
