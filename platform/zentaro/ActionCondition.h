@@ -13,6 +13,7 @@
 namespace tessaro {
 
 class CThermo;
+struct ActionIO;
 class ThermoProbeValueSource;
 class ActionMeasurementSet;
 class IIStream;
@@ -25,7 +26,7 @@ struct ActionConditionContext
     const ThermoProbeValueSource* values = nullptr; // never null during an evaluation
     // The state of another condition of the set at this frame (-1 for an unknown name).
     std::function<int(const CString&)> stateOf;
-    // The devices of the active set (null when it is not active).
+    // The devices the set was activated with (each may be missing); null when it has none.
     const ActionIO* io = nullptr;
 };
 

@@ -11,6 +11,8 @@
 // Reference counted and shared by use count (the process-control mode hands it out). Every
 // operation may be called from the user-interface thread and the frame worker thread at once: an
 // implementation locks itself. Errors of the devices are thrown as CException.
+//
+// CreateDAQDevicePool (below) is how the process-control mode makes the pool from the section.
 #include "platform/dravune/RefCount.h"
 #include "platform/framework/CString.h"
 #include "platform/zentaro/DAQAnalogOutput.h"
@@ -20,6 +22,7 @@
 namespace tessaro {
 
 class DAQWatchdog;
+class SettingsProfile;
 
 class DAQDevicePool : public IRefCounterT<CRefCountMultiThreadModel>
 {
@@ -39,6 +42,8 @@ public:
         PortDigital = 0,
         PortAnalog = 1,
     };
+    // The longest port name a section or a condition may give.
+    static constexpr int MaxPortNameLength = 64;
 
     // The state of the devices that serve the given use.
     virtual int GetState(bool inputs, bool outputs) const = 0;
@@ -57,6 +62,26 @@ public:
     virtual CRefcountPtr<DAQAnalogOutput> GetAnalogOutput(const CString& port) = 0;
     // The devices' watchdog, or null when they have none; owned by the pool.
     virtual DAQWatchdog* GetWatchdog() = 0;
+
+    // The inputs, as conditions of type "daq" read them. A pool without inputs keeps these
+    // defaults: no names, and every read throws.
+    //
+    // The names of the input ports of a kind, in the order of the section.
+    virtual std::vector<CString> GetInputPortNames(int kind) const;
+    // The value of the input port now (port names compared without case). Throws CException for
+    // a name the pool does not know as an input of that kind, and while the inputs are not ready.
+    virtual bool ReadDigitalInput(const CString& port);
+    virtual double ReadAnalogInput(const CString& port);
+    // The range and unit of an analog input; false when it has no fixed range or no such input.
+    virtual bool GetAnalogInputRange(const CString& port, double& minimum, double& maximum,
+                                     CString& unit) const;
 };
+
+// Makes the pool the shared section "DAQ" describes ("Driver" names the devices; "simulated" is
+// the one driver, see SimulatedDAQDevice.h for its keys). Every fault of the section is appended
+// to `errors` as a text naming the key and its value, and the pool is made nonetheless: it lists
+// the ports that were read well, reports state 5 (failed) for every use and refuses every write.
+// An unknown or missing driver gives a pool without ports. Never throws for a bad section.
+CRefcountPtr<DAQDevicePool> CreateDAQDevicePool(const SettingsProfile& section, std::vector<CString>& errors);
 
 } // namespace tessaro

@@ -3,8 +3,9 @@
 // activated it must be fed by the device's driver within the timeout; when the program stops
 // working it is not, and the device resets all outputs to their reset values by itself.
 //
-// Called on the user-interface thread (the system-health monitor arms and disarms it). Errors of
-// the device are thrown as CException.
+// Called on the user-interface thread (the system-health monitor arms and disarms it, and feeds
+// it on every health check while the program works; output writes do not feed it). Errors of the
+// device are thrown as CException.
 
 namespace tessaro {
 
@@ -15,6 +16,7 @@ public:
     {
         StateInactive = 0,
         StateActive = 1,
+        StateExpired = 2, // inactive: it expired and reset the outputs; Activate arms it again
     };
 
     virtual ~DAQWatchdog() = default;
@@ -23,6 +25,9 @@ public:
     // Arms the watchdog with a timeout in seconds (above 0).
     virtual void Activate(double timeoutSeconds) = 0;
     virtual void Deactivate() = 0;
+    // Tells the armed watchdog that the program still works: the timeout starts again. Nothing
+    // when it is not armed.
+    virtual void Feed() = 0;
 };
 
 } // namespace tessaro

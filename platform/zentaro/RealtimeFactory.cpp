@@ -1,6 +1,7 @@
 #include "platform/zentaro/RealtimeFactory.h"
 
 #include "platform/zentaro/ActionConditionCombination.h"
+#include "platform/zentaro/ActionConditionDAQ.h"
 #include "platform/zentaro/ActionConditionImageHeader.h"
 #include "platform/zentaro/ActionConditionMeasurement.h"
 #include "platform/zentaro/ActionConditionPTZ.h"
@@ -21,6 +22,7 @@ void RegisterConditionType(KeyedRegistry<ActionConditionCreator>& registry)
 RealtimeFactory::RealtimeFactory()
 {
     RegisterConditionType<ActionConditionMeasurement>(m_conditionTypes.registry);
+    RegisterConditionType<ActionConditionDAQ>(m_conditionTypes.registry);
     RegisterConditionType<ActionConditionPTZ>(m_conditionTypes.registry);
     RegisterConditionType<ActionConditionTimePulse>(m_conditionTypes.registry);
     RegisterConditionType<ActionConditionCombination>(m_conditionTypes.registry);

@@ -3,9 +3,9 @@
 // ThermoImageSourceFactory under its identifier (a static registrar in the driver's source file);
 // the camera-link dialogs list them and the project's stored driver identifier finds one again.
 // It also holds the automation condition types (GetActionConditionFactory): the library's own,
-// "temperature", "ptz", "time_pulse", "combo" and "image_header", are registered in that order
-// when the instance is made; other types register later and follow them. The trigger kinds of the
-// recorders come from its trigger factories (GetTriggerFactories: the library's own,
+// "temperature", "daq", "ptz", "time_pulse", "combo" and "image_header", are registered in that
+// order when the instance is made; other types register later and follow them. The trigger kinds
+// of the recorders come from its trigger factories (GetTriggerFactories: the library's own,
 // RealtimeTriggerFactory).
 //
 // Threads: factories register before main; the lists are read on the user-interface thread.

@@ -368,7 +368,7 @@ TEST(ActionConditionFactory, ListsTheTypesInOrderAndTheFilteredFactoryLeavesOutT
 {
     const ActionConditionFactory& factory = RealtimeFactory::Instance().GetActionConditionFactory();
     EXPECT_EQ(factory.GetTypeIds(),
-              (std::vector<CString>{"temperature", "ptz", "time_pulse", "combo", "image_header"}));
+              (std::vector<CString>{"temperature", "daq", "ptz", "time_pulse", "combo", "image_header"}));
     for (const CString& id : factory.GetTypeIds()) {
         const CRefcountPtr<ActionCondition> condition = factory.Create(id);
         ASSERT_TRUE(condition) << id.GetString();
@@ -379,7 +379,7 @@ TEST(ActionConditionFactory, ListsTheTypesInOrderAndTheFilteredFactoryLeavesOutT
         "combo", [] { return CRefcountPtr<ActionCondition>(new ActionConditionImageHeader()); }));
 
     const ActionFunctionFilteredFactory filtered(factory, "", {"temperature", "python"});
-    EXPECT_EQ(filtered.GetTypeIds(), (std::vector<CString>{"ptz", "time_pulse", "combo", "image_header"}));
+    EXPECT_EQ(filtered.GetTypeIds(), (std::vector<CString>{"daq", "ptz", "time_pulse", "combo", "image_header"}));
     EXPECT_FALSE(filtered.Create("temperature"));
     EXPECT_TRUE(filtered.Create("combo"));
 }
