@@ -151,6 +151,7 @@ ProcessControlMode::Environment ProcessControlMode::ProgramEnvironment()
 {
     Environment env;
     env.sharedSection = [](const CString& name) { return Project::Instance().GetSharedSection(name); };
+    env.createDAQPool = CreateDAQDevicePool;
     env.createPTZFactory =
         [](const CRefcountPtr<SettingsProfile>& section) -> std::unique_ptr<RealtimeFactoryPTZ> {
         return std::make_unique<RealtimeFactoryPTZSection>(section);

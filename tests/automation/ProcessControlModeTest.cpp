@@ -47,6 +47,7 @@ public:
     int GetState() const override { return 0; }
     void Activate(double) override {}
     void Deactivate() override { ++m_counts.watchdogDeactivations; }
+    void Feed() override {}
 
 private:
     DeviceCounts& m_counts;
