@@ -245,8 +245,9 @@ TEST(GPSCoordinatesCorpusTest, EveryCorpusInputReadsBackOrFailsCleanly)
         int readings = 0;
         EXPECT_NO_THROW(readings = test::ReadCoordinateAndRoundTrip(file.readAll()));
         read += readings;
-        if (name == QLatin1String("dms") || name == QLatin1String("carry"))
+        if (name == QLatin1String("dms") || name == QLatin1String("carry")) {
             EXPECT_EQ(readings, 1);
+        }
     }
     EXPECT_GT(read, 0);
 }
