@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the GPS tests: a pseudo-terminal pair whose far end stands in for a GPS receiver on a
-// serial port (the tracker opens the near end by its device name in /dev/pts), a clock the tests
-// move by hand, and an event pump with a time limit.
+// serial port (the tracker opens the near end by its device name in /dev/pts), sentences with
+// their checksums, a clock the tests move by hand, and an event pump with a time limit.
 #include "app/GPSTracker.h"
 
 #include <QByteArray>
@@ -56,6 +56,15 @@ private:
     int m_port = -1;     // the serial port's end, kept open so that the terminal stays
     QString m_path;
 };
+
+// The NMEA sentence of the body ("GPGGA,..."), with its checksum and line end.
+inline QByteArray NmeaLine(const QByteArray& body)
+{
+    unsigned char sum = 0;
+    for (const char c : body)
+        sum ^= static_cast<unsigned char>(c);
+    return "$" + body + "*" + QByteArray::number(sum, 16).toUpper().rightJustified(2, '0') + "\r\n";
+}
 
 // A clock in milliseconds that moves only when told.
 class ManualClock
