@@ -324,7 +324,6 @@ bool CalvetroApp::InitInstance()
 
     OnStep(Step::GpsTracker);
     GPSTracker::Instance();
-    Call(GetServices().createGpsTracker);
 
     OnStep(Step::ShellOpen);
     m_shellChannel = std::make_unique<ShellOpenChannel>();

@@ -98,8 +98,6 @@ public:
         std::function<void()> createAutoStart;
         // Initialises the report library (templates and notations installed once).
         std::function<void()> initReportLibrary;
-        // Creates the GPS tracker.
-        std::function<void()> createGpsTracker;
         // Chooses a report template and starts the report (the shell's print request, deferred by
         // the main frame).
         std::function<void()> startReport;

@@ -9,6 +9,8 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
+#include <chrono>
+
 namespace tessaro {
 
 namespace {
@@ -17,6 +19,12 @@ constexpr int kDefaultBaudRate = 4800;
 constexpr qsizetype kMaxLine = 256;
 
 std::atomic<bool> g_openPorts{true};
+
+QString& DeviceFolder()
+{
+    static QString folder;
+    return folder;
+}
 
 std::function<QStringList()>& PortSource()
 {
@@ -76,10 +84,25 @@ bool GPSTracker::GetCurrentFrame(CGPSFrame& frame) const
     if (!m_enabled)
         return false;
     std::scoped_lock lock(m_mutex);
-    if (!m_valid)
+    if (!m_valid || NowLocked() - m_fixTime >= FixTimeoutMs)
         return false;
     frame = m_frame;
     return true;
+}
+
+std::int64_t GPSTracker::NowLocked() const
+{
+    if (m_clock)
+        return m_clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void GPSTracker::SetClockForTesting(Clock clock)
+{
+    std::scoped_lock lock(m_mutex);
+    m_clock = std::move(clock);
 }
 
 void GPSTracker::Stop()
@@ -91,6 +114,11 @@ void GPSTracker::Stop()
     }
     m_line.clear();
     std::scoped_lock lock(m_mutex);
+    ResetLocked();
+}
+
+void GPSTracker::ResetLocked()
+{
     m_valid = false;
     m_frame = CGPSFrame();
 }
@@ -100,7 +128,8 @@ void GPSTracker::Restart()
     Stop();
     if (!m_enabled || m_port.IsEmpty() || !IsSafeFileName(m_port.toQString()) || !g_openPorts)
         return;
-    m_serial = std::make_unique<QSerialPort>(m_port.toQString());
+    const QString folder = DeviceFolder().isEmpty() ? QStringLiteral("/dev") : DeviceFolder();
+    m_serial = std::make_unique<QSerialPort>(folder + QLatin1Char('/') + m_port.toQString());
     m_serial->setBaudRate(AppConfig::GetInt(Section, "BaudRate", kDefaultBaudRate));
     if (!m_serial->open(QIODevice::ReadOnly)) {
         SystemLog::Instance().Warning(CString(QStringLiteral("The GPS receiver on %1 cannot be read: %2")
@@ -123,10 +152,22 @@ void GPSTracker::OnReceived(const QByteArray& bytes)
         }
         if (!m_line.isEmpty() && m_line.size() <= kMaxLine) {
             std::scoped_lock lock(m_mutex);
+            const std::int64_t now = NowLocked();
+            // A fix that timed out is not merged with what the receiver says next.
+            if (m_valid && now - m_fixTime >= FixTimeoutMs)
+                ResetLocked();
             CGPSFrame frame = m_frame;
-            if (ReadNmeaSentence(m_line, frame)) {
+            switch (ReadNmeaSentence(m_line, frame)) {
+            case NmeaFix::Valid:
                 m_frame = frame;
                 m_valid = true;
+                m_fixTime = now;
+                break;
+            case NmeaFix::Lost:
+                ResetLocked();
+                break;
+            case NmeaFix::None:
+                break;
             }
         }
         m_line.clear();
@@ -152,6 +193,11 @@ void GPSTracker::SetPortSourceForTesting(std::function<QStringList()> source)
 void GPSTracker::SetOpenPortsForTesting(bool open)
 {
     g_openPorts = open;
+}
+
+void GPSTracker::SetDeviceFolderForTesting(const QString& folder)
+{
+    DeviceFolder() = folder;
 }
 
 } // namespace tessaro

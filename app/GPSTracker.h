@@ -9,8 +9,13 @@
 // A port that cannot be opened is reported in the event log once per settings change; the
 // tracker then has no fix until the settings change or the program starts again.
 //
+// The fix is lost (GetCurrentFrame answers false until the next valid fix) when the receiver
+// says it has none (RMC status "V", GGA quality 0) or when no valid fix came for FixTimeoutMs.
+// The age of a fix is measured on a monotonic clock that tests replace.
+//
 // Threads: the reader runs on the user-interface thread (Qt's serial port signals);
-// GetCurrentFrame may be called from any thread: m_mutex guards m_frame and m_valid.
+// GetCurrentFrame may be called from any thread: m_mutex guards m_frame, m_valid, m_fixTime and
+// m_clock.
 #include "platform/framework/CString.h"
 #include "platform/norvaly/CGPSFrame.h"
 
@@ -19,6 +24,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -33,6 +39,10 @@ public:
     static constexpr const char* Section = "GPSTracker";
     static constexpr const char* KeyEnabled = "Enabled";
     static constexpr const char* KeyPort = "Port";
+    // A fix older than this is lost.
+    static constexpr std::int64_t FixTimeoutMs = 5000;
+    // Milliseconds on a monotonic clock.
+    using Clock = std::function<std::int64_t()>;
 
     // The tracker, created (and started when enabled) on first use.
     static GPSTracker& Instance();
@@ -59,19 +69,29 @@ public:
     static void SetPortSourceForTesting(std::function<QStringList()> source);
     // Tests that only exercise the settings keep the tracker from opening serial devices.
     static void SetOpenPortsForTesting(bool open);
+    // The folder of the serial devices ("/dev"; tests give the folder of a pseudo-terminal, an
+    // empty text restores it). Takes effect at the next restart.
+    static void SetDeviceFolderForTesting(const QString& folder);
+    // Replaces the clock the age of a fix is measured on (null: the steady clock).
+    void SetClockForTesting(Clock clock);
 
 private:
     void LoadSettings();
     void Restart();
     void Stop();
+    // The lock is held by the caller.
+    std::int64_t NowLocked() const;
+    void ResetLocked();
 
     std::atomic<bool> m_enabled{false};
     CString m_port;
     std::unique_ptr<QSerialPort> m_serial;
     QByteArray m_line; // the sentence being received
     mutable std::mutex m_mutex;
-    CGPSFrame m_frame;    // guarded by m_mutex
-    bool m_valid = false; // guarded by m_mutex
+    CGPSFrame m_frame;          // guarded by m_mutex
+    bool m_valid = false;       // guarded by m_mutex
+    std::int64_t m_fixTime = 0; // when m_frame was last valid; guarded by m_mutex
+    Clock m_clock;              // guarded by m_mutex
 };
 
 } // namespace tessaro

@@ -69,13 +69,17 @@ bool ReadPosition(const QList<QByteArray>& fields, int at, CGPSFrame& frame)
 }
 
 // $--RMC,time,status,lat,N,lon,E,speed(knots),course,date,...
-bool ReadRmc(const QList<QByteArray>& fields, CGPSFrame& frame)
+NmeaFix ReadRmc(const QList<QByteArray>& fields, CGPSFrame& frame)
 {
-    if (fields.size() < 10 || fields[2] != "A")
-        return false;
+    if (fields.size() < 10)
+        return NmeaFix::None;
+    if (fields[2] == "V")
+        return NmeaFix::Lost;
+    if (fields[2] != "A")
+        return NmeaFix::None;
     CGPSFrame read = frame;
     if (!ReadPosition(fields, 3, read))
-        return false;
+        return NmeaFix::None;
     if (const std::optional<double> knots = Number(fields[7]); knots && *knots >= 0)
         read.speed = *knots * kKnotsToMetresPerSecond;
     if (const std::optional<double> course = Number(fields[8]); course && *course >= 0 && *course < 360)
@@ -86,45 +90,47 @@ bool ReadRmc(const QList<QByteArray>& fields, CGPSFrame& frame)
     if (date.isValid() && time.isValid())
         read.time = QDateTime(date, time, Qt::UTC);
     frame = read;
-    return true;
+    return NmeaFix::Valid;
 }
 
 // $--GGA,time,lat,N,lon,E,quality,satellites,hdop,altitude,M,...
-bool ReadGga(const QList<QByteArray>& fields, CGPSFrame& frame)
+NmeaFix ReadGga(const QList<QByteArray>& fields, CGPSFrame& frame)
 {
     if (fields.size() < 10)
-        return false;
+        return NmeaFix::None;
+    if (fields[6] == "0")
+        return NmeaFix::Lost;
     const std::optional<double> quality = Number(fields[6]);
     if (!quality || *quality <= 0)
-        return false;
+        return NmeaFix::None;
     CGPSFrame read = frame;
     if (!ReadPosition(fields, 2, read))
-        return false;
+        return NmeaFix::None;
     if (const std::optional<double> satellites = Number(fields[7]);
         satellites && *satellites >= 0 && *satellites < 100)
         read.satellites = static_cast<int>(*satellites);
     if (const std::optional<double> altitude = Number(fields[9]); altitude && std::fabs(*altitude) < 100000)
         read.altitude = *altitude;
     frame = read;
-    return true;
+    return NmeaFix::Valid;
 }
 
 } // namespace
 
-bool ReadNmeaSentence(const QByteArray& sentence, CGPSFrame& frame)
+NmeaFix ReadNmeaSentence(const QByteArray& sentence, CGPSFrame& frame)
 {
     QByteArray body;
     if (sentence.size() > kMaxSentence || !ChecksumIsValid(sentence, body))
-        return false;
+        return NmeaFix::None;
     const QList<QByteArray> fields = body.split(',');
     if (fields.isEmpty() || fields[0].size() != 5)
-        return false;
+        return NmeaFix::None;
     const QByteArray type = fields[0].mid(2);
     if (type == "RMC")
         return ReadRmc(fields, frame);
     if (type == "GGA")
         return ReadGga(fields, frame);
-    return false;
+    return NmeaFix::None;
 }
 
 } // namespace tessaro

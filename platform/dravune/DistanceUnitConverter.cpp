@@ -3,6 +3,7 @@
 #include "platform/dravune/WinAppRegistry.h"
 
 #include <atomic>
+#include <cmath>
 
 namespace tessaro {
 
@@ -12,6 +13,7 @@ constexpr const char* kSection = "CONFIG";
 constexpr const char* kKey = "DistanceUnit";
 constexpr int kUnknown = -1;
 constexpr double kMetresPerFoot = 0.3048;
+constexpr double kMetresPerMile = 1609.344;
 
 std::atomic<int> g_distanceUnit{kUnknown}; // cached profile value; -1 until read
 
@@ -48,6 +50,18 @@ double DistanceUnitConverter::FromMetres(double metres)
 CString DistanceUnitConverter::GetUnitSymbol()
 {
     return GetDistanceUnit() == unitImperial ? CString("ft") : CString("m");
+}
+
+CString DistanceUnitConverter::FormatDistanceWithUnit(double metres)
+{
+    if (GetDistanceUnit() == unitImperial) {
+        if (std::fabs(metres) < kMetresPerMile)
+            return FormatString("%.1f ft", metres / kMetresPerFoot);
+        return FormatString("%.3f mi", metres / kMetresPerMile);
+    }
+    if (std::fabs(metres) < 1000.0)
+        return FormatString("%.1f m", metres);
+    return FormatString("%.3f km", metres / 1000.0);
 }
 
 CString GetDistanceUnitSelectionDisplayString(int unit)

@@ -1,9 +1,9 @@
 #pragma once
 // DistanceUnitConverter: the unit in which lengths and distances (rulers, measure lines, GPS
-// speeds) are shown: 0 metric (metres), 1 imperial (feet). The user's choice is stored in the
-// profile (section "CONFIG", value "DistanceUnit", default 0); a stored value that is not a unit
-// reads as metric and is reported once.
-// Threads: the unit may be read from any thread; it is changed on the user-interface thread.
+// speeds, distances between GPS positions) are shown: 0 metric (metres), 1 imperial (feet). The user's choice
+// is stored in the profile (section "CONFIG", value "DistanceUnit", default 0); a stored value that is not a
+// unit reads as metric and is reported once. Threads: the unit may be read from any thread; it is changed on
+// the user-interface thread.
 #include "platform/framework/CString.h"
 
 namespace tessaro {
@@ -28,6 +28,10 @@ public:
     // A length in metres in the user's unit, and the unit's symbol ("m", "ft").
     static double FromMetres(double metres);
     static CString GetUnitSymbol();
+    // A distance in metres as text in the user's unit, with the unit: below 1000 m "12.3 m",
+    // else "1.235 km"; imperial below one mile "40.4 ft", else "1.235 mi". The decimal
+    // separator is the calling thread's (CDecimalByLocale chooses it).
+    static CString FormatDistanceWithUnit(double metres);
 };
 
 // The text by which the unit is offered for selection ("Metric (m)", "Imperial (ft)").

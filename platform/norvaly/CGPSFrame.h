@@ -1,5 +1,7 @@
 #pragma once
 // A GPS fix carried by a thermogram (position in degrees WGS84, altitude in metres, UTC time).
+#include "platform/dravune/CGPSCoordinates.h"
+#include "platform/dravune/DistanceUnitConverter.h"
 #include "platform/framework/CString.h"
 
 #include <QDateTime>
@@ -36,6 +38,17 @@ struct CGPSFrame
                 .arg(minutes, 6, 'f', 3, QLatin1Char('0'));
         };
         return CString(part(latitude, 'N', 'S') + QLatin1Char(' ') + part(longitude, 'E', 'W'));
+    }
+
+    CGPSCoordinates GetCoordinates() const { return CGPSCoordinates(latitude, longitude); }
+    // The latitude and the longitude as degrees, minutes and seconds (CDMSCoord::ToString).
+    CString GetLatString() const { return GetCoordinates().LatitudeToDMS().ToString(); }
+    CString GetLongString() const { return GetCoordinates().LongitudeToDMS().ToString(); }
+    // The altitude in the user's distance unit: "545.4 m".
+    CString GetHeightString() const
+    {
+        return FormatString("%.1f %s", DistanceUnitConverter::FromMetres(altitude),
+                            DistanceUnitConverter::GetUnitSymbol().GetString());
     }
 
     friend bool operator==(const CGPSFrame&, const CGPSFrame&) = default;

@@ -196,7 +196,6 @@ TEST_F(CalvetroAppTest, StartsUpAndShutsDownInTheirOrders)
         return true;
     };
     services.initReportLibrary = [&] { hooks.push_back("reports"); };
-    services.createGpsTracker = [&] { hooks.push_back("gps"); };
     services.createAutoStart = [&] { hooks.push_back("autostart"); };
     services.destroyProcessControlMode = [&] { hooks.push_back("pcm"); };
     services.freeRealtimeResources = [&] { hooks.push_back("realtime"); };
@@ -217,7 +216,7 @@ TEST_F(CalvetroAppTest, StartsUpAndShutsDownInTheirOrders)
     app.steps.clear();
     app.ExitInstance();
     EXPECT_EQ(app.steps, kFullShutDown);
-    EXPECT_EQ(hooks, (std::vector<std::string>{"project", "reports", "gps", "autostart", "pcm", "realtime",
+    EXPECT_EQ(hooks, (std::vector<std::string>{"project", "reports", "autostart", "pcm", "realtime",
                                                "word"}));
     EXPECT_EQ(CountNormalExitEntries(), exitsBefore + 1);
 }

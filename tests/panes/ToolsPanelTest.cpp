@@ -377,10 +377,11 @@ TEST(ToolsPanelRegistryTest, MakersAreRefusedForUnknownPanesAndTheFrameMakesTheP
 {
     EXPECT_FALSE(ToolsPanel::AddToolWindowMaker(9, [](ToolsPanel&) { return ToolsPanel::ToolWindow{}; }));
     EXPECT_FALSE(ToolsPanel::AddToolWindowMaker(0, nullptr));
-    // The windows of this library are registered: image information and metadata.
+    // The windows of this library are registered: image information, metadata and GPS data.
     const ToolsPanel::ToolWindowMakers registered = ToolsPanel::GetToolWindowMakers();
     EXPECT_TRUE(registered.contains(ToolsPanel::paneCameraInfo));
     EXPECT_TRUE(registered.contains(ToolsPanel::paneMetadata));
+    EXPECT_TRUE(registered.contains(ToolsPanel::paneGps));
     const std::vector<int> panes = MainFrameDocking::GetPaneWindowMakerIds();
     EXPECT_NE(std::find(panes.begin(), panes.end(), int(MainFrameDocking::paneToolsPanel)), panes.end());
     EXPECT_NE(std::find(panes.begin(), panes.end(), int(MainFrameDocking::paneComments)), panes.end());
