@@ -56,6 +56,11 @@ void RealtimeFactory::UnregisterSourceFactory(const ThermoImageSourceFactory& fa
     m_sources.Remove(factory.GetId(), &factory);
 }
 
+void RealtimeFactory::FreeResources()
+{
+    DisconnectAllSources();
+}
+
 const ActionConditionFactory& RealtimeFactory::GetActionConditionFactory() const
 {
     return m_conditionTypes;
