@@ -325,8 +325,11 @@ TEST_F(LiveSupplyTest, ThePaneShowsTheLinkAndItsButtonsDriveTheSupply)
     EXPECT_TRUE(simulated->GetSettingsAdjuster()->IsActive());
     simulated->GetControls()->NoiseBox()->setValue(0.5);
     ThermoSourceParameters stored;
-    EXPECT_TRUE(PumpUntil([&] { return ReadConnectParameters(*project, "Simulated", stored); }, 5000));
-    EXPECT_EQ(stored[CString("Noise")], "0.5");
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return ReadConnectParameters(*project, "Simulated", stored) && stored[CString("Noise")] == "0.5";
+        },
+        5000));
     EXPECT_TRUE(simulated->GetSettingsAdjuster()->IsDocumentModified());
     simulated->GetSettingsAdjuster()->End(0);
     PumpFor(20);
