@@ -16,7 +16,7 @@ CameraLinkAdjustDialog::CameraLinkAdjustDialog(RealtimeSupply& supply, Project& 
     : CameraLinkDialogCommonBase(parent), m_supply(supply), m_project(project)
 {
     setObjectName(QStringLiteral("CameraLinkAdjustDialog"));
-    setWindowTitle(TranslateText("TA001895", "Acquisition Parameters").toQString());
+    setWindowTitle(TranslateText("CV0112", "Acquisition Parameters").toQString());
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     GetLayout()->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CameraLinkAdjustDialog::accept);

@@ -39,13 +39,13 @@ CameraLinkSetupDialog::CameraLinkSetupDialog(Project& project, QWidget* parent)
       m_status(new QLabel(this)), m_start(nullptr)
 {
     setObjectName(QStringLiteral("CameraLinkSetupDialog"));
-    setWindowTitle(TranslateText("TA001893", "Acquisition Setup").toQString());
+    setWindowTitle(TranslateText("CV0110", "Acquisition Setup").toQString());
     m_masterNotice->setObjectName(QStringLiteral("masterNotice"));
     m_masterNotice->setWordWrap(true);
     m_sourceBox->setObjectName(QStringLiteral("source"));
     m_connect->setObjectName(QStringLiteral("connect"));
     m_configure->setObjectName(QStringLiteral("configure"));
-    m_configure->setText(TextTranslation::Translate(QStringLiteral("**(TA001894_Configure) ...")));
+    m_configure->setText(TextTranslation::Translate(QStringLiteral("**(CV0111_Configure) ...")));
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setWordWrap(true);
 
@@ -172,7 +172,7 @@ void CameraLinkSetupDialog::UpdateStatus()
         status = TranslateText("TA001884", "Not connected to a camera.");
     } else if (connected) {
         const CString camera = GetConnectedImagerName(*m_source);
-        status = camera.IsEmpty() ? TranslateText("TA000131", "Connected.")
+        status = camera.IsEmpty() ? TranslateText("TA000131", "Connected") + "."
                                   : TranslateText("TA001885", "Connected to:") + " " + camera;
     } else {
         QVariant failure;
