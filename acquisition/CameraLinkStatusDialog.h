@@ -10,6 +10,7 @@
 // It listens to the attached supply (rates, lost and restored camera, start, stop, hold) and
 // keeps the source's connection parameters in the project when the source reports them changed
 // (imager event 0). User-interface thread only; detaches from the supply when destroyed.
+#include "acquisition/RealtimeSupply.h"
 #include "acquisition/RealtimeSupplyEventSink.h"
 #include "app/AppMessageSubscriber.h"
 #include "app/ProjectEventSink.h"
@@ -23,8 +24,6 @@ class QPushButton;
 namespace tessaro {
 
 class Project;
-class RealtimeSupply;
-class ThermoDoc;
 
 class CameraLinkStatusDialog : public QWidget,
                                public AppMessageSubscriber,

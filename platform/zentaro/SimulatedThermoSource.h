@@ -68,7 +68,7 @@ private:
     {
     public:
         explicit Adjuster(SimulatedThermoSource& source) : m_source(source) {}
-        bool IsActive() const override { return m_source.m_controls != nullptr; }
+        bool IsActive() const override { return m_source.m_controls && m_source.m_controls->isVisible(); }
         bool IsDocumentModified() const override { return m_source.m_adjusted; }
         void End(int reason) override;
 

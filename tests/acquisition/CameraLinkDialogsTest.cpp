@@ -11,6 +11,7 @@
 #include "acquisition/CameraLinkStatusDialog.h"
 #include "acquisition/ThermoDocLiveSource.h"
 #include "app/MainFrameAutomation.h"
+#include "document/PreviewPictureWindow.h"
 #include "platform/dravune/CDoubleSpinButtonCtrl.h"
 #include "platform/dravune/SettingsProfile.h"
 #include "platform/zentaro/SimulatedCameraControls.h"
@@ -344,6 +345,48 @@ TEST_F(LiveSupplyTest, ThePaneShowsTheLinkAndItsButtonsDriveTheSupply)
     EXPECT_EQ(pane.ConnectButton()->text(), "Connect");
     EXPECT_EQ(pane.GetConnectionIcon(), CameraLinkStatusDialog::IconLost);
     EXPECT_TRUE(pane.ConnectedArea()->isHidden());
+}
+
+TEST_F(LiveSupplyTest, ClosingAPictureWindowEndsTheCameraAdjustmentAndKeepsItsChanges)
+{
+    auto* simulated = dynamic_cast<SimulatedThermoSource*>(supply->GetImageSource());
+    ASSERT_NE(simulated, nullptr);
+    ThermoSourceSettingsAdjuster* adjuster = simulated->GetSettingsAdjuster();
+    {
+        PreviewPictureWindow unrelated(&document);
+        unrelated.show();
+        unrelated.close();
+    }
+    EXPECT_FALSE(document.IsModified()) << "no adjustment was active";
+
+    ASSERT_TRUE(simulated->ShowControls(nullptr));
+    ASSERT_TRUE(adjuster->IsActive());
+    ASSERT_TRUE(simulated->SetNoise(1.25));
+    EXPECT_TRUE(adjuster->IsDocumentModified());
+    {
+        PreviewPictureWindow window(&document);
+        window.show();
+        window.close();
+    }
+    EXPECT_FALSE(adjuster->IsActive());
+    EXPECT_TRUE(document.IsModified());
+}
+
+TEST_F(LiveSupplyTest, ReloadingTheSettingsAppliesTheProjectsRatesAndBuffer)
+{
+    CameraLinkSettings settings;
+    settings.FrameRate = 10;
+    settings.ProcessingFrameRate = 2;
+    settings.BufferLengthInFrames = 7;
+    settings.FramesToAverage = 3;
+    settings.Save(*project);
+    supply->ReloadCameraLinkSettings(*project);
+    const RealtimeSupplyParameters& applied = supply->GetParameters();
+    EXPECT_EQ(applied.FrameRate, 10);
+    EXPECT_EQ(applied.ProcessingFrameRate, 2);
+    EXPECT_EQ(applied.BufferLengthInFrames, 7);
+    EXPECT_EQ(applied.FramesToAverage, 3);
+    EXPECT_EQ(sink.started, 1) << "restarted with the new rates";
 }
 
 TEST_F(LiveSupplyTest, WhileAutomationAcquiresThePaneAndTheCommandsKeepTheLink)
