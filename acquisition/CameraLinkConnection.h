@@ -1,20 +1,48 @@
 #pragma once
-// The interactive road to a live document: the "Connect" command lets the user pick one of the
-// real-time library's camera sources (when there is more than one), connect it through the
-// source's own connection window, and makes the live supply of the current document (or of the
-// document its first frame creates) with the source's rate for acquisition and processing,
-// 100 frames kept and no averaging. "Disconnect" drops the current document's supply. Failures
-// are shown in a message box. User-interface thread only.
+// The roads to and the commands on the live link of the current document, shared by the
+// application's camera commands (through LiveAcquisitionService) and the Image Acquisition pane:
+//   Connect      the setup dialog (CameraLinkSetupDialog) with the current project;
+//   Disconnect   drops the document's live supply (wait cursor);
+//   Start/Stop   stops a running supply, else starts it (a failure is shown);
+//   Hold/Resume  holds or resumes the live picture;
+//   Controls     the source's own camera controls window (with a master project the user is told
+//                first that the changes will not be remembered);
+//   Change       the adjust dialog (CameraLinkAdjustDialog).
+// While automation mode acquires, Start/Stop, Change and Disconnect are not offered, and the
+// controls only when the source allows them then (property 7). User-interface thread only.
+#include "app/LiveAcquisitionService.h"
+
 class QWidget;
 
 namespace tessaro {
 
-struct RealtimeSupplyParameters;
-class ThermoImageSource;
+class ImageOpeningWaitBox;
+class Project;
+class RealtimeSupply;
+class ThermoDoc;
 
-// Runs the connection steps above; true when a live supply was made.
+// Runs the setup dialog modally; true when a live supply was made.
 bool ShowCameraLinkSetupDialog(QWidget* parent);
-// The supply parameters used for a source connected interactively (the source is not moved in).
-void GetDefaultSupplyParameters(const ThermoImageSource& source, RealtimeSupplyParameters& parameters);
+
+// The unattended connection of the project's camera (the automatic start of a project): with the
+// wait box shown, makes a source of the configured driver, connects it with the stored
+// parameters and makes the live supply. With retry a refused connection is tried again every
+// "CameraReconnectPeriodMs" (core settings, section "Health", default 5000) until the user cancels
+// the wait box. Every failure is logged as an error and answers false; nothing throws.
+bool ImageAcquisitionAutoStart(const Project& project, bool retry, ImageOpeningWaitBox& waitBox);
+// The same with the current project and the program's wait box over the active window.
+bool ImageAcquisitionAutoStart(bool retry);
+
+// Whether automation mode acquires through the live supply now.
+bool IsAutomationModeAcquiring();
+// The states of the supply's commands (the supply may be null).
+LiveAcquisitionService::SupplyCommandState GetSupplyCommandState(const RealtimeSupply* supply,
+                                                                 bool automationAcquiring);
+void DisconnectSupply(ThermoDoc& document);
+void StartOrStopSupply(RealtimeSupply& supply);
+void ToggleLiveDisplay(RealtimeSupply& supply);
+void ShowCameraControls(RealtimeSupply& supply, const Project& project, QWidget* parent);
+// True when the user accepted the adjust dialog.
+bool ChangeAcquisitionParameters(RealtimeSupply& supply, Project& project, QWidget* parent);
 
 } // namespace tessaro

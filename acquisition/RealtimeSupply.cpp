@@ -1,5 +1,6 @@
 #include "acquisition/RealtimeSupply.h"
 
+#include "acquisition/CameraLinkSettings.h"
 #include "acquisition/ImageRecomposerRegistry.h"
 #include "acquisition/NorvalyAutomationExtra.h"
 #include "acquisition/RealtimeSupplyHealth.h"
@@ -12,6 +13,7 @@
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
 #include "document/ImageSequence.h"
+#include "document/PreviewPictureWindow.h"
 #include "document/ThermoDoc.h"
 #include "platform/dravune/AppConfig.h"
 #include "platform/dravune/ListenerErrorLog.h"
@@ -118,6 +120,7 @@ RealtimeSupply::RealtimeSupply(RealtimeSupplyParameters parameters, ThermoDoc* d
     : EventSourceT<RealtimeSupplyEventSink>(true), AppMessageSubscriber(AppMessageList::Normal),
       m_thread(*this), m_statistics(*this), m_parameters(std::move(parameters)), m_document(document)
 {
+    m_parameters.FramesToAverage = ClampFramesToAverage(m_parameters.FramesToAverage);
     const ChangeScope change;
     const CWaitCursor waitCursor;
     setObjectName(QStringLiteral("RealtimeSupply"));
@@ -217,6 +220,7 @@ bool RealtimeSupply::SetFrameRates(double frameRate, e_FrameRateUnit frameRateUn
                                    double processingFrameRate, e_FrameRateUnit processingFrameRateUnit,
                                    int framesToAverage)
 {
+    framesToAverage = ClampFramesToAverage(framesToAverage);
     RealtimeSupplyParameters& p = m_parameters;
     if (p.FrameRate == frameRate && p.FrameRateUnit == frameRateUnit &&
         p.ProcessingFrameRate == processingFrameRate &&
@@ -240,6 +244,15 @@ bool RealtimeSupply::SetBufferLength(int frames)
         return false;
     m_parameters.BufferLengthInFrames = frames;
     return true;
+}
+
+void RealtimeSupply::ReloadCameraLinkSettings(const Project& project)
+{
+    CameraLinkSettings settings;
+    settings.Load(project);
+    SetFrameRates(settings.FrameRate, settings.FrameRateUnit, settings.ProcessingFrameRate,
+                  settings.ProcessingFrameRateUnit, settings.FramesToAverage);
+    SetBufferLength(settings.BufferLengthInFrames);
 }
 
 bool RealtimeSupply::IsConnectionHealthy() const
@@ -322,9 +335,29 @@ void RealtimeSupply::OnAppMessage(const AppMessage& message)
                 this, new RealtimeSupplyWindowEvent(RealtimeSupplyThread::MessageFrameReady));
         }
         break;
+    case AppMsg::PreviewPictureChanged:
+        if (message.param == 2)
+            EndSettingsAdjustment(message);
+        break;
     default:
         break;
     }
+}
+
+void RealtimeSupply::EndSettingsAdjustment(const AppMessage& message)
+{
+    // A picture window beside the live picture closes: a camera adjustment shown with it ends, and
+    // the document keeps its changes when the adjuster says so.
+    if (!dynamic_cast<PreviewPictureWindow*>(message.sender))
+        return;
+    ThermoImageSource* source = GetImageSource();
+    ThermoSourceSettingsAdjuster* adjuster = source ? source->GetSettingsAdjuster() : nullptr;
+    if (!adjuster || !adjuster->IsActive())
+        return;
+    if (adjuster->IsDocumentModified())
+        if (ThermoDoc* document = GetDocument())
+            document->SetModifiedFlag(true);
+    adjuster->End(0);
 }
 
 void RealtimeSupply::OnImagerEvent()

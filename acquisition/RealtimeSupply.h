@@ -44,6 +44,7 @@ class QTimer;
 
 namespace tessaro {
 
+class Project;
 class RealtimeSupplyHealth;
 
 class RealtimeSupply : public QObject,
@@ -81,10 +82,13 @@ public:
     // Hold (false) and Resume (true) of the picture.
     void SetLiveDisplay(bool liveDisplay);
     // False when all five equal the stored ones; else stores them and restarts a running supply.
+    // The frames to average are clamped to 1..10 first (as at construction).
     bool SetFrameRates(double frameRate, e_FrameRateUnit frameRateUnit, double processingFrameRate,
                        e_FrameRateUnit processingFrameRateUnit, int framesToAverage);
     // False for n <= 0 or the stored value; the document is trimmed at its next processing frame.
     bool SetBufferLength(int frames);
+    // Applies the project's camera-link settings: SetFrameRates, then SetBufferLength.
+    void ReloadCameraLinkSettings(const Project& project);
     bool IsConnectionHealthy() const;
     void ClearFrameQueue() { m_thread.ClearQueue(); }
 
@@ -124,6 +128,7 @@ private:
     void DeliverDrained(CThermoPtr frame, bool nextWaiting, std::int64_t elapsedMs);
     void SetApplicationMode(int mode, bool flag);
     void StartIdleTimer();
+    void EndSettingsAdjustment(const AppMessage& message);
 
     RealtimeSupplyThread m_thread;
     RealtimeFrameStatistics m_statistics;

@@ -5,7 +5,17 @@
 #include "platform/zentaro/FrameRateUnit.h"
 #include "platform/zentaro/ThermoImageSource.h"
 
+#include <algorithm>
+
 namespace tessaro {
+
+// Frames averaged stay within 1..10 on every road into a supply (project, dialogs, automation).
+inline constexpr int MinFramesToAverage = 1;
+inline constexpr int MaxFramesToAverage = 10;
+inline int ClampFramesToAverage(int frames)
+{
+    return std::clamp(frames, MinFramesToAverage, MaxFramesToAverage);
+}
 
 struct RealtimeSupplyParameters
 {

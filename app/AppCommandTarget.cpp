@@ -32,7 +32,8 @@ namespace {
 // Commands this target answers as disabled: fallbacks for commands whose real handlers sit earlier
 // in the routing (a document, a view or a frame answers them when it offers them), and commands no
 // part of this program handles, which stay in the menus, disabled. The camera link itself
-// (Connect, Disconnect) is handled below through LiveAcquisitionService.
+// (Connect, Disconnect, Start/Stop, Hold/Resume, Camera Controls, Change) is handled below through
+// LiveAcquisitionService.
 constexpr std::array kDisabledFallbacks{
     ID_FILE_SEARCH,
     ID_FILE_EXPLORE,
@@ -68,11 +69,6 @@ constexpr std::array kDisabledFallbacks{
     // The undo record is kept, but Undo and Redo are not offered to the user.
     ID_EDIT_UNDO,
     ID_EDIT_REDO,
-    // No part of the program handles these camera commands:
-    ID_CAMERA_HOLD_RESUME,
-    ID_CAMERA_START_STOP,
-    ID_CAMERA_CONTROLS,
-    ID_CAMERA_CHANGE,
 };
 
 // The recent-file commands: one per entry of the list.
@@ -112,6 +108,14 @@ bool AppCommandTarget::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
         built.OnUpdate(ID_CAMERA_CONNECT, &AppCommandTarget::OnUpdateCameraConnect);
         built.On(ID_CAMERA_DISCONNECT, &AppCommandTarget::OnCameraDisconnect);
         built.OnUpdate(ID_CAMERA_DISCONNECT, &AppCommandTarget::OnUpdateCameraDisconnect);
+        built.On(ID_CAMERA_START_STOP, &AppCommandTarget::OnCameraStartStop);
+        built.OnUpdate(ID_CAMERA_START_STOP, &AppCommandTarget::OnUpdateCameraStartStop);
+        built.On(ID_CAMERA_HOLD_RESUME, &AppCommandTarget::OnCameraHoldResume);
+        built.OnUpdate(ID_CAMERA_HOLD_RESUME, &AppCommandTarget::OnUpdateCameraHoldResume);
+        built.On(ID_CAMERA_CONTROLS, &AppCommandTarget::OnCameraControls);
+        built.OnUpdate(ID_CAMERA_CONTROLS, &AppCommandTarget::OnUpdateCameraControls);
+        built.On(ID_CAMERA_CHANGE, &AppCommandTarget::OnCameraChange);
+        built.OnUpdate(ID_CAMERA_CHANGE, &AppCommandTarget::OnUpdateCameraChange);
         built.On(ID_PICTURE_SUBTRACTION, &AppCommandTarget::OnPictureSubtraction);
         built.OnUpdate(ID_PICTURE_SUBTRACTION, &AppCommandTarget::OnUpdateImageModeWindow);
         built.On(ID_COMPOSE_PICTURE, &AppCommandTarget::OnComposePicture);
@@ -138,6 +142,14 @@ bool CanDisconnectCamera(const LiveAcquisitionService* service)
 {
     return service && !service->IsChangeInProgress() && service->HasLiveSupply() &&
            !service->IsAutomationModeAcquiring();
+}
+
+// The states of the commands on the live supply; all disabled while a supply is being made.
+LiveAcquisitionService::SupplyCommandState SupplyCommands(const LiveAcquisitionService* service)
+{
+    if (!service || service->IsChangeInProgress())
+        return {};
+    return service->GetSupplyCommandState();
 }
 
 } // namespace
@@ -193,6 +205,54 @@ void AppCommandTarget::OnCameraDisconnect()
 void AppCommandTarget::OnUpdateCameraDisconnect(CmdUI* ui)
 {
     ui->Enable(CanDisconnectCamera(LiveAcquisitionService::Get()));
+}
+
+void AppCommandTarget::OnCameraStartStop()
+{
+    LiveAcquisitionService* service = LiveAcquisitionService::Get();
+    if (SupplyCommands(service).startStopEnabled)
+        service->StartStop(&m_mainWindow);
+}
+
+void AppCommandTarget::OnUpdateCameraStartStop(CmdUI* ui)
+{
+    ui->Enable(SupplyCommands(LiveAcquisitionService::Get()).startStopEnabled);
+}
+
+void AppCommandTarget::OnCameraHoldResume()
+{
+    LiveAcquisitionService* service = LiveAcquisitionService::Get();
+    if (SupplyCommands(service).holdEnabled)
+        service->HoldResume();
+}
+
+void AppCommandTarget::OnUpdateCameraHoldResume(CmdUI* ui)
+{
+    ui->Enable(SupplyCommands(LiveAcquisitionService::Get()).holdEnabled);
+}
+
+void AppCommandTarget::OnCameraControls()
+{
+    LiveAcquisitionService* service = LiveAcquisitionService::Get();
+    if (SupplyCommands(service).controlsEnabled)
+        service->ShowCameraControls(&m_mainWindow);
+}
+
+void AppCommandTarget::OnUpdateCameraControls(CmdUI* ui)
+{
+    ui->Enable(SupplyCommands(LiveAcquisitionService::Get()).controlsEnabled);
+}
+
+void AppCommandTarget::OnCameraChange()
+{
+    LiveAcquisitionService* service = LiveAcquisitionService::Get();
+    if (SupplyCommands(service).changeEnabled)
+        service->ChangeParameters(&m_mainWindow);
+}
+
+void AppCommandTarget::OnUpdateCameraChange(CmdUI* ui)
+{
+    ui->Enable(SupplyCommands(LiveAcquisitionService::Get()).changeEnabled);
 }
 
 void AppCommandTarget::OnUpdateDisabled(CmdUI* ui)

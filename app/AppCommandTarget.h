@@ -58,6 +58,14 @@ private:
     void OnUpdateCameraConnect(CmdUI* ui);
     void OnCameraDisconnect();
     void OnUpdateCameraDisconnect(CmdUI* ui);
+    void OnCameraStartStop();
+    void OnUpdateCameraStartStop(CmdUI* ui);
+    void OnCameraHoldResume();
+    void OnUpdateCameraHoldResume(CmdUI* ui);
+    void OnCameraControls();
+    void OnUpdateCameraControls(CmdUI* ui);
+    void OnCameraChange();
+    void OnUpdateCameraChange(CmdUI* ui);
     void OnPictureSubtraction();
     void OnComposePicture();
     void OnUpdateImageModeWindow(CmdUI* ui);

@@ -1,5 +1,6 @@
 #pragma once
-// LiveAcquisitionService: what the application's camera commands ("Connect", "Disconnect") need
+// LiveAcquisitionService: what the application's camera commands ("Connect", "Disconnect",
+// "Start/Stop", "Hold/Resume", "Camera Controls", "Change") need
 // of live acquisition, which lives in a layer above the application shell. The acquisition layer
 // registers one implementation at start-up (Register); without one the commands stay disabled.
 //
@@ -26,6 +27,23 @@ public:
     virtual void ShowCameraLinkSetupDialog(QWidget* parent) = 0;
     // Drops the current document's live supply (command "Disconnect").
     virtual void Disconnect() = 0;
+
+    // The states of the commands on the current document's live supply (all false without one).
+    struct SupplyCommandState
+    {
+        bool holdEnabled = false;
+        bool held = false; // "Resume" rather than "Hold"
+        bool startStopEnabled = false;
+        bool running = false; // "Stop" rather than "Start"
+        bool controlsEnabled = false;
+        bool changeEnabled = false;
+    };
+    virtual SupplyCommandState GetSupplyCommandState() const { return {}; }
+    // Commands on the current document's live supply; nothing without one.
+    virtual void StartStop(QWidget* /*parent*/) {}
+    virtual void HoldResume() {}
+    virtual void ShowCameraControls(QWidget* /*parent*/) {}
+    virtual void ChangeParameters(QWidget* /*parent*/) {}
 
     static void Register(LiveAcquisitionService* service);
     static void Unregister(const LiveAcquisitionService* service);

@@ -73,6 +73,11 @@ const ActionTriggerFactory* RealtimeFactory::FindTriggerFactoryByTriggerId(const
     return nullptr;
 }
 
+void RealtimeFactory::FreeResources()
+{
+    DisconnectAllSources();
+}
+
 const ActionConditionFactory& RealtimeFactory::GetActionConditionFactory() const
 {
     return m_conditionTypes;

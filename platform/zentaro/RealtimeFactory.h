@@ -46,6 +46,9 @@ public:
     bool RegisterSourceFactory(const ThermoImageSourceFactory& factory);
     void UnregisterSourceFactory(const ThermoImageSourceFactory& factory);
 
+    // Frees the library's resources at exit: every source is disconnected (DisconnectAllSources).
+    static void FreeResources();
+
     // The factory of every registered condition type.
     const ActionConditionFactory& GetActionConditionFactory() const;
     // Registers a condition type; false when the type id is taken.

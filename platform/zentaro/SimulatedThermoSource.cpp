@@ -1,7 +1,9 @@
 #include "platform/zentaro/SimulatedThermoSource.h"
 
 #include "platform/framework/Exceptions.h"
+#include "platform/zentaro/ImagerEvent.h"
 #include "platform/zentaro/RealtimeFactory.h"
+#include "platform/zentaro/SimulatedCameraControls.h"
 #include "platform/zentaro/SimulatedCameraDialog.h"
 
 #include <cmath>
@@ -49,7 +51,81 @@ CString NumberText(double value)
 
 SimulatedThermoSource::~SimulatedThermoSource()
 {
+    delete m_controls.data(); // the window calls back into this source
     StopAcquisition();
+}
+
+bool SimulatedThermoSource::GetProperty(int property, QVariant& value) const
+{
+    switch (property) {
+    case SourcePropertyConfigurable:
+    case SourcePropertyHasControls:
+    case SourcePropertyControlsDuringAutomation:
+        value = QVariant(IsConnected());
+        return true;
+    default:
+        return ThreadedThermoSource::GetProperty(property, value);
+    }
+}
+
+bool SimulatedThermoSource::Configure(QWidget* parent)
+{
+    // A new connection would stop a running acquisition under the live link.
+    if (!IsConnected() || IsAcquiring())
+        return false;
+    return ConnectInteractive(parent);
+}
+
+bool SimulatedThermoSource::ShowControls(QWidget* parent)
+{
+    if (!IsConnected())
+        return false;
+    if (!m_controls) {
+        m_adjusted = false;
+        m_controls = new SimulatedCameraControls(
+            m_settings.noise, [this](double noise) { SetNoise(noise); },
+            [this] { SimulateCalibration(SimulatedCameraControls::CalibrationMs); }, parent);
+    }
+    m_controls->show();
+    m_controls->raise();
+    m_controls->activateWindow();
+    return true;
+}
+
+void SimulatedThermoSource::Adjuster::End(int)
+{
+    if (SimulatedCameraControls* controls = m_source.m_controls.data())
+        controls->close();
+    m_source.m_adjusted = false;
+}
+
+bool SimulatedThermoSource::SetNoise(double noise)
+{
+    if (!IsConnected() || !(noise >= 0.0 && noise <= 10.0))
+        return false;
+    if (noise == m_settings.noise)
+        return true;
+    m_settings.noise = noise;
+    SetConnectParameter("Noise", NumberText(noise));
+    std::shared_ptr<const SimulatedScene> scene;
+    {
+        std::scoped_lock lock(m_sceneMutex);
+        scene = m_scene;
+    }
+    if (scene) {
+        SimulatedSceneSettings settings = scene->GetSettings();
+        settings.noise = noise;
+        SetScene(std::make_shared<const SimulatedScene>(settings));
+    }
+    m_adjusted = true;
+    RaiseImagerEvent(ImagerEventParametersChanged, "Noise");
+    return true;
+}
+
+void SimulatedThermoSource::SetScene(std::shared_ptr<const SimulatedScene> scene)
+{
+    std::scoped_lock lock(m_sceneMutex);
+    m_scene = std::move(scene);
 }
 
 bool SimulatedThermoSource::ConnectInteractive(QWidget* parent)
@@ -69,7 +145,10 @@ std::vector<QSize> SimulatedThermoSource::StandardSizes()
 
 std::shared_ptr<const SimulatedScene> SimulatedThermoSource::GetScene() const
 {
-    return IsAcquiring() ? m_scene : nullptr;
+    if (!IsAcquiring())
+        return nullptr;
+    std::scoped_lock lock(m_sceneMutex);
+    return m_scene;
 }
 
 bool SimulatedThermoSource::OnConnect(ThermoSourceParameters& parameters, CString& cameraName, double& ownFps,
@@ -119,12 +198,17 @@ bool SimulatedThermoSource::OnAcquisitionStart(double fps, CString& error)
     SimulatedSceneSettings settings = m_settings;
     settings.fps = fps;
     m_activeMarkEvery = m_markEvery;
+    std::shared_ptr<const SimulatedScene> scene;
+    {
+        std::scoped_lock lock(m_sceneMutex);
+        scene = m_scene;
+    }
     try {
-        if (!m_scene ||
-            !(m_scene->GetSettings().fps == fps && m_scene->GetSettings().width == settings.width &&
-              m_scene->GetSettings().height == settings.height &&
-              m_scene->GetSettings().seed == settings.seed && m_scene->GetSettings().noise == settings.noise))
-            m_scene = std::make_shared<const SimulatedScene>(settings);
+        if (!scene ||
+            !(scene->GetSettings().fps == fps && scene->GetSettings().width == settings.width &&
+              scene->GetSettings().height == settings.height && scene->GetSettings().seed == settings.seed &&
+              scene->GetSettings().noise == settings.noise))
+            SetScene(std::make_shared<const SimulatedScene>(settings));
     } catch (const CException& e) {
         error = e.GetErrorMessage();
         return false;
@@ -134,7 +218,12 @@ bool SimulatedThermoSource::OnAcquisitionStart(double fps, CString& error)
 
 CThermoPtr SimulatedThermoSource::ProduceFrame(std::uint64_t index)
 {
-    CThermoPtr frame = m_scene->Render(index);
+    std::shared_ptr<const SimulatedScene> scene;
+    {
+        std::scoped_lock lock(m_sceneMutex);
+        scene = m_scene;
+    }
+    CThermoPtr frame = scene->Render(index);
     if (m_activeMarkEvery != 0 && index % m_activeMarkEvery == 0)
         frame->SetFlags(frame->GetFlags() | CThermo::FlagMarker);
     return frame;

@@ -13,9 +13,17 @@
 //   "MarkEvery"        marks (CThermo::FlagMarker) the frames whose 0-based index is a multiple
 //                      of this whole number; 0 marks none (default)
 // A malformed or out-of-range value refuses the connection with a text that names it.
+//
+// While connected the source offers its connection window again (Configure, property 1; not while
+// acquiring) and a camera controls window (ShowControls, properties 2 and 7): the pixel noise,
+// changed there, applies to the next frames and to the stored connection parameters (imager
+// event 0 tells the link), and a simulated calibration pauses the frames. The settings adjuster
+// is active while the controls window is open; ending it closes the window.
+#include "platform/zentaro/SimulatedCameraControls.h"
 #include "platform/zentaro/SimulatedScene.h"
 #include "platform/zentaro/ThreadedThermoSource.h"
 
+#include <QPointer>
 #include <QSize>
 
 #include <memory>
@@ -36,6 +44,14 @@ public:
     // Shows SimulatedCameraDialog with the current parameters and connects with the choice;
     // false when the user cancels (a connection stays as it was) or the connection fails.
     bool ConnectInteractive(QWidget* parent) override;
+    bool GetProperty(int property, QVariant& value) const override;
+    bool Configure(QWidget* parent) override;
+    bool ShowControls(QWidget* parent) override;
+    ThermoSourceSettingsAdjuster* GetSettingsAdjuster() override { return &m_adjuster; }
+    // The camera controls window while it is open, else null.
+    SimulatedCameraControls* GetControls() const { return m_controls.data(); }
+    // Sets the pixel noise (0 .. 10 K) of a connected source; false when not connected or out of range.
+    bool SetNoise(double noise);
     // Sizes offered by the camera-link dialogs: 320x240, 640x480, 640x512, 1024x768, 1280x1024.
     static std::vector<QSize> StandardSizes();
     // The scene in use while acquiring (null before the first start).
@@ -48,8 +64,26 @@ protected:
     CThermoPtr ProduceFrame(std::uint64_t index) override;
 
 private:
+    class Adjuster final : public ThermoSourceSettingsAdjuster
+    {
+    public:
+        explicit Adjuster(SimulatedThermoSource& source) : m_source(source) {}
+        bool IsActive() const override { return m_source.m_controls && m_source.m_controls->isVisible(); }
+        bool IsDocumentModified() const override { return m_source.m_adjusted; }
+        void End(int reason) override;
+
+    private:
+        SimulatedThermoSource& m_source;
+    };
+
+    void SetScene(std::shared_ptr<const SimulatedScene> scene);
+
+    Adjuster m_adjuster{*this};
+    QPointer<SimulatedCameraControls> m_controls;  // the open controls window (deletes itself on close)
+    bool m_adjusted = false;                       // the noise changed since the controls opened
+    mutable std::mutex m_sceneMutex;               // guards m_scene (replaced while acquiring)
     SimulatedSceneSettings m_settings;             // controlling thread
-    std::shared_ptr<const SimulatedScene> m_scene; // set before the thread starts, read by it
+    std::shared_ptr<const SimulatedScene> m_scene; // read by the acquisition thread under m_sceneMutex
     std::uint64_t m_markEvery = 0;                 // controlling thread
     std::uint64_t m_activeMarkEvery = 0;           // set before the thread starts, read by it
 };

@@ -1,6 +1,48 @@
 #include "platform/zentaro/ThermoImageSource.h"
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 namespace tessaro {
+
+namespace {
+
+struct SourceList
+{
+    std::recursive_mutex mutex;
+    std::vector<ThermoImageSource*> sources;
+};
+
+SourceList& Sources()
+{
+    static SourceList list;
+    return list;
+}
+
+} // namespace
+
+ThermoImageSource::ThermoImageSource()
+{
+    SourceList& list = Sources();
+    std::scoped_lock lock(list.mutex);
+    list.sources.push_back(this);
+}
+
+ThermoImageSource::~ThermoImageSource()
+{
+    SourceList& list = Sources();
+    std::scoped_lock lock(list.mutex);
+    std::erase(list.sources, this);
+}
+
+void DisconnectAllSources()
+{
+    SourceList& list = Sources();
+    std::scoped_lock lock(list.mutex);
+    for (ThermoImageSource* source : list.sources)
+        source->Disconnect();
+}
 
 bool ThermoImageSource::ConnectInteractive(QWidget*)
 {

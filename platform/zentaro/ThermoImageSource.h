@@ -68,7 +68,7 @@ public:
 class ThermoImageSource
 {
 public:
-    virtual ~ThermoImageSource() = default;
+    virtual ~ThermoImageSource();
     ThermoImageSource(const ThermoImageSource&) = delete;
     ThermoImageSource& operator=(const ThermoImageSource&) = delete;
 
@@ -110,7 +110,8 @@ public:
                                  ThermoFrameBuffer& buffer) = 0;
 
 protected:
-    ThermoImageSource() = default;
+    // Every source is known to the library from construction to destruction (DisconnectAllSources).
+    ThermoImageSource();
 };
 
 using ThermoImageSourcePtr = std::unique_ptr<ThermoImageSource>;
@@ -122,6 +123,9 @@ int Reconnect(ThermoImageSource& source, const ThermoImageSourceId& camera,
               const ThermoSourceParameters& parameters, ThermoFrameBuffer& buffer);
 // The name of the connected camera (property 3), empty when not connected.
 CString GetConnectedImagerName(const ThermoImageSource& source);
+// Disconnects every source that exists (their acquisition threads end): the library's resources are
+// freed at exit even while a document still holds a live link.
+void DisconnectAllSources();
 // A boolean property; false when the source does not have it.
 bool GetSourceBoolProperty(const ThermoImageSource& source, int property);
 

@@ -69,6 +69,13 @@ bool ThreadedThermoSource::GetConnectParameters(ThermoSourceParameters& paramete
     return true;
 }
 
+void ThreadedThermoSource::SetConnectParameter(const CString& name, const CString& value)
+{
+    std::scoped_lock lock(m_mutex);
+    if (m_connected)
+        m_parameters[name] = value;
+}
+
 bool ThreadedThermoSource::GetReconnectParameters(ThermoSourceParameters& parameters) const
 {
     return GetConnectParameters(parameters);

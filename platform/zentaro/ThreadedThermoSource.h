@@ -104,6 +104,9 @@ protected:
     // Makes frame `index` (acquisition thread). Null ends delivery for good (the end of a replay
     // without repetition); an exception counts as a corrupted frame.
     virtual CThermoPtr ProduceFrame(std::uint64_t index) = 0;
+    // Changes one connection parameter of a connected source (a setting tuned while connected), so
+    // that a later connection with GetConnectParameters keeps it. Controlling thread.
+    void SetConnectParameter(const CString& name, const CString& value);
 
 private:
     void Run(ThermoFrameBuffer* buffer, double fps, FramePacer& pacer);
