@@ -9,9 +9,12 @@ namespace tessaro {
 CDMSCoord CDMSCoord::FromDegrees(double value, bool latitude)
 {
     CDMSCoord coord;
-    coord.hemisphere = latitude ? (value < 0 ? 'S' : 'N') : (value < 0 ? 'W' : 'E');
     // Whole thousandths of a second, so that the carry happens before the parts are taken.
     const long long thousandths = std::llround(std::fabs(value) * 3600.0 * 1000.0);
+    // A value that rounds to zero is written as the positive hemisphere: "W 0° 00' 00.000\""
+    // would read back as zero and then be written as "E ...".
+    const bool negative = value < 0 && thousandths != 0;
+    coord.hemisphere = latitude ? (negative ? 'S' : 'N') : (negative ? 'W' : 'E');
     coord.degrees = int(thousandths / 3600000);
     coord.minutes = int(thousandths / 60000 % 60);
     coord.seconds = double(thousandths % 60000) / 1000.0;
