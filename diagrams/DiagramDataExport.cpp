@@ -2,13 +2,15 @@
 
 #include "app/SystemLog.h"
 #include "diagrams/CPeDiagramSource.h"
-#include "platform/dravune/AtomicFile.h"
 #include "platform/dravune/CDateTime.h"
 #include "platform/dravune/CDecimalByLocale.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/norvaly/ValueText.h"
+#include "platform/ostrel/CTableFile.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace tessaro {
 
@@ -21,18 +23,6 @@ struct SourceState
     bool valueOnX = false;
     DiagramPointHandle handle = 0;
 };
-
-// A cell: quoted when it holds the separator, a quote or a line break.
-CString Cell(const CString& text, char separator)
-{
-    const QString value = text.toQString();
-    if (!value.contains(QChar(separator)) && !value.contains('"') && !value.contains('\n') &&
-        !value.contains('\r'))
-        return text;
-    QString quoted = value;
-    quoted.replace("\"", "\"\"");
-    return CString(("\"" + quoted + "\"").toUtf8().constData());
-}
 
 CString Label(CPeDiagramSource& source, bool valueAxis)
 {
@@ -50,81 +40,95 @@ CString Number(double value, bool temperature, const CThermo* thermo)
     return temperature ? T2S(thermo, value, -1) : FormatString("%g", value);
 }
 
-} // namespace
-
-CString FormatDiagramData(const CString& caption, const std::vector<CPeDiagramSource*>& sources,
-                          const CThermo* thermo, bool tabs)
+// The table the file is written with: tab-separated text or CSV with the user's list separator.
+std::unique_ptr<CTableFile> MakeDiagramTable(bool tabs)
 {
-    // Numbers always with a decimal point (the C locale), so that the file reads the same
-    // everywhere; the list separator is then the comma.
+    if (tabs)
+        return std::make_unique<CTableFileText>();
+    return std::make_unique<CTableFileCsv>();
+}
+
+// Appends the file's rows to the table.
+void FillDiagramTable(CTableFile& table, const CString& caption,
+                      const std::vector<CPeDiagramSource*>& sources, const CThermo* thermo)
+{
+    // Numbers always with a decimal point, so that the file reads the same everywhere; the list
+    // separator is the table's.
     CDecimalByLocale decimal(false);
-    const char separator = tabs ? '\t' : ',';
-    const CString sep(QString(QChar(separator)).toUtf8().constData());
-    CString text;
-    text += Cell(caption, separator) + "\n";
-    text += "\n";
+    table.AddRow({caption});
+    table.AddRow({});
     std::vector<SourceState> states;
-    CString line;
+    std::vector<CString> row;
+    // Each source takes its columns and one empty column; the row ends with one more empty cell.
     for (CPeDiagramSource* source : sources) {
         SourceState state;
         state.source = source;
         CString sourceCaption;
         source->GetSourceInfo(&sourceCaption, &state.twoValues, &state.valueOnX);
         states.push_back(state);
-        line += Cell(sourceCaption, separator) + sep + sep;
+        row.insert(row.end(), {sourceCaption, CString(), CString()});
         if (state.twoValues)
-            line += sep;
-        line += sep;
+            row.emplace_back();
     }
-    text += line + "\n";
-    line = CString();
+    row.emplace_back();
+    table.AddRow(std::move(row));
+    row.clear();
     for (SourceState& state : states) {
-        const CString position = Label(*state.source, false);
         const CString value = Label(*state.source, true);
-        line += Cell(position, separator) + sep;
-        line += Cell(state.twoValues ? "L: " + value : value, separator) + sep;
+        row.push_back(Label(*state.source, false));
+        row.push_back(state.twoValues ? "L: " + value : value);
         if (state.twoValues)
-            line += Cell("U: " + value, separator) + sep;
-        line += sep;
+            row.push_back("U: " + value);
+        row.emplace_back();
         state.handle = state.source->BeginPoints();
     }
-    text += line + "\n";
+    row.emplace_back();
+    table.AddRow(std::move(row));
     for (;;) {
         bool any = false;
-        line = CString();
+        row.clear();
         for (SourceState& state : states) {
             if (state.handle != 0) {
                 double x = 0.0, y = 0.0, y2 = 0.0;
                 state.source->NextValue(&state.handle, &x, &y, &y2);
                 any = true;
-                line += Number(x, state.valueOnX, thermo) + sep;
-                line += Number(y, !state.valueOnX, thermo) + sep;
+                row.push_back(Number(x, state.valueOnX, thermo));
+                row.push_back(Number(y, !state.valueOnX, thermo));
                 if (state.twoValues)
-                    line += Number(y2, !state.valueOnX, thermo) + sep;
+                    row.push_back(Number(y2, !state.valueOnX, thermo));
             } else {
-                line += sep + sep;
-                if (state.twoValues)
-                    line += sep;
+                row.insert(row.end(), state.twoValues ? 3 : 2, CString());
             }
-            line += sep;
+            row.emplace_back();
         }
         if (!any)
             break;
-        text += line + "\n";
+        row.emplace_back();
+        table.AddRow(std::move(row));
     }
-    return text;
+}
+
+} // namespace
+
+CString FormatDiagramData(const CString& caption, const std::vector<CPeDiagramSource*>& sources,
+                          const CThermo* thermo, bool tabs)
+{
+    const std::unique_ptr<CTableFile> table = MakeDiagramTable(tabs);
+    FillDiagramTable(*table, caption, sources, thermo);
+    return CString(table->GetText().toUtf8().constData());
 }
 
 bool WriteDiagramData(const CString& path, const CString& caption,
                       const std::vector<CPeDiagramSource*>& sources, const CThermo* thermo, bool tabs,
                       CString* error)
 {
-    const CString text = FormatDiagramData(caption, sources, thermo, tabs);
-    QString reason;
-    if (AtomicFile::TryWriteAll(path.toQString(), QByteArray(text.GetString()), &reason))
+    const std::unique_ptr<CTableFile> table = MakeDiagramTable(tabs);
+    FillDiagramTable(*table, caption, sources, thermo);
+    CString reason;
+    if (table->WriteTo(path, reason))
         return true;
     if (error)
-        *error = CString(reason.toUtf8().constData());
+        *error = reason;
     return false;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The data file of a diagram: the window caption, an empty line, the sources' captions, the axis
 // labels, then one line per point index with each source's position and value(s) side by side
-// (empty cells where a source has no more points). Tab-separated, or comma-separated with a
-// decimal point whatever the user's locale (CSV in the C locale). Temperatures are written in the
-// display unit, other numbers with "%g". User-interface thread only.
+// (empty cells where a source has no more points). Tab-separated (CTableFileText), or CSV with the
+// user's list separator (CTableFileCsv); numbers always with a decimal point. Temperatures are
+// written in the display unit, other numbers with "%g". User-interface thread only.
 #include "platform/framework/CString.h"
 
 #include <vector>
@@ -14,7 +14,6 @@ namespace tessaro {
 
 class CPeDiagramSource;
 class CThermo;
-
 // The file's text.
 CString FormatDiagramData(const CString& caption, const std::vector<CPeDiagramSource*>& sources,
                           const CThermo* thermo, bool tabs);

@@ -9,7 +9,10 @@
 #include "diagrams/DiagramDataExport.h"
 #include "platform/norvaly/CThermo.h"
 
+#include <QFile>
+#include <QLocale>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace tessaro {
 namespace {
@@ -145,6 +148,41 @@ TEST_F(DiagramSourcesTest, DataFileFillsShorterSourcesWithEmptyCellsAndWritesHis
     CPeDiagramSourceHist empty(outside, true, true, 0);
     EXPECT_EQ(FormatDiagramData("Histogram", {&empty}, document.GetThermo(), false).toQString().count('\n'),
               4);
+}
+
+// The CSV file of a profile: the list separator follows the user's locale (";" where the decimal
+// sign is a comma, with cells holding it quoted), numbers keep the decimal point.
+TEST_F(DiagramSourcesTest, ProfileCsvFollowsTheLocalesListSeparatorAndKeepsTheDecimalPoint)
+{
+    AnaProfObj* line = AddLine({0, 3}, {3, 3});
+    document.GetCoordinateSystem().SetCoordinateSystem(0.25, 0.25, CCoordinateSystem::unitMeter);
+    CPeDiagramSourceProf profile(line, false, 0x808080);
+    struct Case
+    {
+        QLocale locale;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "profile-point-decimal.csv"},
+        {QLocale(QLocale::German, QLocale::Germany), "profile-comma-decimal.csv"},
+    };
+    const QLocale previous;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        const QString path = folder.filePath(c.expected);
+        CString error;
+        const bool written = WriteDiagramData(CString(path.toUtf8().constData()), "Profile; \"Line 1\"",
+                                              {&profile}, document.GetThermo(), false, &error);
+        QLocale::setDefault(previous);
+        ASSERT_TRUE(written) << error.GetString();
+        QFile actual(path);
+        QFile expected(QStringLiteral(CALVETRO_SOURCE_DIR "/tests/diagrams/expected/") + c.expected);
+        ASSERT_TRUE(actual.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << c.expected;
+        EXPECT_EQ(actual.readAll().toStdString(), expected.readAll().toStdString()) << c.expected;
+    }
 }
 
 } // namespace
