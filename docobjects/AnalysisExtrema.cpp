@@ -20,10 +20,12 @@
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
 #include "platform/dravune/IPersistentStatic.h"
+#include "platform/norvaly/CCorrectParameterSet.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/CompositeThermo.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace tessaro {
@@ -51,28 +53,19 @@ void MoveSpot(AnaObject& spot, const QPoint& pixel)
         point->SetPosition(pixel.x(), pixel.y());
 }
 
-// The search areas of a document: the outline of the area object with that index.
-class DocumentSeekArea final : public ExtremaSeekArea
+// The search areas copied from the document: the outline of the area object of each index.
+class CopiedSeekArea final : public ExtremaSeekArea
 {
 public:
-    DocumentSeekArea(ThermoDoc& document, const QRect& imageRect)
-        : m_document(document), m_imageRect(imageRect)
-    {}
+    explicit CopiedSeekArea(const std::map<int, QRegion>& areas) : m_areas(areas) {}
     const QRegion* GetRegion(int areaIndex) override
     {
-        if (areaIndex < 0)
-            return nullptr;
-        auto* area =
-            dynamic_cast<AnaHistObj*>(m_document.GetAnalysisObjects().FindByIndex(areaIndex, IsAreaObject));
-        if (!area)
-            return nullptr;
-        area->UpdateGeometry(m_imageRect);
-        return &area->GetRegion(true);
+        const auto it = m_areas.find(areaIndex);
+        return it == m_areas.end() ? nullptr : &it->second;
     }
 
 private:
-    ThermoDoc& m_document;
-    QRect m_imageRect;
+    const std::map<int, QRegion>& m_areas;
 };
 
 // Bus messages stay off for this object while it changes the collection itself.
@@ -176,18 +169,48 @@ void AnalysisExtrema::RequestUpdate(int level)
 
 void AnalysisExtrema::FindExtrema(CThermo& thermo, std::vector<QPoint>& hot, std::vector<QPoint>& cold)
 {
+    TakeSearch(thermo.GetImageRect()).Run(thermo, hot, cold);
+}
+
+AnalysisExtrema::Search AnalysisExtrema::TakeSearch(const QRect& imageRect)
+{
+    Search search;
+    search.m_state = m_state;
+    if (m_state.IsEmpty())
+        return search;
+    if (const AnaFilter* filter = m_document.GetFilters().GetEmissivityFilter())
+        if (const CCorrectParameterSet* set = filter->GetCorrectParameterSet())
+            search.m_parameters = *set;
+    if (AnaObjectOwnerThermoDoc* owner = GetDocumentObjectOwner(m_document))
+        search.m_range = owner->GetRangeOfInterest();
+    std::vector<int> indices{m_state.parameters.seek_area};
+    if (m_state.individual_images)
+        for (const ExtremaParameters& parameters : m_state.per_image_parameters)
+            indices.push_back(parameters.seek_area);
+    for (const int index : indices) {
+        if (index < 0 || search.m_areas.count(index))
+            continue;
+        auto* area =
+            dynamic_cast<AnaHistObj*>(m_document.GetAnalysisObjects().FindByIndex(index, IsAreaObject));
+        if (!area)
+            continue;
+        area->UpdateGeometry(imageRect);
+        search.m_areas.emplace(index, area->GetRegion(true));
+    }
+    return search;
+}
+
+void AnalysisExtrema::Search::Run(CThermo& thermo, std::vector<QPoint>& hot, std::vector<QPoint>& cold) const
+{
     if (m_state.IsEmpty())
         return;
     std::optional<CompositeCorrectParameterScope> correction;
-    if (const AnaFilter* filter = m_document.GetFilters().GetEmissivityFilter())
-        if (const CCorrectParameterSet* set = filter->GetCorrectParameterSet())
-            correction.emplace(thermo, *set);
+    if (m_parameters)
+        correction.emplace(thermo, *m_parameters);
     double lower = 0.0;
     double upper = -1.0;
-    AnaObjectOwnerThermoDoc* owner = GetDocumentObjectOwner(m_document);
-    const std::shared_ptr<PixelMask> range = owner ? owner->GetRangeOfInterest() : nullptr;
-    GetRangeBounds(range.get(), thermo, lower, upper);
-    DocumentSeekArea area(m_document, thermo.GetImageRect());
+    GetRangeBounds(m_range.get(), thermo, lower, upper);
+    CopiedSeekArea area(m_areas);
     ExtremaSeeker(lower, upper, m_state, area).Run(thermo, hot, cold);
 }
 

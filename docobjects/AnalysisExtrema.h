@@ -21,9 +21,12 @@
 #include "document/ThermoDocExtension.h"
 #include "document/UndoActions.h"
 #include "platform/dravune/IPersistent.h"
+#include "platform/norvaly/CCorrectParameterSet.h"
 
 #include <QPoint>
+#include <QRegion>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,6 +35,7 @@ namespace tessaro {
 
 class AnaObject;
 class CThermo;
+class PixelMask;
 class ThermoDoc;
 
 class AnalysisExtrema : public ThermoDocExtension, public AppMessageSubscriber, public UndoExtremaTarget
@@ -59,6 +63,26 @@ public:
     // The document-level search on a thermogram, without touching the collection: the document's
     // correction applied, the range of interest's limits, the search areas of the document.
     void FindExtrema(CThermo& thermo, std::vector<QPoint>& hot, std::vector<QPoint>& cold);
+
+    // The search as it stands, copied so that it runs on any thread without the document: the
+    // settings, the correction parameters, the range of interest and the outlines of the search
+    // areas for images of one size.
+    class Search
+    {
+    public:
+        // FindExtrema with the copied parts; nothing found while nothing is searched.
+        void Run(CThermo& thermo, std::vector<QPoint>& hot, std::vector<QPoint>& cold) const;
+        bool IsActive() const { return !m_state.IsEmpty(); }
+
+    private:
+        friend class AnalysisExtrema;
+        ExtremaState m_state;
+        std::optional<CCorrectParameterSet> m_parameters;
+        std::shared_ptr<PixelMask> m_range;
+        std::map<int, QRegion> m_areas; // by area index
+    };
+    // The copy for images of the rectangle's size.
+    Search TakeSearch(const QRect& imageRect);
     // Asks for an update on the next idle tick at least at this level (the aspect announced for
     // moved spots).
     void RequestUpdate(int level);

@@ -10,6 +10,7 @@
 #include "app/ScopedRestore.h"
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
+#include "document/FramePictureSnapshot.h"
 #include "document/ImageConnexions.h"
 #include "document/PreloadImageInfo.h"
 #include "document/SequencePalScaleFrontEnd.h"
@@ -367,14 +368,10 @@ CRefcountPtr<ThermoPicture> ThermoDoc::CreatePicture(CPreloadImage* image, const
     CRefcountPtr<ThermoPicture> picture = ThermoPicture::CreateFromPreloadImage(context, image);
     if (!picture)
         return nullptr;
-    // A super-frame image combines the sub-frames the document selects.
-    if (CThermo* thermo = picture->GetThermo(); thermo && thermo->HasSubFrames())
-        thermo->SetSubFrameMask(m_superFrameMask);
-    // The document's correction parameters become the new thermogram's.
-    if (const AnaFilter* emissivity = m_impl->m_filters.GetEmissivityFilter())
-        if (const CCorrectParameterSet* set = emissivity->GetCorrectParameterSet())
-            if (CThermo* thermo = picture->GetThermo())
-                set->UpdateTPO(*thermo, nullptr);
+    // The sub-frames the document selects and the document's correction parameters.
+    const AnaFilter* emissivity = m_impl->m_filters.GetEmissivityFilter();
+    FramePictureSnapshot::PreparePicture(*picture, m_superFrameMask,
+                                         emissivity ? emissivity->GetCorrectParameterSet() : nullptr);
     return picture;
 }
 
