@@ -1,0 +1,452 @@
+#include "diagrams/TrendDataCollectorMultiObject.h"
+
+#include "analysis/AnaObject.h"
+#include "app/AppMessage.h"
+#include "app/AppMessageTypes.h"
+#include "app/ImageOpeningWaitBox.h"
+#include "app/SharedHelpers.h"
+#include "app/SystemLog.h"
+#include "document/ImageSequence.h"
+#include "document/ThermoDoc.h"
+#include "document/ThermoPicture.h"
+#include "filters/AnaFilterList.h"
+#include "filters/FilterOutsideAccess.h"
+#include "platform/dravune/CDateTime.h"
+#include "platform/dravune/RunLater.h"
+#include "platform/norvaly/ValueText.h"
+#include "platform/ostrel/CTableFile.h"
+
+#include <QApplication>
+#include <QObject>
+
+#include <algorithm>
+
+namespace tessaro {
+
+namespace {
+
+// The filters' outside access on a picture measured away from the document: the picture's
+// thermogram, no measurements of other objects.
+class PictureOutsideAccess final : public FilterOutsideAccess
+{
+public:
+    explicit PictureOutsideAccess(CThermo* thermo) : m_thermo(thermo) {}
+    CThermo* GetThermo() override { return m_thermo; }
+    bool GetMeasurementValue(const FilterMeasurementId&, double*) override { return false; }
+    bool TemperaturesToImageValues(const FilterMeasurementId&, const double*, int, double*) override
+    {
+        return false;
+    }
+
+private:
+    CThermo* m_thermo;
+};
+
+} // namespace
+
+TrendDataCollectorMultiObject::TrendDataCollectorMultiObject(ThermoDoc& document,
+                                                             const std::vector<AnaObject*>& objects)
+    : TrendDataCollector(document), m_set(objects),
+      m_waitBoxFactory([] { return std::make_unique<ProgressDialogWaitBox>(QApplication::activeWindow()); }),
+      m_reader([](FramePictureSnapshot& snapshot, int frame) {
+          return snapshot.CreatePicture(frame, NorvalyLoadContext{});
+      }),
+      m_receiver(std::make_unique<QObject>())
+{}
+
+TrendDataCollectorMultiObject::~TrendDataCollectorMultiObject()
+{
+    StopPass();
+}
+
+void TrendDataCollectorMultiObject::OnAppMessage(const AppMessage& message)
+{
+    if (message.type != AppMsg::ObjectRemoving)
+        return;
+    const AnaObject* object = message.DataOf<AppMsg::ObjectRemoving>();
+    bool held = false;
+    for (int position = 0; position < m_set.GetCount(); ++position)
+        held = held || (object && m_set.GetSourceObject(position) == object);
+    if (!held)
+        return;
+    // The pass measures the adapters' clones: it stops before one goes; frames it had not
+    // reached yet are measured by a new pass at the next read.
+    if (m_pass) {
+        StopPass();
+        m_collected = false;
+    }
+    m_set.RemoveObject(object);
+    m_statisticsReady = false;
+}
+
+CRefcountPtr<IRefCounterBase> TrendDataCollectorMultiObject::CreateFrameData()
+{
+    return CRefcountPtr<IRefCounterBase>(new data_object);
+}
+
+TrendDataCollectorMultiObject::data_object* TrendDataCollectorMultiObject::GetRecord(int frame, bool create)
+{
+    CRefcountPtr<IRefCounterBase> record;
+    if (create) {
+        bool created = false;
+        record = GetOrCreateFrameData(frame, created);
+    } else {
+        record = GetCachedFrameData(frame);
+    }
+    // The frame keeps the record alive.
+    return dynamic_cast<data_object*>(record.Get());
+}
+
+std::unique_ptr<AnaFilterList> TrendDataCollectorMultiObject::CopyDocumentFilters()
+{
+    auto filters = std::make_unique<AnaFilterList>(GetOwner().GetFilterWorkspace());
+    filters->CloneFrom(GetDocument().GetFilters(), GetDocument().GetThermo());
+    return filters;
+}
+
+std::optional<AnalysisExtrema::Search> TrendDataCollectorMultiObject::TakeExtremaSearch()
+{
+    AnalysisExtrema* extrema = GetDocument().GetExtension<AnalysisExtrema>();
+    const CThermo* thermo = GetDocument().GetThermo();
+    if (!extrema || !thermo || !m_set.HasExtremumSpot())
+        return std::nullopt;
+    return extrema->TakeSearch(thermo->GetImageRect());
+}
+
+void TrendDataCollectorMultiObject::MeasurePicture(ThermoPicture& picture, AnaFilterList& filters,
+                                                   const AnalysisExtrema::Search* search,
+                                                   std::vector<double>& values)
+{
+    CThermo* thermo = picture.GetThermo();
+    // The document's recompute of a selected frame: image filters, then the measured objects;
+    // automatic spots are placed afterwards by the extrema search on the recomputed image.
+    std::vector<AnaObject*> measured;
+    std::vector<AnaObject*> extremumSpots;
+    for (int position = 0; position < m_set.GetCount(); ++position) {
+        TrendDataObject* adapter = m_set.GetAdapter(position);
+        if (!adapter || !adapter->GetClone())
+            continue;
+        bool hot = false;
+        int rank = 0;
+        (adapter->IsExtremumSpot(hot, rank) ? extremumSpots : measured).push_back(adapter->GetClone());
+    }
+    PictureOutsideAccess access(thermo);
+    picture.UpdateFilters(measured, filters, access, true, 1);
+    if (search && !extremumSpots.empty()) {
+        std::vector<QPoint> hot;
+        std::vector<QPoint> cold;
+        search->Run(*thermo, hot, cold);
+        m_set.PlaceExtremumSpots(hot, cold);
+        // As the document updates an automatic spot it moves: a recompute of its rectangle.
+        QRect rect;
+        for (const AnaObject* spot : extremumSpots)
+            rect |= GetAnaObjectBoundingRect(*spot);
+        picture.UpdateFiltersInRect(rect, extremumSpots, filters, access);
+    }
+    values.resize(m_set.GetValueCount(), 0.0);
+    for (int position = 0; position < m_set.GetCount(); ++position)
+        if (const TrendDataObject* adapter = m_set.GetAdapter(position); adapter && adapter->GetClone())
+            adapter->ReadValues(values.data() + m_set.GetValueOffset(position));
+}
+
+void TrendDataCollectorMultiObject::CollectAllFrames()
+{
+    if (m_collected)
+        return;
+    m_collected = true;
+    StopPass();
+    m_set.CreateClones(&GetOwner());
+    m_passFilters = CopyDocumentFilters();
+    m_passSearch = TakeExtremaSearch();
+    m_passFrameCount = GetDocument().GetImageSequence().GetCount();
+    m_passFrames.clear();
+    m_cancelledFrom = -1;
+    for (int frame = 0; frame < m_passFrameCount; ++frame) {
+        data_object* record = dynamic_cast<data_object*>(GetSampledFrameData(frame).Get());
+        if (!record)
+            continue;
+        record->cancelled = false;
+        m_passFrames.push_back(frame);
+    }
+    if (m_passFrames.empty())
+        return;
+    if (m_waitBoxFactory)
+        m_waitBox = m_waitBoxFactory();
+    if (m_waitBox)
+        m_waitBox->BeginWait(TranslateText("S0078", "Plotting"));
+    QObject* receiver = m_receiver.get();
+    auto deliver = [this, receiver] {
+        if (RunLater* later = RunLater::Instance())
+            later->Post([this] { DeliverResults(); }, receiver);
+    };
+    auto measure = [this](ThermoPicture& picture, std::vector<double>& values) {
+        MeasurePicture(picture, *m_passFilters, m_passSearch ? &*m_passSearch : nullptr, values);
+    };
+    m_pass = std::make_unique<TrendPlottingPass>(FramePictureSnapshot::Take(GetDocument()), m_passFrames,
+                                                 m_reader, measure, deliver);
+}
+
+void TrendDataCollectorMultiObject::StoreResult(const TrendPlottingPass::Result& result)
+{
+    ImageSequence& sequence = GetDocument().GetImageSequence();
+    // A frame that moved or left the sequence meanwhile gets nothing.
+    if (sequence.GetImage(result.frame) != result.image)
+        return;
+    data_object* record = GetRecord(result.frame, true);
+    if (!record)
+        return;
+    record->unreadable = !result.readable;
+    record->values = result.values;
+    if (result.readable)
+        return;
+    const CString name = sequence.GetImageName(result.frame);
+    if (m_namedUnreadable.insert(name).second) {
+        CString text;
+        text.Format("The frame %s cannot be read; the trend has no values there.", name.GetString());
+        SystemLog::Instance().Warning(text, CDateTime::GetUTCSystemTime());
+    }
+}
+
+void TrendDataCollectorMultiObject::DeliverResults()
+{
+    if (!m_pass || m_delivering)
+        return;
+    // The wait box may run queued calls while it updates: those find m_delivering set, and this
+    // loop takes what they would have taken.
+    m_delivering = true;
+    bool done = false;
+    for (;;) {
+        // Done is read first: every result queued before the end is then among those taken.
+        done = m_pass->IsDone();
+        const std::vector<TrendPlottingPass::Result> results = m_pass->TakeResults();
+        for (const TrendPlottingPass::Result& result : results) {
+            if (m_cancelledFrom >= 0)
+                break;
+            StoreResult(result);
+            const int percent = int(result.frame * 100.0 / std::max(1, m_passFrameCount));
+            if (m_waitBox && !m_waitBox->UpdateWait(percent)) {
+                m_cancelledFrom = result.frame + 1;
+                m_pass->Cancel();
+            }
+        }
+        if (done || results.empty())
+            break;
+    }
+    m_delivering = false;
+    if (done)
+        EndPass();
+}
+
+void TrendDataCollectorMultiObject::EndPass()
+{
+    m_pass.reset();
+    if (m_cancelledFrom >= 0) {
+        for (const int frame : m_passFrames)
+            if (frame >= m_cancelledFrom)
+                if (data_object* record = GetRecord(frame, false))
+                    record->cancelled = true;
+    }
+    if (m_waitBox)
+        m_waitBox->UpdateWait(100);
+    m_waitBox.reset();
+    m_passFilters.reset();
+    m_passSearch.reset();
+    if (m_plottingEnded)
+        m_plottingEnded();
+}
+
+void TrendDataCollectorMultiObject::FinishPlotting()
+{
+    while (m_pass && !m_delivering) {
+        m_pass->WaitForResults();
+        DeliverResults();
+    }
+}
+
+void TrendDataCollectorMultiObject::StopPass()
+{
+    m_pass.reset(); // cancels and joins
+    m_waitBox.reset();
+    m_passFilters.reset();
+    m_passSearch.reset();
+}
+
+void TrendDataCollectorMultiObject::MeasureNow(int frame)
+{
+    FramePictureSnapshot snapshot = FramePictureSnapshot::Take(GetDocument());
+    TrendPlottingPass::Result result;
+    result.frame = frame;
+    result.image = snapshot.GetFrame(frame);
+    try {
+        if (CRefcountPtr<ThermoPicture> picture = m_reader(snapshot, frame)) {
+            const std::unique_ptr<AnaFilterList> filters = CopyDocumentFilters();
+            const std::optional<AnalysisExtrema::Search> search = TakeExtremaSearch();
+            MeasurePicture(*picture, *filters, search ? &*search : nullptr, result.values);
+            result.readable = true;
+        }
+    } catch (const std::exception&) {
+        result.values.clear();
+    }
+    StoreResult(result);
+}
+
+const std::vector<double>* TrendDataCollectorMultiObject::GetFrameValues(int frame)
+{
+    CollectAllFrames();
+    data_object* record = GetRecord(frame, true);
+    if (!record || record->cancelled || record->unreadable)
+        return nullptr;
+    if (record->values.empty()) {
+        // Frames the pass has not reached yet have no values so far; a frame that came later is
+        // measured now.
+        if (m_pass)
+            return nullptr;
+        MeasureNow(frame);
+        if (record->unreadable || record->values.empty())
+            return nullptr;
+    }
+    return &record->values;
+}
+
+bool TrendDataCollectorMultiObject::GetValue(int frame, int position, int valueIndex, double& value)
+{
+    if (!m_set.GetSourceObject(position))
+        return false;
+    const std::vector<double>* values = GetFrameValues(frame);
+    if (!values)
+        return false;
+    value = m_set.GetFrameValue(position, valueIndex, *values);
+    return true;
+}
+
+void TrendDataCollectorMultiObject::ComputeStatistics()
+{
+    CollectAllFrames();
+    if (m_statisticsReady || m_pass)
+        return;
+    m_statisticsReady = true;
+    m_statistics.assign(std::size_t(m_set.GetCount()), {});
+    for (int position = 0; position < m_set.GetCount(); ++position)
+        m_statistics[std::size_t(position)].resize(std::size_t(m_set.GetValueCount(position)));
+    int step = 1;
+    int start = 0;
+    GetSampling(step, start);
+    const int count = GetDocument().GetImageSequence().GetCount();
+    for (int frame = start; frame < count; frame += step) {
+        const data_object* record = GetRecord(frame, true);
+        if (record && record->cancelled)
+            break;
+        const std::vector<double>* values = GetFrameValues(frame);
+        if (!values)
+            continue; // an unreadable frame has no values to count
+        for (int position = 0; position < m_set.GetCount(); ++position) {
+            if (!m_set.GetSourceObject(position))
+                continue;
+            for (int j = 0; j < m_set.GetValueCount(position); ++j) {
+                const double v = m_set.GetFrameValue(position, j, *values);
+                TrendValueStatistics& s = m_statistics[std::size_t(position)][std::size_t(j)];
+                s.minimum = std::min(s.minimum, v);
+                s.maximum = std::max(s.maximum, v);
+                s.sum += v;
+                ++s.count;
+            }
+        }
+    }
+}
+
+bool TrendDataCollectorMultiObject::GetStatistics(int position, int valueIndex, double& minimum,
+                                                  double& maximum, double& average)
+{
+    ComputeStatistics();
+    minimum = maximum = average = 0.0;
+    if (!m_statisticsReady || !m_set.GetSourceObject(position) || position >= int(m_statistics.size()))
+        return false;
+    const std::vector<TrendValueStatistics>& values = m_statistics[std::size_t(position)];
+    if (valueIndex < 0 || valueIndex >= int(values.size()) || values[std::size_t(valueIndex)].count == 0)
+        return false;
+    const TrendValueStatistics& s = values[std::size_t(valueIndex)];
+    minimum = s.minimum;
+    maximum = s.maximum;
+    average = s.sum / double(s.count);
+    return true;
+}
+
+bool TrendDataCollectorMultiObject::GetSelectionStatistics(const std::map<int, std::vector<int>>& selection,
+                                                           double& minimum, double& maximum, double& average)
+{
+    double low = std::numeric_limits<double>::max();
+    double high = -std::numeric_limits<double>::max();
+    double sum = 0.0;
+    int successes = 0;
+    for (const auto& [position, valueIndices] : selection) {
+        for (const int j : valueIndices) {
+            double a = 0.0, b = 0.0, c = 0.0;
+            if (!GetStatistics(position, j, a, b, c))
+                continue;
+            low = std::min(low, a);
+            high = std::max(high, b);
+            sum += c;
+            ++successes;
+        }
+    }
+    if (successes == 0) {
+        minimum = maximum = average = 0.0;
+        return false;
+    }
+    minimum = low;
+    maximum = high;
+    average = sum / successes;
+    return true;
+}
+
+void TrendDataCollectorMultiObject::WriteTable(CTableFile& table)
+{
+    CollectAllFrames();
+    FinishPlotting();
+    std::vector<CString> row{TranslateText("S0142", "Frame"), TranslateText("S0079", "Time"),
+                             TranslateText("ID026", "ms")};
+    for (int position = 0; position < m_set.GetCount(); ++position) {
+        const AnaObject* source = m_set.GetSourceObject(position);
+        if (!source)
+            continue;
+        for (int j = 0; j < m_set.GetValueCount(position); ++j)
+            row.push_back(m_set.GetValueName(position, j, 1) + " " + ValueUnit(source->GetThermo()));
+    }
+    table.AddRow(std::move(row));
+    const ImageSequence& sequence = GetDocument().GetImageSequence();
+    const CThermo* thermo = GetDocument().GetThermo(false);
+    for (int frame = 0; frame < sequence.GetCount(); ++frame) {
+        const data_object* record = GetRecord(frame, true);
+        if (!record || record->cancelled)
+            break;
+        const CDateTime time = sequence.GetSpreadImageTime(frame).GetUTCAsLocal();
+        row = {FormatString("%d", frame + 1), time.GetTimeString(false), time.GetMSecString()};
+        const std::vector<double>* values = GetFrameValues(frame);
+        for (int position = 0; position < m_set.GetCount(); ++position) {
+            if (!m_set.GetSourceObject(position))
+                continue;
+            for (int j = 0; j < m_set.GetValueCount(position); ++j)
+                row.push_back(values ? T2S(thermo, m_set.GetFrameValue(position, j, *values), -1)
+                                     : CString());
+        }
+        table.AddRow(std::move(row));
+    }
+}
+
+int TrendDataCollectorMultiObject::OnSourceChange(int code)
+{
+    switch (code) {
+    case 1:
+        StopPass();
+        m_collected = false;
+        m_statisticsReady = false;
+        return 1;
+    case 2:
+        m_statisticsReady = false;
+        return 1;
+    default:
+        return code;
+    }
+}
+
+} // namespace tessaro
