@@ -10,7 +10,7 @@
 #include "document/ThermoDoc.h"
 #include "document/ThermoPicture.h"
 #include "filters/AnaFilterList.h"
-#include "filters/FilterOutsideAccess.h"
+#include "filters/FilterOutsideAccessImage.h"
 #include "platform/dravune/CDateTime.h"
 #include "platform/dravune/RunLater.h"
 #include "platform/norvaly/ValueText.h"
@@ -23,27 +23,6 @@
 
 namespace tessaro {
 
-namespace {
-
-// The filters' outside access on a picture measured away from the document: the picture's
-// thermogram, no measurements of other objects.
-class PictureOutsideAccess final : public FilterOutsideAccess
-{
-public:
-    explicit PictureOutsideAccess(CThermo* thermo) : m_thermo(thermo) {}
-    CThermo* GetThermo() override { return m_thermo; }
-    bool GetMeasurementValue(const FilterMeasurementId&, double*) override { return false; }
-    bool TemperaturesToImageValues(const FilterMeasurementId&, const double*, int, double*) override
-    {
-        return false;
-    }
-
-private:
-    CThermo* m_thermo;
-};
-
-} // namespace
-
 TrendDataCollectorMultiObject::TrendDataCollectorMultiObject(ThermoDoc& document,
                                                              const std::vector<AnaObject*>& objects)
     : TrendDataCollector(document), m_set(objects),
@@ -51,7 +30,7 @@ TrendDataCollectorMultiObject::TrendDataCollectorMultiObject(ThermoDoc& document
       m_reader([](FramePictureSnapshot& snapshot, int frame) {
           return snapshot.CreatePicture(frame, NorvalyLoadContext{});
       }),
-      m_receiver(std::make_unique<QObject>())
+      m_passFilters(GetOwner().GetFilterWorkspace()), m_receiver(std::make_unique<QObject>())
 {}
 
 TrendDataCollectorMultiObject::~TrendDataCollectorMultiObject()
@@ -97,11 +76,9 @@ TrendDataCollectorMultiObject::data_object* TrendDataCollectorMultiObject::GetRe
     return dynamic_cast<data_object*>(record.Get());
 }
 
-std::unique_ptr<AnaFilterList> TrendDataCollectorMultiObject::CopyDocumentFilters()
+void TrendDataCollectorMultiObject::CopyDocumentFilters(AnaFilterList& filters)
 {
-    auto filters = std::make_unique<AnaFilterList>(GetOwner().GetFilterWorkspace());
-    filters->CloneFrom(GetDocument().GetFilters(), GetDocument().GetThermo());
-    return filters;
+    filters.CloneFrom(GetDocument().GetFilters(), GetDocument().GetThermo());
 }
 
 std::optional<AnalysisExtrema::Search> TrendDataCollectorMultiObject::TakeExtremaSearch()
@@ -130,7 +107,8 @@ void TrendDataCollectorMultiObject::MeasurePicture(ThermoPicture& picture, AnaFi
         int rank = 0;
         (adapter->IsExtremumSpot(hot, rank) ? extremumSpots : measured).push_back(adapter->GetClone());
     }
-    PictureOutsideAccess access(thermo);
+    // Away from the document no other object's measurement is read.
+    FilterOutsideAccessImage access(thermo);
     picture.UpdateFilters(measured, filters, access, true, 1);
     if (search && !extremumSpots.empty()) {
         std::vector<QPoint> hot;
@@ -156,7 +134,7 @@ void TrendDataCollectorMultiObject::CollectAllFrames()
     m_collected = true;
     StopPass();
     m_set.CreateClones(&GetOwner());
-    m_passFilters = CopyDocumentFilters();
+    CopyDocumentFilters(m_passFilters);
     m_passSearch = TakeExtremaSearch();
     m_passFrameCount = GetDocument().GetImageSequence().GetCount();
     m_passFrames.clear();
@@ -180,7 +158,7 @@ void TrendDataCollectorMultiObject::CollectAllFrames()
             later->Post([this] { DeliverResults(); }, receiver);
     };
     auto measure = [this](ThermoPicture& picture, std::vector<double>& values) {
-        MeasurePicture(picture, *m_passFilters, m_passSearch ? &*m_passSearch : nullptr, values);
+        MeasurePicture(picture, m_passFilters, m_passSearch ? &*m_passSearch : nullptr, values);
     };
     m_pass = std::make_unique<TrendPlottingPass>(FramePictureSnapshot::Take(GetDocument()), m_passFrames,
                                                  m_reader, measure, deliver);
@@ -249,7 +227,7 @@ void TrendDataCollectorMultiObject::EndPass()
     if (m_waitBox)
         m_waitBox->UpdateWait(100);
     m_waitBox.reset();
-    m_passFilters.reset();
+    m_passFilters.RemoveAll();
     m_passSearch.reset();
     if (m_plottingEnded)
         m_plottingEnded();
@@ -267,7 +245,7 @@ void TrendDataCollectorMultiObject::StopPass()
 {
     m_pass.reset(); // cancels and joins
     m_waitBox.reset();
-    m_passFilters.reset();
+    m_passFilters.RemoveAll();
     m_passSearch.reset();
 }
 
@@ -279,9 +257,10 @@ void TrendDataCollectorMultiObject::MeasureNow(int frame)
     result.image = snapshot.GetFrame(frame);
     try {
         if (CRefcountPtr<ThermoPicture> picture = m_reader(snapshot, frame)) {
-            const std::unique_ptr<AnaFilterList> filters = CopyDocumentFilters();
+            AnaFilterList filters(GetOwner().GetFilterWorkspace());
+            CopyDocumentFilters(filters);
             const std::optional<AnalysisExtrema::Search> search = TakeExtremaSearch();
-            MeasurePicture(*picture, *filters, search ? &*search : nullptr, result.values);
+            MeasurePicture(*picture, filters, search ? &*search : nullptr, result.values);
             result.readable = true;
         }
     } catch (const std::exception&) {

@@ -17,6 +17,7 @@
 #include "diagrams/TrendDataObjectSet.h"
 #include "diagrams/TrendPlottingPass.h"
 #include "docobjects/AnalysisExtrema.h"
+#include "filters/AnaFilterList.h"
 
 #include <functional>
 #include <limits>
@@ -30,7 +31,6 @@ class QObject;
 
 namespace tessaro {
 
-class AnaFilterList;
 class CTableFile;
 class ImageOpeningWaitBox;
 
@@ -118,7 +118,7 @@ private:
     // Measures the set's clones on the picture (any thread, one at a time).
     void MeasurePicture(ThermoPicture& picture, AnaFilterList& filters, const AnalysisExtrema::Search* search,
                         std::vector<double>& values);
-    std::unique_ptr<AnaFilterList> CopyDocumentFilters();
+    void CopyDocumentFilters(AnaFilterList& filters);
     std::optional<AnalysisExtrema::Search> TakeExtremaSearch();
     void MeasureNow(int frame);
 
@@ -134,7 +134,7 @@ private:
     std::set<CString> m_namedUnreadable;
 
     // The running pass and what it measures with (the pass's thread reads these while it runs).
-    std::unique_ptr<AnaFilterList> m_passFilters;
+    AnaFilterList m_passFilters;
     std::optional<AnalysisExtrema::Search> m_passSearch;
     std::unique_ptr<ImageOpeningWaitBox> m_waitBox;
     std::vector<int> m_passFrames;

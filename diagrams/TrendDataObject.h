@@ -4,6 +4,7 @@
 // own object. TrendDataObjectPoint measures spots (one value), TrendDataObjectArea lines and areas
 // (minimum, maximum, average). The source object belongs to the document (user-interface thread);
 // the clone may be measured on another thread while nothing else touches the adapter.
+#include "analysis/AnaObject.h"
 #include "platform/dravune/DiagramInterfaces.h"
 #include "platform/framework/CString.h"
 
@@ -14,7 +15,6 @@
 namespace tessaro {
 
 class AnaFilterList;
-class AnaObject;
 class AnaObjectOwner;
 class FilterOutsideAccess;
 class ThermoPicture;

@@ -22,6 +22,7 @@
 #include "filters/AnaFilterEmissivity.h"
 #include "filters/AnaFilterList.h"
 #include "filters/FilterOutsideAccess.h"
+#include "filters/FilterOutsideAccessImage.h"
 #include "platform/dravune/AppConfig.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/norvaly/CCorrectParameterSet.h"
@@ -65,30 +66,13 @@ bool IsSameImageLayout(ThermoPicture* a, ThermoPicture* b)
            ta->GetCalibration() == tb->GetCalibration();
 }
 
-// The outside access of the document's recomputes while no maker is installed:
-// filters read the thermogram being filtered and no measurement value.
-class DocumentOutsideAccess final : public FilterOutsideAccess
-{
-public:
-    explicit DocumentOutsideAccess(CThermo* thermo) : m_thermo(thermo) {}
-    CThermo* GetThermo() override { return m_thermo; }
-    bool GetMeasurementValue(const FilterMeasurementId&, double*) override { return false; }
-    bool TemperaturesToImageValues(const FilterMeasurementId&, const double*, int, double*) override
-    {
-        return false;
-    }
-
-private:
-    CThermo* m_thermo;
-};
-
 // The outside access of one recompute: the installed maker's, else one that reads no measurement.
 std::unique_ptr<FilterOutsideAccess> MakeOutsideAccess(ThermoDoc& document, CThermo* image)
 {
     if (const ThermoDoc::OutsideAccessMaker maker = OutsideAccessMakerOfDocuments.load())
         if (std::unique_ptr<FilterOutsideAccess> access = maker(document, image))
             return access;
-    return std::make_unique<DocumentOutsideAccess>(image);
+    return std::make_unique<FilterOutsideAccessImage>(image);
 }
 
 // The image shown while no real image is: an empty thermogram of the usual camera size.
