@@ -54,6 +54,9 @@ public:
     // Syncs, closes and renames the temporary file into place. Throws CFileException on any
     // failure, the target then being untouched.
     void Commit();
+    // The same, but a file that exists at the target is never replaced: the commit then fails
+    // with "File exists" and the temporary file is removed.
+    void CommitNew();
 
     const QString& GetPath() const { return m_path; }
 
@@ -63,7 +66,12 @@ public:
     static bool TryWriteAll(const QString& path, const QByteArray& data, QString* error = nullptr,
                             Folder folder = Folder::Create);
 
+    // Makes a write past the file-size limit fail with EFBIG instead of ending the process (done
+    // by the first AtomicFile; writers of their own files call it too).
+    static void IgnoreFileSizeSignal();
+
 private:
+    void Commit(bool replace);
     // Removes the temporary file and throws with the reason of the system error `error`.
     [[noreturn]] void Fail(int error);
     [[noreturn]] void Fail(const QString& reason);
