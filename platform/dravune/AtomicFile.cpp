@@ -151,22 +151,29 @@ void AtomicFile::Fail(const QString& reason)
     throw CFileException(CString(m_path), CString(reason));
 }
 
+int AtomicFile::WriteFully(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = write(fd, data, std::size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (written == 0)
+            return EIO;
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
 void AtomicFile::Write(const char* data, qint64 size)
 {
     if (m_failed || m_committed || m_fd < 0)
         Fail(QStringLiteral("the file is not open for writing"));
-    while (size > 0) {
-        const ssize_t written = write(m_fd, data, std::size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail(errno);
-        }
-        if (written == 0)
-            Fail(EIO);
-        data += written;
-        size -= written;
-    }
+    if (const int error = WriteFully(m_fd, data, size); error != 0)
+        Fail(error);
 }
 
 void AtomicFile::Write(const QByteArray& data)

@@ -69,6 +69,9 @@ public:
     // Makes a write past the file-size limit fail with EFBIG instead of ending the process (done
     // by the first AtomicFile; writers of their own files call it too).
     static void IgnoreFileSizeSignal();
+    // Writes all bytes to the descriptor, again after an interruption or a partial write;
+    // answers 0, or the system's error number of the write that failed.
+    static int WriteFully(int fd, const char* data, qint64 size);
 
 private:
     void Commit(bool replace);

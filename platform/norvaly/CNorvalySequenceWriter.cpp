@@ -85,20 +85,8 @@ void CNorvalySequenceWriter::CloseDescriptor()
 
 void CNorvalySequenceWriter::Write(const QByteArray& bytes)
 {
-    const char* data = bytes.constData();
-    qsizetype size = bytes.size();
-    while (size > 0) {
-        const ssize_t written = write(m_fd, data, std::size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail(errno);
-        }
-        if (written == 0)
-            Fail(EIO);
-        data += written;
-        size -= written;
-    }
+    if (const int error = AtomicFile::WriteFully(m_fd, bytes.constData(), bytes.size()); error != 0)
+        Fail(error);
     m_position += std::uint64_t(bytes.size());
 }
 
