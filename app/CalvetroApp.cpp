@@ -226,6 +226,8 @@ bool CalvetroApp::InitInstance()
     ReportSettingsProblemsToEventLog();
     // An exception of an event listener that reaches the boundary to the event loop goes there.
     ReportListenerErrorsToEventLog();
+    // A sequence file of a recording that did not end is reported with the frames it still has.
+    ReportRecoveredSequencesToEventLog();
     if (!firstInstance) {
         // A further instance: an open or print request goes to the running instance.
         const CString request = commandLine.GetShellCommandText();

@@ -7,6 +7,7 @@
 #include "platform/dravune/ProgramMultiInstance.h"
 #include "platform/dravune/SettingsProblemLog.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/norvaly/CNorvalySequenceFile.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -356,6 +357,12 @@ void ReportListenerErrorsToEventLog()
     ListenerErrorLog::SetSink([](const std::string& text) {
         SystemLog::Instance().Error(CString(text), CDateTime::GetUTCSystemTime());
     });
+}
+
+void ReportRecoveredSequencesToEventLog()
+{
+    CNorvalySequenceFile::SetRecoveryReport(
+        [](const CString& text) { SystemLog::Instance().Warning(text, CDateTime::GetUTCSystemTime()); });
 }
 
 } // namespace tessaro

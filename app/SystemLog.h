@@ -116,5 +116,8 @@ void ReportSettingsProblemsToEventLog();
 // Makes the program's event log the place where exceptions thrown by event listeners are reported
 // (each text once; see ListenerErrorLog), as errors.
 void ReportListenerErrorsToEventLog();
+// Makes the program's event log the place where sequence files opened by the scan of their
+// frames (a recording that did not end) are reported, as warnings naming the frames recovered.
+void ReportRecoveredSequencesToEventLog();
 
 } // namespace tessaro

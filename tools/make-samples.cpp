@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
 
@@ -113,6 +114,8 @@ int main(int argc, char** argv)
 
         constexpr int Frames = 200;
         const QString sequencePath = out.filePath(QStringLiteral("heating-process.irs"));
+        // A sequence writer never replaces a file: the old sample goes first.
+        QFile::remove(sequencePath);
         auto writer = CNorvalySqManager::GetSequenceWriter("irs");
         writer->Create(CString(sequencePath), 9);
         for (int i = 0; i < Frames; ++i)

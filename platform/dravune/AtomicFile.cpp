@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -23,20 +24,6 @@ QString SystemReason(int error)
     char buffer[256];
     // The GNU strerror_r answers a pointer that may or may not be the buffer.
     return QString::fromLocal8Bit(strerror_r(error, buffer, sizeof buffer));
-}
-
-// A write past the file-size limit fails with EFBIG instead of ending the process.
-void IgnoreFileSizeSignal()
-{
-    struct sigaction current = {};
-    if (sigaction(SIGXFSZ, nullptr, &current) != 0)
-        return;
-    if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL)
-        return;
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 // The folder part of a path as text (everything before the last separator), not cleaned.
@@ -96,6 +83,19 @@ int OpenTemporary(const QByteArray& target, QByteArray& temporary, mode_t mode)
 
 } // namespace
 
+void AtomicFile::IgnoreFileSizeSignal()
+{
+    struct sigaction current = {};
+    if (sigaction(SIGXFSZ, nullptr, &current) != 0)
+        return;
+    if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 AtomicFile::AtomicFile(const QString& path, Folder folder, NewFile newFile) : m_path(path)
 {
     if (path.isEmpty())
@@ -151,22 +151,29 @@ void AtomicFile::Fail(const QString& reason)
     throw CFileException(CString(m_path), CString(reason));
 }
 
+int AtomicFile::WriteFully(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = write(fd, data, std::size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (written == 0)
+            return EIO;
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
 void AtomicFile::Write(const char* data, qint64 size)
 {
     if (m_failed || m_committed || m_fd < 0)
         Fail(QStringLiteral("the file is not open for writing"));
-    while (size > 0) {
-        const ssize_t written = write(m_fd, data, std::size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail(errno);
-        }
-        if (written == 0)
-            Fail(EIO);
-        data += written;
-        size -= written;
-    }
+    if (const int error = WriteFully(m_fd, data, size); error != 0)
+        Fail(error);
 }
 
 void AtomicFile::Write(const QByteArray& data)
@@ -175,6 +182,16 @@ void AtomicFile::Write(const QByteArray& data)
 }
 
 void AtomicFile::Commit()
+{
+    Commit(true);
+}
+
+void AtomicFile::CommitNew()
+{
+    Commit(false);
+}
+
+void AtomicFile::Commit(bool replace)
 {
     if (m_committed)
         return;
@@ -186,8 +203,22 @@ void AtomicFile::Commit()
     m_fd = -1;
     if (close(fd) != 0)
         Fail(errno);
-    if (rename(m_temporary.constData(), m_target.constData()) != 0)
-        Fail(errno);
+    if (replace) {
+        if (rename(m_temporary.constData(), m_target.constData()) != 0)
+            Fail(errno);
+    } else {
+        // Fails with EEXIST when the target exists, so nothing is ever replaced. A file system
+        // without that kind of rename gets a hard link, which fails the same way, and the
+        // temporary name is removed once the target holds the file.
+        if (renameat2(AT_FDCWD, m_temporary.constData(), AT_FDCWD, m_target.constData(), RENAME_NOREPLACE) !=
+            0) {
+            if (errno != EINVAL && errno != ENOSYS)
+                Fail(errno);
+            if (link(m_temporary.constData(), m_target.constData()) != 0)
+                Fail(errno);
+            unlink(m_temporary.constData());
+        }
+    }
     m_temporary.clear();
     m_committed = true;
 }

@@ -54,6 +54,9 @@ public:
     // Syncs, closes and renames the temporary file into place. Throws CFileException on any
     // failure, the target then being untouched.
     void Commit();
+    // The same, but a file that exists at the target is never replaced: the commit then fails
+    // with "File exists" and the temporary file is removed.
+    void CommitNew();
 
     const QString& GetPath() const { return m_path; }
 
@@ -63,7 +66,15 @@ public:
     static bool TryWriteAll(const QString& path, const QByteArray& data, QString* error = nullptr,
                             Folder folder = Folder::Create);
 
+    // Makes a write past the file-size limit fail with EFBIG instead of ending the process (done
+    // by the first AtomicFile; writers of their own files call it too).
+    static void IgnoreFileSizeSignal();
+    // Writes all bytes to the descriptor, again after an interruption or a partial write;
+    // answers 0, or the system's error number of the write that failed.
+    static int WriteFully(int fd, const char* data, qint64 size);
+
 private:
+    void Commit(bool replace);
     // Removes the temporary file and throws with the reason of the system error `error`.
     [[noreturn]] void Fail(int error);
     [[noreturn]] void Fail(const QString& reason);

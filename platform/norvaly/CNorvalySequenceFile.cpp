@@ -7,22 +7,103 @@
 
 #include <QFileInfo>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <limits>
+#include <set>
 
 namespace tessaro {
 
 namespace {
 
 const QByteArray SequenceMagic("CALVIRS\x1a", 8);
-const QByteArray TrailerMagic("IRSINDEX", 8);
 constexpr qint64 IndexEntrySize = 24;
+// The scan reads a record's bytes for its check in pieces of this size.
+constexpr qint64 ScanPiece = qint64(1) << 20;
+
+// An index time (INT64_MIN: none; far outside what QDateTime holds: none).
+QDateTime TimeOf(std::int64_t ms)
+{
+    if (ms != std::numeric_limits<std::int64_t>::min() && ms > -(std::int64_t(1) << 52) &&
+        ms < (std::int64_t(1) << 52))
+        return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    return {};
+}
+
+// The check of a version 3 frame: CRC-32 of the header's length and time, then of the record.
+std::uint32_t FrameCrc(const char* lengthAndTime, const char* record, qint64 length)
+{
+    uLong crc = crc32_z(0, reinterpret_cast<const Bytef*>(lengthAndTime), 16);
+    return std::uint32_t(crc32_z(crc, reinterpret_cast<const Bytef*>(record), std::size_t(length)));
+}
+
+struct RecoveryLog
+{
+    std::mutex mutex; // guards report and reported
+    CNorvalySequenceFile::RecoveryReport report;
+    std::set<QString> reported; // "<size>:<path>" of the files reported in this run
+};
+
+RecoveryLog& GetRecoveryLog()
+{
+    static RecoveryLog log;
+    return log;
+}
+
+// Hands the text to the report once per file and size in a run (a file opened again and again,
+// one frame at a time, does not flood the event log).
+void ReportRecovery(const CString& path, qint64 size, const CString& text)
+{
+    RecoveryLog& log = GetRecoveryLog();
+    CNorvalySequenceFile::RecoveryReport report;
+    {
+        std::scoped_lock lock(log.mutex);
+        constexpr std::size_t MaxFiles = 256;
+        if (log.reported.size() >= MaxFiles ||
+            !log.reported.insert(QString::number(size) + ':' + path.toQString()).second)
+            return;
+        report = log.report;
+    }
+    if (report)
+        report(text);
+    else
+        std::fprintf(stderr, "%s\n", text.GetString());
+}
 
 } // namespace
 
 bool CNorvalySequenceFile::HasMagic(const QByteArray& head)
 {
     return head.startsWith(SequenceMagic);
+}
+
+void CNorvalySequenceFile::SetRecoveryReport(RecoveryReport report)
+{
+    RecoveryLog& log = GetRecoveryLog();
+    std::scoped_lock lock(log.mutex);
+    log.report = std::move(report);
+}
+
+QByteArray CNorvalySequenceFile::MakeFileHeader(std::uint16_t version)
+{
+    QByteArray header = SequenceMagic;
+    NorvalyByteWriter w(header);
+    w.U16(version);
+    w.U16(0);
+    w.U32(0);
+    return header;
+}
+
+QByteArray CNorvalySequenceFile::MakeFrameHeader(const QByteArray& record, std::int64_t utcMs)
+{
+    QByteArray header(FrameMagic, 8);
+    NorvalyByteWriter w(header);
+    w.U64(std::uint64_t(record.size()));
+    w.I64(utcMs);
+    w.U32(FrameCrc(header.constData() + 8, record.constData(), record.size()));
+    return header;
 }
 
 std::shared_ptr<CNorvalySequenceFile> CNorvalySequenceFile::Open(const CString& path)
@@ -37,7 +118,7 @@ std::shared_ptr<CNorvalySequenceFile> CNorvalySequenceFile::Open(const CString& 
     auto fail = [&](const char* message) {
         throw CFormatException(FormatString("%s: %s", what.GetString(), message));
     };
-    if (size < HeaderSize + TrailerSize)
+    if (size < HeaderSize)
         fail("file too short");
     const QByteArray header = file.read(HeaderSize);
     if (!HasMagic(header))
@@ -47,38 +128,111 @@ std::shared_ptr<CNorvalySequenceFile> CNorvalySequenceFile::Open(const CString& 
     if (version == 0 || version > Version)
         throw CFormatException(FormatString("%s: version %u is newer than this program reads (%u)",
                                             what.GetString(), unsigned(version), unsigned(Version)));
-    if (!file.seek(size - TrailerSize))
-        fail("cannot read the trailer");
-    const QByteArray trailer = file.read(TrailerSize);
-    if (trailer.size() != TrailerSize || !trailer.endsWith(TrailerMagic))
-        fail("the frame index is missing (file not completed?)");
+    sequence->m_version = version;
+    const char* reason = nullptr;
+    if (sequence->ReadIndex(size, what, reason))
+        return sequence;
+    if (version < 3)
+        throw CFormatException(FormatString("%s: %s (file not completed?)", what.GetString(), reason));
+    sequence->ScanRecords(size, what, reason);
+    ReportRecovery(path, size, sequence->m_recoveryText);
+    return sequence;
+}
+
+bool CNorvalySequenceFile::ReadIndex(qint64 size, const CString& what, const char*& reason)
+{
+    reason = "the frame index is missing";
+    if (size < HeaderSize + TrailerSize || !m_file.seek(size - TrailerSize))
+        return false;
+    const QByteArray trailer = m_file.read(TrailerSize);
+    if (trailer.size() != TrailerSize || !trailer.endsWith(QByteArray(TrailerMagic, 8)))
+        return false;
     NorvalyByteReader t(trailer.constData(), trailer.size(), what);
     const std::uint64_t indexOffset = t.U64();
     const std::uint32_t frameCount = t.U32();
+    reason = "frame index does not fit the file";
     if (indexOffset < std::uint64_t(HeaderSize) || indexOffset > std::uint64_t(size - TrailerSize) ||
         (std::uint64_t(size - TrailerSize) - indexOffset) != std::uint64_t(frameCount) * IndexEntrySize)
-        fail("frame index does not fit the file");
-    if (!file.seek(qint64(indexOffset)))
-        fail("cannot read the frame index");
-    const QByteArray index = file.read(qint64(frameCount) * IndexEntrySize);
+        return false;
+    reason = "frame index truncated";
+    if (!m_file.seek(qint64(indexOffset)))
+        return false;
+    const QByteArray index = m_file.read(qint64(frameCount) * IndexEntrySize);
     if (index.size() != qint64(frameCount) * IndexEntrySize)
-        fail("frame index truncated");
+        return false;
+    // A version 3 record follows its frame header.
+    const std::uint64_t firstRecord = std::uint64_t(HeaderSize + (m_version >= 3 ? FrameHeaderSize : 0));
     NorvalyByteReader r(index.constData(), index.size(), what);
-    sequence->m_index.reserve(frameCount);
+    std::vector<Entry> entries;
+    entries.reserve(frameCount);
+    reason = "frame index entry out of range";
     for (std::uint32_t i = 0; i < frameCount; ++i) {
         const std::uint64_t offset = r.U64();
         const std::uint64_t length = r.U64();
         const std::int64_t ms = r.I64();
-        if (offset < std::uint64_t(HeaderSize) || length < std::uint64_t(ThermoRecord::FixedSize) ||
-            offset > indexOffset || length > indexOffset - offset)
-            fail("frame index entry out of range");
-        QDateTime time;
-        if (ms != std::numeric_limits<std::int64_t>::min() && ms > -(std::int64_t(1) << 52) &&
-            ms < (std::int64_t(1) << 52))
-            time = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
-        sequence->m_index.push_back(Entry{qint64(offset), qint64(length), time});
+        if (offset < firstRecord || length < std::uint64_t(ThermoRecord::FixedSize) || offset > indexOffset ||
+            length > indexOffset - offset)
+            return false;
+        entries.push_back(Entry{qint64(offset), qint64(length), TimeOf(ms)});
     }
-    return sequence;
+    m_index = std::move(entries);
+    return true;
+}
+
+void CNorvalySequenceFile::ScanRecords(qint64 size, const CString& what, const char* reason)
+{
+    m_index.clear();
+    qint64 position = HeaderSize;
+    const char* stop = nullptr; // why the scan ended before the end of the file
+    QByteArray piece;
+    while (position < size) {
+        if (size - position < FrameHeaderSize || !m_file.seek(position)) {
+            stop = "an incomplete frame header";
+            break;
+        }
+        const QByteArray header = m_file.read(FrameHeaderSize);
+        if (header.size() != FrameHeaderSize || !header.startsWith(QByteArray(FrameMagic, 8))) {
+            stop = "no frame header";
+            break;
+        }
+        NorvalyByteReader h(header.constData() + 8, FrameHeaderSize - 8, what);
+        const std::uint64_t length = h.U64();
+        const std::int64_t ms = h.I64();
+        const std::uint32_t crc = h.U32();
+        if (length < std::uint64_t(ThermoRecord::FixedSize)) {
+            stop = "a frame header of a wrong length";
+            break;
+        }
+        if (length > std::uint64_t(size - position - FrameHeaderSize)) {
+            stop = "an incomplete frame";
+            break;
+        }
+        uLong check = crc32_z(0, reinterpret_cast<const Bytef*>(header.constData() + 8), 16);
+        for (qint64 left = qint64(length); left > 0;) {
+            piece = m_file.read(std::min(left, ScanPiece));
+            if (piece.isEmpty())
+                break;
+            check =
+                crc32_z(check, reinterpret_cast<const Bytef*>(piece.constData()), std::size_t(piece.size()));
+            left -= piece.size();
+        }
+        if (std::uint32_t(check) != crc) {
+            stop = "a frame failing its check";
+            break;
+        }
+        m_index.push_back(Entry{position + FrameHeaderSize, qint64(length), TimeOf(ms)});
+        position += FrameHeaderSize + qint64(length);
+    }
+    const int count = GetFrameCount();
+    if (count == 0)
+        throw CFormatException(FormatString("%s: %s, and no frame could be recovered (%s at byte %lld)",
+                                            what.GetString(), reason, stop ? stop : "no frame",
+                                            static_cast<long long>(position)));
+    m_recoveryText =
+        FormatString("%s was not completed, %s: frames 1 to %d recovered", what.GetString(), reason, count);
+    if (stop)
+        m_recoveryText +=
+            FormatString(", the rest from byte %lld is lost (%s)", static_cast<long long>(position), stop);
 }
 
 QDateTime CNorvalySequenceFile::GetFrameTime(int index) const
@@ -123,13 +277,26 @@ CThermoPtr CNorvalySequenceFile::LoadFrame(int index)
         }
     }
     const Entry& entry = m_index[std::size_t(index)];
-    if (!m_file.seek(entry.offset))
+    // A version 3 record is read with its frame header and checked.
+    const qint64 header = m_version >= 3 ? FrameHeaderSize : 0;
+    if (!m_file.seek(entry.offset - header))
         throw CFileException(m_path, CString(m_file.errorString()));
-    const QByteArray record = m_file.read(entry.length);
-    if (record.size() != entry.length)
+    const QByteArray bytes = m_file.read(header + entry.length);
+    if (bytes.size() != header + entry.length)
         throw CFormatException(FormatString("%s: frame %d truncated", m_path.GetString(), index));
+    const char* record = bytes.constData() + header;
+    if (header > 0) {
+        NorvalyByteReader h(bytes.constData() + 8, FrameHeaderSize - 8, m_path.GetString());
+        const std::uint64_t length = h.U64();
+        h.I64();
+        const std::uint32_t crc = h.U32();
+        if (!bytes.startsWith(QByteArray(FrameMagic, 8)) || length != std::uint64_t(entry.length) ||
+            FrameCrc(bytes.constData() + 8, record, entry.length) != crc)
+            throw CFormatException(
+                FormatString("%s: frame %d is damaged (its check fails)", m_path.GetString(), index));
+    }
     ++m_reads;
-    CThermoPtr frame = ThermoRecord::Read(record.constData(), record.size(), 0);
+    CThermoPtr frame = ThermoRecord::Read(record, entry.length, 0);
     frame->SetFileName(CString(QFileInfo(m_path.toQString()).fileName()));
     frame->UpdateContentFlags();
     if (m_cacheSize > 0) {

@@ -1,10 +1,17 @@
 #pragma once
 // An open sequence file (".irs"): reads the frame index once, then reads any frame on request
-// without touching the others. Layout (little-endian):
-//   header  (16 bytes)  "CALVIRS" 0x1A, u16 version (1 or 2, see Version), u16 flags (0), u32 reserved
-//   frames              image records (see ThermoRecord), back to back
-//   index               per frame: u64 offset, u64 length, i64 UTC time in ms
+// without touching the others. Layout (little-endian; the folder's README has the whole format):
+//   header  (16 bytes)  "CALVIRS" 0x1A, u16 version (1 to 3, see Version), u16 flags (0), u32 reserved
+//   frames              version 3: per frame a frame header (28 bytes: "IRSFRAME", u64 record
+//                       length, i64 UTC time in ms, u32 CRC-32 of the length, the time and the
+//                       record) followed by the image record (see ThermoRecord);
+//                       versions 1 and 2: image records, back to back
+//   index               per frame: u64 record offset, u64 record length, i64 UTC time in ms
 //   trailer (24 bytes)  u64 index offset, u32 frame count, u32 reserved, "IRSINDEX"
+// A version 3 file without a valid trailer (its recording did not end: a crash, a power loss)
+// opens by scanning the frame records from the start up to the first incomplete or failing one;
+// the file then reports itself recovered, and the text naming the frames recovered goes to the
+// recovery report (the program's event log), once per file and size in a run.
 // Loaded frames are kept in a small most-recently-used cache; a frame a caller still holds stays
 // alive through its reference, so memory is bounded by the frames in use plus the cache.
 // Thread-safe: the file and the cache are guarded by m_mutex.
@@ -14,7 +21,9 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -24,20 +33,39 @@ namespace tessaro {
 class CNorvalySequenceFile
 {
 public:
-    // Version 2 frames compress their pixels with zstd ("PIXS" chunks); version 1 files hold
-    // zlib blocks ("PIXZ") and stay readable.
-    static constexpr std::uint16_t Version = 2;
+    // Version 3 frames carry their index entry and a CRC-32 in a frame header; version 2 frames
+    // compress their pixels with zstd ("PIXS" chunks); version 1 files hold zlib blocks ("PIXZ").
+    // All stay readable.
+    static constexpr std::uint16_t Version = 3;
     static constexpr qint64 HeaderSize = 16;
     static constexpr qint64 TrailerSize = 24;
+    static constexpr qint64 FrameHeaderSize = 28;
     static constexpr int DefaultCacheFrames = 4;
+    static constexpr char TrailerMagic[9] = "IRSINDEX";
+    static constexpr char FrameMagic[9] = "IRSFRAME";
+
+    using RecoveryReport = std::function<void(const CString& text)>;
 
     // Opens and checks the file; throws CFileException / CFormatException.
     static std::shared_ptr<CNorvalySequenceFile> Open(const CString& path);
     // True when the file starts with the sequence magic.
     static bool HasMagic(const QByteArray& head);
+    // Where the texts of recovered files go (the application installs the event log); an empty
+    // function sends them to the standard error stream.
+    static void SetRecoveryReport(RecoveryReport report);
+
+    // The file header of the version.
+    static QByteArray MakeFileHeader(std::uint16_t version);
+    // The frame header of a version 3 record.
+    static QByteArray MakeFrameHeader(const QByteArray& record, std::int64_t utcMs);
 
     int GetFrameCount() const { return int(m_index.size()); }
     const CString& GetPath() const { return m_path; }
+    std::uint16_t GetVersion() const { return m_version; }
+    // True when the file had no valid trailer and its frames were found by the scan.
+    bool IsRecovered() const { return !m_recoveryText.IsEmpty(); }
+    // What the scan found (empty unless recovered).
+    const CString& GetRecoveryText() const { return m_recoveryText; }
     // The frame's time from the index (no frame read).
     QDateTime GetFrameTime(int index) const;
     // The frame, read on first request; throws for a bad index or a damaged frame.
@@ -56,9 +84,15 @@ private:
         QDateTime time;
     };
     CNorvalySequenceFile() = default;
+    // Reads the index the trailer points to; false (with the reason) when there is no valid one.
+    bool ReadIndex(qint64 size, const CString& what, const char*& reason);
+    // Finds the frames of a version 3 file by their records; sets the recovery text.
+    void ScanRecords(qint64 size, const CString& what, const char* reason);
 
     CString m_path;
+    std::uint16_t m_version = 0;
     std::vector<Entry> m_index;
+    CString m_recoveryText;
     mutable std::mutex m_mutex; // guards m_file, m_cache, m_cacheSize, m_reads
     QFile m_file;
     std::deque<std::pair<int, CThermoPtr>> m_cache; // most recent first

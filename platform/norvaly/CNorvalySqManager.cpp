@@ -30,13 +30,13 @@ std::vector<CRefcountPtr<CPreSequenceImage>> CNorvalySqManager::OpenFrames(const
     return frames;
 }
 
-std::unique_ptr<CNorvalySequenceWriter> CNorvalySqManager::GetSequenceWriter(const CString& extension)
+CRefcountPtr<CNorvalySequenceWriter> CNorvalySqManager::GetSequenceWriter(const CString& extension)
 {
     CString ext = extension;
     ext.Trim().TrimLeft(".").MakeLower();
     if (ext != CNorvaly::GetTypeKey(CNorvaly::TypeSequence))
         return nullptr;
-    return std::make_unique<CNorvalySequenceWriter>();
+    return CRefcountPtr<CNorvalySequenceWriter>(new CNorvalySequenceWriter());
 }
 
 } // namespace tessaro

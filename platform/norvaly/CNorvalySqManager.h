@@ -25,8 +25,8 @@ public:
     static std::shared_ptr<CNorvalySequenceFile> Open(const CString& path);
     // One preloaded frame per frame of the file, in file order (nothing is read yet).
     static std::vector<CRefcountPtr<CPreSequenceImage>> OpenFrames(const CString& path);
-    // A writer for the extension (without dot, any case), or null when no writer exists for it.
-    static std::unique_ptr<CNorvalySequenceWriter> GetSequenceWriter(const CString& extension);
+    // A new writer for the extension (without dot, any case), or null when no writer exists for it.
+    static CRefcountPtr<CNorvalySequenceWriter> GetSequenceWriter(const CString& extension);
 };
 
 } // namespace tessaro

@@ -140,5 +140,22 @@ TEST(AtomicFileFailureTest, AReplacedFileKeepsItsModeAndALinkIsWrittenThrough)
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+TEST(AtomicFileFailureTest, ACommitOfANewFileNeverReplacesOne)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.dat"));
+    AtomicFile::WriteAll(path, "old");
+    AtomicFile refused(path);
+    refused.Write("new", 3);
+    EXPECT_THROW(refused.CommitNew(), CFileException);
+    ExpectOnlyTheOldFile(dir, path, "old");
+
+    const QString fresh = dir.filePath(QStringLiteral("fresh.dat"));
+    AtomicFile file(fresh);
+    file.Write("new", 3);
+    file.CommitNew();
+    EXPECT_EQ(ReadAll(fresh), QByteArray("new"));
+}
+
 } // namespace
 } // namespace tessaro

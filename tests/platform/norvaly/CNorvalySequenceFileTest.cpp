@@ -78,7 +78,7 @@ TEST(CNorvalySequenceFile, SteppingThroughALongSequenceKeepsOnlyFramesInUse)
     EXPECT_EQ(held->GetRefCount(), 1);
 }
 
-TEST(CNorvalySequenceFile, AnUnfinishedWriterLeavesNoFile)
+TEST(CNorvalySequenceFile, AnUnfinishedWriterLeavesAReadableFile)
 {
     QTemporaryDir dir;
     const CString path(dir.filePath("u.irs"));
@@ -87,7 +87,7 @@ TEST(CNorvalySequenceFile, AnUnfinishedWriterLeavesNoFile)
         writer.Create(path);
         writer.AddFrame(*SyntheticScenes::HeatingFrame(8, 8, 0, 1));
     }
-    EXPECT_FALSE(QFile::exists(path.toQString()));
+    EXPECT_EQ(CNorvalySequenceFile::Open(path)->GetFrameCount(), 1);
     EXPECT_FALSE(CNorvalySqManager::GetSequenceWriter("avi"));
 }
 
@@ -119,11 +119,15 @@ TEST(CNorvalySequenceFile, BrokenFilesFailCleanly)
         bad[at] = char(bad[at] ^ 0xFF);
         check(bad);
     }
-    // A frame count that claims more than the file holds.
+    // A frame count that claims more than the file holds: the trailer is not taken, the frames
+    // are found by their records.
     QByteArray huge = good;
     huge[huge.size() - 16] = char(0xFF);
     huge[huge.size() - 15] = char(0xFF);
-    EXPECT_THROW(CNorvalySequenceFile::Open((check(huge), broken)), CFormatException);
+    check(huge);
+    auto recovered = CNorvalySequenceFile::Open(broken);
+    EXPECT_TRUE(recovered->IsRecovered());
+    EXPECT_EQ(recovered->GetFrameCount(), 5);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // Sequence frames: new files compress with zstd, files of the earlier zlib version stay readable,
 // and temperatures computed through the table of counts equal those computed pixel by pixel.
+#include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CNorvalySequenceFile.h"
 #include "platform/norvaly/CNorvalySqManager.h"
 #include "platform/norvaly/NorvalyByteIO.h"
 #include "platform/norvaly/SyntheticScenes.h"
 #include "platform/norvaly/ThermoRecord.h"
 
+#include "common/TestData.h"
 #include "common/TestImages.h"
 
 #include <QFile>
@@ -31,18 +33,20 @@ bool SameRaw(const CThermo& a, const CThermo& b)
            std::equal(a.RawData(), a.RawData() + a.PixelCount(), b.RawData());
 }
 
-// A sequence file as the first version wrote it: zlib blocks, version 1.
-QByteArray FirstVersionSequence(const std::vector<CThermoPtr>& frames)
+// A sequence file as an earlier version wrote it: version 1 with zlib blocks, version 2 with zstd
+// blocks, both with image records back to back (no frame headers).
+QByteArray EarlierVersionSequence(const std::vector<CThermoPtr>& frames, std::uint16_t version = 1,
+                                  ThermoRecord::Codec codec = ThermoRecord::CodecZlib)
 {
     QByteArray file("CALVIRS\x1a", 8);
     NorvalyByteWriter w(file);
-    w.U16(1);
+    w.U16(version);
     w.U16(0);
     w.U32(0);
     std::vector<std::pair<qsizetype, qsizetype>> entries;
     for (const CThermoPtr& frame : frames) {
         QByteArray record;
-        ThermoRecord::Write(*frame, record, 0, 6, ThermoRecord::CodecZlib);
+        ThermoRecord::Write(*frame, record, 0, 6, codec);
         entries.emplace_back(file.size(), record.size());
         file.append(record);
     }
@@ -76,22 +80,54 @@ TEST(SequenceCodec, NewSequencesCompressWithZstdAndReadBackExactly)
         EXPECT_TRUE(SameRaw(*sequence->LoadFrame(i), *frames[std::size_t(i)])) << i;
 }
 
-TEST(SequenceCodec, SequencesOfTheFirstVersionWithZlibStayReadable)
+TEST(SequenceCodec, SequencesOfEarlierVersionsStayReadable)
+{
+    struct Earlier
+    {
+        std::uint16_t version;
+        ThermoRecord::Codec codec;
+    };
+    for (const Earlier earlier : {Earlier{1, ThermoRecord::CodecZlib}, Earlier{2, ThermoRecord::CodecZstd}}) {
+        SCOPED_TRACE(earlier.version);
+        QTemporaryDir dir;
+        const std::vector<CThermoPtr> frames = Frames(3);
+        const QString path = dir.filePath("old.irs");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(EarlierVersionSequence(frames, earlier.version, earlier.codec));
+        file.close();
+        auto sequence = CNorvalySqManager::Open(CString(path));
+        ASSERT_EQ(sequence->GetFrameCount(), 3);
+        EXPECT_EQ(sequence->GetVersion(), earlier.version);
+        for (int i = 0; i < 3; ++i) {
+            CThermoPtr frame = sequence->LoadFrame(i);
+            EXPECT_TRUE(SameRaw(*frame, *frames[std::size_t(i)])) << i;
+            EXPECT_EQ(frame->GetMessageText(), frames[std::size_t(i)]->GetMessageText());
+        }
+    }
+}
+
+// An earlier file without its index is refused as before: only version 3 records can be found
+// by a scan.
+TEST(SequenceCodec, EarlierVersionsWithoutIndexAreRefused)
 {
     QTemporaryDir dir;
-    const std::vector<CThermoPtr> frames = Frames(3);
-    const QString path = dir.filePath("old.irs");
+    const QByteArray whole = EarlierVersionSequence(Frames(2), 2, ThermoRecord::CodecZstd);
+    const QString path = dir.filePath("cut.irs");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(FirstVersionSequence(frames));
+    file.write(whole.left(whole.size() - 30));
     file.close();
-    auto sequence = CNorvalySqManager::Open(CString(path));
-    ASSERT_EQ(sequence->GetFrameCount(), 3);
-    for (int i = 0; i < 3; ++i) {
-        CThermoPtr frame = sequence->LoadFrame(i);
-        EXPECT_TRUE(SameRaw(*frame, *frames[std::size_t(i)])) << i;
-        EXPECT_EQ(frame->GetMessageText(), frames[std::size_t(i)]->GetMessageText());
-    }
+    EXPECT_THROW(CNorvalySqManager::Open(CString(path)), CFormatException);
+}
+
+// The sample sequence was written by version 2 and opens as it did.
+TEST(SequenceCodec, TheSampleSequenceOfVersionTwoOpens)
+{
+    auto sequence = CNorvalySqManager::Open(CString(test::SamplePath("heating-process.irs")));
+    EXPECT_EQ(sequence->GetVersion(), 2);
+    ASSERT_EQ(sequence->GetFrameCount(), 200);
+    EXPECT_TRUE(SameRaw(*sequence->LoadFrame(17), *SyntheticScenes::HeatingFrame(160, 120, 17, 200)));
 }
 
 TEST(SequenceCodec, TableTemperaturesEqualThePixelByPixelOnesUnderEveryParameterSet)
