@@ -246,8 +246,9 @@ TEST(NotationsListCorpusTest, EveryListFileReadsBackOrReadsEmpty)
         int pairs = 0;
         EXPECT_NO_THROW(pairs = test::ReadNotationsListAndRoundTrip(file.readAll(), scratch.path()));
         read += pairs;
-        if (name == QLatin1String("three_cells") || name == QLatin1String("twin_keys"))
+        if (name == QLatin1String("three_cells") || name == QLatin1String("twin_keys")) {
             EXPECT_EQ(pairs, 1);
+        }
     }
     EXPECT_GT(read, 0);
 }

@@ -132,8 +132,9 @@ TEST(LegacyNotationsTest, TheSetFileReaderIsStrict)
     for (const auto& c : cases) {
         CLegacyNotations notations = MakeSet();
         EXPECT_EQ(notations.LoadFromData(c.data), c.reads) << c.what;
-        if (!c.reads)
+        if (!c.reads) {
             EXPECT_EQ(notations, MakeSet()) << c.what << ": a refused file changes nothing";
+        }
     }
 }
 
