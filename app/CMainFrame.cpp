@@ -11,6 +11,7 @@
 #include "app/MainFrameAutomation.h"
 #include "app/MainFrameCompanions.h"
 #include "app/MainMenuBuilder.h"
+#include "app/NotationsBriefcase.h"
 #include "app/OutputWindow.h"
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
@@ -556,6 +557,12 @@ void CMainFrame::OnDestroyWindow()
 QToolBar* CMainFrame::GetToolBar(int barId) const
 {
     return m_commandBars.GetToolBar(barId);
+}
+
+NotationsBriefcase* CMainFrame::GetNotationsBriefcase()
+{
+    NotationsBriefcaseHolder* holder = NotationsBriefcaseHolder::GetCurrent();
+    return holder ? holder->Get() : nullptr;
 }
 
 QToolBar* CMainFrame::GetReportToolBar() const

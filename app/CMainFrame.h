@@ -47,6 +47,7 @@ class CBetterXTPStatusBar;
 class MainFrameCompanions;
 class CommandBarDefinitions;
 class MainMenuBuilder;
+class NotationsBriefcase;
 
 class CMainFrame : public MdiFrame, public EventSourceT<MainFrameEventSink>, public AppMessageSubscriber
 {
@@ -111,6 +112,9 @@ public:
     // Sets (lock) or clears "cannot be closed" of the automation pane 7.
     void LockAutomationPane(bool lock);
     QToolBar* GetReportToolBar() const;
+    // The notations briefcase over the local data folder, made on the first call and kept until
+    // the main frame is destroyed; null without a main frame or a local data folder.
+    static NotationsBriefcase* GetNotationsBriefcase();
     QToolBar* GetToolBar(int barId) const;
     CBetterXTPStatusBar* GetStatusBar() const { return m_statusBar; }
     // Sets the text of the status bar's message pane.

@@ -10,6 +10,7 @@
 #include "app/GPSTracker.h"
 #include "app/HeadlessStartUp.h"
 #include "app/ImageOpening.h"
+#include "app/NotationsBriefcase.h"
 #include "app/ProductInfo.h"
 #include "app/RecentFileList.h"
 #include "app/ScopedRestore.h"
@@ -323,6 +324,9 @@ bool CalvetroApp::InitInstance()
 
     OnStep(Step::ReportLibrary);
     Call(GetServices().initReportLibrary);
+    // The sample notation sets, written once into the briefcase folder.
+    if (NotationsBriefcase* briefcase = CMainFrame::GetNotationsBriefcase())
+        briefcase->InstallNotationsOnce();
 
     OnStep(Step::GpsTracker);
     GPSTracker::Instance();

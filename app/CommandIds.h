@@ -201,6 +201,8 @@ inline constexpr CommandId ID_AUTOMATION_MODE = 33570;
 inline constexpr CommandId ID_PICTURE_SUBTRACTION = 180;
 inline constexpr CommandId ID_COMPOSE_PICTURE = 33111;
 inline constexpr CommandId ID_NOTATIONS_SET = 33641;
+// The Notations pane's context menu: the notation set of the current image.
+inline constexpr CommandId ID_NOTATIONS_PANE_SET = 33642;
 inline constexpr CommandId ID_MULTI_PAGE_REPORT = 32992;
 inline constexpr CommandId ID_MAKE_SUPER_FRAME = 33534;
 

@@ -10,8 +10,9 @@
 #include "document/PreviewWindowPosition.h"
 #include "document/SequencePalScaleFrontEnd.h"
 #include "document/ThermoDoc.h"
-#include "document/ThermoDocRangeOI.h"
 #include "document/ThermoDocCorrection.h"
+#include "document/ThermoDocNotations.h"
+#include "document/ThermoDocRangeOI.h"
 #include "document/ThermoFrame.h"
 #include "document/ThermoView.h"
 #include "document/UndoManager.h"
@@ -28,6 +29,7 @@
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/PalScale.h"
 #include "platform/norvaly/TempUnitConv.h"
+#include "platform/pellisk/CLegacyNotations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -418,8 +420,7 @@ struct ReadState
     std::vector<std::unique_ptr<AnaObject>> newObjects;
     std::vector<QueuedConnection> connections;
     int dpi = 96;
-    bool haveNotations = false;
-    CString notationsNote;
+    std::unique_ptr<CLegacyNotations> notations;
     CString olderNote;
     // The settings blocks of the document's services, kept as read and loaded at the end.
     std::unique_ptr<CStreamMemory> voluntary;
@@ -524,26 +525,13 @@ void ReadConnectionsKey(IIStream& in, ReadState& read)
     }
 }
 
-// The note text of a notations record.
-CString ReadNotations(IIStream& in)
-{
-    // The notations read replace the document's; a record without a note leaves none.
-    CString note;
-    in.EnterBlock();
-    CString key;
-    while (in.ReadKey(key)) {
-        if (key == "note")
-            note = in.ReadStr();
-        else
-            in.SkipValue();
-    }
-    return note;
-}
-
 void ReadNotationsKey(IIStream& in, ReadState& read)
 {
-    read.notationsNote = ReadNotations(in);
-    read.haveNotations = true;
+    // The notations read replace the document's; the record's note text is theirs.
+    auto notations = std::make_unique<CLegacyNotations>();
+    notations->ReadRecord(in);
+    notations->ClearChanged();
+    read.notations = std::move(notations);
 }
 
 KeyReader FindKeyReader(const CString& key)
@@ -671,8 +659,8 @@ void CCollection::Read(IIStream& in)
         // Everything has been read: the record takes effect.
         m_document.GetUndoManager().Clear();
         m_dpi = read.dpi;
-        if (read.haveNotations)
-            m_document.SetNoteText(read.notationsNote);
+        if (read.notations)
+            m_document.SetLegacyNotations(std::move(read.notations), true);
         if (!read.olderNote.IsEmpty())
             m_document.SetNoteText(read.olderNote);
         for (const PersistentPtr<>& place : previewPlaces)
@@ -827,18 +815,17 @@ void CCollection::Reset()
     m_document.GetFilters().RemoveAll();
     ThermoDocCorrection(m_document).OnChanged(ObjectsUpdateArea());
     // The image's notations go too, note text included.
-    m_document.SetNoteText(CString());
+    m_document.SetLegacyNotations(nullptr, true);
     Send(AppMsg::CollectionApplyEnd, 0, nullptr);
 }
 
 void CCollection::WriteNotations(IOStream& out)
 {
-    const CString& note = m_document.GetNoteText();
-    if (note.IsEmpty())
+    const auto* extension = m_document.GetExtension<ThermoDocNotations>();
+    const CLegacyNotations* notations = extension ? extension->Peek() : nullptr;
+    if (!notations || notations->IsEmpty())
         return;
-    out.BeginBlock(NotationsKey);
-    out.WriteStr("note", note);
-    out.EndBlock();
+    notations->WriteRecord(out, NotationsKey);
 }
 
 } // namespace tessaro

@@ -28,8 +28,10 @@ class CCollection : public AppMessageSender
 public:
     static constexpr const char* RootKey = "ostrine_collection";
     static constexpr int Version = 4;
-    // The record of the image's notations, written only when they hold a note text: a block with
-    // the string "note". Older files keep the note as the string "note" of the "image" block.
+    // The record of the image's notations, written only when they hold a note text or entries: a
+    // block with the string "note" and, with entries, the string "tree" (the notation tree in the
+    // text format of platform/pellisk). Older files keep the note as the string "note" of the
+    // "image" block, or have a record without "tree".
     static constexpr const char* NotationsKey = "Annotations";
     // The records of the visual layer's alignment and of the reference temperature.
     static constexpr const char* VisualLayerKey = "visual_layer_info";

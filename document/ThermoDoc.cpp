@@ -17,6 +17,7 @@
 #include "document/ShowSequenceOpenMessage.h"
 #include "document/ThermoDocCorrection.h"
 #include "document/ThermoDocImpl.h"
+#include "document/ThermoDocNotations.h"
 #include "document/ThermoPicture.h"
 #include "filters/AnaFilter.h"
 #include "filters/AnaFilterEmissivity.h"
@@ -307,12 +308,26 @@ bool ThermoDoc::GetImageEmissivity(double& emissivity, double& ambient) const
 
 const CString& ThermoDoc::GetNoteText() const
 {
-    return m_impl->m_noteText;
+    static const CString none;
+    const auto* notations = GetExtension<ThermoDocNotations>();
+    return notations && notations->Peek() ? notations->Peek()->GetEditValue() : none;
 }
 
 void ThermoDoc::SetNoteText(const CString& text)
 {
-    m_impl->m_noteText = text;
+    CLegacyNotations& notations = GetLegacyNotations();
+    notations.SetReadOnly(false);
+    notations.SetEditValue(text);
+}
+
+CLegacyNotations& ThermoDoc::GetLegacyNotations()
+{
+    return GetExtensions().Get<ThermoDocNotations>()->Get();
+}
+
+void ThermoDoc::SetLegacyNotations(std::unique_ptr<CLegacyNotations> notations, bool replaceAll)
+{
+    GetExtensions().Get<ThermoDocNotations>()->Set(std::move(notations), replaceAll);
 }
 
 bool ThermoDoc::GetVisualLayerInfo(CNorvalyVisualLayerInfo& info) const

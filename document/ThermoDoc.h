@@ -35,6 +35,7 @@ class AnaFilterList;
 class AnaObject;
 class AnalysisObjects;
 class CCollection;
+class CLegacyNotations;
 class CThermo;
 class FilterOutsideAccess;
 class ImageSequence;
@@ -133,10 +134,16 @@ public:
     // When the image filter list has an emissivity filter: its emissivity and ambient temperature
     // (°C) for the current thermogram, and true; else false (the values are left alone).
     bool GetImageEmissivity(double& emissivity, double& ambient) const;
-    // The note text of the current image's notations; empty when there is none. It is kept with
-    // the analysis collection, so each frame of the individual-frames workflow has its own and
-    // the sequence workflow one for the sequence.
+    // The note text of the current image's notations (their edit value); empty when there is
+    // none. The notations are kept with the analysis collection, so each frame of the
+    // individual-frames workflow has its own and the sequence workflow one for the sequence.
     const CString& GetNoteText() const;
+    // The current image's notations (ThermoDocNotations), made on first use from the active
+    // notation set of the image's folder.
+    CLegacyNotations& GetLegacyNotations();
+    // Replaces the image's notations (none: made again on next use). Unless replaceAll, the note
+    // text and read-only state of the current notations pass to the new ones.
+    void SetLegacyNotations(std::unique_ptr<CLegacyNotations> notations, bool replaceAll);
     bool IsMeasurementUpToDate() const { return m_measurementsUpToDate != 0; }
     bool IsBusy() const { return m_busy != 0; }
     bool IsContentNew() const { return m_contentIsNew != 0; }
@@ -194,8 +201,8 @@ public:
     void SetSuperFrameMask(std::uint32_t mask);
     void SetVisualLayerInfo(const CNorvalyVisualLayerInfo& info, bool byUser);
     void ResetVisualLayerInfo();
-    // Sets the note text of the current image's notations. The caller marks the document modified
-    // when the user changed it.
+    // Sets the note text of the current image's notations and makes them writable. The caller
+    // marks the document modified when the user changed it.
     void SetNoteText(const CString& text);
     void SetTitleText(const CString& name);
     void UpdateTitle(CPreloadImage* image = nullptr);

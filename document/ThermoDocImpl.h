@@ -42,7 +42,6 @@ public:
     bool m_visualLayerSet = false;
     CNorvalyVisualLayerInfo m_visualLayerInfo;
     // The note text of the current image's notations.
-    CString m_noteText;
     // Started at construction with 2 x the update rate known at that moment.
     QTimer m_measurementTimer;
 };

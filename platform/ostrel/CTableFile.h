@@ -5,7 +5,9 @@
 // failed write leaves no half-written file and keeps what stood at the path before.
 #include "platform/framework/CString.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -45,16 +47,34 @@ public:
 };
 
 // Cells separated by the locale's list separator (";" where the decimal sign is a comma, else
-// ","); a cell holding the separator, a quote or a line break is quoted, quotes doubled.
+// ","), or by the separator given; a cell holding the separator, a quote or a line break is quoted,
+// quotes doubled, so every cell reads back as it was written.
+//
+// Table files read back are outside input: a file larger than kMaxFileSize is not read, a row
+// with an unterminated quote is dropped, and at most kMaxRows rows are kept.
 class CTableFileCsv : public CTableFile
 {
 public:
+    static constexpr qsizetype kMaxFileSize = 1 << 20;
+    static constexpr std::size_t kMaxRows = 10000;
+
     CTableFileCsv();
     explicit CTableFileCsv(QChar separator) : m_separator(separator) {}
     QChar GetSeparator() const { return m_separator; }
     QString GetText() const override;
 
+    // The rows of a text in this format.
+    std::vector<QStringList> Parse(const QByteArray& data) const;
+    // The text of the rows, each ended by a line feed.
+    QByteArray Format(const std::vector<QStringList>& rows) const;
+    // Reads the rows of a file; false (rows empty) when it is missing, unreadable or too large.
+    bool Read(const QString& path, std::vector<QStringList>& rows) const;
+    // Writes the rows to a file whole (temporary file, then rename). Throws CFileException.
+    void Write(const QString& path, const std::vector<QStringList>& rows) const;
+
 private:
+    QString FormatRow(const QStringList& cells) const;
+
     QChar m_separator;
 };
 

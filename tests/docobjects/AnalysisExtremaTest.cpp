@@ -1,15 +1,16 @@
 // The automatic hot- and cold-spot search as an extension of every document.
 #include "docobjects/AnalysisExtrema.h"
-#include "document/ThermoDocRangeOI.h"
 #include "analysis/AnaHistObj.h"
 #include "analysis/AnalysisObjects.h"
-#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "app/AppMessageRouter.h"
 #include "app/AppMessageTypes.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "document/CCollection.h"
 #include "document/ImageWorkflow.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocExtensions.h"
+#include "document/ThermoDocNotations.h"
+#include "document/ThermoDocRangeOI.h"
 #include "document/UndoManager.h"
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/norvaly/CThermo.h"
@@ -37,7 +38,7 @@ TEST(AnalysisExtrema, EveryDocumentExtensionOfTheLinkedLibrariesIsRegistered)
 {
     EXPECT_EQ(ThermoDocExtensions::GetRegisteredIds(),
               std::vector<CString>({AnaObjectOwnerThermoDoc::ExtensionId, AnalysisExtrema::ExtensionId,
-                                   ThermoDocRangeOI::ExtensionId}));
+                                    ThermoDocNotations::ExtensionId, ThermoDocRangeOI::ExtensionId}));
 }
 
 TEST(AnalysisExtrema, SecondFactoryUnderItsIdIsRefused)

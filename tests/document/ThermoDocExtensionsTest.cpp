@@ -2,6 +2,7 @@
 // destruction before the document's own members, and the registry's refusal of a taken id.
 #include "document/ThermoDocExtensions.h"
 #include "document/ThermoDoc.h"
+#include "document/ThermoDocNotations.h"
 #include "document/ThermoDocRangeOI.h"
 #include "document/ThermoPicture.h"
 
@@ -69,25 +70,28 @@ public:
     }
 };
 
-// The document library registers only the range of interest, which its collection stores; the
-// subsystems above register the rest.
-TEST(ThermoDocExtensions, DocumentLibraryAloneRegistersOnlyTheRangeOfInterest)
+// The document library registers only the range of interest and the image's notations, which
+// its collection stores; the subsystems above register the rest.
+TEST(ThermoDocExtensions, DocumentLibraryAloneRegistersOnlyTheRangeOfInterestAndTheNotations)
 {
-    EXPECT_EQ(ThermoDocExtensions::GetRegisteredIds(), std::vector<CString>({ThermoDocRangeOI::ExtensionId}));
+    EXPECT_EQ(ThermoDocExtensions::GetRegisteredIds(),
+              std::vector<CString>({ThermoDocNotations::ExtensionId, ThermoDocRangeOI::ExtensionId}));
     ThermoDoc document;
-    EXPECT_EQ(document.GetExtensions().GetCount(), 1u);
+    EXPECT_EQ(document.GetExtensions().GetCount(), 2u);
     EXPECT_NE(ThermoDocRangeOI::Of(document), nullptr);
+    EXPECT_NE(document.GetExtension<ThermoDocNotations>(), nullptr);
     EXPECT_EQ(document.GetExtension<RecordingExtension>(), nullptr);
 }
 
 TEST(ThermoDocExtensions, EveryDocumentGetsOneOfEachAndFindsThemByClassAndId)
 {
     RegisteredForTest registered;
-    EXPECT_EQ(ThermoDocExtensions::GetRegisteredIds(),
-              std::vector<CString>({"range_of_interest", "test_first", "test_none", "test_second"}));
+    EXPECT_EQ(
+        ThermoDocExtensions::GetRegisteredIds(),
+        std::vector<CString>({"notations", "range_of_interest", "test_first", "test_none", "test_second"}));
     ThermoDoc document;
     ThermoDoc other;
-    ASSERT_EQ(document.GetExtensions().GetCount(), 3u); // the factory answering null adds nothing
+    ASSERT_EQ(document.GetExtensions().GetCount(), 4u); // the factory answering null adds nothing
 
     auto* first = dynamic_cast<RecordingExtension*>(document.GetExtension("test_first"));
     auto* second = document.GetExtension<OtherExtension>();
@@ -124,8 +128,9 @@ TEST(ThermoDocExtensions, SecondFactoryForAnIdIsRefusedAndTheFirstStays)
         return std::make_unique<OtherExtension>(document, "impostor");
     }));
     EXPECT_FALSE(ThermoDocExtensions::Register("test_empty", {}));
-    EXPECT_EQ(ThermoDocExtensions::GetRegisteredIds(),
-              std::vector<CString>({"range_of_interest", "test_first", "test_none", "test_second"}));
+    EXPECT_EQ(
+        ThermoDocExtensions::GetRegisteredIds(),
+        std::vector<CString>({"notations", "range_of_interest", "test_first", "test_none", "test_second"}));
     ThermoDoc document;
     EXPECT_EQ(Events(), std::vector<std::string>({"first made with picture", "second made with picture"}));
 }
