@@ -41,7 +41,7 @@ class LiveAcquisitionCommands final : public LiveAcquisitionService
 {
 public:
     bool HasLiveSupply() const override { return CurrentSupply() != nullptr; }
-    bool IsChangeInProgress() const override { return RealtimeSupply::IsChangeInProgress(); }
+    bool IsChangeInProgress() const override { return IsLiveLinkChanging(); }
     bool IsAutomationModeAcquiring() const override { return tessaro::IsAutomationModeAcquiring(); }
     void ShowCameraLinkSetupDialog(QWidget* parent) override { tessaro::ShowCameraLinkSetupDialog(parent); }
     void Disconnect() override
@@ -89,15 +89,6 @@ const bool registered = [] {
     return true;
 }();
 
-void LogAutoStartFailure(const CString& reason)
-{
-    SystemLog::Instance().Error(
-        FormatString(
-            TranslateText("TA001882", "Image acquisition auto-start failed. Error:\n'%s'").GetString(),
-            reason.GetString()),
-        CDateTime::GetUTCSystemTime());
-}
-
 // Waits the reconnect period pumping events; false when the user cancelled the wait box.
 bool WaitBeforeReconnect(ImageOpeningWaitBox& waitBox)
 {
@@ -114,15 +105,22 @@ bool WaitBeforeReconnect(ImageOpeningWaitBox& waitBox)
     return true;
 }
 
-// Closes the wait box when the attempt ends.
+bool unattendedConnectionRunning = false; // user-interface thread only
+
+// Marks the unattended connection as running and closes the wait box when the attempt ends.
 class WaitScope
 {
 public:
     explicit WaitScope(ImageOpeningWaitBox& box) : m_box(box)
     {
+        unattendedConnectionRunning = true;
         m_box.BeginWait(TranslateText("TA001881", "Establishing connection with the camera"));
     }
-    ~WaitScope() { m_box.UpdateWait(100); }
+    ~WaitScope()
+    {
+        m_box.UpdateWait(100);
+        unattendedConnectionRunning = false;
+    }
     WaitScope(const WaitScope&) = delete;
     WaitScope& operator=(const WaitScope&) = delete;
 
@@ -132,8 +130,19 @@ private:
 
 } // namespace
 
+void LogImageAcquisitionAutoStartFailure(const CString& reason)
+{
+    SystemLog::Instance().Error(
+        FormatString(
+            TranslateText("TA001882", "Image acquisition auto-start failed. Error:\n'%s'").GetString(),
+            reason.GetString()),
+        CDateTime::GetUTCSystemTime());
+}
+
 bool ImageAcquisitionAutoStart(const Project& project, bool retry, ImageOpeningWaitBox& waitBox)
 {
+    if (unattendedConnectionRunning)
+        return false;
     const WaitScope wait(waitBox);
     CameraLinkSettings settings;
     settings.Load(project);
@@ -142,7 +151,8 @@ bool ImageAcquisitionAutoStart(const Project& project, bool retry, ImageOpeningW
         settings.DriverId.IsEmpty() ? nullptr
                                     : RealtimeFactory::Instance().FindSourceFactory(settings.DriverId);
     if (!factory || !ReadConnectParameters(project, settings.DriverId, parameters) || parameters.empty()) {
-        LogAutoStartFailure(TranslateText("TA002352", "Connection to a camera is not configured."));
+        LogImageAcquisitionAutoStartFailure(
+            TranslateText("TA002352", "Connection to a camera is not configured."));
         return false;
     }
     ThermoImageSourcePtr source;
@@ -155,13 +165,14 @@ bool ImageAcquisitionAutoStart(const Project& project, bool retry, ImageOpeningW
         }
         if (source || !retry)
             break;
-        LogAutoStartFailure(TranslateText("TA001883", "Could not connect to the camera."));
+        LogImageAcquisitionAutoStartFailure(TranslateText("TA001883", "Could not connect to the camera."));
         if (!WaitBeforeReconnect(waitBox))
             break;
     }
     if (!source) {
         if (!retry)
-            LogAutoStartFailure(TranslateText("TA001883", "Could not connect to the camera."));
+            LogImageAcquisitionAutoStartFailure(
+                TranslateText("TA001883", "Could not connect to the camera."));
         return false;
     }
     RealtimeSupplyParameters supplyParameters;
@@ -170,7 +181,7 @@ bool ImageAcquisitionAutoStart(const Project& project, bool retry, ImageOpeningW
     try {
         return RealtimeSupply::Create(std::move(supplyParameters)) != nullptr;
     } catch (const CException& error) {
-        LogAutoStartFailure(error.GetErrorMessage());
+        LogImageAcquisitionAutoStartFailure(error.GetErrorMessage());
     }
     return false;
 }
@@ -181,9 +192,14 @@ bool ImageAcquisitionAutoStart(bool retry)
     return ImageAcquisitionAutoStart(Project::Instance(), retry, waitBox);
 }
 
+bool IsLiveLinkChanging()
+{
+    return unattendedConnectionRunning || RealtimeSupply::IsChangeInProgress();
+}
+
 bool ShowCameraLinkSetupDialog(QWidget* parent)
 {
-    if (RealtimeSupply::IsChangeInProgress())
+    if (IsLiveLinkChanging())
         return false;
     CameraLinkSetupDialog dialog(Project::Instance(), parent);
     return dialog.exec() == QDialog::Accepted;
@@ -215,7 +231,7 @@ LiveAcquisitionService::SupplyCommandState GetSupplyCommandState(const RealtimeS
 
 void DisconnectSupply(ThermoDoc& document)
 {
-    if (RealtimeSupply::IsChangeInProgress() || !GetRealtimeSupply(document))
+    if (IsLiveLinkChanging() || !GetRealtimeSupply(document))
         return;
     const CWaitCursor waitCursor;
     SetRealtimeSupply(document, nullptr);

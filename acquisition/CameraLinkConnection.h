@@ -11,6 +11,7 @@
 // While automation mode acquires, Start/Stop, Change and Disconnect are not offered, and the
 // controls only when the source allows them then (property 7). User-interface thread only.
 #include "app/LiveAcquisitionService.h"
+#include "platform/framework/CString.h"
 
 class QWidget;
 
@@ -32,6 +33,11 @@ bool ShowCameraLinkSetupDialog(QWidget* parent);
 bool ImageAcquisitionAutoStart(const Project& project, bool retry, ImageOpeningWaitBox& waitBox);
 // The same with the current project and the program's wait box over the active window.
 bool ImageAcquisitionAutoStart(bool retry);
+// Writes "Image acquisition auto-start failed." with the reason to the event log as an error.
+void LogImageAcquisitionAutoStartFailure(const CString& reason);
+// A live supply is being made, or ImageAcquisitionAutoStart runs (its wait box pumps events):
+// Connect, Disconnect and another automatic start are refused meanwhile.
+bool IsLiveLinkChanging();
 
 // Whether automation mode acquires through the live supply now.
 bool IsAutomationModeAcquiring();

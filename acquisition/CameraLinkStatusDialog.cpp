@@ -20,6 +20,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace tessaro {
 
 namespace {
@@ -53,6 +55,13 @@ ThermoDoc* DocumentOf(const AppMessage& message)
 QString Translated(const char* key, const char* text)
 {
     return TranslateText(key, text).toQString();
+}
+
+// The panes that exist now, in creation order; user-interface thread only.
+std::vector<CameraLinkStatusDialog*>& Panes()
+{
+    static std::vector<CameraLinkStatusDialog*> panes;
+    return panes;
 }
 
 } // namespace
@@ -110,10 +119,12 @@ CameraLinkStatusDialog::CameraLinkStatusDialog(Project& project, QWidget* parent
     Detach();
     m_project.AddSink(*this);
     SetEnabled(1);
+    Panes().push_back(this);
 }
 
 CameraLinkStatusDialog::~CameraLinkStatusDialog()
 {
+    std::erase(Panes(), this);
     SetEnabled(0);
     m_project.RemoveSink(*this);
     if (m_supply)
@@ -273,13 +284,22 @@ void CameraLinkStatusDialog::UpdateEnabledStates()
         GetSupplyCommandState(m_supply.data(), automation);
     m_connect->setText(TextTranslation::Translate(m_supply ? QStringLiteral("**(TA001575A_Disconnect)")
                                                            : QStringLiteral("**(TA001575_Connect)")));
-    m_connect->setEnabled(!(automation && m_supply) && !RealtimeSupply::IsChangeInProgress());
+    m_connect->setEnabled(!(automation && m_supply) && !IsLiveLinkChanging());
     m_startStop->setText(state.running ? Translated("V0009", "Stop") : Translated("V0002", "Start"));
     m_startStop->setEnabled(state.startStopEnabled);
     m_holdResume->setText(state.held ? Translated("TA001888", "Resume") : Translated("TA001887", "Hold"));
     m_holdResume->setEnabled(state.holdEnabled);
     m_controls->setEnabled(state.controlsEnabled);
     m_change->setEnabled(state.changeEnabled);
+}
+
+void CameraLinkStatusDialog::ReloadCameraLinkSettings(RealtimeSupply& supply, const Project& project)
+{
+    supply.ReloadCameraLinkSettings(project);
+    for (CameraLinkStatusDialog* pane : Panes()) {
+        if (pane->m_supply == &supply)
+            pane->RefreshTexts(true);
+    }
 }
 
 void CameraLinkStatusDialog::OnRealtimeSupplyStarted(RealtimeSupply*)

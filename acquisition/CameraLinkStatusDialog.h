@@ -45,6 +45,9 @@ public:
     int GetConnectionIcon() const { return m_icon; }
     // Refreshes the enabled states and the button texts.
     void UpdateEnabledStates();
+    // Applies the project's camera-link settings to the supply (an unattended restart reuses a
+    // running link); every pane attached to it shows the new requested rate, averaging and history.
+    static void ReloadCameraLinkSettings(RealtimeSupply& supply, const Project& project);
 
     void OnAppMessage(const AppMessage& message) override;
     void OnRealtimeSupplyStarted(RealtimeSupply* supply) override;

@@ -3,6 +3,7 @@
 #include "app/CalvetroApp.h"
 #include "app/Project.h"
 #include "automation/ProcessControlMode.h"
+#include "automation/RealtimeAutoStart.h"
 
 namespace tessaro {
 
@@ -25,8 +26,14 @@ void InstallProcessControlServices()
 {
     static ProcessControlFrameAutomation automation;
     MainFrameAutomation::Register(&automation);
-    CalvetroApp::GetServices().destroyProcessControlMode = [] {
+    CalvetroApp::Services& services = CalvetroApp::GetServices();
+    services.createAutoStart = [] { RealtimeAutoStart::Instance(); };
+    services.isAutoStartProcessControlMode = [] {
+        return RealtimeAutoStart::Instance().IsStartProcessControlMode();
+    };
+    services.destroyProcessControlMode = [] {
         MainFrameAutomation::Register(nullptr);
+        FinishPendingTolvexSentries();
         ProcessControlMode::DestroyInstance();
     };
 }
