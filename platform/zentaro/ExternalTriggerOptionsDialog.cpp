@@ -2,12 +2,12 @@
 
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/DAQDevicePool.h"
+#include "platform/zentaro/DAQPortBox.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QLineEdit>
 
 namespace tessaro {
 
@@ -37,32 +37,7 @@ ExternalTriggerOptionsDialog::ExternalTriggerOptionsDialog(const ExternalTrigger
     m_edge->setObjectName(QStringLiteral("edge"));
     m_error->setObjectName(QStringLiteral("error"));
 
-    if (pool) {
-        // A pool that cannot list its inputs is treated as none: the port is typed in.
-        try {
-            for (const CString& name : pool->GetInputPortNames(DAQDevicePool::PortDigital))
-                m_port->addItem(name.toQString());
-        } catch (const CException&) {
-            m_port->clear();
-        }
-    }
-    m_listed = m_port->count() > 0;
-    m_port->setEditable(!m_listed);
-    if (m_listed) {
-        int index = -1;
-        for (int i = 0; i < m_port->count() && index < 0; ++i)
-            if (CString(m_port->itemText(i)).CompareNoCase(settings.port) == 0)
-                index = i;
-        if (index < 0 && !settings.port.IsEmpty()) {
-            // A port the pool no longer lists is shown, and OK refuses it until another is chosen.
-            m_port->insertItem(0, settings.port.toQString(), -1);
-            index = 0;
-        }
-        m_port->setCurrentIndex(std::max(index, 0));
-    } else {
-        m_port->setEditText(settings.port.toQString());
-        m_port->lineEdit()->setMaxLength(DAQDevicePool::MaxPortNameLength);
-    }
+    m_listed = FillDAQPortBox(*m_port, pool, {DAQDevicePool::PortDigital}, settings.port);
     for (const EdgeChoice& choice : EdgeChoices)
         m_edge->addItem(QString::fromLatin1(choice.text), int(choice.edge));
     m_edge->setCurrentIndex(std::max(m_edge->findData(int(settings.edge)), 0));

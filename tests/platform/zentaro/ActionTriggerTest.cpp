@@ -12,10 +12,13 @@
 #include "platform/zentaro/ActionTriggerImpl.h"
 #include "platform/zentaro/ActionTriggerListener.h"
 #include "platform/zentaro/ActionTriggerRelay.h"
+#include "platform/zentaro/ExternalTriggerOptionsDialog.h"
 #include "platform/zentaro/RealtimeFactory.h"
 #include "tests/platform/zentaro/SimulatedDAQSection.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QObject>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -306,6 +309,51 @@ TEST(RealtimeTriggerFactory, OptionsRoundTripAndMalformedOnesAreRefused)
     }
     EXPECT_EQ(Make("Counter")->GetDisplayName(), "After 100 frames");
     EXPECT_EQ(Make("External")->GetDisplayName(), "External signal");
+}
+
+TEST(ExternalTriggerOptionsDialog, OffersThePoolsDigitalInputsAndRefusesABadChoice)
+{
+    const CRefcountPtr<SimulatedDAQDevice> daq = test::MakeSimulatedDAQ(test::InputsDAQSection);
+    struct Case
+    {
+        bool pool;
+        const char* port;  // stored
+        const char* typed; // typed in instead (null: as shown)
+        std::vector<std::string> items;
+        bool accepted;
+        const char* fault; // a part of the refusal
+    };
+    const Case cases[] = {
+        {true, "door", nullptr, {"Door"}, true, ""},
+        {true, "", nullptr, {"Door"}, true, ""},
+        {true, "Gate", nullptr, {"Gate", "Door"}, false, "no digital input named \"Gate\""},
+        {true, "Level", nullptr, {"Level", "Door"}, false, "no digital input"}, // analog
+        {false, "Gate", nullptr, {}, true, ""},
+        {false, "", nullptr, {}, false, "Choose the digital input"},
+        {false, "", "  Light barrier ", {}, true, ""},
+    };
+    for (const Case& c : cases) {
+        ExternalTriggerSettings settings;
+        settings.port = c.port;
+        settings.edge = ExternalTriggerSettings::EdgeEither;
+        ExternalTriggerOptionsDialog dialog(settings, c.pool ? daq.Get() : nullptr, nullptr);
+        std::vector<std::string> items;
+        for (int i = 0; i < dialog.PortBox()->count(); ++i)
+            items.push_back(dialog.PortBox()->itemText(i).toStdString());
+        EXPECT_EQ(items, c.items) << c.port;
+        EXPECT_EQ(dialog.PortBox()->isEditable(), !c.pool);
+        if (c.typed)
+            dialog.PortBox()->setEditText(c.typed);
+        dialog.accept();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.port;
+        EXPECT_NE(dialog.ErrorLabel()->text().toStdString().find(c.fault), std::string::npos)
+            << c.port << ": " << dialog.ErrorLabel()->text().toStdString();
+        if (c.accepted) {
+            EXPECT_EQ(dialog.GetSettings().edge, ExternalTriggerSettings::EdgeEither);
+            EXPECT_EQ(dialog.GetSettings().port.str(),
+                      c.typed ? "Light barrier" : (c.pool ? "Door" : c.port));
+        }
+    }
 }
 
 // A trigger whose destruction is seen, fired by hand.
