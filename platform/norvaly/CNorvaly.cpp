@@ -187,7 +187,8 @@ bool CNorvaly::IsInitialized()
 
 bool CNorvaly::Support(int type)
 {
-    return type == TypeImage || type == TypeSequence || type == TypeTiff || type == TypeImageStream;
+    return type == TypeImage || type == TypeSequence || type == TypeTiff || type == TypeImageStream ||
+           type == TypeMarkedFrameCamera;
 }
 
 CString CNorvaly::GetTypeKey(int type)

@@ -34,6 +34,9 @@ public:
         TypeImageStream = 4,   // analysed-image file (image record + document stream)
         TypeCalibration = 5,   // camera calibration files: not available on this platform
         TypeEmissivityMap = 6, // emissivity map, read as a picture of one layer (CNorvalyTypeCMap)
+        // Not a file: cameras whose frame headers carry the marker flag (CThermo::FlagMarker), as the
+        // simulated camera's do; Support tells whether the library reads that flag.
+        TypeMarkedFrameCamera = 34,
     };
     // The version written for an image without connexion blocks, and the newest version read.
     static constexpr std::uint16_t ImageVersion = 1;

@@ -7,17 +7,13 @@
 #include "platform/zentaro/ActionIO.h"
 #include "platform/zentaro/DAQDevicePool.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace tessaro {
 
 void ActionConditionDAQ::CheckSettings(const Settings& settings)
 {
-    const std::string& port = settings.port.str();
-    const bool control =
-        std::any_of(port.begin(), port.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-    if (port.empty() || settings.port.GetLength() > DAQDevicePool::MaxPortNameLength || control)
+    if (!IsValidDAQPortName(settings.port))
         throw CCustomException(FormatString(
             "A DAQ condition needs the name of an input port: 1 to %d characters without control characters.",
             DAQDevicePool::MaxPortNameLength));

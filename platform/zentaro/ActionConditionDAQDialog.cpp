@@ -2,6 +2,7 @@
 
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/DAQDevicePool.h"
+#include "platform/zentaro/DAQPortBox.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -51,41 +52,20 @@ ActionConditionDAQDialog::ActionConditionDAQDialog(const ActionConditionDAQ& con
     m_name->setText(condition.GetName().toQString());
     m_description->setText(condition.GetDescription().toQString());
 
-    if (pool) {
-        // A pool that cannot list its inputs is treated as none: the port is typed in.
-        try {
-            for (const int kind : {DAQDevicePool::PortDigital, DAQDevicePool::PortAnalog})
-                for (const CString& name : pool->GetInputPortNames(kind)) {
-                    m_port->addItem(name.toQString(), kind);
-                    double minimum = 0.0;
-                    double maximum = 0.0;
-                    CString unit;
-                    const bool ranged = kind == DAQDevicePool::PortAnalog &&
-                                        pool->GetAnalogInputRange(name, minimum, maximum, unit);
-                    m_units.push_back(ranged ? unit.toQString() : QString());
-                }
-        } catch (const CException&) {
-            m_port->clear();
-            m_units.clear();
+    m_listed =
+        FillDAQPortBox(*m_port, pool, {DAQDevicePool::PortDigital, DAQDevicePool::PortAnalog}, settings.port);
+    for (int i = 0; m_listed && i < m_port->count(); ++i) {
+        double minimum = 0.0;
+        double maximum = 0.0;
+        CString unit;
+        bool ranged = false;
+        if (m_port->itemData(i).toInt() == DAQDevicePool::PortAnalog) {
+            try {
+                ranged = pool->GetAnalogInputRange(CString(m_port->itemText(i)), minimum, maximum, unit);
+            } catch (const CException&) {
+            }
         }
-    }
-    m_listed = m_port->count() > 0;
-    m_port->setEditable(!m_listed);
-    if (m_listed) {
-        int index = -1;
-        for (int i = 0; i < m_port->count() && index < 0; ++i)
-            if (CString(m_port->itemText(i)).CompareNoCase(settings.port) == 0)
-                index = i;
-        if (index < 0 && !settings.port.IsEmpty()) {
-            // A port the pool no longer lists is shown, and OK refuses it until another is chosen.
-            m_port->insertItem(0, settings.port.toQString(), -1);
-            m_units.insert(m_units.begin(), QString());
-            index = 0;
-        }
-        m_port->setCurrentIndex(std::max(index, 0));
-    } else {
-        m_port->setEditText(settings.port.toQString());
-        m_port->lineEdit()->setMaxLength(DAQDevicePool::MaxPortNameLength);
+        m_units.push_back(ranged ? unit.toQString() : QString());
     }
 
     for (const TestChoice& choice : TestChoices)

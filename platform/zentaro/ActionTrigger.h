@@ -1,10 +1,14 @@
 #pragma once
 // ActionTrigger: an event that starts or stops a recorder: the real-time library's trigger kinds
-// ("Instant", "Counter", "ImageHeader", "External", see ActionTriggerFactory) and the condition
-// triggers of automation, which fire when a named condition triggers. A trigger is created
-// disarmed; Activate arms it with a value that it hands to its listener each time it fires,
-// Deactivate disarms it. An armed trigger looks at every processing frame (ProcessFrame) and fires
-// through OnTrigger; a disarmed one never informs its listener.
+// ("Instant", "Counter", "ImageHeader", "External", see RealtimeTriggerFactory) and the condition
+// triggers of automation, which fire when a named condition triggers. A trigger is made for the
+// start or the stop of a recording, and disarmed; Activate arms it with a value that it hands to
+// its listener each time it fires, Deactivate disarms it. An armed trigger looks at every
+// processing frame the recorder hands it (ProcessFrame) and fires through OnTrigger; a disarmed
+// one never informs its listener. A kind may fire inside Activate itself (a start "Instant").
+//
+// A kind that reads devices (an "External" trigger reads a DAQ input) says so by GetIONeeds; its
+// owner hands it the devices with SetIO before arming and keeps them alive while it is armed.
 //
 // Stored by its id (GetId) and its settings (SerializeSettings); a stored id that the program no
 // longer offers is refused when recording starts.
@@ -25,6 +29,8 @@ namespace tessaro {
 
 class ActionTriggerListener;
 class CThermo;
+struct ActionIO;
+struct ActionIONeeds;
 class IStream;
 class ProbedThermoImage;
 
@@ -55,12 +61,18 @@ public:
     // The value given to Activate.
     virtual long GetValue() const = 0;
 
-    // Looks at a processing frame in one of the frame passes, given as its probed image (null
-    // when there is no image): ProcessFrame with the probed image's frame.
-    virtual void ProcessProbedImage(int pass, ProbedThermoImage* image) = 0;
-    // Looks at a processing frame in one of the frame passes (null when there is no image); fires
-    // when its event lies in that frame.
-    virtual void ProcessFrame(int pass, CThermo* frame) = 0;
+    // The devices the trigger reads while armed, and where it finds them (borrowed: the caller
+    // keeps them alive while the trigger is armed). Set while disarmed.
+    virtual ActionIONeeds GetIONeeds() const = 0;
+    virtual void SetIO(const ActionIO& io) = 0;
+
+    // Looks at a processing frame given as its probed image (null when there is no image):
+    // ProcessFrame with the flag and the probed image's frame.
+    virtual void ProcessProbedImage(int recorded, ProbedThermoImage* image) = 0;
+    // Looks at a processing frame (null when there is no image) and fires when its event lies in
+    // that frame. `recorded` is non-zero when the recorder wrote the frame (the stop trigger learns
+    // so; the start trigger always gets 0). The recorder hands each frame once.
+    virtual void ProcessFrame(int recorded, CThermo* frame) = 0;
     // Informs the listener that the trigger fired with the value, or of an error; nothing while
     // the trigger is disarmed.
     virtual void OnTrigger(long value) = 0;

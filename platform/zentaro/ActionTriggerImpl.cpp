@@ -13,9 +13,9 @@ void ActionTriggerImpl::Activate(long value)
     m_active = true;
 }
 
-void ActionTriggerImpl::ProcessProbedImage(int pass, ProbedThermoImage* image)
+void ActionTriggerImpl::ProcessProbedImage(int recorded, ProbedThermoImage* image)
 {
-    ProcessFrame(pass, image ? image->GetThermo() : nullptr);
+    ProcessFrame(recorded, image ? image->GetThermo() : nullptr);
 }
 
 void ActionTriggerImpl::OnTrigger(long value)

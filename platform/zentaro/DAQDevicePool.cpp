@@ -3,6 +3,8 @@
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/SimulatedDAQDevice.h"
 
+#include <algorithm>
+
 namespace tessaro {
 
 namespace {
@@ -13,6 +15,14 @@ namespace {
 }
 
 } // namespace
+
+bool IsValidDAQPortName(const CString& name)
+{
+    const std::string& text = name.str();
+    return !text.empty() && name.GetLength() <= DAQDevicePool::MaxPortNameLength &&
+           std::none_of(text.begin(), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
 
 std::vector<CString> DAQDevicePool::GetInputPortNames(int) const
 {

@@ -77,6 +77,10 @@ public:
                                      CString& unit) const;
 };
 
+// Whether the text may name a port: 1 to DAQDevicePool::MaxPortNameLength characters without
+// control characters.
+bool IsValidDAQPortName(const CString& name);
+
 // Makes the pool the shared section "DAQ" describes ("Driver" names the devices; "simulated" is
 // the one driver, see SimulatedDAQDevice.h for its keys). Every fault of the section is appended
 // to `errors` as a text naming the key and its value, and the pool is made nonetheless: it lists

@@ -2,8 +2,11 @@
 
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
+#include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/zentaro/ActionTriggerImpl.h"
+#include "platform/zentaro/DAQDevicePool.h"
+#include "platform/zentaro/ExternalTriggerOptionsDialog.h"
 
 #include <QInputDialog>
 
@@ -12,9 +15,6 @@
 namespace tessaro {
 
 namespace {
-
-// How often RaiseExternalTrigger was called; an "External" trigger fires when it grew.
-std::atomic<unsigned long long> g_externalSignals{0};
 
 const char* const kTriggerIds[RealtimeTriggerFactory::KindCount] = {"Instant", "Counter", "ImageHeader",
                                                                     "External"};
@@ -33,32 +33,40 @@ private:
     int m_kind;
 };
 
-// Fires once per arming: at the first frame (Instant) or at the N-th (Counter).
-class CountingTrigger final : public KindTrigger
+// Start: fires inside Activate. Stop: never fires.
+class InstantTrigger final : public KindTrigger
 {
 public:
-    explicit CountingTrigger(int kind) : KindTrigger(kind)
-    {
-        if (kind == RealtimeTriggerFactory::KindInstant)
-            m_frames = 1;
-    }
+    explicit InstantTrigger(bool start) : KindTrigger(RealtimeTriggerFactory::KindInstant), m_start(start) {}
 
-    CString GetDisplayName() const override
+    void Activate(long value) override
     {
-        if (!HasOptions())
-            return KindTrigger::GetDisplayName();
-        return FormatString("After %d frames", m_frames);
+        KindTrigger::Activate(value);
+        if (m_start)
+            OnTrigger(value);
     }
-    bool HasOptions() const override { return GetId() == kTriggerIds[RealtimeTriggerFactory::KindCounter]; }
+    void ProcessFrame(int, CThermo*) override {}
+
+private:
+    bool m_start;
+};
+
+// Fires once per arming, at the N-th recorded frame.
+class CounterTrigger final : public KindTrigger
+{
+public:
+    CounterTrigger() : KindTrigger(RealtimeTriggerFactory::KindCounter) {}
+
+    CString GetDisplayName() const override { return FormatString("After %d frames", m_frames); }
+    bool HasOptions() const override { return true; }
 
     bool ShowOptions(QWidget* parent) override
     {
-        if (!HasOptions())
-            return false;
         bool ok = false;
-        const int frames = QInputDialog::getInt(parent, QStringLiteral("Counter trigger"),
-                                                QStringLiteral("Fire after this many frames:"), m_frames, 1,
-                                                RealtimeTriggerFactory::MaxCounterFrames, 1, &ok);
+        const int frames =
+            QInputDialog::getInt(parent, QStringLiteral("Counter trigger"),
+                                 QStringLiteral("Fire after this many recorded frames:"), m_frames, 1,
+                                 RealtimeTriggerFactory::MaxCounterFrames, 1, &ok);
         if (!ok || frames == m_frames)
             return false;
         m_frames = frames;
@@ -67,8 +75,6 @@ public:
 
     void SerializeSettings(IStream& stream) override
     {
-        if (!HasOptions())
-            return;
         if (auto* out = dynamic_cast<IOStream*>(&stream)) {
             out->WriteInt("frames", m_frames);
             return;
@@ -90,9 +96,9 @@ public:
         m_frames = frames;
     }
 
-    void ProcessFrame(int pass, CThermo*) override
+    void ProcessFrame(int recorded, CThermo*) override
     {
-        if (pass != 0 || !IsActive() || m_seen >= m_frames)
+        if (!recorded || !IsActive() || m_seen >= m_frames)
             return;
         if (++m_seen == m_frames)
             OnTrigger(GetValue());
@@ -112,36 +118,123 @@ class ImageHeaderTrigger final : public KindTrigger
 public:
     ImageHeaderTrigger() : KindTrigger(RealtimeTriggerFactory::KindImageHeader) {}
 
-    void ProcessFrame(int pass, CThermo* frame) override
+    void ProcessFrame(int, CThermo* frame) override
     {
-        if (pass == 0 && IsActive() && frame && (frame->GetFlags() & CThermo::FlagMarker))
+        if (IsActive() && frame && (frame->GetFlags() & CThermo::FlagMarker))
             OnTrigger(GetValue());
     }
 };
 
+// Fires at an edge of a digital input of the DAQ pool (see the header).
 class ExternalTrigger final : public KindTrigger
 {
 public:
     ExternalTrigger() : KindTrigger(RealtimeTriggerFactory::KindExternal) {}
 
-    void ProcessFrame(int pass, CThermo*) override
+    CString GetDisplayName() const override
     {
-        if (pass != 0 || !IsActive())
+        if (m_settings.port.IsEmpty())
+            return KindTrigger::GetDisplayName();
+        static const char* const edges[] = {"turns on", "turns off", "changes"};
+        return FormatString("Input \"%s\" %s", m_settings.port.GetString(), edges[m_settings.edge]);
+    }
+    bool HasOptions() const override { return true; }
+
+    bool ShowOptions(QWidget* parent) override
+    {
+        ExternalTriggerOptionsDialog dialog(m_settings, GetIO().daqPool, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        const ExternalTriggerSettings settings = dialog.GetSettings();
+        if (settings.port == m_settings.port && settings.edge == m_settings.edge)
+            return false;
+        m_settings = settings;
+        return true;
+    }
+
+    void SerializeSettings(IStream& stream) override
+    {
+        if (auto* out = dynamic_cast<IOStream*>(&stream)) {
+            out->WriteStr("port", m_settings.port);
+            out->WriteInt("edge", int(m_settings.edge));
             return;
-        const unsigned long long signals = g_externalSignals;
-        if (signals == m_signals)
+        }
+        auto* in = dynamic_cast<IIStream*>(&stream);
+        if (!in)
             return;
-        m_signals = signals;
-        OnTrigger(GetValue());
+        ExternalTriggerSettings settings = m_settings;
+        CString key;
+        while (in->ReadKey(key)) {
+            if (key == "port") {
+                settings.port = in->ReadStr();
+            } else if (key == "edge") {
+                const int edge = in->ReadInt();
+                in->Check(edge >= ExternalTriggerSettings::EdgeOn &&
+                              edge <= ExternalTriggerSettings::EdgeEither,
+                          "the external trigger's edge");
+                settings.edge = ExternalTriggerSettings::Edge(edge);
+            } else {
+                in->SkipValue();
+            }
+        }
+        in->Check(settings.port.IsEmpty() || IsValidDAQPortName(settings.port),
+                  "the external trigger's input");
+        m_settings = settings;
+    }
+
+    ActionIONeeds GetIONeeds() const override
+    {
+        ActionIONeeds needs;
+        needs.daqPool = true;
+        return needs;
+    }
+
+    void ProcessFrame(int, CThermo*) override
+    {
+        if (!IsActive())
+            return;
+        DAQDevicePool* pool = GetIO().daqPool;
+        if (!pool)
+            return ReportOnce("The external trigger has no DAQ devices to read.");
+        if (m_settings.port.IsEmpty())
+            return ReportOnce("The external trigger has no input chosen.");
+        if (pool->GetState(true, false) != DAQDevicePool::StateReady)
+            return;
+        bool on = false;
+        try {
+            on = pool->ReadDigitalInput(m_settings.port);
+        } catch (const CException& e) {
+            return ReportOnce(e.GetErrorMessage());
+        }
+        m_reported.clear();
+        const int last = m_last.exchange(on ? 1 : 0);
+        if (last < 0 || last == int(on))
+            return;
+        if (m_settings.edge == ExternalTriggerSettings::EdgeEither ||
+            on == (m_settings.edge == ExternalTriggerSettings::EdgeOn))
+            OnTrigger(GetValue());
     }
 
 protected:
-    void OnArmed() override { m_signals = g_externalSignals.load(); }
+    void OnArmed() override
+    {
+        m_last = -1;
+        m_reported.clear();
+    }
 
 private:
-    // The signals seen, read on the frame worker thread and set when armed on the user-interface
-    // thread.
-    std::atomic<unsigned long long> m_signals{0};
+    void ReportOnce(const CString& message)
+    {
+        if (m_reported.test_and_set())
+            return;
+        OnTriggerError(message);
+    }
+
+    ExternalTriggerSettings m_settings;
+    // The input's last value read (-1: none yet since arming) and whether an error was reported
+    // since the last good read; used on the frame worker thread, reset when armed.
+    std::atomic<int> m_last{-1};
+    std::atomic_flag m_reported;
 };
 
 bool IsKind(int index)
@@ -151,12 +244,24 @@ bool IsKind(int index)
 
 } // namespace
 
-CRefcountPtr<ActionTrigger> RealtimeTriggerFactory::Create(int index, bool) const
+void ExternalTriggerSettings::Check(const ExternalTriggerSettings& settings)
+{
+    if (!settings.port.IsEmpty() && !IsValidDAQPortName(settings.port))
+        throw CCustomException(FormatString(
+            "An external trigger's input is named by 1 to %d characters without control characters.",
+            DAQDevicePool::MaxPortNameLength));
+    if (settings.edge < EdgeOn || settings.edge > EdgeEither)
+        throw CCustomException(
+            FormatString("An external trigger's edge is 0 to 2, not %d.", int(settings.edge)));
+}
+
+CRefcountPtr<ActionTrigger> RealtimeTriggerFactory::Create(int index, bool start) const
 {
     switch (index) {
     case KindInstant:
+        return CRefcountPtr<ActionTrigger>(new InstantTrigger(start));
     case KindCounter:
-        return CRefcountPtr<ActionTrigger>(new CountingTrigger(index));
+        return start ? CRefcountPtr<ActionTrigger>() : CRefcountPtr<ActionTrigger>(new CounterTrigger());
     case KindImageHeader:
         return CRefcountPtr<ActionTrigger>(new ImageHeaderTrigger());
     case KindExternal:
@@ -174,11 +279,6 @@ CString RealtimeTriggerFactory::GetDisplayName(int index, bool) const
 CString RealtimeTriggerFactory::GetTriggerId(int index) const
 {
     return IsKind(index) ? CString(kTriggerIds[index]) : CString();
-}
-
-void RealtimeTriggerFactory::RaiseExternalTrigger()
-{
-    ++g_externalSignals;
 }
 
 } // namespace tessaro
