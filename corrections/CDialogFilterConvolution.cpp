@@ -83,7 +83,7 @@ const bool kEditorRegistered = AddAnaFilterEditor("AnaFilterConvolution", &EditC
 } // namespace
 
 CDialogFilterConvolution::CDialogFilterConvolution(QWidget* parent)
-    : KeyedDialog(parent), m_name(TranslateText("SD078", "User defined"))
+    : KeyedDialog(parent), m_name(TranslateText("CV0907", "User defined"))
 {
     std::memset(&m_kernel.weights, 0, sizeof m_kernel.weights);
     m_kernel.divisor = 0.0;
