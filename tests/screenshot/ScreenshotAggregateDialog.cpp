@@ -2,11 +2,11 @@
 // chosen) and saves a picture of it to the path given.
 // Usage: screenshot_aggregate_dialog <picture>
 #include "modes/SequenceAggregateDialog.h"
+#include "tests/screenshot/ScreenshotSave.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -25,11 +25,7 @@ int main(int argc, char** argv)
     dialog.SetChosen(0);
     dialog.show();
     QApplication::processEvents();
-    const QImage picture = dialog.grab().toImage();
-    QSaveFile file(QString::fromLocal8Bit(argv[1]));
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        std::fprintf(stderr, "cannot save %s\n", argv[1]);
+    if (!screenshot::SavePicture(dialog, QString::fromLocal8Bit(argv[1])))
         return 1;
-    }
     return dialog.GetList()->count() == 6 ? 0 : 1;
 }

@@ -5,11 +5,11 @@
 #include "automation/ProcessControlMode.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/DAQDevicePool.h"
+#include "tests/screenshot/ScreenshotSave.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QProgressDialog>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -49,9 +49,7 @@ int main(int argc, char** argv)
             if (!box || !box->isVisible())
                 continue;
             label = box->labelText();
-            const QImage picture = box->grab().toImage();
-            QSaveFile file(QString::fromLocal8Bit(argv[1]));
-            saved = file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
+            saved = screenshot::SavePicture(*box, argv[1]);
             box->cancel();
             user.stop();
         }

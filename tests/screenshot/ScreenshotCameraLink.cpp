@@ -16,6 +16,7 @@
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/RealtimeFactory.h"
 #include "platform/zentaro/SimulatedThermoSource.h"
+#include "tests/screenshot/ScreenshotSave.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -51,13 +51,7 @@ bool Save(QWidget& window, const char* path)
     window.show();
     window.raise();
     PumpUntil([] { return false; }, 300);
-    const QImage picture = window.grab().toImage();
-    QSaveFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        std::fprintf(stderr, "cannot save %s\n", path);
-        return false;
-    }
-    return true;
+    return screenshot::SavePicture(window, QString::fromLocal8Bit(path));
 }
 
 bool Fail(const char* what, const QString& shown = QString())

@@ -14,12 +14,12 @@
 #include "platform/zentaro/DecoratedActionConditionDialog.h"
 #include "platform/zentaro/ThermoProbeMeasurementPicker.h"
 #include "probes/ProbedThermoDoc.h"
+#include "tests/screenshot/ScreenshotSave.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QImage>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <cstring>
@@ -101,12 +101,7 @@ int main(int argc, char** argv)
 
     dialog->show();
     QApplication::processEvents();
-    const QImage picture = dialog->grab().toImage();
-    QSaveFile file(QString::fromLocal8Bit(argv[2]));
-    if (picture.isNull() || !file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") ||
-        !file.commit()) {
-        std::fprintf(stderr, "cannot save %s\n", argv[2]);
+    if (!screenshot::SavePicture(*dialog, argv[2]))
         return 1;
-    }
     return 0;
 }

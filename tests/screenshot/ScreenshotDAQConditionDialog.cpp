@@ -5,11 +5,11 @@
 #include "platform/dravune/SettingsProfileFile.h"
 #include "platform/zentaro/ActionConditionDAQDialog.h"
 #include "platform/zentaro/SimulatedDAQDevice.h"
+#include "tests/screenshot/ScreenshotSave.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -46,11 +46,7 @@ AnalogInput1Unit s "V"
     ActionConditionDAQDialog dialog(condition, pool.Get(), true, nullptr);
     dialog.show();
     QApplication::processEvents();
-    const QImage picture = dialog.grab().toImage();
-    QSaveFile file(QString::fromLocal8Bit(argv[1]));
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        std::fprintf(stderr, "cannot save %s\n", argv[1]);
+    if (!screenshot::SavePicture(dialog, QString::fromLocal8Bit(argv[1])))
         return 1;
-    }
     return errors.empty() && dialog.PortBox()->count() == 3 ? 0 : 1;
 }

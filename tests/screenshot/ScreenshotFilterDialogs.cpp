@@ -1,13 +1,14 @@
 // Opens the dialog of one pixel filter the way the filter's Edit shows it and saves a picture of
 // it to the path in CALVETRO_SCREENSHOT, then cancels it.
-// Usage: screenshot_filter_dialogs <filter_average|filter_median|filter_memoty|filter_dilation|filter_convolution>
+// Usage: screenshot_filter_dialogs
+// <filter_average|filter_median|filter_memoty|filter_dilation|filter_convolution>
 #include "filters/AnaFilter.h"
 #include "filters/FilterClassRegistry.h"
+#include "tests/screenshot/ScreenshotSave.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
-#include <QSaveFile>
 #include <QTimer>
 #include <QWidget>
 
@@ -40,12 +41,8 @@ int main(int argc, char** argv)
             QApplication::exit(1);
             return;
         }
-        const QImage picture = dialog->grab().toImage();
-        QSaveFile file(output);
-        if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit())
+        if (screenshot::SavePicture(*dialog, output))
             result = 0;
-        else
-            std::fprintf(stderr, "cannot save %s\n", qPrintable(output));
         dialog->reject();
     });
     filter->Edit(nullptr, &parent, nullptr, nullptr);

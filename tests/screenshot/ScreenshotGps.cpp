@@ -10,10 +10,10 @@
 #include "platform/norvaly/CNorvaly.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/norvaly/CThermo.h"
+#include "tests/screenshot/ScreenshotSave.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -79,12 +79,8 @@ int main(int argc, char** argv)
             return 1;
         }
         QTimer::singleShot(500, &application, [&] {
-            const QImage picture = window->grab().toImage();
-            QSaveFile file(output);
-            if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-                std::fprintf(stderr, "cannot save %s\n", qPrintable(output));
+            if (!screenshot::SavePicture(*window, output))
                 result = 1;
-            }
             application.quit();
         });
         application.exec();

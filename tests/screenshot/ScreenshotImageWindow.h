@@ -6,31 +6,19 @@
 #include "document/ThermoFrame.h"
 #include "document/ThermoView.h"
 #include "panes/CAnalysisView.h"
+#include "tests/screenshot/ScreenshotSave.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSaveFile>
 #include <QWidget>
 
 #include <cstdio>
 #include <memory>
 
 namespace tessaro::screenshot {
-
-// Writes the widget's picture to `path` as PNG; says why on stderr when it cannot.
-inline bool SavePicture(QWidget& widget, const char* path)
-{
-    const QImage picture = widget.grab().toImage();
-    QSaveFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        std::fprintf(stderr, "cannot save %s\n", path);
-        return false;
-    }
-    return true;
-}
 
 // Opens the sample and shows it in its image window beside the Analysis Objects pane. `Open`
 // answers false (and says why on stderr) when the sample cannot be read.

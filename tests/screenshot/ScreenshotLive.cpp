@@ -11,13 +11,13 @@
 #include "document/ThermoView.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/RealtimeFactory.h"
+#include "tests/screenshot/ScreenshotSave.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSaveFile>
 #include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -99,11 +99,8 @@ int main(int argc, char** argv)
     const int frames = document.GetImageSequence().GetCount();
     SetRealtimeSupply(document, nullptr);
 
-    QSaveFile file(QString::fromLocal8Bit(argv[1]));
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        std::fprintf(stderr, "cannot save %s\n", argv[1]);
+    if (!screenshot::SavePicture(picture, QString::fromLocal8Bit(argv[1])))
         return 1;
-    }
     std::printf("%d live frames kept, picture %s\n", frames, before == picture ? "unchanged" : "changed");
     return frames > 0 && before != picture ? 0 : 1;
 }

@@ -10,11 +10,11 @@
 #include "modes/ImageModeWindows.h"
 #include "platform/norvaly/CNorvaly.h"
 #include "tests/common/FileDialogPlayer.h"
+#include "tests/screenshot/ScreenshotSave.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -26,13 +26,7 @@ namespace {
 bool SavePicture(QWidget& window, const char* path)
 {
     QApplication::processEvents();
-    const QImage picture = window.grab().toImage();
-    QSaveFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        std::fprintf(stderr, "cannot save %s\n", path);
-        return false;
-    }
-    return true;
+    return screenshot::SavePicture(window, QString::fromLocal8Bit(path));
 }
 
 int ShowSubtraction(const char* picture, const CString& first, const CString& second)

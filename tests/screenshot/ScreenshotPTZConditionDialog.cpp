@@ -3,11 +3,11 @@
 // Usage: screenshot_ptz_condition_dialog <picture>
 #include "platform/zentaro/ActionConditionPTZDialog.h"
 #include "platform/zentaro/SimulatedPTZDevice.h"
+#include "tests/screenshot/ScreenshotSave.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -27,12 +27,8 @@ int main(int argc, char** argv)
     ActionConditionPTZDialog dialog(head.Get(), "Gate north", true, nullptr);
     dialog.show();
     QApplication::processEvents();
-    const QImage picture = dialog.grab().toImage();
-    QSaveFile file(QString::fromLocal8Bit(argv[1]));
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        std::fprintf(stderr, "cannot save %s\n", argv[1]);
+    if (!screenshot::SavePicture(dialog, QString::fromLocal8Bit(argv[1])))
         return 1;
-    }
     const bool chosen =
         dialog.PresetBox()->count() == 5 && dialog.PresetBox()->currentText() == QStringLiteral("Gate north");
     return chosen ? 0 : 1;

@@ -10,6 +10,7 @@
 #include "panes/ImageMetadataWindow.h"
 #include "panes/OpticsDialog.h"
 #include "platform/norvaly/CNorvaly.h"
+#include "tests/screenshot/ScreenshotSave.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -138,12 +138,8 @@ int main(int argc, char** argv)
             }
         }
         QTimer::singleShot(500, &application, [&] {
-            const QImage picture = window->grab().toImage();
-            QSaveFile file(output);
-            if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-                std::fprintf(stderr, "cannot save %s\n", qPrintable(output));
+            if (!screenshot::SavePicture(*window, output))
                 result = 1;
-            }
             application.quit();
         });
         application.exec();

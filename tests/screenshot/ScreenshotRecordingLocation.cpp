@@ -4,10 +4,10 @@
 // Usage: screenshot_recording_location <AdvRecordingLocation|RecordingLocation>
 #include "acquisition/AdvRecordingLocationDialog.h"
 #include "acquisition/RecordingLocationDialog.h"
+#include "tests/screenshot/ScreenshotSave.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -40,12 +40,8 @@ int main(int argc, char** argv)
     dialog->show(); // initialises the dialog
     int result = 0;
     QTimer::singleShot(500, &application, [&] {
-        const QImage picture = dialog->grab().toImage();
-        QSaveFile file(output);
-        if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-            std::fprintf(stderr, "cannot save %s\n", qPrintable(output));
+        if (!screenshot::SavePicture(*dialog, output))
             result = 1;
-        }
         application.quit();
     });
     application.exec();

@@ -9,6 +9,7 @@
 #include "platform/zentaro/ActionTrigger.h"
 #include "platform/zentaro/ExternalTriggerOptionsDialog.h"
 #include "platform/zentaro/SimulatedDAQDevice.h"
+#include "tests/screenshot/ScreenshotSave.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,7 +18,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -63,13 +63,7 @@ bool SavePicture(QWidget& window, const char* path)
 {
     window.show();
     QApplication::processEvents();
-    const QImage picture = window.grab().toImage();
-    QSaveFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        std::fprintf(stderr, "cannot save %s\n", path);
-        return false;
-    }
-    return true;
+    return screenshot::SavePicture(window, QString::fromLocal8Bit(path));
 }
 
 } // namespace

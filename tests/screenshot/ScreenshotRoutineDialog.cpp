@@ -6,10 +6,10 @@
 #include "platform/zentaro/ActionConditionSet.h"
 #include "platform/zentaro/ActionRoutineDialog.h"
 #include "tests/platform/zentaro/NoteRoutine.h"
+#include "tests/screenshot/ScreenshotSave.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -38,11 +38,7 @@ int main(int argc, char** argv)
     ActionRoutineDialog dialog(nullptr, *routine, factory, *conditions, ActionConstIO());
     dialog.show();
     QApplication::processEvents();
-    const QImage picture = dialog.grab().toImage();
-    QSaveFile file(QString::fromLocal8Bit(argv[1]));
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        std::fprintf(stderr, "cannot save %s\n", argv[1]);
+    if (!screenshot::SavePicture(dialog, QString::fromLocal8Bit(argv[1])))
         return 1;
-    }
     return dialog.OptionsPage() && dialog.OptionsPage()->isVisible() ? 0 : 1;
 }

@@ -2,11 +2,11 @@
 // settings on and a reference file chosen for the second part, and saves a picture of it to the
 // path given. Usage: screenshot_subtraction_dialog <picture>
 #include "corrections/FilterSubtractionDialog.h"
+#include "tests/screenshot/ScreenshotSave.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
-#include <QSaveFile>
 #include <QTabBar>
 
 #include <cstdio>
@@ -31,12 +31,8 @@ int main(int argc, char** argv)
     dialog.show();
     dialog.SelectPage(2);
     QApplication::processEvents();
-    const QImage picture = dialog.grab().toImage();
-    QSaveFile file(QString::fromLocal8Bit(argv[1]));
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        std::fprintf(stderr, "cannot save %s\n", argv[1]);
+    if (!screenshot::SavePicture(dialog, QString::fromLocal8Bit(argv[1])))
         return 1;
-    }
     const bool tabbed = dialog.GetTabs()->count() == 2 && dialog.GetPerImageCheck()->isChecked();
     return tabbed ? 0 : 1;
 }

@@ -11,13 +11,13 @@
 #include "document/ThermoFrame.h"
 #include "document/ThermoView.h"
 #include "platform/dravune/CStreamMemory.h"
+#include "tests/screenshot/ScreenshotSave.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSaveFile>
 #include <QScreen>
 #include <QThread>
 
@@ -104,11 +104,8 @@ int main(int argc, char** argv)
     Wait(2000); // the scene's first drawings
 
     const QImage picture = window.screen()->grabWindow(window.winId()).toImage();
-    QSaveFile file(QString::fromLocal8Bit(argv[2]));
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        std::fprintf(stderr, "cannot save %s\n", argv[2]);
+    if (!screenshot::SavePicture(picture, QString::fromLocal8Bit(argv[2])))
         return 1;
-    }
     for (NorvalyImage3DWindow* open : NorvalyImage3DWindow::FindAll())
         open->CloseWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
