@@ -4,6 +4,7 @@
 #include "platform/dravune/IOStream.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/DecoratedActionCondition.h"
+#include "platform/zentaro/PlainPersistVersion.h"
 
 #include <optional>
 
@@ -105,13 +106,10 @@ void ActionFunctionSetPlainPersist::LoadConditions(ActionConditionSet& set,
     try {
         while (in.ReadKey(key)) {
             if (key == "version") {
-                const int version = in.ReadInt();
-                if (version < 1 || version > Version)
-                    throw CCustomException::Formatted("version %d is not one this program reads", version);
+                ReadPlainPersistVersion(in, Version);
                 versionSeen = true;
             } else if (key == "condition") {
-                if (!versionSeen)
-                    throw CCustomException("the version is missing");
+                RequirePlainPersistVersion(versionSeen);
                 if (loaded.Count() >= ActionConditionSet::MaxConditions)
                     throw CCustomException::Formatted("more than %d conditions",
                                                       ActionConditionSet::MaxConditions);
@@ -125,8 +123,7 @@ void ActionFunctionSetPlainPersist::LoadConditions(ActionConditionSet& set,
                 in.SkipValue();
             }
         }
-        if (!versionSeen)
-            throw CCustomException("the version is missing");
+        RequirePlainPersistVersion(versionSeen);
     } catch (const CException& e) {
         throw CFormatException(source + CString(": ") + e.GetErrorMessage());
     }

@@ -3,6 +3,7 @@
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/zentaro/PlainPersistVersion.h"
 
 namespace tessaro {
 
@@ -22,14 +23,11 @@ void ActionRoutineSetPlainPersist::Load(IIStream& in)
         in.EnterBlock();
         while (in.ReadKey(key)) {
             if (key == "version") {
-                const int version = in.ReadInt();
-                if (version < 1 || version > Version)
-                    throw CCustomException::Formatted("version %d is not one this program reads", version);
+                ReadPlainPersistVersion(in, Version);
                 versionSeen = true;
                 continue;
             }
-            if (!versionSeen)
-                throw CCustomException("the version is missing");
+            RequirePlainPersistVersion(versionSeen);
             if (loaded->Count() >= MaxRoutines)
                 throw CCustomException::Formatted("more than %d routines", MaxRoutines);
             const int number = loaded->Count() + 1;
@@ -49,8 +47,7 @@ void ActionRoutineSetPlainPersist::Load(IIStream& in)
             if (!loaded->Add(routine))
                 throw CCustomException::Formatted("routine %d: the set refuses it", number);
         }
-        if (!versionSeen)
-            throw CCustomException("the version is missing");
+        RequirePlainPersistVersion(versionSeen);
     } catch (const CException& e) {
         throw CFormatException(GetPersistID() + CString(": ") + e.GetErrorMessage());
     }
