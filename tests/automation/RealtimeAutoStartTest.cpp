@@ -18,6 +18,7 @@
 #include "platform/vossik/Tolvex.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -170,6 +171,8 @@ TEST(RealtimeAutoStart, StartsTheNamedProjectFromWhatRuns)
         ASSERT_EQ(site.TryStart("a1"), "");
         RealtimeSupply* before = Site::Supply();
         ASSERT_NE(before, nullptr);
+        // A new supply may take the address of a deleted one: identity is whether it still lives.
+        const QPointer<RealtimeSupply> beforeAlive(before);
         ASSERT_TRUE(site.mode->IsAutomationModeRunning());
         if (c.before == Stopped) {
             before->SetLiveDisplay(false);
@@ -196,7 +199,7 @@ TEST(RealtimeAutoStart, StartsTheNamedProjectFromWhatRuns)
         EXPECT_FALSE(ProjectLoadingSuspender::IsSuspended());
         EXPECT_EQ(site.document->next.has_value(), c.closed);
         RealtimeSupply* after = Site::Supply();
-        EXPECT_EQ(after == before, c.sameSupply);
+        EXPECT_EQ(!beforeAlive.isNull() && after == before, c.sameSupply);
         if (*c.camera) {
             ASSERT_NE(after, nullptr);
             EXPECT_EQ(GetConnectedImagerName(*after->GetImageSource()), c.camera);
