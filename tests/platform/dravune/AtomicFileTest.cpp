@@ -36,24 +36,24 @@ void ExpectOnlyTheOldFile(const QTemporaryDir& dir, const QString& path, const Q
 }
 
 // Writes past a file-size limit (ulimit -f) in a child process, whose signal disposition is the
-// default one, as in a program started from a shell with such a limit. The child ends normally,
-// with 0 when the write failed with the system's reason and left the old file.
-void WritePastTheLimit(const QString& path, rlim_t limit, qsizetype size)
+// default one, as in a program started from a shell with such a limit. The result is the child's
+// exit code: 0 when the write failed with the system's reason and left the old file.
+int WritePastTheLimit(const QString& path, rlim_t limit, qsizetype size)
 {
     std::signal(SIGXFSZ, SIG_DFL);
     rlimit bound = {};
     getrlimit(RLIMIT_FSIZE, &bound);
     bound.rlim_cur = limit;
     if (setrlimit(RLIMIT_FSIZE, &bound) != 0)
-        std::_Exit(3);
+        return 3;
     try {
         AtomicFile::WriteAll(path, QByteArray(size, 'n'));
     } catch (const CFileException& error) {
         const bool reason =
             QString::fromUtf8(error.what()).contains(QString::fromLocal8Bit(std::strerror(EFBIG)));
-        std::_Exit(reason && ReadAll(path) == "old" ? 0 : 2);
+        return reason && ReadAll(path) == "old" ? 0 : 2;
     }
-    std::_Exit(1);
+    return 1;
 }
 
 TEST(AtomicFileFailureTest, AWritePastTheFileSizeLimitFailsWithTheSystemsReason)
@@ -69,7 +69,15 @@ TEST(AtomicFileFailureTest, AWritePastTheFileSizeLimitFailsWithTheSystemsReason)
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("kept.dat"));
         AtomicFile::WriteAll(path, "old");
-        EXPECT_EXIT(WritePastTheLimit(path, c.limit, c.size), ::testing::ExitedWithCode(0), "") << c.size;
+        // The child runs the test again up to here with a folder of its own, which it removes.
+        EXPECT_EXIT(
+            {
+                const int code = WritePastTheLimit(path, c.limit, c.size);
+                dir.remove();
+                std::_Exit(code);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.size;
         ExpectOnlyTheOldFile(dir, path, "old");
     }
 }
