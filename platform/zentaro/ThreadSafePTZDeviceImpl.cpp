@@ -132,15 +132,17 @@ void ThreadSafePTZDeviceImpl::Run()
         const CString error = Execute(command);
         LearnStatus();
         lock.lock();
-        m_busy = false;
-        if (!error.IsEmpty())
+        if (!error.IsEmpty()) {
             m_lastError = error;
-        m_changed.notify_all();
-        if (!error.IsEmpty() && m_errorSink) {
-            lock.unlock();
-            m_errorSink(error);
-            lock.lock();
+            if (m_errorSink) {
+                lock.unlock();
+                m_errorSink(error);
+                lock.lock();
+            }
         }
+        // Idle only once the command's error was told: a waiter sees the whole outcome.
+        m_busy = false;
+        m_changed.notify_all();
     }
 }
 

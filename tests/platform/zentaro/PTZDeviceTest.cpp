@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -232,6 +233,27 @@ TEST(ThreadSafePTZDevice, AFailedCommandIsLoggedAndAcknowledgedOnceAndReadinessI
     EXPECT_NE(std::string(shared->AcknowledgeLastError().GetString()).find("No answer."), std::string::npos);
     const std::lock_guard<std::mutex> lock(logMutex);
     EXPECT_EQ(log.size(), 3u);
+}
+
+TEST(ThreadSafePTZDevice, TheHeadIsIdleOnlyOnceTheErrorWasTold)
+{
+    const CRefcountPtr<SimulatedPTZDevice> head = MakeHead("Driver s \"simulated\" Presets s \"home;gate\"");
+    std::promise<void> telling;
+    std::promise<void> told;
+    std::shared_future<void> release = told.get_future().share();
+    const CRefcountPtr<ThreadSafePTZDeviceImpl> shared(new ThreadSafePTZDeviceImpl(
+        head,
+        [&](const CString&) {
+            telling.set_value();
+            release.wait();
+        },
+        0.0));
+    head->GetControl().FailNextMoves(1, "Motor stalled.");
+    shared->MoveToPreset("gate");
+    telling.get_future().wait();
+    EXPECT_FALSE(shared->WaitUntilIdle(0)); // the error is still being told
+    told.set_value();
+    EXPECT_TRUE(shared->WaitUntilIdle());
 }
 
 TEST(ThreadSafePTZDevice, DestructionWaitsForTheMoveUnderWayAndGivesTheDeviceBack)
