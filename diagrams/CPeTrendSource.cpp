@@ -47,7 +47,8 @@ void CPeTrendSource::SetTimeAxisType(int type)
         m_timeAxisMaker = std::make_unique<CPeTrendTimeAxisMakerAbsolute>();
     else
         m_timeAxisMaker = std::make_unique<CPeTrendTimeAxisMakerRelative>();
-    WinAppRegistry(TimeAxisSection).SetInt(TimeAxisKey, type);
+    // The type may come from a collection file: the profile keeps the type it stands for.
+    WinAppRegistry(TimeAxisSection).SetInt(TimeAxisKey, m_timeAxisMaker->GetType());
 }
 
 void CPeTrendSource::GetAxisText(bool valueAxis, int& axisFlags, CString& unit, CString& name)

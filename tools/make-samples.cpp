@@ -12,7 +12,6 @@
 #include "document/CCollection.h"
 #include "document/ImageConnexions.h"
 #include "document/ImageSequence.h"
-#include "document/SequenceWorkflow.h"
 #include "document/ThermoDoc.h"
 #include "platform/dravune/COStreamText.h"
 #include "platform/framework/Exceptions.h"
@@ -77,9 +76,10 @@ void SaveMeasuredCollection(const QString& imagePath)
     std::printf("wrote the collection into %s\n", qPrintable(imagePath));
 }
 
-// Beside the sequence: its analysis collection (read when the sequence is opened) with an area
-// over the heated part of the scene and the area's trend window.
-void SaveSequenceCollection(const QString& sequencePath)
+// Beside the sequence: an analysis collection for it with an area over the heated part of the
+// scene and the area's trend window. It is not named after the sequence, so opening the sequence
+// alone does not read it; a copy of the sequence with the collection named after it does.
+void SaveSequenceCollection(const QString& sequencePath, const QString& collectionPath)
 {
     CPeDiagramFactory factory;
     ThermoDoc document;
@@ -88,9 +88,6 @@ void SaveSequenceCollection(const QString& sequencePath)
         frames.push_back(CPreloadImagePtr(frame));
     if (!document.GetImageSequence().AppendImages(frames, WorkflowKindSequence) || !document.SelectFrame(0))
         throw CCustomException("cannot open the sample sequence");
-    CString collectionPath;
-    if (!SequenceWorkflow::GetCollectionPath(document, collectionPath))
-        throw CCustomException("the sample sequence has no collection path");
     AnaObjectOwner* owner = GetDocumentObjectOwner(document);
     auto rect = std::make_unique<AnaHistObj>(owner, -1, AnaHistObj::KindRect, QRect(55, 40, 50, 40));
     AnaObject* area = rect.get();
@@ -103,9 +100,9 @@ void SaveSequenceCollection(const QString& sequencePath)
         throw CCustomException("cannot make the sample area trend");
     trend->setGeometry(340, 0, 560, 320);
     trend->GetTrendModel().GetCollector()->FinishPlotting();
-    if (!document.GetCollection().SaveFile(collectionPath, false))
+    if (!document.GetCollection().SaveFile(CString(collectionPath), false))
         throw CCustomException(document.GetCollection().GetLastError());
-    std::printf("wrote %s\n", collectionPath.GetString());
+    std::printf("wrote %s\n", qPrintable(collectionPath));
 }
 
 } // namespace
@@ -158,7 +155,7 @@ int main(int argc, char** argv)
             writer->AddFrame(*SyntheticScenes::HeatingFrame(160, 120, i, Frames));
         writer->Close();
         std::printf("wrote %s\n", qPrintable(sequencePath));
-        SaveSequenceCollection(sequencePath);
+        SaveSequenceCollection(sequencePath, out.filePath(QStringLiteral("heating-process-trends.cltsq")));
         CNorvaly::Terminate();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make-samples: %s\n", error.what());

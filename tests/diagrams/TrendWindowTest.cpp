@@ -15,6 +15,7 @@
 #include "diagrams/CPeTrendWndMinMax.h"
 #include "diagrams/TrendDataCollectorMultiObject.h"
 #include "docobjects/AnaObjectOwnerThermoDoc.h"
+#include "docobjects/CollectionReaders.h"
 #include "document/CCollection.h"
 #include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
@@ -390,6 +391,12 @@ TEST_F(TrendWindowTest, SortingByTimeOffersTheTimeAxesAndTheLastChoiceBecomesThe
     // The next trend starts with the relative axis.
     CPeTrendWndMinMax* next = OpenAreaTrend(AddArea(QRect(1, 1, 3, 3)));
     EXPECT_EQ(next->GetTimeAxisType(), 0);
+    // A stored type other than 1 (a collection is outside input) is the relative type, and the
+    // profile keeps it as such.
+    next->SetTimeAxisType(1);
+    next->SetTimeAxisType(7);
+    EXPECT_EQ(next->GetTimeAxisType(), 0);
+    EXPECT_EQ(WinAppRegistry(CPeTrendSource::TimeAxisSection).GetInt(CPeTrendSource::TimeAxisKey, -1), 0);
 
     // "Show Cursor" removes and brings back the cursor, which stands on the document's frame.
     ASSERT_TRUE(document.SelectFrame(4));
@@ -571,6 +578,62 @@ TEST_F(TrendWindowTest, ACollectionSavedWithAnAreaTrendReopensItWithItsTimeAxis)
         << single.GetCollection().GetLastError().GetString();
     EXPECT_EQ(factory.GetWindows().size(), 1u) << "only the first document's window";
     single.GetAnalysisObjects().RemoveIf([](const AnaObject*) { return true; });
+}
+
+// The program deletes windows later than the document they show (deferred deletion): a trend
+// window then lets go of its frames' records without the document.
+TEST(TrendWindowLifetimeTest, ATrendWindowDeletedAfterItsDocumentLeavesItAlone)
+{
+    CPeDiagramFactory factory;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const CString path =
+        test::WriteSequenceFile(QDir(folder.path()), "run.irs", test::FrameSequence(FrameCount, Frame));
+    auto document = std::make_unique<ThermoDoc>();
+    CPreloadImageList frames;
+    for (const auto& frame : CNorvalySqManager::OpenFrames(path))
+        frames.push_back(CPreloadImagePtr(frame));
+    ASSERT_TRUE(document->GetImageSequence().AppendImages(frames, WorkflowKindSequence));
+    ASSERT_TRUE(document->SelectFrame(0));
+    AnaObjectOwnerThermoDoc* owner = GetDocumentObjectOwner(*document);
+    auto rect = std::make_unique<AnaHistObj>(owner, -1, AnaHistObj::KindRect, QRect(2, 2, 8, 6));
+    AnaHistObj* area = rect.get();
+    document->GetAnalysisObjects().Add(std::move(rect));
+    QPointer<CPeTrendWndMinMax> window = new CPeTrendWndMinMax(*document, area);
+    ASSERT_TRUE(window->CreateAndShow(kShow));
+    window->GetTrendModel().GetCollector()->FinishPlotting();
+    document.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(factory.GetWindows().empty());
+}
+
+// Stored trend windows are outside input: the trend records of the collection corpus (odd
+// places, sizes and time axis types, an object that is no area, a record cut short) load with
+// any window bound to an area of the document, or fail and change nothing.
+TEST(TrendWindowCorpusTest, StoredTrendWindowsLoadBoundOrFailWithoutChangingTheDocument)
+{
+    CPeDiagramFactory factory;
+    const QDir corpus(QStringLiteral(CALVETRO_SOURCE_DIR "/tests/docobjects/collection_corpus"));
+    const QStringList files = corpus.entryList({QStringLiteral("trend-*")}, QDir::Files);
+    ASSERT_GE(files.size(), 2);
+    int restored = 0;
+    for (const QString& name : files) {
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        bool loaded = false;
+        EXPECT_TRUE(test::ReadCollectionData(file.readAll(), &loaded)) << name.toStdString();
+        for (CPeDiagramWindow* window : factory.GetWindows()) {
+            AnaObject* bound = nullptr;
+            window->GetWindowInfo(nullptr, &bound, nullptr);
+            EXPECT_NE(bound, nullptr) << name.toStdString();
+            ++restored;
+        }
+        // The document of the read is gone: its windows go with it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(factory.GetWindows().empty()) << name.toStdString();
+    }
+    EXPECT_LE(restored, 1) << "at most the window on the area comes back, never the one on a missing spot";
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // An area trend window beside the image window of the sample sequence, brought back by the
-// sequence's analysis collection: the maximum, average and minimum of an area over every frame of
-// the sequence, with the frame cursor on the document's frame and the details table.
+// sample collection of the sequence: the maximum, average and minimum of an area over every frame
+// of the sequence, with the frame cursor on the document's frame and the details table.
 // screenshot_colours then checks that the picture shows something.
-// Usage: screenshot_trends <sample sequence> <picture.png>
+// Usage: screenshot_trends <sample sequence> <its collection> <picture.png>
 #include "diagrams/CPeDiagramFactory.h"
 #include "diagrams/CPeTrendWndMinMax.h"
 #include "diagrams/TrendDataCollectorMultiObject.h"
+#include "document/CCollection.h"
 #include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoFrame.h"
@@ -25,8 +26,8 @@ using namespace tessaro;
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <sample sequence> <picture.png>\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s <sample sequence> <its collection> <picture.png>\n", argv[0]);
         return 2;
     }
     QApplication application(argc, argv);
@@ -57,11 +58,14 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     document.SelectFrame(document.GetImageSequence().GetCount() / 3);
 
-    // The sequence's collection (beside it) brought its area trend back; its Plotting pass
-    // measures every frame.
+    // The collection brings the area trend back; its Plotting pass measures every frame.
+    if (!document.GetCollection().LoadFile(CString(QString::fromLocal8Bit(argv[2])))) {
+        std::fprintf(stderr, "the collection could not be read: %s\n",
+                     document.GetCollection().GetLastError().GetString());
+        return 1;
+    }
     if (factory.GetWindows().size() != 1) {
-        std::fprintf(stderr, "%zu trend windows restored from the sequence's collection\n",
-                     factory.GetWindows().size());
+        std::fprintf(stderr, "%zu trend windows restored from the collection\n", factory.GetWindows().size());
         return 1;
     }
     auto* restored = dynamic_cast<CPeTrendWndMinMax*>(factory.GetWindows().front());
@@ -69,13 +73,9 @@ int main(int argc, char** argv)
         return 1;
     restored->GetTrendModel().GetCollector()->FinishPlotting();
     restored->SetTableShown(true);
-    // The collection was read with the frames, before the image window was there.
-    if (!restored->parentWidget())
-        area->addSubWindow(restored);
     restored->parentWidget()->setGeometry(470, 0, 720, 400);
-    restored->show();
     QApplication::processEvents();
-    const bool saved = screenshot::SavePicture(window, argv[2]);
+    const bool saved = screenshot::SavePicture(window, argv[3]);
     for (CPeDiagramWindow* open : std::deque<CPeDiagramWindow*>(factory.GetWindows()))
         delete open;
     return saved ? 0 : 1;
