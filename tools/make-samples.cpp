@@ -86,7 +86,9 @@ void SaveSequenceCollection(const QString& sequencePath, const QString& collecti
     CPreloadImageList frames;
     for (const auto& frame : CNorvalySqManager::OpenFrames(CString(sequencePath)))
         frames.push_back(CPreloadImagePtr(frame));
-    if (!document.GetImageSequence().AppendImages(frames, WorkflowKindSequence) || !document.SelectFrame(0))
+    // Shown without reading a collection that may lie beside the sequence: the sample starts empty.
+    if (!document.GetImageSequence().AppendImages(frames, WorkflowKindSequence) ||
+        !document.SelectFrameNoLeave(0))
         throw CCustomException("cannot open the sample sequence");
     AnaObjectOwner* owner = GetDocumentObjectOwner(document);
     auto rect = std::make_unique<AnaHistObj>(owner, -1, AnaHistObj::KindRect, QRect(55, 40, 50, 40));

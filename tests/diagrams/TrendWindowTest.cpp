@@ -7,6 +7,7 @@
 #include "analysis/AnaPointObj.h"
 #include "analysis/AnalysisObjects.h"
 #include "app/AppMessageTypes.h"
+#include "app/ImageOpeningWaitBox.h"
 #include "common/TestImages.h"
 #include "diagrams/CPeDiagramFactory.h"
 #include "diagrams/CPeTrendCursor.h"
@@ -41,6 +42,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <functional>
+#include <set>
 
 // A namespace of its own: the folder's tests are compiled as one unit.
 namespace tessaro::trend_window_test {
@@ -578,6 +581,68 @@ TEST_F(TrendWindowTest, ACollectionSavedWithAnAreaTrendReopensItWithItsTimeAxis)
         << single.GetCollection().GetLastError().GetString();
     EXPECT_EQ(factory.GetWindows().size(), 1u) << "only the first document's window";
     single.GetAnalysisObjects().RemoveIf([](const AnaObject*) { return true; });
+}
+
+// A wait box that runs a step once, from inside its first update (as its events would), and
+// says whether it was destroyed under that update.
+class SteppingWaitBox final : public ImageOpeningWaitBox
+{
+public:
+    SteppingWaitBox(std::function<void()>& step, std::set<const void*>& alive) : m_step(step), m_alive(alive)
+    {
+        m_alive.insert(this);
+    }
+    ~SteppingWaitBox() override { m_alive.erase(this); }
+    void BeginWait(const CString&) override {}
+    bool UpdateWait(int percent) override
+    {
+        if (percent < 100 && m_step) {
+            const std::function<void()> step = std::move(m_step);
+            m_step = nullptr;
+            std::set<const void*>& alive = m_alive;
+            const void* self = this;
+            step();
+            EXPECT_EQ(alive.count(self), 1u) << "the wait box was destroyed inside its own update";
+        }
+        return true;
+    }
+
+private:
+    std::function<void()>& m_step;
+    std::set<const void*>& m_alive;
+};
+
+// While the wait box updates, its events may change the trend's values: the pass being delivered
+// stops there and a new one measures every frame, with the same values as an undisturbed pass.
+TEST_F(TrendWindowTest, APassRestartedWhileItsResultsAreDeliveredEndsCleanly)
+{
+    std::set<const void*> alive;
+    std::function<void()> step;
+    TrendDataCollectorMultiObject restarted(document, {area});
+    restarted.SetWaitBoxFactory([&] { return std::make_unique<SteppingWaitBox>(step, alive); });
+    step = [&restarted] {
+        restarted.OnSourceChange(DiagramChangeValues);
+        restarted.CollectAllFrames();
+    };
+    restarted.CollectAllFrames();
+    restarted.FinishPlotting();
+    EXPECT_FALSE(step) << "the step ran";
+    EXPECT_FALSE(restarted.IsPlotting());
+
+    std::function<void()> none;
+    TrendDataCollectorMultiObject undisturbed(document, {area});
+    undisturbed.SetWaitBoxFactory([&] { return std::make_unique<SteppingWaitBox>(none, alive); });
+    undisturbed.CollectAllFrames();
+    undisturbed.FinishPlotting();
+    for (int frame = 0; frame < FrameCount; ++frame) {
+        for (int value = 0; value < 3; ++value) {
+            double expected = 0.0;
+            double actual = 0.0;
+            ASSERT_TRUE(undisturbed.GetValue(frame, 0, value, expected));
+            ASSERT_TRUE(restarted.GetValue(frame, 0, value, actual)) << frame;
+            EXPECT_EQ(actual, expected) << frame;
+        }
+    }
 }
 
 // The program deletes windows later than the document they show (deferred deletion): a trend
