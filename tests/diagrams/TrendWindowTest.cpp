@@ -71,6 +71,16 @@ CThermoPtr Frame(int k)
     return thermo;
 }
 
+// Shows the frames of the sequence file in the document, from the first.
+void OpenSequence(ThermoDoc& document, const CString& path)
+{
+    CPreloadImageList frames;
+    for (const auto& frame : CNorvalySqManager::OpenFrames(path))
+        frames.push_back(CPreloadImagePtr(frame));
+    ASSERT_TRUE(document.GetImageSequence().AppendImages(frames, WorkflowKindSequence));
+    ASSERT_TRUE(document.SelectFrame(0));
+}
+
 // The local time of the process is UTC while the guard lives (the times of a trend's table and
 // cursor are local times).
 class UtcTimeZone
@@ -103,11 +113,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         path =
             test::WriteSequenceFile(QDir(folder.path()), "run.irs", test::FrameSequence(FrameCount, Frame));
-        CPreloadImageList frames;
-        for (const auto& frame : CNorvalySqManager::OpenFrames(path))
-            frames.push_back(CPreloadImagePtr(frame));
-        ASSERT_TRUE(document.GetImageSequence().AppendImages(frames, WorkflowKindSequence));
-        ASSERT_TRUE(document.SelectFrame(0));
+        OpenSequence(document, path);
         owner = GetDocumentObjectOwner(document);
         ASSERT_NE(owner, nullptr);
         area = AddArea(QRect(2, 2, 8, 6));
@@ -280,11 +286,7 @@ TEST_F(TrendWindowTest, AnUnreadableFrameIsAGapAndTheCurveGoesOnAfterIt)
     document.GetAnalysisObjects().RemoveIf([](const AnaObject*) { return true; });
     document.GetImageSequence().Clear();
     test::DamageSequenceFrame(path, 2);
-    CPreloadImageList frames;
-    for (const auto& frame : CNorvalySqManager::OpenFrames(path))
-        frames.push_back(CPreloadImagePtr(frame));
-    ASSERT_TRUE(document.GetImageSequence().AppendImages(frames, WorkflowKindSequence));
-    ASSERT_TRUE(document.SelectFrame(0));
+    OpenSequence(document, path);
     area = AddArea(QRect(2, 2, 8, 6));
     CPeTrendWndMinMax* window = OpenAreaTrend(area);
     const std::vector<ChartPoint>* points =
@@ -565,11 +567,7 @@ TEST_F(TrendWindowTest, ACollectionSavedWithAnAreaTrendReopensItWithItsTimeAxis)
     ThermoDoc single;
     const CString onePath =
         test::WriteSequenceFile(QDir(folder.path()), "one.irs", test::FrameSequence(1, Frame));
-    CPreloadImageList frames;
-    for (const auto& frame : CNorvalySqManager::OpenFrames(onePath))
-        frames.push_back(CPreloadImagePtr(frame));
-    ASSERT_TRUE(single.GetImageSequence().AppendImages(frames, WorkflowKindSequence));
-    ASSERT_TRUE(single.SelectFrame(0));
+    OpenSequence(single, onePath);
     AnaObjectOwnerThermoDoc* singleOwner = GetDocumentObjectOwner(single);
     single.GetAnalysisObjects().Add(
         std::make_unique<AnaHistObj>(singleOwner, -1, AnaHistObj::KindRect, QRect(1, 1, 2, 2)));
@@ -655,11 +653,7 @@ TEST(TrendWindowLifetimeTest, ATrendWindowDeletedAfterItsDocumentLeavesItAlone)
     const CString path =
         test::WriteSequenceFile(QDir(folder.path()), "run.irs", test::FrameSequence(FrameCount, Frame));
     auto document = std::make_unique<ThermoDoc>();
-    CPreloadImageList frames;
-    for (const auto& frame : CNorvalySqManager::OpenFrames(path))
-        frames.push_back(CPreloadImagePtr(frame));
-    ASSERT_TRUE(document->GetImageSequence().AppendImages(frames, WorkflowKindSequence));
-    ASSERT_TRUE(document->SelectFrame(0));
+    OpenSequence(*document, path);
     AnaObjectOwnerThermoDoc* owner = GetDocumentObjectOwner(*document);
     auto rect = std::make_unique<AnaHistObj>(owner, -1, AnaHistObj::KindRect, QRect(2, 2, 8, 6));
     AnaHistObj* area = rect.get();
