@@ -274,6 +274,15 @@ TEST_F(TrendWindowTest, AnAreaTrendDrawsMaximumAverageAndMinimumOverTheFrames)
         }
     }
 
+    // "New Window" opens an area trend of an area that has none yet.
+    AnaHistObj* second = AddArea(QRect(6, 4, 5, 5));
+    CPeDiagramWindow* opened = window->OpenNewWindow();
+    ASSERT_NE(dynamic_cast<CPeTrendWndMinMax*>(opened), nullptr);
+    AnaObject* openedObject = nullptr;
+    opened->GetWindowInfo(nullptr, &openedObject, nullptr);
+    EXPECT_EQ(openedObject, second);
+    EXPECT_EQ(factory.GetWindows().size(), 2u);
+
     // A spot is not taken: the trend keeps its object and curves.
     AnaPointObj* spot = Add(std::make_unique<AnaPointObj>(owner, -1, QPoint(3, 3)));
     window->BindObject(spot);
@@ -363,6 +372,14 @@ TEST_F(TrendWindowTest, SortingByTimeOffersTheTimeAxesAndTheLastChoiceBecomesThe
     EXPECT_EQ(std::vector<QString>(texts.begin(), texts.begin() + qsizetype(byName.size())), byName);
     EXPECT_TRUE(IsChecked(*window, DiagramCommand::SortByFrame));
     EXPECT_TRUE(IsChecked(*window, DiagramCommand::ShowTrendCursor));
+
+    // A double click inside the plotting field leaves the order; outside it switches the order.
+    window->OnCanvasDoubleClick(window->GetDiagram()->GetPlotRect().center());
+    EXPECT_EQ(document.GetImageSequence().GetSortOrder(), int(ImageSequence::SortByName));
+    window->OnCanvasDoubleClick(window->GetDiagram()->GetField().topLeft());
+    EXPECT_EQ(document.GetImageSequence().GetSortOrder(), int(ImageSequence::SortByTime));
+    window->OnCanvasDoubleClick(window->GetDiagram()->GetField().topLeft());
+    EXPECT_EQ(document.GetImageSequence().GetSortOrder(), int(ImageSequence::SortByName));
 
     window->OnCmdMsg(DiagramCommand::SortByTime, CN_COMMAND, nullptr);
     EXPECT_EQ(document.GetImageSequence().GetSortOrder(), int(ImageSequence::SortByTime));
