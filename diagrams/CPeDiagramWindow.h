@@ -163,6 +163,8 @@ public:
     void OnCanvasContextMenu(const QPoint& point);
     void PaintCanvas(QPainter& painter, const QRect& clip);
     bool IsDragging() const { return m_draggedCursor != nullptr; }
+    // True once CreateAndShow has made the window a child of the workspace.
+    bool IsCreated() const { return m_created; }
 
 Q_SIGNALS:
     void diagramWindowDestroyed();

@@ -9,12 +9,18 @@ enum : unsigned
     SelectObjectFirst = 1006,
     SelectObjectLast = 1014,
     AddCursor = 1021,
+    // The trend windows show or hide their frame cursor with the id of "Add Cursor".
+    ShowTrendCursor = AddCursor,
     RemoveCursor = 1022,
     VerticalScan = 1023,
     HorizontalScan = 1024,
+    AbsoluteTrendTime = 1025,
+    RelativeTrendTime = 1026,
     TemperatureColors = 32845,
     AutoScale = 33298,
     ImageScale = 33299,
+    SortByFrame = 33112,
+    SortByTime = 33113,
     ShowDetails = 33304,
     Print = 33471,
 };

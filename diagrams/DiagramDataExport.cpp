@@ -40,14 +40,6 @@ CString Number(double value, bool temperature, const CThermo* thermo)
     return temperature ? T2S(thermo, value, -1) : FormatString("%g", value);
 }
 
-// The table the file is written with: tab-separated text or CSV with the user's list separator.
-std::unique_ptr<CTableFile> MakeDiagramTable(bool tabs)
-{
-    if (tabs)
-        return std::make_unique<CTableFileText>();
-    return std::make_unique<CTableFileCsv>();
-}
-
 // Appends the file's rows to the table.
 void FillDiagramTable(CTableFile& table, const CString& caption,
                       const std::vector<CPeDiagramSource*>& sources, const CThermo* thermo)
@@ -109,6 +101,13 @@ void FillDiagramTable(CTableFile& table, const CString& caption,
 }
 
 } // namespace
+
+std::unique_ptr<CTableFile> MakeDiagramTable(bool tabs)
+{
+    if (tabs)
+        return std::make_unique<CTableFileText>();
+    return std::make_unique<CTableFileCsv>();
+}
 
 CString FormatDiagramData(const CString& caption, const std::vector<CPeDiagramSource*>& sources,
                           const CThermo* thermo, bool tabs)

@@ -6,6 +6,7 @@
 // written in the display unit, other numbers with "%g". User-interface thread only.
 #include "platform/framework/CString.h"
 
+#include <memory>
 #include <vector>
 
 class QWidget;
@@ -13,7 +14,10 @@ class QWidget;
 namespace tessaro {
 
 class CPeDiagramSource;
+class CTableFile;
 class CThermo;
+// The table a data file is written with: tab-separated text, or CSV with the user's list separator.
+std::unique_ptr<CTableFile> MakeDiagramTable(bool tabs);
 // The file's text.
 CString FormatDiagramData(const CString& caption, const std::vector<CPeDiagramSource*>& sources,
                           const CThermo* thermo, bool tabs);

@@ -6,13 +6,15 @@
 namespace tessaro {
 
 TrendDataCollector::TrendDataCollector(ThermoDoc& document)
-    : m_document(document), m_owner(document, false),
+    : m_document(document), m_documentAlive(&document), m_owner(document, false),
       m_dataSlot(document.GetImageSequence().AllocateDataSlot())
 {}
 
 TrendDataCollector::~TrendDataCollector()
 {
-    m_document.GetImageSequence().ClearDataSlot(m_dataSlot);
+    // Without the document its frames, and their records, are gone already.
+    if (m_documentAlive)
+        m_document.GetImageSequence().ClearDataSlot(m_dataSlot);
 }
 
 void TrendDataCollector::OnAppMessage(const AppMessage&) {}

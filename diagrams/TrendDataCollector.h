@@ -9,6 +9,8 @@
 #include "platform/dravune/RefCount.h"
 #include "platform/norvaly/CThermo.h"
 
+#include <QPointer>
+
 namespace tessaro {
 
 struct AppMessage;
@@ -48,6 +50,8 @@ public:
 
 private:
     ThermoDoc& m_document;
+    // Null once the document is gone: a trend window (and its collector) may be deleted after it.
+    QPointer<QObject> m_documentAlive;
     AnaObjectOwnerThermoDoc m_owner;
     int m_dataSlot;
     const int m_samplingStep = 1;

@@ -192,25 +192,44 @@ void TrendDataCollectorMultiObject::DeliverResults()
     // The wait box may run queued calls while it updates: those find m_delivering set, and this
     // loop takes what they would have taken.
     m_delivering = true;
+    TrendPlottingPass* const pass = m_pass.get();
+    m_deliveringPass = pass;
     bool done = false;
+    bool stopped = false;
     for (;;) {
         // Done is read first: every result queued before the end is then among those taken.
-        done = m_pass->IsDone();
-        const std::vector<TrendPlottingPass::Result> results = m_pass->TakeResults();
+        done = pass->IsDone();
+        const std::vector<TrendPlottingPass::Result> results = pass->TakeResults();
         for (const TrendPlottingPass::Result& result : results) {
             if (m_cancelledFrom >= 0)
                 break;
             StoreResult(result);
             const int percent = int(result.frame * 100.0 / std::max(1, m_passFrameCount));
-            if (m_waitBox && !m_waitBox->UpdateWait(percent)) {
+            const bool goOn = !m_waitBox || m_waitBox->UpdateWait(percent);
+            // The events the wait box ran may have stopped this pass (values changed, the
+            // collector restarted): its remaining results are void.
+            if (m_pass.get() != pass) {
+                stopped = true;
+                break;
+            }
+            if (!goOn) {
                 m_cancelledFrom = result.frame + 1;
-                m_pass->Cancel();
+                pass->Cancel();
             }
         }
-        if (done || results.empty())
+        if (stopped || done || results.empty())
             break;
     }
     m_delivering = false;
+    m_deliveringPass = nullptr;
+    if (stopped) {
+        m_retiredPass.reset();
+        m_retiredWaitBox.reset();
+        // A pass started meanwhile found this delivery running: its results wait to be taken.
+        if (m_pass)
+            DeliverResults();
+        return;
+    }
     if (done)
         EndPass();
 }
@@ -243,6 +262,18 @@ void TrendDataCollectorMultiObject::FinishPlotting()
 
 void TrendDataCollectorMultiObject::StopPass()
 {
+    if (m_pass && m_pass.get() == m_deliveringPass) {
+        // Called from inside the delivery of this pass's results: the pass ends now (it no
+        // longer measures with the filters below), while its object and the wait box in use
+        // stay until the delivery returns.
+        m_pass->Cancel();
+        while (!m_pass->IsDone()) {
+            m_pass->WaitForResults();
+            m_pass->TakeResults();
+        }
+        m_retiredPass = std::move(m_pass);
+        m_retiredWaitBox = std::move(m_waitBox);
+    }
     m_pass.reset(); // cancels and joins
     m_waitBox.reset();
     m_passFilters.RemoveAll();

@@ -141,6 +141,11 @@ private:
     int m_passFrameCount = 0;
     int m_cancelledFrom = -1; // the first frame after the user cancelled, -1 while not cancelled
     bool m_delivering = false;
+    // A pass stopped while its own results are being delivered (the wait box runs events while it
+    // updates): it has ended, and it goes with its wait box when the delivery returns.
+    const TrendPlottingPass* m_deliveringPass = nullptr;
+    std::unique_ptr<ImageOpeningWaitBox> m_retiredWaitBox;
+    std::unique_ptr<TrendPlottingPass> m_retiredPass;
     std::unique_ptr<QObject> m_receiver;       // context of the queued deliveries
     std::unique_ptr<TrendPlottingPass> m_pass; // last: destroyed (joined) first
 };

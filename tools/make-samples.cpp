@@ -4,10 +4,14 @@
 #include "analysis/AnaLabelObj.h"
 #include "analysis/AnalysisObjects.h"
 #include "analysis/DrawArrowObj.h"
+#include "diagrams/CPeDiagramFactory.h"
+#include "diagrams/CPeTrendWndMinMax.h"
+#include "diagrams/TrendDataCollectorMultiObject.h"
 #include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "docobjects/AnalysisExtrema.h"
 #include "document/CCollection.h"
 #include "document/ImageConnexions.h"
+#include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
 #include "platform/dravune/COStreamText.h"
 #include "platform/framework/Exceptions.h"
@@ -72,6 +76,37 @@ void SaveMeasuredCollection(const QString& imagePath)
     std::printf("wrote the collection into %s\n", qPrintable(imagePath));
 }
 
+// Beside the sequence: an analysis collection for it with an area over the heated part of the
+// scene and the area's trend window. It is not named after the sequence, so opening the sequence
+// alone does not read it; a copy of the sequence with the collection named after it does.
+void SaveSequenceCollection(const QString& sequencePath, const QString& collectionPath)
+{
+    CPeDiagramFactory factory;
+    ThermoDoc document;
+    CPreloadImageList frames;
+    for (const auto& frame : CNorvalySqManager::OpenFrames(CString(sequencePath)))
+        frames.push_back(CPreloadImagePtr(frame));
+    // Shown without reading a collection that may lie beside the sequence: the sample starts empty.
+    if (!document.GetImageSequence().AppendImages(frames, WorkflowKindSequence) ||
+        !document.SelectFrameNoLeave(0))
+        throw CCustomException("cannot open the sample sequence");
+    AnaObjectOwner* owner = GetDocumentObjectOwner(document);
+    auto rect = std::make_unique<AnaHistObj>(owner, -1, AnaHistObj::KindRect, QRect(55, 40, 50, 40));
+    AnaObject* area = rect.get();
+    document.GetAnalysisObjects().Add(std::move(rect));
+    ObjectsUpdateArea everything;
+    everything.full = true;
+    document.UpdateObjects(everything, {area});
+    auto trend = std::make_unique<CPeTrendWndMinMax>(document, area);
+    if (!trend->CreateAndShow(0))
+        throw CCustomException("cannot make the sample area trend");
+    trend->setGeometry(340, 0, 560, 320);
+    trend->GetTrendModel().GetCollector()->FinishPlotting();
+    if (!document.GetCollection().SaveFile(CString(collectionPath), false))
+        throw CCustomException(document.GetCollection().GetLastError());
+    std::printf("wrote %s\n", qPrintable(collectionPath));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,6 +157,7 @@ int main(int argc, char** argv)
             writer->AddFrame(*SyntheticScenes::HeatingFrame(160, 120, i, Frames));
         writer->Close();
         std::printf("wrote %s\n", qPrintable(sequencePath));
+        SaveSequenceCollection(sequencePath, out.filePath(QStringLiteral("heating-process-trends.cltsq")));
         CNorvaly::Terminate();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make-samples: %s\n", error.what());

@@ -1,0 +1,82 @@
+// An area trend window beside the image window of the sample sequence, brought back by the
+// sample collection of the sequence: the maximum, average and minimum of an area over every frame
+// of the sequence, with the frame cursor on the document's frame and the details table.
+// screenshot_colours then checks that the picture shows something.
+// Usage: screenshot_trends <sample sequence> <its collection> <picture.png>
+#include "diagrams/CPeDiagramFactory.h"
+#include "diagrams/CPeTrendWndMinMax.h"
+#include "diagrams/TrendDataCollectorMultiObject.h"
+#include "document/CCollection.h"
+#include "document/ImageSequence.h"
+#include "document/ThermoDoc.h"
+#include "document/ThermoFrame.h"
+#include "document/ThermoView.h"
+#include "platform/norvaly/CNorvalySqManager.h"
+#include "tests/screenshot/ScreenshotSave.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <cstdio>
+#include <deque>
+#include <memory>
+
+using namespace tessaro;
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s <sample sequence> <its collection> <picture.png>\n", argv[0]);
+        return 2;
+    }
+    QApplication application(argc, argv);
+    CPeDiagramFactory factory;
+
+    ThermoDoc document;
+    CPreloadImageList frames;
+    for (const auto& frame : CNorvalySqManager::OpenFrames(CString(QString::fromLocal8Bit(argv[1]))))
+        frames.push_back(CPreloadImagePtr(frame));
+    if (!document.GetImageSequence().AppendImages(frames, WorkflowKindSequence) || !document.SelectFrame(0) ||
+        document.GetImageSequence().GetCount() < 2) {
+        std::fprintf(stderr, "cannot open the sequence %s\n", argv[1]);
+        return 1;
+    }
+    QWidget window;
+    window.resize(1200, 560);
+    auto* area = new QMdiArea(&window);
+    area->setGeometry(window.rect());
+    auto frame = std::make_unique<ThermoFrame>();
+    ThermoFrame* frameRaw = frame.get();
+    QMdiSubWindow* sub = area->addSubWindow(frame.release());
+    auto ownView = std::make_unique<ThermoView>();
+    document.AddView(ownView.get());
+    frameRaw->InsertView(std::move(ownView));
+    frameRaw->InitialUpdateFrame(&document, true);
+    sub->setGeometry(0, 0, 460, 400);
+    window.show();
+    QApplication::processEvents();
+    document.SelectFrame(document.GetImageSequence().GetCount() / 3);
+
+    // The collection brings the area trend back; its Plotting pass measures every frame.
+    if (!document.GetCollection().LoadFile(CString(QString::fromLocal8Bit(argv[2])))) {
+        std::fprintf(stderr, "the collection could not be read: %s\n",
+                     document.GetCollection().GetLastError().GetString());
+        return 1;
+    }
+    if (factory.GetWindows().size() != 1) {
+        std::fprintf(stderr, "%zu trend windows restored from the collection\n", factory.GetWindows().size());
+        return 1;
+    }
+    auto* restored = dynamic_cast<CPeTrendWndMinMax*>(factory.GetWindows().front());
+    if (!restored || !restored->GetTrendModel().GetCollector())
+        return 1;
+    restored->GetTrendModel().GetCollector()->FinishPlotting();
+    restored->SetTableShown(true);
+    restored->parentWidget()->setGeometry(470, 0, 720, 400);
+    QApplication::processEvents();
+    const bool saved = screenshot::SavePicture(window, argv[3]);
+    for (CPeDiagramWindow* open : std::deque<CPeDiagramWindow*>(factory.GetWindows()))
+        delete open;
+    return saved ? 0 : 1;
+}
