@@ -3,10 +3,13 @@
 // bytes without harm.
 #include "platform/dravune/CDecimalByLocale.h"
 #include "platform/norvaly/NoValue.h"
+#include "platform/zentaro/ThermoProbeMeasurementId.h"
 #include "platform/zentaro/ThermoProbeTrendFileException.h"
 #include "platform/zentaro/ThermoProbeTrendFileFormat.h"
+#include "platform/zentaro/ThermoProbeTypes.h"
 #include "tests/common/ChildTestProcess.h"
 #include "tests/common/FileSizeLimit.h"
+#include "tests/common/TestData.h"
 #include "tests/platform/zentaro/KeptInputs.h"
 #include "tests/platform/zentaro/TrendFileReaderCheck.h"
 
@@ -531,6 +534,32 @@ TEST_F(ThermoProbeTrendFileTest, WrittenBatchesSurviveAKill)
         EXPECT_EQ(appended->GetRecordCount(), records + 5);
         EXPECT_EQ(CompareTrendRecords(Batch(2, 0, records + 5), appended->GetData(), records + 5), QString());
     }
+}
+
+TEST(ThermoProbeTrendFileSamples, BothSamplesHoldTheSameHeatingTrend)
+{
+    std::vector<ThermoProbeTrendPtr> trends;
+    for (const char* name : {"heating-trend.irtrend", "heating-trend.irtrend.csv"}) {
+        const QString path = test::SamplePath(QString::fromUtf8(name));
+        ASSERT_TRUE(ThermoProbeTrendFileReader::IsTrendFile(CString(path))) << name;
+        auto reader = ThermoProbeTrendFileReader::Create(CString(path));
+        const std::vector<ThermoProbeMeasurementId> ids = FromMeasurementValues(reader->GetFormat());
+        EXPECT_EQ(ids, (std::vector<ThermoProbeMeasurementId>{{"point 1", ThermoProbeMeasurementValue},
+                                                              {"area 1", ThermoProbeMeasurementMax},
+                                                              {"area 1", ThermoProbeMeasurementMin}}))
+            << name;
+        trends.push_back(reader->ReadTrend());
+        EXPECT_FALSE(reader->HasDamagedTail()) << name;
+        ASSERT_EQ(trends.back()->GetRecordCount(), 600) << name;
+        int missing = 0;
+        const ThermoProbeTrendDataBuffer& data = trends.back()->GetData();
+        for (int r = 0; r < data.GetRecordCount(); ++r)
+            for (int v = 0; v < data.GetValueCount(); ++v)
+                missing += IsThermoProbeTrendNoValue(data.GetValue(r, v)) ? 1 : 0;
+        EXPECT_EQ(missing, 20) << name;
+        EXPECT_NEAR(data.TimeSpan().GetInSeconds(), 599.0, 1e-6) << name;
+    }
+    EXPECT_EQ(CompareTrendRecords(trends[0]->GetData(), trends[1]->GetData(), 600), QString());
 }
 
 TEST(ThermoProbeTrendFileFuzzCorpus, KeptInputsReadWithinTheRules)
