@@ -19,11 +19,17 @@
 #include "platform/norvaly/CNorvalySqManager.h"
 #include "platform/norvaly/CVisualImage.h"
 #include "platform/norvaly/SyntheticScenes.h"
+#include "platform/zentaro/ThermoProbeMeasurementId.h"
+#include "platform/zentaro/ThermoProbeTrendDataBuffer.h"
+#include "platform/zentaro/ThermoProbeTrendFileFormat.h"
+#include "platform/zentaro/ThermoProbeTrendFilePathWriter.h"
+#include "platform/zentaro/ThermoProbeTypes.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 
+#include <cmath>
 #include <cstdio>
 
 using namespace tessaro;
@@ -107,6 +113,46 @@ void SaveSequenceCollection(const QString& sequencePath, const QString& collecti
     std::printf("wrote %s\n", qPrintable(collectionPath));
 }
 
+// A recorded trend of a heating process in both trend-file formats: ten minutes, one record per
+// second, written in batches of five as the recorder does; the area probe has no value for ten
+// seconds (the object left the view), which the files keep as empty values.
+void SaveTrendFiles(const QDir& out)
+{
+    const std::vector<NorvalyMeasurementValue> format = {
+        {MakeThermoProbeMeasurementSource("point 1", ThermoProbeMeasurementValue), ThermoProbeTrendNoValue},
+        {MakeThermoProbeMeasurementSource("area 1", ThermoProbeMeasurementMax), ThermoProbeTrendNoValue},
+        {MakeThermoProbeMeasurementSource("area 1", ThermoProbeMeasurementMin), ThermoProbeTrendNoValue},
+    };
+    // Whole milliseconds, which both formats keep exactly.
+    const double startMs = std::round(CDateTime::FromFields(2026, 3, 12, 8, 0, 0).GetDays() * 86400000.0);
+    constexpr int Records = 600;
+    constexpr int Batch = 5;
+    for (int fileFormat : {ThermoProbeTrendFileBinary, ThermoProbeTrendFileCsv}) {
+        const QString path =
+            out.filePath(QStringLiteral("heating-trend.") + GetTrendFileExtension(fileFormat).toQString());
+        // A trend-file writer never replaces a file: the old sample goes first.
+        QFile::remove(path);
+        ThermoProbeTrendFilePathWriter writer(CString(path), format, fileFormat, 0);
+        ThermoProbeTrendDataBuffer batch(int(format.size()));
+        for (int second = 0; second < Records; ++second) {
+            const double heating = 22.0 + 58.0 * (1.0 - std::exp(-second / 180.0));
+            const bool areaLost = second >= 300 && second < 310;
+            // Whole hundredths of a kelvin, as a camera reports them.
+            const auto hundredths = [](double value) { return std::round(value * 100.0) / 100.0; };
+            batch.AddRecord(CDateTime((startMs + 1000.0 * second) / 86400000.0),
+                            {hundredths(heating + 0.3 * std::sin(second * 0.7)),
+                             areaLost ? ThermoProbeTrendNoValue : hundredths(heating + 4.5),
+                             areaLost ? ThermoProbeTrendNoValue : hundredths(21.5 + 0.002 * second)});
+            if (batch.GetRecordCount() == Batch) {
+                writer.AddRecords(batch, 0, Batch);
+                batch.Clear();
+            }
+        }
+        writer.Close();
+        std::printf("wrote %s\n", qPrintable(path));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -158,6 +204,9 @@ int main(int argc, char** argv)
         writer->Close();
         std::printf("wrote %s\n", qPrintable(sequencePath));
         SaveSequenceCollection(sequencePath, out.filePath(QStringLiteral("heating-process-trends.cltsq")));
+}
+
+        SaveTrendFiles(out);
         CNorvaly::Terminate();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make-samples: %s\n", error.what());
