@@ -3,6 +3,7 @@
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CVisualImage.h"
 #include "platform/norvaly/ThermoPixelInfo.h"
+#include "platform/norvaly/WholeFrameComputations.h"
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -372,6 +373,8 @@ void CThermo::CalculateRect(double* out, qint64 stride, const QPoint& origin, co
     QRect clipped = rect;
     if (!Bound(clipped) || !IsValidImage())
         return;
+    if (clipped == GetImageRect())
+        WholeFrameComputations::Count();
 
     const bool temperatures = IsTemperatureSelected();
     const bool radiometric = IsTemperatureSupported();
