@@ -2,9 +2,10 @@
 // calvetro_norvalyp calvetro_norvaly calvetro_dravune calvetro_ostrel calvetro_framework Each sequence
 // aggregate over 1000 frames of 640 x 480 raw counts, beside a straightforward reference loop in the same
 // run: the reference reads every frame into memory first and then combines per pixel (the median with
-// std::nth_element). Frames are made when read, as a file frame would be decoded, and dropped when unloaded,
-// so the peak memory ("peak_MB", the process's resident high-water mark, reset before each benchmark) shows
-// what each way holds.
+// std::nth_element). The frames are built before the timing starts and stay built: loading and unloading a
+// frame only mark it, so neither the making nor the freeing of pixels is timed and both ways read the same
+// frames. The peak memory ("peak_MB", the growth of the process's resident high-water mark over the built
+// frames, reset before each benchmark) shows what each way adds.
 #include "modes/CSqAggregateAverage.h"
 #include "modes/CSqAggregateMax.h"
 #include "modes/CSqAggregateMedian.h"
@@ -26,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace tessaro;
@@ -36,46 +38,49 @@ constexpr int Frames = 1000;
 constexpr int Width = 640;
 constexpr int Height = 480;
 
-// A frame whose counts are made on first read and dropped on Unload.
+// A frame of the sequence, built before the timing starts; loading and unloading only mark it.
 class MadeFrame : public CPreloadImage
 {
 public:
-    MadeFrame(int index, bool microscan) : m_index(index), m_microscan(microscan) {}
+    explicit MadeFrame(CThermoPtr thermo) : m_thermo(std::move(thermo)) {}
     int PreImageClassId() const override { return ClassSequence; }
     CThermoPtr GetThermo() override
     {
-        if (!m_loaded) {
-            m_loaded = CThermo::Create(Width, Height, CThermo::TypeRadiometricRaw);
-            std::uint16_t* raw = m_loaded->RawData();
-            const std::size_t count = std::size_t(Width) * Height;
-            for (std::size_t i = 0; i < count; ++i)
-                raw[i] = std::uint16_t(8000 + (i * 7 + std::size_t(m_index) * 131) % 997);
-            if (m_microscan)
-                ZelmoraResolutionEnhancer::SetMicroscan(*m_loaded, 42, m_index % 4);
-        }
-        return m_loaded;
+        m_loaded = true;
+        return m_thermo;
     }
-    bool IsLoaded() const override { return bool(m_loaded); }
-    void Unload() override { m_loaded = nullptr; }
+    bool IsLoaded() const override { return m_loaded; }
+    void Unload() override { m_loaded = false; }
     QDateTime GetTime() const override { return {}; }
     CString GetPath() const override { return {}; }
 
 private:
-    int m_index;
-    bool m_microscan;
-    CThermoPtr m_loaded;
+    CThermoPtr m_thermo;
+    bool m_loaded = false;
 };
+
+CThermoPtr MakeThermo(int index, bool microscan)
+{
+    CThermoPtr thermo = CThermo::Create(Width, Height, CThermo::TypeRadiometricRaw);
+    std::uint16_t* raw = thermo->RawData();
+    const std::size_t count = std::size_t(Width) * Height;
+    for (std::size_t i = 0; i < count; ++i)
+        raw[i] = std::uint16_t(8000 + (i * 7 + std::size_t(index) * 131) % 997);
+    if (microscan)
+        ZelmoraResolutionEnhancer::SetMicroscan(*thermo, 42, index % 4);
+    return thermo;
+}
 
 std::vector<CPreloadImagePtr> MakeFrames(bool microscan)
 {
     std::vector<CPreloadImagePtr> frames;
     for (int i = 0; i < Frames; ++i)
-        frames.push_back(CPreloadImagePtr(new MadeFrame(i, microscan)));
+        frames.push_back(CPreloadImagePtr(new MadeFrame(MakeThermo(i, microscan))));
     return frames;
 }
 
 // Large blocks always come from and go back to the system (no adaptive threshold that would keep
-// freed frames in the heap), so the resident size measures what is held.
+// freed blocks in the heap), so the resident size measures what is held.
 const bool allocatorFixed = [] {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);

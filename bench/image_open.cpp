@@ -1,16 +1,31 @@
-// bench-libs: calvetro_norvaly calvetro_dravune calvetro_framework
+// bench-libs: calvetro_document
 // Opens large single images (4096 x 4096 by default; ".irt" raw signal and float TIFF) and reports
 // the time and the heap memory per pixel: the peak while opening and what stays held afterwards.
-//   load    - the file read and decoded (CNorvaly::LoadImage), as a frame loads when first needed;
-//   display - then what a picture window adds: its own copy of the frame, the working and result
-//             arrays, and the automatic range.
+//   load     - the file read and decoded (CNorvaly::LoadImage), as a frame loads when first needed;
+//   display  - then what a picture window adds: its own copy of the frame, the working and result
+//              arrays, and the automatic range;
+//   document - the program's own opening road: the image document service makes the document with
+//              its frame and view, settles the workflow and shows the first frame. Beside the heap
+//              it reports the process's resident peak per pixel (the growth over the resident size
+//              before the open, and the whole program's peak), the pictures shown and the
+//              whole-frame value computations the open made.
 // Heap bytes are counted by wrapping the C allocator of this program (every operator new, Qt and
 // libtiff allocation goes through it), so the figures do not depend on what the system reclaims.
+#include "app/AppMessageSubscriber.h"
+#include "app/AppMessageTypes.h"
+#include "document/ThermoDoc.h"
+#include "document/ThermoDocService.h"
+#include "document/ThermoDocTemplate.h"
+#include "platform/framework/MdiChildFrameBase.h"
+#include "platform/framework/MdiFrame.h"
+#include "platform/framework/View.h"
 #include "platform/norvaly/CNorvaly.h"
 #include "platform/norvaly/CPreloadImage.h"
 #include "platform/norvaly/SyntheticScenes.h"
 #include "platform/norvaly/ThermoTiff.h"
+#include "platform/norvaly/WholeFrameComputations.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -19,6 +34,7 @@
 #include <atomic>
 #include <cstddef>
 #include <malloc.h>
+#include <memory>
 #include <utility>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -199,9 +215,97 @@ void BM_OpenForDisplay(benchmark::State& state, const char* kind)
     });
 }
 
+// The process's resident size now and its peak since the last ResetResidentPeak, in bytes.
+long long ResidentBytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+void ResetResidentPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// Counts the pictures shown while it lives.
+class PictureCounter : public AppMessageSubscriber
+{
+public:
+    PictureCounter() : AppMessageSubscriber(AppMessageList::Last) { SetEnabled(1); }
+    void OnAppMessage(const AppMessage& message) override
+    {
+        pictures += message.type == AppMsg::CurrentPictureChanged ? 1 : 0;
+    }
+    int pictures = 0;
+};
+
+void BM_OpenDocument(benchmark::State& state, const char* kind)
+{
+    static int argc = 1;
+    static char name[] = "bench_image_open";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static QApplication application(argc, argv);
+    }
+    if (!CNorvaly::IsInitialized())
+        CNorvaly::Initialize();
+    ThermoDocTemplate::SetWindowFactories([] { return std::make_unique<MdiChildFrameBase>(); },
+                                          [] { return std::make_unique<View>(); });
+    MdiFrame mainFrame;
+    ThermoDocTemplate docTemplate;
+    docTemplate.SetMdiFrame(&mainFrame);
+    ThermoDocService service(&docTemplate);
+    const CString path(TestFile(kind));
+    HeapWatch heap;
+    long long peak = 0;
+    long long held = 0;
+    long long residentGrowth = 0;
+    long long residentPeak = 0;
+    int pictures = 0;
+    std::uint64_t computations = 0;
+    for (auto _ : state) {
+        const long long residentBefore = ResidentBytes("VmRSS:");
+        ResetResidentPeak();
+        heap.Reset();
+        PictureCounter counter;
+        const std::uint64_t before = WholeFrameComputations::Get();
+        if (service.LoadImages({CPreloadImage::CreateSingleImage(path)}) !=
+            ImageDocumentService::LoadResult::Loaded) {
+            state.SkipWithError("the image did not open");
+            break;
+        }
+        computations = WholeFrameComputations::Get() - before;
+        pictures = counter.pictures;
+        peak = heap.Peak();
+        held = heap.Held();
+        residentPeak = ResidentBytes("VmHWM:");
+        residentGrowth = residentPeak - residentBefore;
+        state.PauseTiming();
+        service.CloseDocument();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    Report(state, peak, held);
+    const double pixels = double(Side) * Side;
+    state.counters["rss_peak_growth_B_per_px"] = double(residentGrowth) / pixels;
+    state.counters["rss_peak_B_per_px"] = double(residentPeak) / pixels;
+    state.counters["pictures"] = pictures;
+    state.counters["frame_computations"] = double(computations);
+    ThermoDocTemplate::SetWindowFactories(nullptr, nullptr);
+}
+
 BENCHMARK_CAPTURE(BM_Load, irt, "irt")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_Load, tiff, "tif")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_OpenForDisplay, irt, "irt")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_OpenForDisplay, tiff, "tif")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_OpenDocument, tiff, "tif")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

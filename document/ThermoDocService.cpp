@@ -103,12 +103,11 @@ ImageDocumentService::LoadResult ThermoDocService::LoadImages(const std::vector<
         return LoadResult::Failed;
     }
     docTemplate->InitialUpdateFrame(frame, document, false);
-    if (!document->SelectFrameNoLeave(0)) {
+    if (!SettleWorkflow(document)) {
         Discard(document);
         return LoadResult::Failed;
     }
     docTemplate->InitialUpdateFrame(frame, document, true);
-    SettleWorkflow(document);
     return LoadResult::Loaded;
 }
 
@@ -120,12 +119,14 @@ bool ThermoDocService::SettleWorkflow(ThermoDoc* document)
     CPreloadImageList frames;
     for (int index = 0; index < sequence.GetCount(); ++index)
         frames.push_back(sequence.GetImage(index));
+    // The kind is known before the first frame is shown, so that one selection builds its picture,
+    // computes it and loads the data stored with it.
     int kind = WorkflowKindSingleFrame;
     if (ChooseWorkflowKind(frames, kind)) {
         sequence.SetWorkflowKind(kind);
-        document->SelectFrame(0);
+        return document->SelectFrame(0);
     }
-    return true;
+    return document->SelectFrameNoLeave(0);
 }
 
 bool ThermoDocService::SelectFrameByFileName(const CString& fileName)

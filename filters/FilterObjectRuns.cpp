@@ -10,6 +10,20 @@ void CopyBufferToRect(const double* buffer, const QRect& rect, double* target, i
                     buffer + std::size_t(y - rect.top()) * rectWidth, rectWidth * sizeof(double));
 }
 
+LineRunMarks::LineRunMarks(FilterWorkspace& workspace, std::size_t pixelCount) : m_workspace(workspace)
+{
+    // A frame of another size starts from fresh marks; otherwise the previous run left them clear.
+    if (workspace.lineMarks.size() != pixelCount)
+        workspace.lineMarks.assign(pixelCount, 0);
+    workspace.lineIndices.clear();
+}
+
+LineRunMarks::~LineRunMarks()
+{
+    for (const std::size_t index : m_workspace.lineIndices)
+        m_workspace.lineMarks[index] = 0;
+}
+
 void CopyResultToWorking(const double* result, double* working, int width, int height)
 {
     if (result == working || width <= 0 || height <= 0)

@@ -6,10 +6,11 @@
 // - spot: the square of half size B (the run's total border) around the spot's pixel;
 // - area: the object's rectangle widened by B, row by row (rows in parallel);
 // - line: the squares of half size B around every pixel of the line's list. A pixel lying in
-//   several squares is computed once per run.
+//   several squares is computed once per run; the line's scratch is kept in the workspace.
 // Squares and rectangles are clipped to the frame. Arrays are W x H doubles, row-major.
 #include "filters/AnaFilterObject.h"
 #include "filters/FilterApplyContext.h"
+#include "filters/FilterWorkspace.h"
 #include "platform/norvaly/ParallelRows.h"
 
 #include <QPoint>
@@ -44,6 +45,33 @@ inline bool InsideFrame(const QPoint& pixel, int width, int height)
 {
     return pixel.x() >= 0 && pixel.y() >= 0 && pixel.x() < width && pixel.y() < height;
 }
+
+// The marks of one line run: sized to the frame on construction (storage kept in the workspace,
+// so only a change of frame size allocates), Mark records a pixel's frame index in the
+// workspace's list of computed pixels the first time it is seen, and the destructor clears the
+// marks it set, also when a value throws.
+class LineRunMarks
+{
+public:
+    LineRunMarks(FilterWorkspace& workspace, std::size_t pixelCount);
+    ~LineRunMarks();
+    LineRunMarks(const LineRunMarks&) = delete;
+    LineRunMarks& operator=(const LineRunMarks&) = delete;
+
+    // True when `index` was not marked yet in this run (it is now).
+    bool Mark(std::size_t index)
+    {
+        unsigned char& mark = m_workspace.lineMarks[index];
+        if (mark)
+            return false;
+        m_workspace.lineIndices.push_back(index); // first, so that a set mark is always listed
+        mark = 1;
+        return true;
+    }
+
+private:
+    FilterWorkspace& m_workspace;
+};
 
 // Spot: value(x, y) for every pixel of the square, row by row, each row from left to right.
 template <class Value>
@@ -90,32 +118,33 @@ void RunAreaRows(AnaFilterObject& object, double* working, double* result, int w
 }
 
 // Line: value(x, y) once for every pixel in the squares around the line's pixels, in list order.
+// The line's pixels, the pixels computed and their new values live in the workspace, and a pixel's
+// mark there says it has been computed in this run; the marks are all clear again when the run
+// ends, so a steady-state run allocates nothing.
 template <class Value>
 void RunLineNeighbourhood(AnaFilterObject& object, double* working, double* result, int width, int height,
                           FilterApplyContext& context, Value&& value)
 {
-    std::vector<QPoint> pixels;
+    FilterWorkspace& workspace = context.GetWorkspace();
+    std::vector<QPoint>& pixels = workspace.linePixels;
     object.GetPixelList(pixels);
     if (width <= 0 || height <= 0)
         return;
-    const std::size_t count = std::size_t(width) * std::size_t(height);
-    double* buffer = context.GetWorkBuffer(count);
-    std::vector<unsigned char> computed(count, 0);
-    std::vector<std::size_t> order;
+    LineRunMarks marks(workspace, std::size_t(width) * std::size_t(height));
+    std::vector<double>& values = workspace.lineValues;
+    values.clear();
     for (const QPoint& pixel : pixels) {
         const QRect rect = ClippedSquare(pixel, context.GetBorder(), width, height);
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             for (int x = rect.left(); x <= rect.right(); ++x) {
                 const std::size_t index = std::size_t(y) * std::size_t(width) + std::size_t(x);
-                if (computed[index])
-                    continue;
-                computed[index] = 1;
-                order.push_back(index);
-                buffer[index] = value(x, y);
+                if (marks.Mark(index))
+                    values.push_back(value(x, y));
             }
     }
-    for (std::size_t index : order)
-        working[index] = buffer[index];
+    const std::vector<std::size_t>& computed = workspace.lineIndices;
+    for (std::size_t i = 0; i < computed.size(); ++i)
+        working[computed[i]] = values[i];
     for (const QPoint& pixel : pixels)
         if (InsideFrame(pixel, width, height)) {
             const std::size_t index = std::size_t(pixel.y()) * std::size_t(width) + std::size_t(pixel.x());

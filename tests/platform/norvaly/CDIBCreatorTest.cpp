@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
 
 using namespace tessaro;
 using tessaro::test::GradientWithHotSpot;
@@ -21,6 +26,89 @@ int ExpectedIndex(double value, double min, double max)
 {
     const double position = std::floor((value - min) / (max - min) * 255.0);
     return static_cast<int>(std::clamp(position, 0.0, 254.0));
+}
+
+// The display image's mapping as a plain scalar loop with a branch per case: the reference the
+// vectorised mapping must match for every pixel.
+int ReferenceIndex(double value, double low, double high)
+{
+    if (!(high > low)) {
+        low -= 0.5;
+        high = low + 1.0;
+    }
+    const double factor = NorvalyPalette::LevelCount / (high - low);
+    if (IsNoValue(value) || std::isnan(value))
+        return NorvalyPalette::NoValueIndex;
+    const double position = std::floor((value - low) * factor);
+    if (!(position > 0.0))
+        return 0;
+    if (position >= NorvalyPalette::LevelCount - 1)
+        return NorvalyPalette::LevelCount - 1;
+    return static_cast<int>(position);
+}
+
+// The automatic range as a plain scan: finite values other than the marker, the first of equal
+// values kept (which decides the sign of a zero bound).
+bool ReferenceMinMax(const std::vector<double>& values, double& min, double& max)
+{
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    for (double value : values) {
+        if (IsNoValue(value) || !std::isfinite(value))
+            continue;
+        lo = std::min(lo, value);
+        hi = std::max(hi, value);
+    }
+    if (lo > hi)
+        return false;
+    min = lo;
+    max = hi;
+    return true;
+}
+
+// Identical doubles, the sign of zero included.
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+
+// Values that test every branch of the mapping: the marker and its neighbours, NaN, infinities,
+// zeros of both signs, denormals, the extremes of double, and for each range the level
+// boundaries with their neighbours on both sides; then random values around the range.
+std::vector<double> MappingProbe(double low, double high, unsigned seed)
+{
+    std::vector<double> values = {NoValue,
+                                  2.0 * NoValue,
+                                  -NoValue,
+                                  std::nan(""),
+                                  -std::nan(""),
+                                  Infinity,
+                                  -Infinity,
+                                  0.0,
+                                  -0.0,
+                                  std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::lowest(),
+                                  low,
+                                  high};
+    if (std::isfinite(low) && std::isfinite(high) && high > low) {
+        for (int level = -1; level <= NorvalyPalette::LevelCount + 1; ++level) {
+            const double boundary = low + (high - low) * level / NorvalyPalette::LevelCount;
+            values.push_back(boundary);
+            values.push_back(std::nextafter(boundary, Infinity));
+            values.push_back(std::nextafter(boundary, -Infinity));
+        }
+    }
+    std::mt19937 random(seed);
+    const double centre = std::isfinite(low) ? low : 0.0;
+    const double span = std::isfinite(high - low) && high != low ? std::abs(high - low) : 100.0;
+    std::uniform_real_distribution<double> around(centre - span, centre + 2.0 * span);
+    // An odd count, so that rows end in a partial vector.
+    while (values.size() < 1001)
+        values.push_back(around(random));
+    return values;
 }
 
 struct ScaleOver
@@ -153,4 +241,103 @@ TEST(CDIBCreatorTest, IsothermsAreDrawnIntoTheColourTable)
     over.scale.GetPaletteDefinition().SetIsothermT(5, 99.0); // outside the range: not drawn
     CDIBCreator::ApplyPalette(image, over.scale);
     EXPECT_EQ(image.colorTable().count(NorvalyPaletteDefinition::IsothermColor(5)), 0);
+}
+
+struct RangeCase
+{
+    const char* name;
+    double min;
+    double max;
+};
+
+TEST(CDIBCreatorTest, EveryPixelMatchesTheScalarMappingOverATableOfRanges)
+{
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const RangeCase ranges[] = {
+        {"ordinary", 25.0, 35.0},
+        {"below zero", -40.0, -12.5},
+        {"across zero", -0.0, 0.0},
+        {"reversed", 35.0, 25.0},
+        {"flat", 15.0, 15.0},
+        {"one count per level", 0.0, 255.0},
+        {"denormal width: infinite factor", 0.0, tiny},
+        {"infinite width: zero factor", std::numeric_limits<double>::lowest(),
+         std::numeric_limits<double>::max()},
+        {"not a number", std::nan(""), 10.0},
+        {"huge", 1e300, 3e300},
+    };
+    unsigned seed = 1;
+    for (const RangeCase& range : ranges) {
+        const std::vector<double> values = MappingProbe(range.min, range.max, seed++);
+        const int width = 77; // rows of odd length, so every row ends in a partial vector
+        const int height = int(values.size()) / width;
+        CThermoPtr thermo =
+            TemperatureImage(width, height, [&](int x, int y) { return values[std::size_t(y * width + x)]; });
+        QImage dib;
+        ASSERT_TRUE(CDIBCreator::FillIndices(dib, *thermo, range.min, range.max)) << range.name;
+        int differences = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const double value = values[std::size_t(y * width + x)];
+                const int expected = ReferenceIndex(value, range.min, range.max);
+                if (dib.pixelIndex(x, y) != expected && ++differences <= 5)
+                    ADD_FAILURE() << range.name << ": value " << value << " gave " << dib.pixelIndex(x, y)
+                                  << ", the scalar mapping " << expected;
+                if (x == 0 && y == 0)
+                    EXPECT_EQ(CDIBCreator::IndexOf(value, range.min, range.max), expected) << range.name;
+            }
+        EXPECT_EQ(differences, 0) << range.name;
+    }
+}
+
+TEST(CDIBCreatorTest, AutomaticRangeAndPaletteMatchTheScalarPathForEveryPixel)
+{
+    struct Case
+    {
+        const char* palette;
+        std::vector<double> values;
+    };
+    std::vector<double> noisy = MappingProbe(-20.0, 60.0, 99);
+    const Case cases[] = {
+        {"Iron", noisy},
+        {"Rainbow", {NoValue, 3.0, -0.0, 7.5, 0.0, NoValue, Infinity, 1.0, -2.0}},
+        {"GrayInverted", {0.0, -0.0, 0.0, 5.0, -0.0}}, // the first zero decides the sign
+        {"Gray", {-0.0, 0.0, -3.0, -0.0, std::nan(""), 0.0}},
+        {"Iron", {NoValue, std::nan(""), -Infinity, Infinity, NoValue}}, // nothing counts
+        {"Rainbow", {42.0}},
+    };
+    for (const Case& item : cases) {
+        const int width = std::min(77, int(item.values.size()));
+        const int height = int(item.values.size()) / width;
+        const auto valueAt = [&](int x, int y) { return item.values[std::size_t(y * width + x)]; };
+        CThermoPtr thermo = TemperatureImage(width, height, valueAt);
+        std::vector<double> shown(item.values.begin(), item.values.begin() + std::ptrdiff_t(width) * height);
+
+        double expectedMin = 0.0;
+        double expectedMax = 0.0;
+        const bool counted = ReferenceMinMax(shown, expectedMin, expectedMax);
+        double min = 0.0;
+        double max = 0.0;
+        EXPECT_EQ(thermo->CalculateMinMax(min, max, false), counted) << item.palette;
+        if (counted) {
+            EXPECT_TRUE(SameBits(min, expectedMin)) << item.palette << ": " << min << " / " << expectedMin;
+            EXPECT_TRUE(SameBits(max, expectedMax)) << item.palette << ": " << max << " / " << expectedMax;
+        }
+
+        ScaleOver over(thermo);
+        over.scale.GetPaletteDefinition().SetPaletteName(item.palette);
+        const QImage image = CDIBCreator().CreateDisplayImage(*thermo, over.scale);
+        // The scale's automatic range is the values' range checked above; without one the creator
+        // falls back to 0 .. 100.
+        double rangeMin = 0.0;
+        double rangeMax = 100.0;
+        over.scale.GetRangeMinMax(rangeMin, rangeMax);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(image.pixelIndex(x, y), ReferenceIndex(valueAt(x, y), rangeMin, rangeMax))
+                    << item.palette << " at " << x << "," << y;
+        NorvalyPalette palette;
+        NorvalyPalette::FromName(item.palette, palette);
+        EXPECT_EQ(image.colorTable(), palette.ToColorTable()) << item.palette;
+    }
 }
