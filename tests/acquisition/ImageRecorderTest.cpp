@@ -14,11 +14,8 @@
 #include "document/ImageSequence.h"
 #include "document/ImageWorkflow.h"
 #include "document/ThermoDoc.h"
-#include "platform/dravune/CIStreamText.h"
 #include "platform/norvaly/CNorvalySequenceFile.h"
-#include "platform/zentaro/ActionTriggerFactory.h"
 #include "platform/zentaro/ActionTriggerImpl.h"
-#include "platform/zentaro/RealtimeFactory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -112,16 +109,7 @@ private:
 
 CRefcountPtr<ActionTrigger> MakeKind(const char* id, bool start, const char* options = nullptr)
 {
-    int index = -1;
-    const ActionTriggerFactory* factory =
-        RealtimeFactory::Instance().FindTriggerFactoryByTriggerId(id, index);
-    CRefcountPtr<ActionTrigger> trigger = factory ? factory->Create(index, start) : nullptr;
-    if (trigger && options) {
-        CIStreamText in;
-        in.OpenFromString(CString("calvetro-stream 1 ") + options);
-        trigger->SerializeSettings(in);
-    }
-    return trigger;
+    return test::MakeTriggerKind(id, start, options);
 }
 
 // A recorder over a live document without a supply: the test hands the frames itself.

@@ -3,12 +3,16 @@
 // apart whose frame tag "frame <index>" names them), the indices of the frames a sequence file
 // holds, and the size of a sequence file of the first frames (to cut a recording at a frame).
 #include "acquisition/RealtimeSupplyEventSink.h"
+#include "platform/dravune/CIStreamText.h"
 #include "platform/framework/CString.h"
 #include "platform/norvaly/CNorvalySequenceFile.h"
 #include "platform/norvaly/CNorvalySequenceWriter.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/norvaly/NorvalyProcessingMark.h"
 #include "platform/norvaly/SyntheticScenes.h"
+#include "platform/zentaro/ActionTrigger.h"
+#include "platform/zentaro/ActionTriggerFactory.h"
+#include "platform/zentaro/RealtimeFactory.h"
 
 #include <QFile>
 #include <QString>
@@ -60,6 +64,22 @@ inline qint64 SequenceFileSize(int frames)
         writer->AddFrame(*LiveFrame(i).frame);
     writer->Sync();
     return QFile(path).size();
+}
+
+// A trigger of the real-time library's kind with that id, with its options read from the keyed
+// values given (as "frames i 3"); null for an unknown id.
+inline CRefcountPtr<ActionTrigger> MakeTriggerKind(const char* id, bool start, const char* options = nullptr)
+{
+    int index = -1;
+    const ActionTriggerFactory* factory =
+        RealtimeFactory::Instance().FindTriggerFactoryByTriggerId(id, index);
+    CRefcountPtr<ActionTrigger> trigger = factory ? factory->Create(index, start) : nullptr;
+    if (trigger && options) {
+        CIStreamText in;
+        in.OpenFromString(CString("calvetro-stream 1 ") + options);
+        trigger->SerializeSettings(in);
+    }
+    return trigger;
 }
 
 } // namespace tessaro::test

@@ -25,6 +25,8 @@
 #include "platform/dravune/SettingsProfileFile.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/ActionTriggerImpl.h"
+#include "platform/zentaro/DAQDevicePool.h"
+#include "platform/zentaro/SimulatedDAQDevice.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -259,6 +261,51 @@ TEST(UnattendedImageRecorderTest, AFailingWriteEndsTheRecordingIsLoggedAndKeepsT
     EXPECT_EQ(site.events.log[4], "stopped");
     site.Recorder().Stop();
     EXPECT_EQ(test::SequenceFrameIndices(site.dir.filePath("rec.irs")), (std::vector<int>{0, 1, 2}));
+}
+
+TEST(UnattendedImageRecorderTest, AnExternalTriggerReadsTheModesDAQPoolWhileTheRecorderRuns)
+{
+    const CRefcountPtr<SettingsProfile> daq =
+        Section("Driver s \"simulated\"\nDigitalInputs i 1\nDigitalInput1 s \"Door\"\n");
+    ProcessControlMode::Environment env;
+    env.sharedSection = [&](const CString&) { return daq; };
+    env.createDAQPool = CreateDAQDevicePool;
+    ProcessControlMode mode(env);
+    QTemporaryDir dir;
+    ImageRecorderParameters parameters;
+    parameters.runningLocation = new RunningRecordingLocation(
+        RecordingLocationPtr(new RecordingLocation(CString(dir.path()), "rec", 1)), false);
+    parameters.startTrigger = test::MakeTriggerKind("Instant", true);
+    parameters.stopTrigger = test::MakeTriggerKind("External", false, "port s \"Door\" edge i 0");
+    ASSERT_TRUE(parameters.stopTrigger);
+    UnattendedImageRecorder& unattended = mode.GetUnattendedImageRecorder();
+    unattended.Start(parameters);
+    CRefcountPtr<DAQDevicePool> pool;
+    ASSERT_TRUE(mode.GetDAQDevicePool(pool));
+    auto* device = dynamic_cast<SimulatedDAQDevice*>(pool.Get());
+    ASSERT_NE(device, nullptr);
+    mode.ReleaseDAQDevicePool(pool);
+
+    ThermoDoc document;
+    ImageRecorder& recorder = *unattended.GetRecorder();
+    ASSERT_TRUE(recorder.Attach(document, nullptr));
+    ASSERT_TRUE(recorder.GetCollector()->IsRecording());
+    for (int i = 0; i < 3; ++i) {
+        device->SetDigitalInput("Door", i == 2); // the door opens at frame 2
+        DeliveredFrame frame = test::LiveFrame(i);
+        recorder.OnFrameDelivered(nullptr, &frame);
+    }
+    EXPECT_FALSE(recorder.GetCollector()->IsRecording());
+    unattended.Stop();
+    EXPECT_FALSE(mode.GetDAQDevicePool(pool)); // the recorder's use was the last
+    EXPECT_EQ(test::SequenceFrameIndices(dir.filePath("rec.irs")), (std::vector<int>{0, 1, 2}));
+
+    // Without DAQ devices nothing starts.
+    ProcessControlMode without{ProcessControlMode::Environment()};
+    parameters.runningLocation = new RunningRecordingLocation(
+        RecordingLocationPtr(new RecordingLocation(CString(dir.path()), "rec", 1)), false);
+    EXPECT_THROW(without.GetUnattendedImageRecorder().Start(parameters), CCustomException);
+    EXPECT_FALSE(without.GetUnattendedImageRecorder().IsRunning());
 }
 
 } // namespace
