@@ -7,6 +7,7 @@
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
 #include "automation/ProcessControlSession.h"
+#include "automation/UnattendedImageRecorder.h"
 #include "document/ThermoDoc.h"
 #include "platform/dravune/AppConfig.h"
 #include "platform/dravune/CDateTime.h"
@@ -199,7 +200,9 @@ void ProcessControlMode::DestroyInstance()
 }
 
 ProcessControlMode::ProcessControlMode(Environment environment)
-    : m_env(std::move(environment)), m_alive(std::make_shared<ProcessControlMode*>(this))
+    : m_env(std::move(environment)),
+      m_unattendedImageRecorder(std::make_unique<UnattendedImageRecorder>(*this)),
+      m_alive(std::make_shared<ProcessControlMode*>(this))
 {}
 
 ProcessControlMode::~ProcessControlMode()
@@ -579,6 +582,8 @@ void ProcessControlMode::OnAutomationModeStarted(const CRefcountPtr<ProcessContr
 
 void ProcessControlMode::StopAutomationMode()
 {
+    // The modules stop whether or not automation mode is on: a failed start stops what it started.
+    m_unattendedImageRecorder->Stop();
     if (!m_session)
         return;
     const BusyGuard busy(*this);

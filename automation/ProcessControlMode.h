@@ -45,6 +45,7 @@ class SettingsProfile;
 class SystemLog;
 class ThreadSafePTZDevice;
 class Tolvex;
+class UnattendedImageRecorder;
 
 // A module that holds shared devices says which uses it makes of them (the DAQ state depends on
 // whether inputs or outputs are in use; the health monitor watches only devices in use).
@@ -189,6 +190,8 @@ public:
     bool HasSystemFailure() const { return m_systemFailure.load() != 0; }
 
     ThermoProbeMeasurementCache& GetMeasurementCache() { return m_measurementCache; }
+    // The recorder of images in automation mode; stopped when automation mode stops.
+    UnattendedImageRecorder& GetUnattendedImageRecorder() { return *m_unattendedImageRecorder; }
 
     // ---- Busy guard and automation work ---------------------------------------------------------
     // Held by automation start, stop and device waits.
@@ -282,6 +285,7 @@ private:
     std::atomic<std::uint8_t> m_alarm{0};
 
     ThermoProbeMeasurementCache m_measurementCache;
+    std::unique_ptr<UnattendedImageRecorder> m_unattendedImageRecorder;
 
     std::vector<const ProcessControlDeviceUser*> m_deviceUsers;
     int m_busy = 0;

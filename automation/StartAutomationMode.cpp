@@ -3,6 +3,8 @@
 #include "app/SystemLog.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlSession.h"
+#include "automation/UnattendedImageRecorder.h"
+#include "automation/UnattendedImageRecorderSettings.h"
 
 #include <cstdint>
 
@@ -15,6 +17,13 @@ bool StartAutomationMode(ProcessControlMode& mode)
         new ProcessControlSession(ProcessControlSession::ProgramCacheAccess(&mode.GetMeasurementCache())));
     // A new automation run starts without the errors of the previous one.
     SystemLog::Instance().ClearErrorState(~std::uint32_t(0));
+    // Each module reads its own project section and logs its own failure; one that fails stops
+    // what was started before it.
+    if (!UnattendedImageRecorderAutoStart(mode.GetUnattendedImageRecorder(),
+                                          GetUnattendedImageRecorderSection())) {
+        mode.StopAutomationMode();
+        return false;
+    }
     mode.OnAutomationModeStarted(session);
     return mode.IsAutomationModeRunning();
 }
