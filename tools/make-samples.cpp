@@ -204,8 +204,6 @@ int main(int argc, char** argv)
         writer->Close();
         std::printf("wrote %s\n", qPrintable(sequencePath));
         SaveSequenceCollection(sequencePath, out.filePath(QStringLiteral("heating-process-trends.cltsq")));
-}
-
         SaveTrendFiles(out);
         CNorvaly::Terminate();
     } catch (const std::exception& error) {
