@@ -1,27 +1,53 @@
 #include "reports/DocumentFieldScheme.h"
 
 #include "analysis/AnalysisObjects.h"
+#include "app/CMainFrame.h"
+#include "app/CalvetroApp.h"
+#include "app/NotationsBriefcase.h"
 #include "document/DocCorrectParameterScope.h"
 #include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoPicture.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CorrectionCapabilities.h"
+#include "platform/pellisk/CLegacyNotations.h"
+#include "platform/pellisk/CNotationsReportFieldBuilder.h"
 #include "platform/quillet/CNotationsTableData.h"
 #include "platform/quillet/CReportFieldValueCollection.h"
 #include "platform/quillet/IReportNotationFields.h"
 
+#include <functional>
 #include <utility>
 
 namespace tessaro {
 
 namespace {
 
-// The notations of the document's current image as the notation library reads them.
-CString GetImageNotations(const ThermoDoc& document)
+// The notations a report shows for the document's current image, in the notation library's text
+// form: the active set of the image's folder with the image's own notations laid over it, as the
+// Notations pane shows them (an image keeps only what it adds to the set it inherits).
+CString GetImageNotations(ThermoDoc& document)
 {
-    return document.GetNoteText();
+    const CLegacyNotations& own = document.GetLegacyNotations();
+    NotationsBriefcase* briefcase = CMainFrame::GetNotationsBriefcase();
+    if (!briefcase)
+        return CString(own.SaveToData().toStdString());
+    const std::shared_ptr<const CLegacyNotations> set =
+        briefcase->GetSelectedNotations(document.GetImageSourceName().toQString());
+    return CString(CLegacyNotations::Overlay(*set, own).SaveToData().toStdString());
 }
+
+// The report library's start-up gives the program's field scheme the notation fields. Whatever
+// else start-up does there (an installer registered before this one) runs first.
+const bool registered = [] {
+    std::function<void()>& initReportLibrary = CalvetroApp::GetServices().initReportLibrary;
+    initReportLibrary = [previous = std::move(initReportLibrary)] {
+        if (previous)
+            previous();
+        DocumentFieldScheme::Instance().SetNotationFields(std::make_shared<CNotationsReportFieldBuilder>());
+    };
+    return true;
+}();
 
 } // namespace
 

@@ -3,7 +3,9 @@
 // group once (Image, Camera, Comments, Spot, Hot/Cold Spot, Line, Area, Delta), assembles the
 // field scheme handed to the report maker, and compiles the field values of a document's current
 // image or of every image of a report frame. The notation fields come from the notation library's
-// part (IReportNotationFields) once one is installed.
+// part (IReportNotationFields) once one is installed: the report library's start-up
+// (CalvetroApp::Services::initReportLibrary) installs CNotationsReportFieldBuilder in the
+// program's instance.
 //
 // Built on first use and never rebuilt: which temperature-parameter fields exist is decided by the
 // image library's capabilities at that moment. User-interface thread only.

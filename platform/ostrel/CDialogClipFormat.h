@@ -4,10 +4,11 @@
 // "ShowClipDialog": 0 skips the dialog unless Shift is held). The format and the show flag are
 // shared by all instances for the rest of the run; callers read GetClipFormat after DoModal
 // answers OK. User-interface thread only.
+#include "platform/ostrel/CDialogClipCommon.h"
+
 #include <QDialog>
 
 class QCheckBox;
-class QRadioButton;
 
 namespace tessaro {
 
@@ -15,8 +16,8 @@ class CDialogClipFormat : public QDialog
 {
     Q_OBJECT
 public:
-    static constexpr int FormatBitmap = 0;
-    static constexpr int FormatMetafile = 1;
+    static constexpr int FormatBitmap = CDialogClipCommon::FormatBitmap;
+    static constexpr int FormatMetafile = CDialogClipCommon::FormatMetafile;
 
     explicit CDialogClipFormat(QWidget* parent = nullptr);
 
@@ -31,8 +32,7 @@ public:
 private:
     void TakeControls();
 
-    QRadioButton* m_bitmap = nullptr;
-    QRadioButton* m_metafile = nullptr;
+    CDialogClipCommon::FormatGroup m_format;
     QCheckBox* m_onlyWithShift = nullptr;
 };
 

@@ -1,9 +1,13 @@
 // The program's field scheme: its groups and field lists, and the values it compiles from a
 // document: every image of a report frame under its position (the current one first, none past
-// the end of the sequence), the comments of an image without notes, and notations that cannot be
-// read costing only the notation values.
+// the end of the sequence), the comments of an image without notes, notations that cannot be
+// read costing only the notation values, and the notation fields of the notation library
+// installed at start-up: the image's own notations laid over the active set of its folder.
 #include "ReportFieldsTestSupport.h"
 
+#include "app/CMainFrame.h"
+#include "app/CalvetroApp.h"
+#include "app/NotationsBriefcase.h"
 #include "common/QtPrinters.h"
 #include "common/TestImages.h"
 #include "document/ImageSequence.h"
@@ -11,9 +15,14 @@
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/norvaly/CorrectionCapabilities.h"
+#include "platform/pellisk/CLegacyNotations.h"
+#include "platform/pellisk/CNotationsBriefcase.h"
+#include "platform/pellisk/CNotationsReportFieldBuilder.h"
 #include "platform/quillet/CNotationsTableData.h"
 #include "platform/quillet/IReportNotationFields.h"
 #include "reports/DocumentFieldScheme.h"
+
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -186,6 +195,113 @@ TEST_F(DocumentFieldSchemeFramesTest, NotationsThatCannotBeReadCostOnlyTheNotati
         EXPECT_EQ(test::ValuesOf(m_values, "COMMENTS").size(), 1u);
         EXPECT_EQ(test::ValuesOf(m_values, "U").size(), 1u);
     }
+}
+
+// The notation values of a compiled frame, as (key, value) in collection order.
+std::vector<std::pair<CString, CString>> NotationValues(const CReportFieldValueCollection& values)
+{
+    std::vector<std::pair<CString, CString>> found;
+    for (const CReportFieldValueCollection::Entry& entry : values.GetEntries())
+        if (entry.key.str().starts_with(CNotationsReportFieldBuilder::kKeyPrefix))
+            found.emplace_back(entry.key, entry.value.GetValue());
+    return found;
+}
+
+// The image's own notations: Finding = Cracked, Weather = Rain, and a note.
+std::unique_ptr<CLegacyNotations> MakeOwnNotations()
+{
+    auto own = std::make_unique<CLegacyNotations>();
+    own->SetValue({"Finding"}, "Cracked");
+    own->SetValue({"Weather"}, "Rain");
+    own->SetEditValue("north wall");
+    return own;
+}
+
+using KeyValue = std::pair<CString, CString>;
+
+TEST_F(DocumentFieldSchemeFramesTest, WithoutTheNotationLibraryThereAreNoNotationValuesAndWithItTheImagesOwn)
+{
+    Open({"a.irt"});
+    m_document.SetLegacyNotations(MakeOwnNotations(), true);
+    m_fields.CompileFrame(0, m_document, m_values);
+    EXPECT_THAT(NotationValues(m_values), ElementsAre());
+    EXPECT_EQ(test::ValuesOf(m_values, "COMMENTS").size(), 1u);
+
+    m_fields.SetNotationFields(std::make_shared<CNotationsReportFieldBuilder>());
+    m_values.Clear();
+    CNotationsTableData table;
+    m_fields.CompileFrame(0, m_document, m_values);
+    m_fields.CompileNotationsTable(0, m_document, table);
+    EXPECT_THAT(NotationValues(m_values),
+                ElementsAre(KeyValue{CString("NOTATION:Finding"), CString("Cracked")},
+                            KeyValue{CString("NOTATION:Weather"), CString("Rain")}));
+    EXPECT_THAT(table.GetRows(),
+                ElementsAre(CNotationsTableData::Row{0, CString("Finding"), CString("Cracked")},
+                            CNotationsTableData::Row{0, CString("Weather"), CString("Rain")}));
+
+    m_fields.SetNotationFields(nullptr);
+    m_values.Clear();
+    m_fields.CompileFrame(0, m_document, m_values);
+    EXPECT_THAT(NotationValues(m_values), ElementsAre());
+}
+
+// A briefcase whose ".Default" set holds Object / Site = Plant 3 and Finding = Loose.
+class DocumentFieldSchemeActiveSetTest : public DocumentFieldSchemeFramesTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_data.isValid());
+        m_set.SetValue({"Object", "Site"}, "Plant 3");
+        m_set.SetValue({"Finding"}, "Loose");
+        ASSERT_TRUE(CMainFrame::GetNotationsBriefcase()->GetBriefcase().SaveSet(".Default", m_set));
+    }
+
+    QTemporaryDir m_data;
+    NotationsBriefcaseHolder m_holder{m_data.path()};
+    CLegacyNotations m_set;
+};
+
+TEST_F(DocumentFieldSchemeActiveSetTest, AnImagesNotationValuesAreItsOwnLaidOverTheActiveSetUnderTheSetsKeys)
+{
+    Open({"a.irt"});
+    m_document.SetLegacyNotations(MakeOwnNotations(), true);
+    m_fields.SetNotationFields(std::make_shared<CNotationsReportFieldBuilder>());
+
+    m_fields.CompileFrame(0, m_document, m_values);
+
+    const std::vector<KeyValue> shown = {
+        {CString("NOTATION:Object"), CString()},
+        {CString("NOTATION:Object/Site"), CString("Plant 3")},
+        {CString("NOTATION:Finding"), CString("Cracked")},
+        {CString("NOTATION:Weather"), CString("Rain")},
+    };
+    EXPECT_THAT(NotationValues(m_values), ElementsAreArray(shown));
+    // The scheme of the set offers a field for every value but the image's additions.
+    const CReportFieldSchemePtr scheme = CReportFieldScheme::Create();
+    CNotationsReportFieldBuilder::CreateFieldScheme(m_set, *scheme);
+    std::vector<CString> offered;
+    for (const CReportFieldTraitsPtr& field : scheme->GetFrameFields())
+        offered.push_back(field->GetKey());
+    EXPECT_THAT(offered, ElementsAre(shown[0].first, shown[1].first, shown[2].first));
+}
+
+TEST_F(DocumentFieldSchemeFramesTest, StartUpOfTheReportLibraryInstallsTheNotationFieldsInTheProgramsScheme)
+{
+    Open({"a.irt"});
+    m_document.SetLegacyNotations(MakeOwnNotations(), true);
+    DocumentFieldScheme& program = DocumentFieldScheme::Instance();
+    program.SetNotationFields(nullptr);
+    const auto& initReportLibrary = CalvetroApp::GetServices().initReportLibrary;
+    ASSERT_TRUE(initReportLibrary);
+
+    initReportLibrary();
+    program.CompileFrame(0, m_document, m_values);
+    program.SetNotationFields(nullptr);
+
+    EXPECT_THAT(NotationValues(m_values),
+                ElementsAre(KeyValue{CString("NOTATION:Finding"), CString("Cracked")},
+                            KeyValue{CString("NOTATION:Weather"), CString("Rain")}));
 }
 
 } // namespace
