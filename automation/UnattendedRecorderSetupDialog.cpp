@@ -1,6 +1,5 @@
 #include "automation/UnattendedRecorderSetupDialog.h"
 
-#include "acquisition/AdvRecordingLocationDialog.h"
 #include "acquisition/CameraLinkSettings.h"
 #include "acquisition/RealtimeSupply.h"
 #include "acquisition/RecordingLocationBaseDialog.h"
@@ -14,7 +13,6 @@
 #include "platform/framework/CWaitCursor.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/framework/KeyedDialog.h"
-#include "platform/framework/ModalRunner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,6 +119,8 @@ void UnattendedRecorderSetupDialog::CreateControls()
         Named(new QCheckBox(QStringLiteral("TA001925_Record with a lower frame rate:"), rate), "625");
     m_rate = Named(new CDoubleSpinButtonCtrl(rate), "372");
     m_unit = Named(new QComboBox(rate), "651");
+    // Room for a slow rate with its decimals beside the spin arrows.
+    m_rate->setMinimumWidth(m_rate->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
     auto* rateRow = new QHBoxLayout(rate);
     rateRow->addWidget(m_changeSpeed);
     rateRow->addWidget(m_rate);
@@ -172,8 +172,8 @@ void UnattendedRecorderSetupDialog::CreateControls()
         SetModified();
         UpdateEnabledStates();
     });
-    connect(m_change, &QPushButton::clicked, this, [this] { OnChangeLocation(); });
-    connect(m_advanced, &QPushButton::clicked, this, [this] { OnAdvancedLocation(); });
+    connect(m_change, &QPushButton::clicked, this, [this] { OnChooseLocation(false); });
+    connect(m_advanced, &QPushButton::clicked, this, [this] { OnChooseLocation(true); });
     for (QCheckBox* box : {m_separately, m_cyclesTogether})
         connect(box, &QCheckBox::toggled, this, [this] { SetModified(); });
     connect(m_changeSpeed, &QCheckBox::toggled, this, [this] {
@@ -383,18 +383,11 @@ void UnattendedRecorderSetupDialog::TakeLocation(const RecordingLocation& locati
     SetModified();
 }
 
-void UnattendedRecorderSetupDialog::OnChangeLocation()
+void UnattendedRecorderSetupDialog::OnChooseLocation(bool advanced)
 {
     RecordingLocationPtr chosen;
-    if (ChooseRecordingLocation(this, *m_location, chosen) && chosen)
+    if (ChooseRecordingLocation(this, *m_location, chosen, advanced) && chosen)
         TakeLocation(*chosen);
-}
-
-void UnattendedRecorderSetupDialog::OnAdvancedLocation()
-{
-    AdvRecordingLocationDialog dialog(*m_location, this);
-    if (ModalRunner::Run(dialog) == QDialog::Accepted && dialog.GetLocation())
-        TakeLocation(*dialog.GetLocation());
 }
 
 void UnattendedRecorderSetupDialog::RefillTriggerLists(bool modified)

@@ -59,7 +59,7 @@ public:
     // What the page reads: the recorder's project section and the camera rate.
     struct Environment
     {
-        CRefcountPtr<SettingsProfile> section;
+        CRefcountPtr<SettingsProfile> section; // not null
         std::function<CameraRate()> cameraRate;
     };
     // The current project's section and the program's camera (see above).
@@ -118,8 +118,8 @@ private:
     // The recording rate in frames per second; false when none is known.
     bool GetRecordingFps(double& fps) const;
     void SetModified();
-    void OnChangeLocation();
-    void OnAdvancedLocation();
+    // "Change ..." (advanced false) and "::" (true).
+    void OnChooseLocation(bool advanced);
     void RefillTriggerLists(bool modified);
 
     CRefcountPtr<SettingsProfile> m_section;
