@@ -29,13 +29,11 @@ QLineEdit* EditOf(QWidget* spin)
     return spin->findChild<QLineEdit*>();
 }
 
-// Shows a rate within the control's range with every decimal it has ("%g" with ten digits): the
-// control's own one-decimal form would round slow rates away.
+// Shows a rate within the control's range with every decimal it has: the control's own
+// one-decimal form would round slow rates away. A rate that is no number shows as 1.
 void ShowRate(CDoubleSpinButtonCtrl& spin, double rate)
 {
-    if (!std::isfinite(rate))
-        rate = 1.0;
-    spin.SetText(QString::number(std::clamp(rate, spin.GetMinimum(), spin.GetMaximum()), 'g', 10));
+    spin.SetPositionWithAllDigits(std::isfinite(rate) ? rate : 1.0);
 }
 
 QString Translated(const char* key, const char* text)

@@ -13,11 +13,12 @@
 namespace tessaro {
 
 bool ChooseRecordingLocation(QWidget* parent, const RecordingLocation& location,
-                             RecordingLocationPtr& newLocation)
+                             RecordingLocationPtr& newLocation, bool advanced)
 {
     SimplifiedNameBuilderTags tags;
     location.ToSimplifiedTags(tags);
-    if (tags.style == SimplifiedNameBuilderTags::StyleCounter && !tags.frameTag && tags.counterDigits <= 0) {
+    if (!advanced && tags.style == SimplifiedNameBuilderTags::StyleCounter && !tags.frameTag &&
+        tags.counterDigits <= 0) {
         const CString filter =
             FormatString("%s (*.*)|*.*||", TranslateText("S0071", "All files").GetString());
         CFilePreviewDialog dialog(false, filter, 0, false, parent);
@@ -67,8 +68,8 @@ RecordingLocationBaseDialog::RecordingLocationBaseDialog(const RecordingLocation
     layout->addWidget(m_sample, 1, 0);
     layout->addWidget(m_advanced, 1, 1, Qt::AlignLeft);
     layout->setColumnStretch(0, 1);
-    connect(m_change, &QPushButton::clicked, this, &RecordingLocationBaseDialog::OnChange);
-    connect(m_advanced, &QPushButton::clicked, this, &RecordingLocationBaseDialog::OnAdvanced);
+    connect(m_change, &QPushButton::clicked, this, [this] { OnChoose(false); });
+    connect(m_advanced, &QPushButton::clicked, this, [this] { OnChoose(true); });
 }
 
 RecordingLocationBaseDialog::~RecordingLocationBaseDialog() = default;
@@ -99,18 +100,11 @@ void RecordingLocationBaseDialog::ShowLocation()
     m_sample->setText(m_location->GetSampleName().toQString());
 }
 
-void RecordingLocationBaseDialog::OnChange()
+void RecordingLocationBaseDialog::OnChoose(bool advanced)
 {
     RecordingLocationPtr chosen;
-    if (ChooseRecordingLocation(this, *m_location, chosen) && chosen)
+    if (ChooseRecordingLocation(this, *m_location, chosen, advanced) && chosen)
         SetLocation(*chosen);
-}
-
-void RecordingLocationBaseDialog::OnAdvanced()
-{
-    AdvRecordingLocationDialog dialog(*m_location, this);
-    if (ModalRunner::Run(dialog) == QDialog::Accepted && dialog.GetLocation())
-        SetLocation(*dialog.GetLocation());
 }
 
 } // namespace tessaro

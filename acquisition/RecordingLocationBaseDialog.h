@@ -14,9 +14,10 @@ class QWidget;
 namespace tessaro {
 
 // Lets the user choose a new location for `location`: a plain name (counter style without digits
-// or frame tag) in a save dialog, else in the advanced dialog. True with `newLocation` set on OK.
+// or frame tag) in a save dialog, else, or always when `advanced` is set, in the advanced dialog.
+// True with `newLocation` set on OK.
 bool ChooseRecordingLocation(QWidget* parent, const RecordingLocation& location,
-                             RecordingLocationPtr& newLocation);
+                             RecordingLocationPtr& newLocation, bool advanced = false);
 
 class RecordingLocationBaseDialog : public KeyedDialog
 {
@@ -42,8 +43,8 @@ protected:
 
 private:
     void ShowLocation();
-    void OnChange();
-    void OnAdvanced();
+    // "Change ..." (advanced false) and "::" (true).
+    void OnChoose(bool advanced);
 
     RecordingLocationPtr m_location;
     QWidget* m_controls = nullptr;     // owned through the widget tree

@@ -2,6 +2,7 @@
 
 #include "automation/ProcessControlSession.h"
 #include "automation/ProcessControlSetupPage.h"
+#include "automation/UnattendedRecorderSetupDialog.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -46,6 +47,20 @@ void ProcessControlSetupDialog::AddPage(ProcessControlSetupPage* page)
     m_pages.push_back(page);
     m_stack->addWidget(page);
     m_list->addItem(page->GetTitle(true).toQString());
+}
+
+void ProcessControlSetupDialog::showEvent(QShowEvent* event)
+{
+    if (!std::exchange(m_pagesCreated, true))
+        CreatePages();
+    QDialog::showEvent(event);
+}
+
+void ProcessControlSetupDialog::CreatePages()
+{
+    AddPage(new UnattendedRecorderSetupDialog(*this));
+    if (!m_shown)
+        SelectPage(0);
 }
 
 void ProcessControlSetupDialog::ShowPage(ProcessControlSetupPage* page)

@@ -49,7 +49,12 @@ public:
     void CollectUsedOutputs(const ProcessControlSetupPage* except, int kind,
                             std::map<CString, int>& used) const;
 
+protected:
+    // The first show creates the pages and shows the first one.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void CreatePages();
     void SelectPage(int index);
 
     CRefcountPtr<ProcessControlSession> m_session;
@@ -59,6 +64,7 @@ private:
     QStackedWidget* m_stack;
     std::vector<ProcessControlSetupPage*> m_pages; // list order; children of the stack
     ProcessControlSetupPage* m_shown = nullptr;
+    bool m_pagesCreated = false;
 };
 
 } // namespace tessaro

@@ -35,6 +35,13 @@ void CDoubleSpinButtonCtrl::SetPosition(double value)
     lineEdit()->setText(FormatString("%.*f", m_precision, value).toQString());
 }
 
+void CDoubleSpinButtonCtrl::SetPositionWithAllDigits(double value)
+{
+    if (!std::isfinite(value))
+        value = m_default;
+    lineEdit()->setText(QString::number(std::clamp(value, m_minimum, m_maximum), 'g', 10));
+}
+
 double CDoubleSpinButtonCtrl::GetPosition() const
 {
     double value = m_default;

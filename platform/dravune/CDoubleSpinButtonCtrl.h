@@ -19,6 +19,9 @@ public:
     void SetPrecision(int precision, int maxPrecision = 10);
     // Shows the value (limited to the range).
     void SetPosition(double value);
+    // Shows the value (limited to the range) with every significant digit it has, up to ten,
+    // however few decimals the precision shows: a slow rate is not rounded away.
+    void SetPositionWithAllDigits(double value);
     // The typed value limited to the range; the default value when the text is no number.
     double GetPosition() const;
     void SetDefaultValue(double value) { m_default = value; }

@@ -1,7 +1,7 @@
-// Shows the recording trigger choosers on a small page of their own (no recorder page holds them
-// yet), the start list on an "External" trigger and the stop list on a "Counter" with their stored
-// options, or the options window of an "External" trigger over a simulated DAQ device, and saves a
-// picture of it to the path given.
+// Shows the recording trigger choosers on a small page of their own, the start list on an
+// "External" trigger and the stop list on a "Counter" with their stored options, or the options
+// window of an "External" trigger over a simulated DAQ device, and saves a picture of it to the
+// path given.
 // Usage: screenshot_recording_triggers selector|external-options <picture>
 #include "automation/ProcessControlSetupPage.h"
 #include "automation/RecordingTriggerSelector.h"
