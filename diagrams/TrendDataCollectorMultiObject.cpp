@@ -25,7 +25,16 @@ namespace tessaro {
 
 TrendDataCollectorMultiObject::TrendDataCollectorMultiObject(ThermoDoc& document,
                                                              const std::vector<AnaObject*>& objects)
-    : TrendDataCollector(document), m_set(objects),
+    : TrendDataCollectorMultiObject(document, TrendDataObjectSet(objects))
+{}
+
+TrendDataCollectorMultiObject::TrendDataCollectorMultiObject(ThermoDoc& document,
+                                                             const CPeTrendSelectedObjects& selection)
+    : TrendDataCollectorMultiObject(document, TrendDataObjectSet(document, selection))
+{}
+
+TrendDataCollectorMultiObject::TrendDataCollectorMultiObject(ThermoDoc& document, TrendDataObjectSet set)
+    : TrendDataCollector(document), m_set(std::move(set)),
       m_waitBoxFactory([] { return std::make_unique<ProgressDialogWaitBox>(QApplication::activeWindow()); }),
       m_reader([](FramePictureSnapshot& snapshot, int frame) {
           return snapshot.CreatePicture(frame, NorvalyLoadContext{});

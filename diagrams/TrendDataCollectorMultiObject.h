@@ -31,6 +31,7 @@ class QObject;
 
 namespace tessaro {
 
+class CPeTrendSelectedObjects;
 class CTableFile;
 class ImageOpeningWaitBox;
 
@@ -56,6 +57,8 @@ public:
     using WaitBoxFactory = std::function<std::unique_ptr<ImageOpeningWaitBox>()>;
 
     TrendDataCollectorMultiObject(ThermoDoc& document, const std::vector<AnaObject*>& objects);
+    // Over the document's objects the selection names.
+    TrendDataCollectorMultiObject(ThermoDoc& document, const CPeTrendSelectedObjects& selection);
     // Cancels and joins a running pass before the records are cleared.
     ~TrendDataCollectorMultiObject() override;
 
@@ -110,6 +113,7 @@ public:
     const TrendDataObjectSet& GetSet() const { return m_set; }
 
 private:
+    TrendDataCollectorMultiObject(ThermoDoc& document, TrendDataObjectSet set);
     data_object* GetRecord(int frame, bool create);
     // Stops a running pass; its undelivered frames keep what they held.
     void StopPass();

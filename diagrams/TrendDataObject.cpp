@@ -152,8 +152,20 @@ std::unique_ptr<TrendDataObject> CreateTrendDataObject(AnaObject* object)
 
 bool IsTrendObject(const AnaObject* object)
 {
-    const int family = GetAnaObjectFamily(object);
-    return family == FamilySpot || family == FamilyLine || family == FamilyArea;
+    return object && GetTrendValueCount(object->GetKind()) > 0;
+}
+
+int GetTrendValueCount(int kind)
+{
+    switch (GetAnaObjectFamily(kind)) {
+    case FamilySpot:
+        return 1;
+    case FamilyLine:
+    case FamilyArea:
+        return 3;
+    default:
+        return 0;
+    }
 }
 
 } // namespace tessaro

@@ -90,5 +90,8 @@ public:
 // A point adapter for spots, an area adapter for lines and areas, null for any other object.
 std::unique_ptr<TrendDataObject> CreateTrendDataObject(AnaObject* object);
 bool IsTrendObject(const AnaObject* object);
+// How many values the adapter of an object of the kind measures: 1 for spots, 3 for lines and
+// areas, 0 for every other kind.
+int GetTrendValueCount(int kind);
 
 } // namespace tessaro

@@ -2,6 +2,7 @@
 
 #include "analysis/AnaObject.h"
 #include "analysis/AnaObjectKind.h"
+#include "diagrams/CPeTrendSelectedObjects.h"
 
 #include <algorithm>
 
@@ -27,6 +28,21 @@ TrendDataObjectSet::TrendDataObjectSet(const std::vector<AnaObject*>& objects)
         m_adapters.push_back(std::move(adapter));
     }
 }
+
+namespace {
+
+std::vector<AnaObject*> ResolveSelection(ThermoDoc& document, const CPeTrendSelectedObjects& selection)
+{
+    std::vector<AnaObject*> objects;
+    selection.ResolveObjects(document, objects);
+    return objects;
+}
+
+} // namespace
+
+TrendDataObjectSet::TrendDataObjectSet(ThermoDoc& document, const CPeTrendSelectedObjects& selection)
+    : TrendDataObjectSet(ResolveSelection(document, selection))
+{}
 
 AnaObject* TrendDataObjectSet::GetSourceObject(int position) const
 {

@@ -16,12 +16,16 @@ namespace tessaro {
 
 class AnaObject;
 class AnaObjectOwner;
+class CPeTrendSelectedObjects;
+class ThermoDoc;
 
 class TrendDataObjectSet
 {
 public:
     TrendDataObjectSet() = default;
     explicit TrendDataObjectSet(const std::vector<AnaObject*>& objects);
+    // The document's objects the selection names (entries whose object is gone are left out).
+    TrendDataObjectSet(ThermoDoc& document, const CPeTrendSelectedObjects& selection);
 
     int GetCount() const { return int(m_adapters.size()); }
     unsigned GetValueCount() const { return m_valueCount; }
