@@ -1,7 +1,9 @@
 #include "automation/ProcessControlSetupDialog.h"
 
+#include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlSession.h"
 #include "automation/ProcessControlSetupPage.h"
+#include "automation/UnattendedImageRecorder.h"
 #include "automation/UnattendedRecorderSetupDialog.h"
 
 #include <QDialogButtonBox>
@@ -18,8 +20,8 @@ namespace tessaro {
 ProcessControlSetupDialog::ProcessControlSetupDialog(ProcessControlMode& mode,
                                                      CRefcountPtr<ProcessControlSession> session,
                                                      QWidget* parent)
-    : QDialog(parent), m_session(std::move(session)), m_daqPool(mode), m_list(new QListWidget(this)),
-      m_caption(new QLabel(this)), m_stack(new QStackedWidget(this))
+    : QDialog(parent), m_mode(mode), m_session(std::move(session)), m_daqPool(mode),
+      m_list(new QListWidget(this)), m_caption(new QLabel(this)), m_stack(new QStackedWidget(this))
 {
     setWindowTitle(QStringLiteral("Automation Mode"));
     setObjectName(QStringLiteral("ProcessControlSetupDialog"));
@@ -58,7 +60,12 @@ void ProcessControlSetupDialog::showEvent(QShowEvent* event)
 
 void ProcessControlSetupDialog::CreatePages()
 {
-    AddPage(new UnattendedRecorderSetupDialog(*this));
+    auto* recorderPage = new UnattendedRecorderSetupDialog(*this);
+    // Confirming the dialog starts the mode's unattended image recorder with the page's settings.
+    recorderPage->SetRecorderStart([this](const ImageRecorderParameters& parameters) {
+        m_mode.GetUnattendedImageRecorder().Start(parameters);
+    });
+    AddPage(recorderPage);
     if (!m_shown)
         SelectPage(0);
 }

@@ -57,6 +57,7 @@ private:
     void CreatePages();
     void SelectPage(int index);
 
+    ProcessControlMode& m_mode;
     CRefcountPtr<ProcessControlSession> m_session;
     DAQDevicePoolUIHolder m_daqPool;
     QListWidget* m_list;

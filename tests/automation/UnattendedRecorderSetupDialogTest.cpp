@@ -9,6 +9,7 @@
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlSession.h"
 #include "automation/ProcessControlSetupDialog.h"
+#include "automation/UnattendedImageRecorder.h"
 #include "platform/dravune/CDoubleSpinButtonCtrl.h"
 #include "platform/dravune/SettingsProfileFile.h"
 #include "platform/framework/Exceptions.h"
@@ -481,6 +482,14 @@ TEST(ProcessControlSetupDialogPages, OpeningTheDialogAddsTheImageRecorderPage)
     dialog.hide();
     dialog.show(); // once only
     EXPECT_EQ(dialog.GetPages().size(), 1u);
+
+    // Confirming with recording on starts the mode's unattended image recorder.
+    auto* recording = dialog.GetPages().front()->findChild<QCheckBox*>(QStringLiteral("432"));
+    ASSERT_NE(recording, nullptr);
+    recording->setChecked(true);
+    dialog.GetPages().front()->Start(*dialog.GetSession());
+    EXPECT_TRUE(mode.GetUnattendedImageRecorder().IsRunning());
+    mode.GetUnattendedImageRecorder().Stop();
 }
 
 } // namespace
