@@ -76,7 +76,7 @@ TEST_F(ClipDialogTest, TheImageDialogShowsTheStoredChoicesAndOnlyThePartsItsMode
         {0, "238"}, {1, "236"}, {2, "235"}, {3, "237"}, {7, "235"}};
     for (const auto& [placement, button] : placements) {
         Store({{"ClipFormat", 1}, {"Placement", placement}, {"IncludeScale", 0}, {"ShowClipImageDialog", 1}});
-        const ModalPlayerScope player([button](QDialog& dialog) {
+        const ModalPlayerScope player([button = button](QDialog& dialog) {
             EXPECT_TRUE(Child<QRadioButton>(dialog, button).isChecked()) << button;
             EXPECT_TRUE(Child<QRadioButton>(dialog, "232").isChecked());
             EXPECT_FALSE(Child<QCheckBox>(dialog, "407").isChecked());
@@ -115,7 +115,7 @@ TEST_F(ClipDialogTest, OkStoresTheCheckedPlacementFormatAndScale)
 {
     const std::pair<const char*, int> buttons[] = {{"235", 2}, {"236", 1}, {"237", 3}, {"238", 0}};
     for (const auto& [button, code] : buttons) {
-        const ModalPlayerScope player([button](QDialog& dialog) {
+        const ModalPlayerScope player([button = button](QDialog& dialog) {
             Child<QRadioButton>(dialog, button).setChecked(true);
             Child<QRadioButton>(dialog, "232").setChecked(true);
             Child<QCheckBox>(dialog, "407").setChecked(false);
