@@ -44,6 +44,7 @@ TrendDataCollectorMultiObject::TrendDataCollectorMultiObject(ThermoDoc& document
 
 TrendDataCollectorMultiObject::~TrendDataCollectorMultiObject()
 {
+    *m_alive = false;
     StopPass();
 }
 
@@ -214,7 +215,11 @@ void TrendDataCollectorMultiObject::DeliverResults()
                 break;
             StoreResult(result);
             const int percent = int(result.frame * 100.0 / std::max(1, m_passFrameCount));
-            const bool goOn = !m_waitBox || m_waitBox->UpdateWait(percent);
+            const std::shared_ptr<bool> alive = m_alive;
+            const std::shared_ptr<ImageOpeningWaitBox> waitBox = m_waitBox;
+            const bool goOn = !waitBox || waitBox->UpdateWait(percent);
+            if (!*alive)
+                return; // the box's events destroyed this collector (its window closed)
             // The events the wait box ran may have stopped this pass (values changed, the
             // collector restarted): its remaining results are void.
             if (m_pass.get() != pass) {
@@ -263,9 +268,12 @@ void TrendDataCollectorMultiObject::EndPass()
 
 void TrendDataCollectorMultiObject::FinishPlotting()
 {
+    const std::shared_ptr<bool> alive = m_alive;
     while (m_pass && !m_delivering) {
         m_pass->WaitForResults();
         DeliverResults();
+        if (!*alive)
+            return;
     }
 }
 

@@ -140,7 +140,8 @@ private:
     // The running pass and what it measures with (the pass's thread reads these while it runs).
     AnaFilterList m_passFilters;
     std::optional<AnalysisExtrema::Search> m_passSearch;
-    std::unique_ptr<ImageOpeningWaitBox> m_waitBox;
+    // Shared: a delivery keeps the box it updates, whose events may close the trend's window.
+    std::shared_ptr<ImageOpeningWaitBox> m_waitBox;
     std::vector<int> m_passFrames;
     int m_passFrameCount = 0;
     int m_cancelledFrom = -1; // the first frame after the user cancelled, -1 while not cancelled
@@ -148,7 +149,10 @@ private:
     // A pass stopped while its own results are being delivered (the wait box runs events while it
     // updates): it has ended, and it goes with its wait box when the delivery returns.
     const TrendPlottingPass* m_deliveringPass = nullptr;
-    std::unique_ptr<ImageOpeningWaitBox> m_retiredWaitBox;
+    std::shared_ptr<ImageOpeningWaitBox> m_retiredWaitBox;
+    // False once this collector is destroyed: a delivery whose wait box ran the events that
+    // destroyed it (its window closed) returns without touching it.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::unique_ptr<TrendPlottingPass> m_retiredPass;
     std::unique_ptr<QObject> m_receiver;       // context of the queued deliveries
     std::unique_ptr<TrendPlottingPass> m_pass; // last: destroyed (joined) first

@@ -660,6 +660,22 @@ TEST_F(TrendWindowTest, APassRestartedWhileItsResultsAreDeliveredEndsCleanly)
     }
 }
 
+// Closing the trend's window while the "Plotting" box runs its events destroys the collector in
+// the middle of a delivery: the delivery ends there and the box outlives its own update.
+TEST_F(TrendWindowTest, ACollectorDestroyedWhileItsResultsAreDeliveredEndsCleanly)
+{
+    std::set<const void*> alive;
+    std::function<void()> step;
+    auto collector = std::make_unique<TrendDataCollectorMultiObject>(document, std::vector<AnaObject*>{area});
+    collector->SetWaitBoxFactory([&] { return std::make_unique<SteppingWaitBox>(step, alive); });
+    step = [&collector] { collector.reset(); };
+    TrendDataCollectorMultiObject* const running = collector.get();
+    running->CollectAllFrames();
+    running->FinishPlotting();
+    EXPECT_EQ(collector, nullptr) << "the step did not run";
+    EXPECT_TRUE(alive.empty()) << "the wait box outlived the delivery";
+}
+
 // The program deletes windows later than the document they show (deferred deletion): a trend
 // window then lets go of its frames' records without the document.
 TEST(TrendWindowLifetimeTest, ATrendWindowDeletedAfterItsDocumentLeavesItAlone)
