@@ -16,7 +16,6 @@
 #include "document/ThermoFrame.h"
 #include "document/ThermoView.h"
 #include "document/UndoManager.h"
-#include "filters/AnaFilterEmissivity.h"
 #include "filters/AnaFilterList.h"
 #include "platform/dravune/CIStreamText.h"
 #include "platform/dravune/COStreamText.h"
@@ -802,27 +801,6 @@ bool CCollection::LoadStream(IIStream& in)
     return Load([&] { Read(in); });
 }
 
-namespace {
-
-// True when the document's filters give the values the data give with the thermogram's own
-// correction parameters, so that removing them changes no value: no filter, or only an emissivity
-// filter without per-pixel maps whose parameters the up-to-date thermogram carries, with no
-// reference correction in force.
-bool FiltersKeepPlainValues(ThermoDoc& document)
-{
-    const AnaFilterList& filters = document.GetFilters();
-    if (filters.GetCount() == 0)
-        return true;
-    const auto* emissivity =
-        filters.GetCount() == 1 ? dynamic_cast<const AnaFilterEmissivity*>(filters.GetAt(0)) : nullptr;
-    const CThermo* thermo = document.GetThermo();
-    return emissivity && thermo && document.IsMeasurementUpToDate() && !emissivity->HasDynamicEA() &&
-           thermo->GetRawValueOffset() == 0.0 &&
-           *emissivity->GetCorrectParameterSet() == thermo->GetCorrectParameterSet();
-}
-
-} // namespace
-
 void CCollection::Reset()
 {
     m_document.GetUndoManager().Clear();
@@ -830,18 +808,12 @@ void CCollection::Reset()
     m_dpi = 96;
     Send(AppMsg::CollectionApplyBegin, 0, nullptr);
     AnalysisObjects& objects = m_document.GetAnalysisObjects();
-    // An empty collection (no object, no filter beyond the image's plain correction) leaves every
-    // value as it is: nothing is recomputed for it.
-    const bool valuesStay = objects.GetObjects().empty() && FiltersKeepPlainValues(m_document);
     ObjectsUpdateArea area;
     CollectObjectsUpdateArea(area, objects.GetObjects());
     objects.RemoveIf([](const AnaObject*) { return true; });
     m_document.UpdateObjects(area, {});
     m_document.GetFilters().RemoveAll();
-    if (valuesStay)
-        ThermoDocCorrection(m_document).OnChangedKeepingValues();
-    else
-        ThermoDocCorrection(m_document).OnChanged(ObjectsUpdateArea());
+    ThermoDocCorrection(m_document).OnChanged(ObjectsUpdateArea());
     // The image's notations go too, note text included.
     m_document.SetLegacyNotations(nullptr, true);
     Send(AppMsg::CollectionApplyEnd, 0, nullptr);

@@ -55,11 +55,6 @@ bool ThermoDocCorrection::Apply(const CCorrectParameterSet& parameters, int flag
 void ThermoDocCorrection::OnChanged(const ObjectsUpdateArea& area)
 {
     m_document.UpdateObject(area, m_object);
-    OnChangedKeepingValues();
-}
-
-void ThermoDocCorrection::OnChangedKeepingValues()
-{
     m_document.Send<AppMsg::ObjectChanged>(ObjectChangeAspect::FiltersOrCorrection, m_object);
 }
 

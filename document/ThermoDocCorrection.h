@@ -35,9 +35,6 @@ public:
     // (AppMsg::ObjectChanged with ObjectChangeAspect::FiltersOrCorrection and the object, null for
     // the image), so the picture, the status bar and the object lists show the new values together.
     void OnChanged(const ObjectsUpdateArea& area);
-    // A change that leaves every value as it is (filters removed whose values the arrays already
-    // hold): nothing is recomputed, the windows are told as OnChanged tells them.
-    void OnChangedKeepingValues();
     // Gives the list's emissivity filter the parameters: an existing filter drops its per-pixel
     // maps (unless FlagKeepEmissivityMap / FlagKeepBackgroundMap) and takes every value of the
     // set; without one a new emissivity filter is made from the set and added. False (with an

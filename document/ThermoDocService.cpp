@@ -103,11 +103,12 @@ ImageDocumentService::LoadResult ThermoDocService::LoadImages(const std::vector<
         return LoadResult::Failed;
     }
     docTemplate->InitialUpdateFrame(frame, document, false);
-    if (!SettleWorkflow(document)) {
+    if (!document->SelectFrameNoLeave(0)) {
         Discard(document);
         return LoadResult::Failed;
     }
     docTemplate->InitialUpdateFrame(frame, document, true);
+    SettleWorkflow(document);
     return LoadResult::Loaded;
 }
 
@@ -119,14 +120,12 @@ bool ThermoDocService::SettleWorkflow(ThermoDoc* document)
     CPreloadImageList frames;
     for (int index = 0; index < sequence.GetCount(); ++index)
         frames.push_back(sequence.GetImage(index));
-    // The kind is known before the first frame is shown, so that one selection builds its picture,
-    // computes it and loads the data stored with it.
     int kind = WorkflowKindSingleFrame;
     if (ChooseWorkflowKind(frames, kind)) {
         sequence.SetWorkflowKind(kind);
-        return document->SelectFrame(0);
+        document->SelectFrame(0);
     }
-    return document->SelectFrameNoLeave(0);
+    return true;
 }
 
 bool ThermoDocService::SelectFrameByFileName(const CString& fileName)

@@ -13,7 +13,6 @@
 #include "platform/framework/MdiChildFrameBase.h"
 #include "platform/framework/MdiFrame.h"
 #include "platform/framework/View.h"
-#include "platform/norvaly/WholeFrameComputations.h"
 
 #include <QCoreApplication>
 
@@ -169,48 +168,6 @@ TEST(ThermoDocServiceTest, LoadedImagesShowTheFirstFrameInTheirWorkflow)
     EXPECT_TRUE(service.CloseDocument());
     DeleteReleased();
     EXPECT_FALSE(service.HasDocument());
-}
-
-// Counts the picture changes every sender announces while it lives.
-class PictureChangeCounter : public AppMessageSubscriber
-{
-public:
-    PictureChangeCounter() : AppMessageSubscriber(AppMessageList::Last) { SetEnabled(1); }
-    void OnAppMessage(const AppMessage& message) override
-    {
-        pictures += message.type == AppMsg::CurrentPictureChanged ? 1 : 0;
-        leaves += message.type == AppMsg::FrameLeaving ? 1 : 0;
-        loads += message.type == AppMsg::ContentLoaded ? 1 : 0;
-    }
-    int pictures = 0;
-    int leaves = 0;
-    int loads = 0;
-};
-
-TEST(ThermoDocServiceTest, OpeningAnImageShowsItsFrameOnceAndComputesItOnlyAsOftenAsNeeded)
-{
-    test::ImageFolder folder;
-    const CString wall = folder.Copy("house-wall.irt", "wall.irt");
-    WindowedTemplate windowed;
-    ThermoDocService service(&windowed.docTemplate);
-    CPreloadImagePtr image = CPreloadImage::CreateSingleImage(wall);
-    ASSERT_TRUE(image && image->GetThermo()); // the file is read before the count starts
-    PictureChangeCounter counter;
-    const std::uint64_t before = WholeFrameComputations::Get();
-
-    ASSERT_EQ(service.LoadImages({image}), ImageDocumentService::LoadResult::Loaded);
-    // One selection: one picture, no frame left, the stored data loaded once.
-    EXPECT_EQ(counter.pictures, 1);
-    EXPECT_EQ(counter.leaves, 0);
-    EXPECT_EQ(counter.loads, 1);
-    EXPECT_FALSE(GetThermoDocInstance()->IsContentNew());
-    // The new document's placeholder picture, the frame's picture, then the image's default
-    // correction: the arrays from the data and the emissivity filter's run. The image stores no
-    // collection, and resetting the empty collection recomputes nothing.
-    EXPECT_EQ(WholeFrameComputations::Get() - before, 4u);
-
-    EXPECT_TRUE(service.CloseDocument());
-    DeleteReleased();
 }
 
 TEST(ThermoDocServiceTest, MixedImagesLetTheUserChooseTheWorkflow)
