@@ -11,6 +11,7 @@
 #include "platform/norvaly/SyntheticScenes.h"
 #include "platform/norvaly/ThermoRestorePoint.h"
 
+#include "common/ChildTestProcess.h"
 #include "common/FileSizeLimit.h"
 
 #include <QDir>
@@ -371,31 +372,12 @@ TEST(PreloadImageOverlappedSaverCrash, SyncedFramesSurviveAKill)
     const QByteArray path = QFile::encodeName(dir.filePath("killed.irs"));
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    // Everything the child needs is made before the fork: between fork and exec it only calls
-    // what is safe there.
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const std::string filter = "--gtest_filter=PreloadImageOverlappedSaverChild.RecordsUntilKilled";
     const std::string fileVariable = "CALVETRO_SAVER_CHILD_FILE=" + path.toStdString();
     const std::string pipeVariable = "CALVETRO_SAVER_CHILD_PIPE=" + std::to_string(fds[1]);
-    std::vector<std::string> environment = {fileVariable, pipeVariable, "QT_QPA_PLATFORM=offscreen"};
-    for (char** variable = environ; *variable; ++variable)
-        if (std::string(*variable).rfind("QT_QPA_PLATFORM=", 0) != 0)
-            environment.emplace_back(*variable);
-    std::vector<char*> envp;
-    for (std::string& variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    std::string program(self);
-    std::string argument = filter;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    const pid_t child = fork();
+    // The variables given come first in the child's environment, so its platform is offscreen.
+    const pid_t child = test::StartChildTest("PreloadImageOverlappedSaverChild.RecordsUntilKilled",
+                                             {fileVariable, pipeVariable, "QT_QPA_PLATFORM=offscreen"});
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        execve(self, argv, envp.data());
-        _exit(127);
-    }
     close(fds[1]);
     std::int32_t synced = 0;
     while (synced < Synced) {
