@@ -46,6 +46,8 @@ TrendDataCollectorMultiObject::~TrendDataCollectorMultiObject()
 {
     *m_alive = false;
     StopPass();
+    // A pass retired under its own delivery may still post to the receiver: it is joined first.
+    m_retiredPass.reset();
 }
 
 void TrendDataCollectorMultiObject::OnAppMessage(const AppMessage& message)
