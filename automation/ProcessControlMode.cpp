@@ -6,6 +6,8 @@
 #include "app/Project.h"
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
+#include "automation/ActionFunctionMonitor.h"
+#include "automation/ActionRoutineController.h"
 #include "automation/ProcessControlSession.h"
 #include "automation/UnattendedImageRecorder.h"
 #include "document/ThermoDoc.h"
@@ -202,6 +204,8 @@ void ProcessControlMode::DestroyInstance()
 ProcessControlMode::ProcessControlMode(Environment environment)
     : m_env(std::move(environment)),
       m_unattendedImageRecorder(std::make_unique<UnattendedImageRecorder>(*this)),
+      m_conditionMonitor(std::make_unique<ActionFunctionMonitor>(*this)),
+      m_actionRoutineController(std::make_unique<ActionRoutineController>(*this)),
       m_alive(std::make_shared<ProcessControlMode*>(this))
 {}
 

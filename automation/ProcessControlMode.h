@@ -34,6 +34,8 @@
 
 namespace tessaro {
 
+class ActionFunctionMonitor;
+class ActionRoutineController;
 class DAQDevicePool;
 class ImageOpeningWaitBox;
 class ProcessControlSession;
@@ -192,6 +194,10 @@ public:
     ThermoProbeMeasurementCache& GetMeasurementCache() { return m_measurementCache; }
     // The recorder of images in automation mode; stopped when automation mode stops.
     UnattendedImageRecorder& GetUnattendedImageRecorder() { return *m_unattendedImageRecorder; }
+    // The condition monitor of the running session.
+    ActionFunctionMonitor& GetConditionMonitor() { return *m_conditionMonitor; }
+    // The runner of the session's action routines.
+    ActionRoutineController& GetActionRoutineController() { return *m_actionRoutineController; }
 
     // ---- Busy guard and automation work ---------------------------------------------------------
     // Held by automation start, stop and device waits.
@@ -286,6 +292,9 @@ private:
 
     ThermoProbeMeasurementCache m_measurementCache;
     std::unique_ptr<UnattendedImageRecorder> m_unattendedImageRecorder;
+    // The controller follows the monitor, so the monitor is made first and goes last.
+    std::unique_ptr<ActionFunctionMonitor> m_conditionMonitor;
+    std::unique_ptr<ActionRoutineController> m_actionRoutineController;
 
     std::vector<const ProcessControlDeviceUser*> m_deviceUsers;
     int m_busy = 0;

@@ -157,4 +157,23 @@ void ProcessControlSession::SetPatrol(const CRefcountPtr<PTZPatrol>& patrol)
     m_patrol = patrol;
 }
 
+// ---- Conditions --------------------------------------------------------------------------------
+
+bool ProcessControlSession::LoadConditions()
+{
+    return true;
+}
+
+bool ProcessControlSession::AutoStartConditionMonitor()
+{
+    return true;
+}
+
+// ---- Action routines ----------------------------------------------------------------------------
+
+bool ProcessControlSession::LoadAndStartActions()
+{
+    return true;
+}
+
 } // namespace tessaro

@@ -81,6 +81,17 @@ public:
     // Empties the conditions and measurements and drops the run-time data (see above).
     void Clear();
 
+    // The project's conditions (section "Conditions") into the condition set; a failure is logged
+    // and answers false.
+    bool LoadConditions();
+    // Starts the condition monitor of the process-control mode with this session (waits allowed);
+    // a failure is logged and answers false.
+    bool AutoStartConditionMonitor();
+    // The project's action routines (section "Actions") into the routine set, then, when there
+    // are any, starts the action-routine controller with this session; a failure is logged and
+    // answers false.
+    bool LoadAndStartActions();
+
     void AddFilteredImageUser(const void* key);
     // The number of keys removed: 0 or 1.
     int RemoveFilteredImageUser(const void* key);
