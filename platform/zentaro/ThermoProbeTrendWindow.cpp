@@ -32,8 +32,8 @@ constexpr std::array<ColorRef, 10> kCurveColours = {0x0000C0, 0xC06000, 0x008000
 class ThermoProbeTrendWindow::CurveSource final : public IDiagramDataSource
 {
 public:
-    CurveSource(ThermoProbeTrendWindow& window, int index, int code, CString name, int side)
-        : m_window(window), m_index(index), m_unit(MeasurementUnit(code)), m_name(std::move(name)),
+    CurveSource(ThermoProbeTrendWindow& window, int index, int column, int code, CString name, int side)
+        : m_window(window), m_column(column), m_unit(MeasurementUnit(code)), m_name(std::move(name)),
           m_side(side), m_plotter(false, 1.5, kCurveColours[std::size_t(index) % kCurveColours.size()])
     {}
 
@@ -72,7 +72,7 @@ public:
         if (!period || !period->GetTrend())
             return 0;
         const ThermoProbeTrendDataBuffer& data = period->GetTrend()->GetData();
-        if (m_index >= data.GetValueCount())
+        if (m_column < 0 || m_column >= data.GetValueCount())
             return 0;
         int first = 0, last = 0;
         period->GetRecordRange(first, last);
@@ -83,7 +83,7 @@ public:
             return 0;
         const double* values = data.GetValues(first);
         const std::size_t stride = std::size_t(data.GetValueCount()) + 1;
-        m_points = DecimateToNodes(values - 1, values + m_index, stride, std::size_t(last - first),
+        m_points = DecimateToNodes(values - 1, values + m_column, stride, std::size_t(last - first),
                                    period->GetStart().GetDays(), period->GetEnd().GetDays(),
                                    m_window.m_nodeCount, &IsThermoProbeTrendNoValue);
         for (ChartPoint& point : m_points)
@@ -116,7 +116,7 @@ public:
 
 private:
     ThermoProbeTrendWindow& m_window;
-    int m_index;
+    int m_column; // of the trend's records; -1: the trend does not hold the value
     e_MeasurementUnit m_unit;
     CString m_name;
     int m_side;
@@ -186,7 +186,8 @@ void ThermoProbeTrendWindow::SetTrend(ThermoProbeTrendPeriodPtr period,
         if (found == units.end())
             found = units.insert(units.end(), unit);
         const int side = found == units.begin() ? 0 : 1;
-        m_curves.push_back(std::make_unique<CurveSource>(*this, i, code, GetCurveName(i), side));
+        m_curves.push_back(
+            std::make_unique<CurveSource>(*this, i, TrendColumn(i), code, GetCurveName(i), side));
         m_list->AddDataSource(m_curves.back().get(), i == 0);
     }
     m_styler.OnDataSourceChange(DiagramChangeValues, false);
@@ -262,6 +263,17 @@ bool ThermoProbeTrendWindow::GetCursorPosition(CDateTime& time) const
     return true;
 }
 
+int ThermoProbeTrendWindow::TrendColumn(int index) const
+{
+    if (!m_period || !m_period->GetTrend() || index < 0 || index >= int(m_format.size()))
+        return -1;
+    const std::vector<NorvalyMeasurementValue>& columns = m_period->GetTrend()->GetFormat();
+    for (int column = 0; column < int(columns.size()); ++column)
+        if (columns[std::size_t(column)].source == m_format[std::size_t(index)].source)
+            return column;
+    return -1;
+}
+
 CString ThermoProbeTrendWindow::GetCurveName(int index) const
 {
     if (index < 0 || index >= int(m_format.size()))
@@ -296,7 +308,9 @@ void ThermoProbeTrendWindow::GetTextTable(std::vector<std::vector<CString>>& row
     if (!m_period || !m_period->GetTrend())
         return;
     const ThermoProbeTrendDataBuffer& data = m_period->GetTrend()->GetData();
-    const int count = std::min(int(units.size()), data.GetValueCount());
+    std::vector<int> columns;
+    for (int i = 0; i < int(m_format.size()); ++i)
+        columns.push_back(TrendColumn(i));
     int first = 0, last = 0;
     m_period->GetRecordRange(first, last);
     std::string time;
@@ -305,11 +319,11 @@ void ThermoProbeTrendWindow::GetTextTable(std::vector<std::vector<CString>>& row
         if (!ThermoProbeTrendFileFormat::FormatTime(data.GetTime(r), time))
             continue;
         row.emplace_back(time.c_str());
-        for (int v = 0; v < count; ++v) {
-            const double value = data.GetValue(r, v);
+        for (std::size_t v = 0; v < columns.size(); ++v) {
+            const double value = columns[v] < 0 ? ThermoProbeTrendNoValue : data.GetValue(r, columns[v]);
             row.push_back(IsThermoProbeTrendNoValue(value) || !std::isfinite(value)
                               ? CString()
-                              : FormatString("%.7g", StorageToDisplay(units[std::size_t(v)], value)));
+                              : FormatString("%.7g", StorageToDisplay(units[v], value)));
         }
         rows.push_back(std::move(row));
     }

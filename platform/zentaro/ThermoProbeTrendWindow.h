@@ -68,8 +68,9 @@ public:
     ThermoProbeTrendWindow(int nodeCount, bool showTable, QWidget* parent = nullptr);
     ~ThermoProbeTrendWindow() override;
 
-    // Shows a period of a trend with the measured values of the format (their sources name the
-    // curves through the converter).
+    // Shows a period of a trend with the measured values of the format: each is the trend's value
+    // of the same source (the trend may hold more, in another order; a source it lacks shows
+    // nothing), named through the converter.
     void SetTrend(ThermoProbeTrendPeriodPtr period, const std::vector<NorvalyMeasurementValue>& format,
                   std::unique_ptr<ThermoProbeNameConverter> converter);
     // Adds a graph drawn under the curves.
@@ -135,6 +136,9 @@ private:
     void InvalidateDiagramRect(const QRect& rect) override;
     void RepaintDiagramNow() override;
     void Paint(QPainter& painter, const QRect& clip);
+    // The column of the trend's records that holds measured value `index` of the shown format
+    // (matched by source); -1 when the trend has none.
+    int TrendColumn(int index) const;
     void ApplyRange();
 
     int m_nodeCount;

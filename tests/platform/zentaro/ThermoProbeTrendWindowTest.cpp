@@ -187,5 +187,31 @@ TEST(ThermoProbeTrendWindow, TheTextTableHoldsTheShownRecordsWithDecimalPointsIn
     std::setlocale(LC_ALL, previous.c_str());
 }
 
+TEST(ThermoProbeTrendWindow, ShownValuesAreTheTrendsValuesOfTheSameSource)
+{
+    // Shown in another order than the trend holds them, and one the trend lacks.
+    Window one(3);
+    one.window.SetTrend(one.period,
+                        {{"area 1 7", ThermoProbeTrendNoValue},
+                         {"point 1 val", ThermoProbeTrendNoValue},
+                         {"point 2 val", ThermoProbeTrendNoValue}},
+                        nullptr);
+    one.period->SetFixedTrendPeriod(CDateTime(Day0), CDateTime(Day0 + 2 * SecondDays));
+    std::vector<std::vector<CString>> rows;
+    one.window.GetTextTable(rows);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2], (std::vector<CString>{"2026-12-16T00:00:01.000Z", "25", "20.5", ""}));
+    one.window.GetDiagram().UpdateLazyDataNow();
+    const std::vector<IDiagramDataSource*> curves =
+        one.window.GetDiagram().GetDataSourceList()->GetSourcesList();
+    ASSERT_EQ(curves.size(), 3u);
+    const std::vector<ChartPoint>* spot = one.window.GetDiagram().GetPoints(curves[1]);
+    ASSERT_NE(spot, nullptr);
+    ASSERT_FALSE(spot->empty());
+    EXPECT_NEAR(spot->front().y, 20.0, 1e-9);
+    const std::vector<ChartPoint>* missing = one.window.GetDiagram().GetPoints(curves[2]);
+    EXPECT_TRUE(!missing || missing->empty());
+}
+
 } // namespace
 } // namespace tessaro
