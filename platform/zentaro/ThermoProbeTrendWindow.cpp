@@ -34,7 +34,7 @@ class ThermoProbeTrendWindow::CurveSource final : public IDiagramDataSource
 public:
     CurveSource(ThermoProbeTrendWindow& window, int index, int column, int code, CString name, int side)
         : m_window(window), m_column(column), m_unit(MeasurementUnit(code)), m_name(std::move(name)),
-          m_side(side), m_plotter(false, 1.5, kCurveColours[std::size_t(index) % kCurveColours.size()])
+          m_side(side), m_plotter(false, 1.0, kCurveColours[std::size_t(index) % kCurveColours.size()])
     {}
 
     int GetSide() const { return m_side; }
