@@ -2,15 +2,19 @@
 
 #include "app/ImageOpening.h"
 #include "app/SharedHelpers.h"
+#include "app/SystemLog.h"
 #include "diagrams/DiagramCommandIds.h"
 #include "diagrams/ThermoProbeTrendDialog.h"
 #include "document/ThermoDoc.h"
+#include "platform/dravune/IIStream.h"
+#include "platform/dravune/IOStream.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/CommandDispatcher.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CThermo.h"
+#include "platform/zentaro/ThermoProbeMeasurementIdStream.h"
 #include "platform/zentaro/ThermoProbeTrendFileReader.h"
 #include "probes/ProbedThermoImageByMeasurements.h"
 
@@ -70,6 +74,72 @@ ThermoProbeFileTrendWindow::ThermoProbeFileTrendWindow(const CString& path, Ther
         m_set = new ActionMeasurementSet();
     ShowWholeTrend();
     installEventFilter(m_drag.get());
+}
+
+ThermoProbeFileTrendWindow::FileContent ThermoProbeFileTrendWindow::ReadFile(const CString& path)
+{
+    std::unique_ptr<ThermoProbeTrendFileReader> reader = ThermoProbeTrendFileReader::Create(path);
+    FileContent content;
+    content.format = reader->GetFormat();
+    content.trend = reader->ReadTrend();
+    return content;
+}
+
+ThermoProbeFileTrendWindow::ThermoProbeFileTrendWindow(const CString& path, FileContent content,
+                                                       const std::vector<ThermoProbeMeasurementId>& ids,
+                                                       QWidget* parent)
+    : ThermoProbeFileTrendWindow(path, std::move(content.trend), content.format, ids, parent)
+{}
+
+ThermoProbeFileTrendWindow::ThermoProbeFileTrendWindow(const Persist& description, QWidget* parent)
+    : ThermoProbeFileTrendWindow(description.GetPath(), ReadFile(description.GetPath()), description.GetIds(),
+                                 parent)
+{}
+
+bool ThermoProbeFileTrendWindow::CreatePersist(ThermoProbeTrendMeWindowPersistPtr& persist) const
+{
+    persist = new Persist(m_path, m_ids);
+    return true;
+}
+
+void ThermoProbeFileTrendWindow::Persist::Save(IOStream& out) const
+{
+    out.WriteStr("file_path", m_path);
+    for (const ThermoProbeMeasurementId& id : m_ids) {
+        out.WriteKey("probe");
+        SaveThermoProbeMeasurementId(out, id);
+    }
+}
+
+void ThermoProbeFileTrendWindow::Persist::Load(IIStream& in)
+{
+    CString key;
+    while (in.ReadKey(key)) {
+        if (key == "file_path") {
+            m_path = in.ReadStr();
+        } else if (key == "probe") {
+            ThermoProbeMeasurementId id;
+            if (LoadThermoProbeMeasurementId(in, id))
+                m_ids.push_back(id);
+        } else {
+            in.SkipValue();
+        }
+    }
+}
+
+std::unique_ptr<ThermoProbeTrendMeWindow>
+ThermoProbeFileTrendWindow::Persist::CreateWindow(ThermoDoc*, const QRect& rect, QWidget* parent, int id)
+{
+    try {
+        CWaitCursor wait;
+        auto window = std::make_unique<ThermoProbeFileTrendWindow>(*this, parent);
+        window->setGeometry(rect);
+        window->setProperty("controlId", id);
+        return window;
+    } catch (const CException& failure) {
+        SystemLog::Instance().Error(failure.GetErrorMessage(), CDateTime::GetUTCSystemTime());
+        return nullptr;
+    }
 }
 
 ThermoProbeFileTrendWindow::~ThermoProbeFileTrendWindow()

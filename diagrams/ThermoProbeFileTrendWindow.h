@@ -15,6 +15,34 @@ namespace tessaro {
 class ThermoProbeFileTrendWindow : public ThermoProbeTrendMeWindow
 {
 public:
+    // The stored description: the file and the shown measurements. Block layout: "file_path"
+    // (string), then one "probe" block per shown measurement.
+    class Persist final : public ThermoProbeTrendMeWindowPersist
+    {
+    public:
+        static constexpr const char* Key = "thermo_probe_file_trend_window";
+
+        Persist() = default;
+        Persist(const CString& path, const std::vector<ThermoProbeMeasurementId>& ids)
+            : m_path(path), m_ids(ids)
+        {}
+
+        CString GetPersistKey() const override { return Key; }
+        void Save(IOStream& out) const override;
+        void Load(IIStream& in) override;
+        // Reads the file again; a file that cannot be read gives null and an error line in the
+        // event log. The document is not used.
+        std::unique_ptr<ThermoProbeTrendMeWindow> CreateWindow(ThermoDoc* document, const QRect& rect,
+                                                               QWidget* parent, int id) override;
+
+        const CString& GetPath() const { return m_path; }
+        const std::vector<ThermoProbeMeasurementId>& GetIds() const { return m_ids; }
+
+    private:
+        CString m_path;
+        std::vector<ThermoProbeMeasurementId> m_ids;
+    };
+
     // The period a new window is made with (two hours), until the whole trend is shown.
     static constexpr e_ThermoProbeTrendPeriod InitialPeriod = ThermoProbeTrendPeriodTwoHours;
 
@@ -23,6 +51,9 @@ public:
     ThermoProbeFileTrendWindow(const CString& path, ThermoProbeTrendPtr trend,
                                const std::vector<NorvalyMeasurementValue>& format,
                                const std::vector<ThermoProbeMeasurementId>& ids, QWidget* parent = nullptr);
+    // A window over the file a description names, read again. Throws CException when the file
+    // cannot be read.
+    explicit ThermoProbeFileTrendWindow(const Persist& description, QWidget* parent = nullptr);
     ~ThermoProbeFileTrendWindow() override;
 
     // Reads the file's format, asks for the measurements (none preselected), then reads the trend
@@ -31,6 +62,8 @@ public:
     static std::unique_ptr<ThermoProbeFileTrendWindow>
     OpenTrendFileWindow(const CString& path, const QRect& rect, QWidget* parent, int id);
 
+    // A description with the path and the shown measurements.
+    bool CreatePersist(ThermoProbeTrendMeWindowPersistPtr& persist) const override;
     // "<file name>: <short title>".
     CString GetTitle() const override;
     // The name a title shows for a path: its last component, without a trend extension.
@@ -53,6 +86,15 @@ public:
     void ShowContextMenuAt(const QPoint& global, bool alignRight) override;
 
 private:
+    struct FileContent
+    {
+        ThermoProbeTrendPtr trend;
+        std::vector<NorvalyMeasurementValue> format;
+    };
+    static FileContent ReadFile(const CString& path);
+    ThermoProbeFileTrendWindow(const CString& path, FileContent content,
+                               const std::vector<ThermoProbeMeasurementId>& ids, QWidget* parent);
+
     CString m_path;
     ThermoProbeTrendPeriodPtr m_period;
     std::vector<NorvalyMeasurementValue> m_format;

@@ -19,9 +19,32 @@
 
 #include <QBasicTimer>
 
+#include <memory>
+
 namespace tessaro {
 
+class IIStream;
+class IOStream;
+class ThermoDoc;
 class ThermoProbeTrendMeWindow;
+
+// The stored description of a trend window, kept with the document's collection by the trend
+// panes, which make the window again from it.
+class ThermoProbeTrendMeWindowPersist : public IRefCounterT<CRefCountMultiThreadModel>
+{
+public:
+    // The key of the description's block.
+    virtual CString GetPersistKey() const = 0;
+    virtual void Save(IOStream& out) const = 0;
+    // Reads the description (the block's content; unknown keys are skipped).
+    virtual void Load(IIStream& in) = 0;
+    // The window described (with the given geometry, parent and object id); null when it cannot
+    // be made, the reason written to the event log.
+    virtual std::unique_ptr<ThermoProbeTrendMeWindow> CreateWindow(ThermoDoc* document, const QRect& rect,
+                                                                   QWidget* parent, int id) = 0;
+};
+
+using ThermoProbeTrendMeWindowPersistPtr = CRefcountPtr<ThermoProbeTrendMeWindowPersist>;
 
 class ThermoProbeTrendMeWindowEventSink
 {
@@ -49,6 +72,8 @@ public:
     explicit ThermoProbeTrendMeWindow(QWidget* parent = nullptr);
     ~ThermoProbeTrendMeWindow() override;
 
+    // A description of the window for the trend panes; false (the base) when it is not kept.
+    virtual bool CreatePersist(ThermoProbeTrendMeWindowPersistPtr& persist) const { return false; }
     // The initials of the measured probes (see the .cpp); may be overridden.
     virtual CString GetShortTitle() const;
     // "Trend " and the short title.

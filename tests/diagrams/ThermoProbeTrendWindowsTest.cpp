@@ -11,6 +11,7 @@
 #include "diagrams/ThermoProbeFileTrendWindow.h"
 #include "diagrams/ThermoProbeTrendDialog.h"
 #include "platform/dravune/CDiagramAxis.h"
+#include "platform/dravune/CStreamMemory.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/ThermoProbeTrendFileReader.h"
@@ -426,6 +427,37 @@ TEST(ThermoProbeFileTrendWindow, ExportsUnderBothLocalesMatchTheExpectedFiles)
     // A folder that does not exist: an error, no file.
     EXPECT_THROW(ThermoProbeTrendMeWindow::ExportAsText(*window, 5, CString(folder.filePath("none/x.csv"))),
                  CFileException);
+}
+
+TEST(ThermoProbeFileTrendWindow, ItsDescriptionMakesTheSameWindowAgainUnlessTheFileIsGone)
+{
+    std::unique_ptr<ThermoProbeFileTrendWindow> window =
+        OpenSample("heating-trend.irtrend", {{"area 1", 1}, {"point 1", 0}});
+    ThermoProbeTrendMeWindowPersistPtr persist;
+    ASSERT_TRUE(window->CreatePersist(persist));
+    EXPECT_EQ(persist->GetPersistKey(), CString("thermo_probe_file_trend_window"));
+    CStreamMemory stream;
+    stream.WriteKey("window");
+    stream.BeginBlock();
+    persist->Save(stream);
+    stream.WriteStr("newer_key", "skipped");
+    stream.EndBlock();
+    stream.Rewind();
+    CString key;
+    ASSERT_TRUE(stream.ReadKey(key));
+    stream.EnterBlock();
+    ThermoProbeFileTrendWindow::Persist read;
+    read.Load(stream);
+    EXPECT_EQ(read.GetPath(), window->GetPath());
+    EXPECT_EQ(read.GetIds(), window->GetShownIds());
+    std::unique_ptr<ThermoProbeTrendMeWindow> again =
+        read.CreateWindow(nullptr, QRect(0, 0, 400, 200), nullptr, 3);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetTitle(), window->GetTitle());
+    EXPECT_EQ(again->GetFormat(), window->GetFormat());
+    // A file that is gone: no window.
+    ThermoProbeFileTrendWindow::Persist gone(CString("/nonexistent/hall.irtrend"), {{"point 1", 0}});
+    EXPECT_EQ(gone.CreateWindow(nullptr, QRect(0, 0, 400, 200), nullptr, 3), nullptr);
 }
 
 } // namespace
