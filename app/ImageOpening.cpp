@@ -255,8 +255,24 @@ void ImageOpening::ShowOpenMessage(int code) const
         service->ShowOpenMessage(code);
 }
 
+ImageOpening::TrendFileOpener& ImageOpening::TrendOpener()
+{
+    static TrendFileOpener opener;
+    return opener;
+}
+
+void ImageOpening::SetTrendFileOpener(TrendFileOpener opener)
+{
+    TrendOpener() = std::move(opener);
+}
+
 void ImageOpening::ShowTrendFileMessage(const CString& path) const
 {
+    // An automation client's request is answered, never a window opened for it.
+    if (TrendOpener() && !m_report) {
+        TrendOpener()(path, m_parentWindow);
+        return;
+    }
     ShowMessage(
         FormatString("Trend files cannot be opened in this version of the program:\n%s", path.GetString()),
         PE_MB_ICONINFORMATION);

@@ -51,6 +51,9 @@ public:
     // Opens files in the preview picture windows; false when no window took any of them. Without
     // one registered, no preview window exists and "Open in Preview" is not offered.
     using PreviewOpener = std::function<bool(const OpenChoice& choice)>;
+    // Opens a trend file in a window of its own (parent: the main window). Without one registered,
+    // a trend file is answered with a message that it cannot be opened.
+    using TrendFileOpener = std::function<void(const CString& path, QWidget* parent)>;
     // Shows a message box (text, PEMessageBox type flags) and returns the answer.
     using MessageFunction = std::function<int(const CString& text, unsigned type)>;
 
@@ -94,6 +97,8 @@ public:
     void SetPreviewOpener(PreviewOpener opener) { m_previewOpener = std::move(opener); }
     // The opener every new object starts with: the preview windows register theirs at start-up.
     static void SetDefaultPreviewOpener(PreviewOpener opener);
+    // The trend windows register theirs at start-up.
+    static void SetTrendFileOpener(TrendFileOpener opener);
     // Replaces the message boxes (tests); an empty function restores PEMessageBox.
     void SetMessageFunction(MessageFunction function) { m_message = std::move(function); }
     RecentFileList* GetRecentFileList() const { return m_recentFiles; }
@@ -140,6 +145,7 @@ public:
 
 private:
     static PreviewOpener& DefaultPreviewOpener();
+    static TrendFileOpener& TrendOpener();
     ImageDocumentService* Service() const;
     int ShowMessage(const CString& text, unsigned type) const;
     // The message of a file that could not be opened (also written to the event log).

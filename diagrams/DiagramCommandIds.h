@@ -23,6 +23,13 @@ enum : unsigned
     SortByTime = 33113,
     ShowDetails = 33304,
     Print = 33471,
+    // The probe-trend windows' context menus.
+    SelectTrendMeasurements = 33590,
+    TrendPeriodFirst = 33591,
+    TrendRecording = 33624,
+    WholeTrendPeriod = 33627,
+    CloseTrend = 33629,
+    ExportTrend = 33635,
 };
 } // namespace DiagramCommand
 

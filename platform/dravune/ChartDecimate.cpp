@@ -1,6 +1,8 @@
 #include "platform/dravune/ChartDecimate.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace tessaro {
 
@@ -63,6 +65,50 @@ std::vector<ChartBandPoint> DecimateBandPerColumn(std::span<const ChartBandPoint
             merged.lower = std::max(merged.lower, points[j].lower);
         }
         out.push_back(merged);
+        i = j;
+    }
+    return out;
+}
+
+std::vector<ChartPoint> DecimateToNodes(const double* x, const double* y, std::size_t stride,
+                                        std::size_t count, double x0, double x1, int nodeCount,
+                                        bool (*isGap)(double))
+{
+    std::vector<ChartPoint> out;
+    if (count == 0 || nodeCount < 1 || !(x1 > x0) || stride == 0)
+        return out;
+    out.reserve(std::min<std::size_t>(count, std::size_t(nodeCount) * 2 + 4));
+    const double scale = double(nodeCount) / (x1 - x0);
+    const auto nodeOf = [&](double value) {
+        const double node = std::floor((value - x0) * scale);
+        return node < 0.0 ? -1.0 : (node >= double(nodeCount) ? double(nodeCount) : node);
+    };
+    constexpr std::size_t none = SIZE_MAX;
+    std::size_t i = 0;
+    while (i < count) {
+        const double node = nodeOf(x[i * stride]);
+        std::size_t low = none, high = none;
+        std::size_t j = i;
+        for (; j < count; ++j) {
+            const std::size_t at = j * stride;
+            if (j != i && nodeOf(x[at]) != node)
+                break;
+            const double value = y[at];
+            if (!std::isfinite(value) || (isGap && isGap(value)))
+                continue;
+            if (low == none || value < y[low * stride])
+                low = j;
+            if (high == none || value > y[high * stride])
+                high = j;
+        }
+        if (low == none) {
+            out.push_back({x[i * stride], std::nan(""), 0.0});
+        } else {
+            const std::size_t first = std::min(low, high), second = std::max(low, high);
+            out.push_back({x[first * stride], y[first * stride], 0.0});
+            if (second != first)
+                out.push_back({x[second * stride], y[second * stride], 0.0});
+        }
         i = j;
     }
     return out;

@@ -338,6 +338,25 @@ TEST_F(ImageOpeningTest, TrendFilesAreAnsweredWithoutTheTypeError)
     EXPECT_EQ(m_service.loaded, QStringList{"a.irt"});
 }
 
+TEST_F(ImageOpeningTest, ARegisteredTrendOpenerOpensTrendFilesOnlyForTheUser)
+{
+    const QString trend = Write("probe.irtrend", "trend");
+    QStringList opened;
+    ImageOpening::SetTrendFileOpener([&](const CString& path, QWidget*) { opened.append(path.toQString()); });
+    EXPECT_FALSE(m_opening->OpenIntoDocument({trend}));
+    m_opening->OpenDocumentFile(CString(trend));
+    EXPECT_EQ(opened, (QStringList{trend, trend}));
+    EXPECT_TRUE(m_boxes.empty());
+    // An automation client's request is answered, not opened.
+    {
+        ImageOpening::CallerReport report(*m_opening);
+        m_opening->OpenDocumentFile(CString(trend));
+        EXPECT_TRUE(report.GetReason().Find("probe.irtrend") >= 0);
+    }
+    EXPECT_EQ(opened.size(), 2);
+    ImageOpening::SetTrendFileOpener(nullptr);
+}
+
 TEST_F(ImageOpeningTest, ChosenFilesGoIntoTheDocumentOrTheMissingPreviewWindows)
 {
     const QString image = Copy("circuit-board.irt", "a.irt");

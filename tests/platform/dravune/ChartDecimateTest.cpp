@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -65,6 +66,44 @@ TEST(ChartDecimate, BandColumnsCoverEveryPointOfTheColumn)
     EXPECT_DOUBLE_EQ(reduced[0].upper, 30);
     EXPECT_DOUBLE_EQ(reduced[0].lower, 55);
     EXPECT_DOUBLE_EQ(reduced[1].upper, 20);
+}
+
+bool IsMinusOne(double value)
+{
+    return value == -1.0;
+}
+
+TEST(ChartDecimate, NodesKeepEachNodesLowestAndHighestInOrderReadInPlace)
+{
+    // Interleaved records (time, a, b): 1000 samples over x 0..100, a spike in b, a gap in a.
+    std::vector<double> records;
+    for (int i = 0; i < 1000; ++i) {
+        const double x = i / 10.0;
+        records.insert(records.end(), {x, (i >= 500 && i < 520) ? -1.0 : std::sin(x), i == 777 ? 99.0 : 1.0});
+    }
+    const std::size_t count = records.size() / 3;
+    // Ten nodes of 10 x each: at most two points per node, the b spike kept where it was.
+    const std::vector<ChartPoint> b =
+        DecimateToNodes(&records[0], &records[2], 3, count, 0.0, 100.0, 10, IsMinusOne);
+    ASSERT_LE(b.size(), 20u);
+    EXPECT_TRUE(
+        std::any_of(b.begin(), b.end(), [](const ChartPoint& p) { return p.y == 99.0 && p.x == 77.7; }));
+    for (std::size_t i = 1; i < b.size(); ++i)
+        EXPECT_LE(b[i - 1].x, b[i].x);
+    // With 100 nodes the gap (x 50 to 52) fills two nodes without value: each gives a NaN point,
+    // which breaks the line there; no gap marker is ever drawn as a value.
+    const std::vector<ChartPoint> a =
+        DecimateToNodes(&records[0], &records[1], 3, count, 0.0, 100.0, 100, IsMinusOne);
+    const auto nan = std::count_if(a.begin(), a.end(), [](const ChartPoint& p) { return std::isnan(p.y); });
+    EXPECT_EQ(nan, 2);
+    for (const ChartPoint& p : a)
+        EXPECT_NE(p.y, -1.0);
+    // Samples outside the range gather in one node each side.
+    const std::vector<ChartPoint> inner =
+        DecimateToNodes(&records[0], &records[2], 3, count, 40.0, 60.0, 4, nullptr);
+    EXPECT_LE(inner.size(), 12u);
+    EXPECT_EQ(inner.front().x, 0.0);
+    EXPECT_TRUE(DecimateToNodes(&records[0], &records[2], 3, count, 60.0, 60.0, 4, nullptr).empty());
 }
 
 } // namespace
