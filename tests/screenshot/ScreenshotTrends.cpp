@@ -87,7 +87,8 @@ int main(int argc, char** argv)
     }
     collector->FinishPlotting();
     restored->SetTableShown(true);
-    restored->parentWidget()->setGeometry(470, 0, 720, 400);
+    // The trend window is a sub-window of the workspace: it is placed itself.
+    restored->setGeometry(470, 0, 720, 400);
     QApplication::processEvents();
     const bool saved = screenshot::SavePicture(window, argv[4]);
     for (CPeDiagramWindow* open : std::deque<CPeDiagramWindow*>(factory.GetWindows()))
