@@ -1,7 +1,9 @@
 // The sequence trend base and the area trend over a sequence: the frame and time axes (absolute
 // and relative, by sort order), the frame cursor that selects its frame when its timer fires,
 // the trend context menu and its commands, the bus messages, the CSV export under two locales
-// against expected files, and an area trend window kept in the collection and read back.
+// against expected files, and an area trend window kept in the collection and read back. The
+// point and mixed trends: the curves a selection makes, "Select Objects", "New Window", the
+// details statistics, stored windows read back, and the sample collection's three trends.
 #include "analysis/AnaHistObj.h"
 #include "analysis/AnaObjectKind.h"
 #include "analysis/AnaPointObj.h"
