@@ -17,8 +17,6 @@ class CPeTrendWndMixed : public CPeTrendWindow
     Q_OBJECT
 public:
     static constexpr const char* FactoryKey = "mixed_trend_window";
-    // At most this many spots start checked in the Trend Objects dialog.
-    static constexpr int MaxCheckedSpots = 6;
 
     explicit CPeTrendWndMixed(ThermoDoc& document, bool pointsOnly = false);
     ~CPeTrendWndMixed() override;
