@@ -349,6 +349,11 @@ bool CPeDiagramWindow::RestoreBinding(unsigned flags)
     if (!found)
         return false;
     BindObject(found);
+    return CreateAndPlaceStored(flags);
+}
+
+bool CPeDiagramWindow::CreateAndPlaceStored(unsigned flags)
+{
     if (!CreateAndShow(flags & ~kShowWindow))
         return false;
     QRect rect = m_stored.rect;

@@ -170,6 +170,8 @@ Q_SIGNALS:
     void diagramWindowDestroyed();
 
 protected:
+    // After a restored window is bound: creates it and gives it its stored place and size.
+    bool CreateAndPlaceStored(unsigned flags);
     // The kinds hand over their parts (owned by them) once built.
     void SetParts(CPeDiagram* diagram, CDiagramTable* table, CDiagramStyler* styler);
     // The common bus handling (first table); true when handled.

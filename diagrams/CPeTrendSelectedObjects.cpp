@@ -2,6 +2,7 @@
 
 #include "analysis/AnaObject.h"
 #include "analysis/AnalysisObjects.h"
+#include "diagrams/CPeTrendSourceObjectValue.h"
 #include "diagrams/TrendDataCollectorMultiObject.h"
 #include "diagrams/TrendDataObject.h"
 #include "document/ThermoDoc.h"
@@ -139,6 +140,25 @@ void CPeTrendSelectedObjects::BuildValueMap(const TrendDataCollectorMultiObject&
             if (value >= 0 && value < count)
                 map[position].push_back(value);
     }
+}
+
+void CPeTrendSelectedObjects::CreateSources(TrendDataCollectorMultiObject& collector,
+                                            CPeDiagramSourceList& sources) const
+{
+    ValueMap map;
+    BuildValueMap(collector, map);
+    for (const auto& [position, values] : map)
+        for (const int value : values)
+            sources.AddSource(new CPeTrendSourceObjectValue(collector, position, value, map), false);
+}
+
+void CPeTrendSelectedObjects::CollectFromSources(const TrendDataCollectorMultiObject& collector,
+                                                 const CPeDiagramSourceList& sources)
+{
+    const TrendDataObjectSet& set = collector.GetSet();
+    for (const CPeDiagramSource* source : sources.GetSources())
+        if (const auto* curve = dynamic_cast<const CPeTrendSourceObjectValue*>(source))
+            SelectValue(KeyOf(set.GetSourceObject(curve->GetObjectPosition())), curve->GetValueIndex());
 }
 
 CString CPeTrendSelectedObjects::GetPersistID() const

@@ -21,6 +21,7 @@
 namespace tessaro {
 
 class AnaObject;
+class CPeDiagramSourceList;
 class ThermoDoc;
 class TrendDataCollectorMultiObject;
 
@@ -85,6 +86,13 @@ public:
     // entry's values in ascending order; values the position's object does not measure are left
     // out, and so are positions without an entry or whose object was removed.
     void BuildValueMap(const TrendDataCollectorMultiObject& collector, ValueMap& map) const;
+    // The curves of the selection: one CPeTrendSourceObjectValue per value of BuildValueMap, by
+    // position, then value, each added to the list as a non-main source (the list owns them).
+    void CreateSources(TrendDataCollectorMultiObject& collector, CPeDiagramSourceList& sources) const;
+    // Selects the object and value of every CPeTrendSourceObjectValue of the list, in list order:
+    // the selection a trend's current curves were made from.
+    void CollectFromSources(const TrendDataCollectorMultiObject& collector,
+                            const CPeDiagramSourceList& sources);
 
     const std::vector<object_info>& GetEntries() const { return m_entries; }
     bool IsEmpty() const { return m_entries.empty(); }

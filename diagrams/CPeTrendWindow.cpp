@@ -114,20 +114,25 @@ bool CPeTrendWindow::SupportsOption(int option) const
     return option == DiagramOptionSelectObject || option == DiagramOptionStored;
 }
 
-bool CPeTrendWindow::RestoreBinding(unsigned flags)
+bool CPeTrendWindow::CanRestoreOverSequence() const
 {
     const ThermoDoc* document = GetDocument();
     if (!document)
         return false;
     // A sequence of files with at most one frame cannot grow: no trend over it.
     const ImageSequence& sequence = document->GetImageSequence();
-    if (sequence.GetCount() <= 1) {
-        bool files = true;
-        for (int i = 0; i < sequence.GetCount(); ++i)
-            files = files && !PreloadImageInfo::IsMemoryImage(*sequence.GetImage(i));
-        if (files)
-            return false;
-    }
+    if (sequence.GetCount() > 1)
+        return true;
+    for (int i = 0; i < sequence.GetCount(); ++i)
+        if (PreloadImageInfo::IsMemoryImage(*sequence.GetImage(i)))
+            return true;
+    return false;
+}
+
+bool CPeTrendWindow::RestoreBinding(unsigned flags)
+{
+    if (!CanRestoreOverSequence())
+        return false;
     if (!CPeDiagramWindow::RestoreBinding(flags))
         return false;
     SetTimeAxisType(m_timeAxisType);

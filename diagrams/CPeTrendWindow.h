@@ -52,6 +52,8 @@ public:
     void OnPlottingEnded();
 
 protected:
+    // False for a sequence of files with at most one frame, over which no trend is restored.
+    bool CanRestoreOverSequence() const;
     void SaveImpl(IOStream& out) const override;
     bool LoadImpl(IIStream& in, const CString& key) override;
 

@@ -16,6 +16,8 @@ enum : unsigned
     HorizontalScan = 1024,
     AbsoluteTrendTime = 1025,
     RelativeTrendTime = 1026,
+    // "Select Objects" of the point and mixed trends: the Trend Objects dialog.
+    SelectTrendObjects = 1027,
     TemperatureColors = 32845,
     AutoScale = 33298,
     ImageScale = 33299,

@@ -2,10 +2,13 @@
 // Usage: make-samples [output folder]   (default: data/samples under the current folder)
 #include "analysis/AnaHistObj.h"
 #include "analysis/AnaLabelObj.h"
+#include "analysis/AnaPointObj.h"
+#include "analysis/AnaProfObj.h"
 #include "analysis/AnalysisObjects.h"
 #include "analysis/DrawArrowObj.h"
 #include "diagrams/CPeDiagramFactory.h"
 #include "diagrams/CPeTrendWndMinMax.h"
+#include "diagrams/CPeTrendWndPoints.h"
 #include "diagrams/TrendDataCollectorMultiObject.h"
 #include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "docobjects/AnalysisExtrema.h"
@@ -82,9 +85,11 @@ void SaveMeasuredCollection(const QString& imagePath)
     std::printf("wrote the collection into %s\n", qPrintable(imagePath));
 }
 
-// Beside the sequence: an analysis collection for it with an area over the heated part of the
-// scene and the area's trend window. It is not named after the sequence, so opening the sequence
-// alone does not read it; a copy of the sequence with the collection named after it does.
+// Beside the sequence: an analysis collection for it with three spots, a line and an area over
+// the heated part of the scene, and a trend window of each kind: the spots' point trend, a mixed
+// trend of two spots, the line's maximum and the area's average and maximum, and the area's
+// trend. It is not named after the sequence, so opening the sequence alone does not read it; a
+// copy of the sequence with the collection named after it does.
 void SaveSequenceCollection(const QString& sequencePath, const QString& collectionPath)
 {
     CPeDiagramFactory factory;
@@ -100,13 +105,36 @@ void SaveSequenceCollection(const QString& sequencePath, const QString& collecti
     auto rect = std::make_unique<AnaHistObj>(owner, -1, AnaHistObj::KindRect, QRect(55, 40, 50, 40));
     AnaObject* area = rect.get();
     document.GetAnalysisObjects().Add(std::move(rect));
+    std::vector<AnaObject*> added{area};
+    std::vector<std::unique_ptr<AnaObject>> more;
+    for (const QPoint at : {QPoint(80, 90), QPoint(62, 70), QPoint(120, 50)})
+        more.push_back(std::make_unique<AnaPointObj>(owner, -1, at));
+    more.push_back(std::make_unique<AnaProfObj>(owner, -1, AnaProfObj::KindLine,
+                                                std::vector<QPoint>{{10, 90}, {150, 90}}));
+    for (std::unique_ptr<AnaObject>& object : more) {
+        added.push_back(object.get());
+        document.GetAnalysisObjects().Add(std::move(object));
+    }
     ObjectsUpdateArea everything;
     everything.full = true;
-    document.UpdateObjects(everything, {area});
+    document.UpdateObjects(everything, added);
     auto trend = std::make_unique<CPeTrendWndMinMax>(document, area);
-    if (!trend->CreateAndShow(0))
-        throw CCustomException("cannot make the sample area trend");
+    auto points = std::make_unique<CPeTrendWndPoints>(document);
+    CPeTrendSelectedObjects spots;
+    spots.SelectObjectsWithValues({added[1], added[2], added[3]}, {0});
+    points->ApplySelectionToWindow(spots);
+    auto mixed = std::make_unique<CPeTrendWndMixed>(document);
+    CPeTrendSelectedObjects chosen;
+    chosen.SelectObjectsWithValues({added[1], added[3]}, {0});
+    chosen.SetValues(CPeTrendSelectedObjects::KeyOf(added[4]), {CPeTrendMinMax::ValueMaximum});
+    chosen.SetValues(CPeTrendSelectedObjects::KeyOf(area),
+                     {CPeTrendMinMax::ValueAverage, CPeTrendMinMax::ValueMaximum});
+    mixed->ApplySelectionToWindow(chosen);
+    if (!trend->CreateAndShow(0) || !points->CreateAndShow(0) || !mixed->CreateAndShow(0))
+        throw CCustomException("cannot make the sample trends");
     trend->setGeometry(340, 0, 560, 320);
+    points->setGeometry(0, 330, 560, 320);
+    mixed->setGeometry(570, 330, 560, 320);
     trend->GetTrendModel().GetCollector()->FinishPlotting();
     if (!document.GetCollection().SaveFile(CString(collectionPath), false))
         throw CCustomException(document.GetCollection().GetLastError());

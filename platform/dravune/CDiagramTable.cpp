@@ -23,21 +23,27 @@ void CDiagramTable::Update()
 {
     m_rows.clear();
     if (IDiagramDataSourceList* list = m_diagram.GetDataSourceList()) {
+        // Sources that describe one whole (the curves of one trend) answer the same rows: their
+        // section is shown once.
+        std::vector<std::vector<DiagramTableRow>> sections;
         for (IDiagramDataSource* source : list->GetSourcesList()) {
             if (!source)
                 continue;
-            const std::size_t before = m_rows.size();
+            std::vector<DiagramTableRow> section;
             for (bool header : {true, false}) {
                 for (int row = 0; row < MaxRowsPerOwner; ++row) {
                     DiagramTableRow entry;
                     entry.kind = header ? DiagramTableRow::Header : DiagramTableRow::Value;
                     if (!source->GetTableRow(row, entry.name, entry.value, entry.colour, header))
                         break;
-                    m_rows.push_back(std::move(entry));
+                    section.push_back(std::move(entry));
                 }
             }
-            if (m_rows.size() != before)
-                m_rows.push_back({DiagramTableRow::Separator, CString(), CString(), 0});
+            if (section.empty() || std::find(sections.begin(), sections.end(), section) != sections.end())
+                continue;
+            m_rows.insert(m_rows.end(), section.begin(), section.end());
+            m_rows.push_back({DiagramTableRow::Separator, CString(), CString(), 0});
+            sections.push_back(std::move(section));
         }
     }
     for (IDiagramCursor* cursor : m_diagram.GetCursors()) {

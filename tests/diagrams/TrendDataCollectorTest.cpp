@@ -9,12 +9,16 @@
 #include "app/SystemLog.h"
 #include "app/SystemLogOutput.h"
 #include "common/TestImages.h"
+#include "diagrams/CPeTrendMixed.h"
+#include "diagrams/CPeTrendSelectedObjects.h"
+#include "diagrams/CPeTrendSourceObjectValue.h"
 #include "diagrams/TrendDataCollectorMultiObject.h"
 #include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "docobjects/AnalysisExtrema.h"
 #include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocCorrection.h"
+#include "platform/dravune/CDiagramColorer.h"
 #include "platform/dravune/RunLater.h"
 #include "platform/norvaly/CCorrectParameterSet.h"
 #include "platform/norvaly/CNorvalySqManager.h"
@@ -289,6 +293,69 @@ TEST_F(TrendCollectionTest, ValuesEqualTheDocumentsObjectsOnTheSelectedFrameBitF
     ASSERT_EQ(table.GetRows().size(), std::size_t(FrameCount + 1));
     for (int frame = 0; frame < FrameCount; ++frame)
         EXPECT_EQ(table.GetRows()[std::size_t(frame + 1)][0], FormatString("%d", frame + 1));
+}
+
+// The y values of a curve, frame by frame, as the diagram reads them.
+std::vector<double> CurveValues(CPeDiagramSource& source)
+{
+    std::vector<double> values;
+    DiagramPointHandle handle = source.BeginPoints();
+    while (handle) {
+        double x = 0.0;
+        double y = 0.0;
+        double y2 = 0.0;
+        source.NextValue(&handle, &x, &y, &y2);
+        values.push_back(y);
+    }
+    return values;
+}
+
+// The mixed trend of every kind of object, chosen by kind and index as the Trend Objects dialog
+// stores it: each curve is one value of its object, and its point at a frame is what the object
+// shows with that frame selected.
+TEST_F(TrendCollectionTest, AMixedTrendsCurvesAreTheObjectsValuesOnTheSelectedFrameBitForBit)
+{
+    Open();
+    const std::vector<AnaObject*> objects = AddObjectsOfEveryKind();
+    ASSERT_EQ(objects.size(), 6u);
+    CPeTrendSelectedObjects selection;
+    for (AnaObject* object : objects)
+        selection.SetValues(CPeTrendSelectedObjects::KeyOf(object), {0, 1, 2});
+    CDiagramColorer colorer;
+    CPeTrendMixed trend(document, &colorer, false);
+    trend.ApplySelection(selection);
+    TrendDataCollectorMultiObject* collector = trend.GetCollector();
+    ASSERT_NE(collector, nullptr);
+    collector->SetWaitBoxFactory([this] { return std::make_unique<ScriptedWaitBox>(percents, -1); });
+    collector->CollectAllFrames();
+    collector->FinishPlotting();
+
+    // Four spots with one value each, a line and an area with three.
+    const std::vector<CPeDiagramSource*> sources = trend.GetSourceList().GetSources();
+    ASSERT_EQ(sources.size(), 10u);
+    std::vector<std::vector<double>> curves;
+    for (CPeDiagramSource* source : sources) {
+        curves.push_back(CurveValues(*source));
+        ASSERT_EQ(curves.back().size(), std::size_t(FrameCount));
+    }
+    for (const int frame : {0, FrameCount / 2, FrameCount - 1}) {
+        ASSERT_TRUE(document.SelectFrame(frame));
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            const auto* curve = dynamic_cast<const CPeTrendSourceObjectValue*>(sources[i]);
+            ASSERT_NE(curve, nullptr);
+            const AnaObject* object = curve->GetBoundObject();
+            std::vector<double> expected(3);
+            if (const auto* spot = dynamic_cast<const AnaPointObj*>(object))
+                expected = {spot->GetSpotValue()};
+            else
+                object->GetMinMaxAvg(expected[0], expected[1], expected[2]);
+            const double value = curves[i][std::size_t(frame)];
+            EXPECT_TRUE(SameBits(value, expected[std::size_t(curve->GetValueIndex())]))
+                << "frame " << frame << " curve "
+                << collector->GetValueName(curve->GetObjectPosition(), curve->GetValueIndex()).GetString()
+                << ": " << value << " against " << expected[std::size_t(curve->GetValueIndex())];
+        }
+    }
 }
 
 TEST_F(TrendCollectionTest, TheUserInterfaceThreadRunsQueuedCallsWhileAFrameIsBeingRead)

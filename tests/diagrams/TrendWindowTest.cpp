@@ -1,7 +1,9 @@
 // The sequence trend base and the area trend over a sequence: the frame and time axes (absolute
 // and relative, by sort order), the frame cursor that selects its frame when its timer fires,
 // the trend context menu and its commands, the bus messages, the CSV export under two locales
-// against expected files, and an area trend window kept in the collection and read back.
+// against expected files, and an area trend window kept in the collection and read back. The
+// point and mixed trends: the curves a selection makes, "Select Objects", "New Window", the
+// details statistics, stored windows read back, and the sample collection's three trends.
 #include "analysis/AnaHistObj.h"
 #include "analysis/AnaObjectKind.h"
 #include "analysis/AnaPointObj.h"
@@ -9,24 +11,30 @@
 #include "app/AppMessageTypes.h"
 #include "app/ImageOpeningWaitBox.h"
 #include "common/TestImages.h"
+#include "diagrams/CDialogTrendingObjects.h"
 #include "diagrams/CPeDiagramFactory.h"
 #include "diagrams/CPeTrendCursor.h"
 #include "diagrams/CPeTrendSourceObjectValue.h"
 #include "diagrams/CPeTrendTimeAxisMaker.h"
 #include "diagrams/CPeTrendWndMinMax.h"
+#include "diagrams/CPeTrendWndPoints.h"
 #include "diagrams/TrendDataCollectorMultiObject.h"
 #include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "docobjects/CollectionReaders.h"
 #include "document/CCollection.h"
 #include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
+#include "platform/dravune/CDecimalByLocale.h"
 #include "platform/dravune/CDiagramAxis.h"
+#include "platform/dravune/CIStreamText.h"
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/dravune/IPersistentFactory.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/norvaly/CNorvalySqManager.h"
+#include "platform/norvaly/ValueText.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -35,6 +43,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +150,7 @@ protected:
     {
         return Add(std::make_unique<AnaHistObj>(owner, -1, AnaHistObj::KindRect, rect));
     }
+    AnaPointObj* AddSpot(QPoint at) { return Add(std::make_unique<AnaPointObj>(owner, -1, at)); }
 
     // An area trend window of the object, shown, with every frame measured.
     CPeTrendWndMinMax* OpenAreaTrend(AnaObject* object)
@@ -190,7 +201,8 @@ protected:
 // was dropped (or renamed) would lose the user's windows silently.
 TEST(DiagramWindowKeysTest, EveryDiagramWindowKindIsRegisteredUnderItsKey)
 {
-    for (const char* key : {"envelope_window", "histogram_window", "profile_window", "area_trend_window"})
+    for (const char* key : {"envelope_window", "histogram_window", "profile_window", "area_trend_window",
+                            "point_trend_window", "mixed_trend_window"})
         EXPECT_NE(IPersistentFactory::Find(key), nullptr) << key;
 }
 
@@ -728,5 +740,385 @@ TEST(TrendWindowCorpusTest, StoredTrendWindowsLoadBoundOrFailWithoutChangingTheD
     EXPECT_LE(restored, 1) << "at most the window on the area comes back, never the one on a missing spot";
 }
 
+// ---- Point and mixed trends ------------------------------------------------------------------------
+
+using Selection = CPeTrendSelectedObjects;
+
+// The (object, value index) of every curve of a trend, in drawing order.
+std::vector<std::pair<AnaObject*, int>> CurvesOf(const CPeDiagram& diagram)
+{
+    std::vector<std::pair<AnaObject*, int>> curves;
+    for (CPeDiagramSource* source : diagram.GetSourceList().GetSources()) {
+        const auto* curve = dynamic_cast<const CPeTrendSourceObjectValue*>(source);
+        curves.emplace_back(curve ? curve->GetBoundObject() : nullptr, curve ? curve->GetValueIndex() : -1);
+    }
+    return curves;
+}
+
+std::vector<std::pair<Selection::object_key, std::set<int>>> EntriesOf(const Selection& selection)
+{
+    std::vector<std::pair<Selection::object_key, std::set<int>>> entries;
+    for (const Selection::object_info& entry : selection.GetEntries())
+        entries.emplace_back(entry.GetKey(), entry.GetValues());
+    return entries;
+}
+
+// Runs the next modal Trend Objects dialog with `edit` and presses OK (or Cancel).
+void AnswerTrendObjectsDialog(std::function<void(CDialogTrendingObjects&)> edit, bool ok = true)
+{
+    QTimer::singleShot(0, [edit = std::move(edit), ok] {
+        auto* dialog = dynamic_cast<CDialogTrendingObjects*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        edit(*dialog);
+        if (ok)
+            dialog->accept();
+        else
+            dialog->reject();
+    });
+}
+
+TEST_F(TrendWindowTest, ASelectionBecomesOneCurvePerChosenValueInTheTrendsObjectOrder)
+{
+    AnaPointObj* spotA = AddSpot({3, 3});
+    AnaPointObj* spotB = AddSpot({9, 7});
+    using Curves = std::vector<std::pair<AnaObject*, int>>;
+    struct Case
+    {
+        const char* name;
+        bool pointsOnly;
+        std::function<void(CPeTrendMixed&)> choose;
+        Curves curves;
+        CString caption;
+    };
+    const Case cases[] = {
+        {"two spots of a point trend",
+         true,
+         [&](CPeTrendMixed& trend) {
+             Selection selection;
+             selection.SelectValue(Selection::KeyOf(spotB), 0);
+             selection.SelectValue(Selection::KeyOf(spotA), 0);
+             trend.ApplySelection(selection);
+         },
+         {{spotA, 0}, {spotB, 0}},
+         "Point Trend - AB"},
+        {"an area's average and maximum and a spot",
+         false,
+         [&](CPeTrendMixed& trend) {
+             Selection selection;
+             selection.SetValues(Selection::KeyOf(area), {2, 1});
+             selection.SelectValue(Selection::KeyOf(spotB), 0);
+             trend.ApplySelection(selection);
+         },
+         {{spotB, 0}, {area, 1}, {area, 2}},
+         "Mixed Trend - B1"},
+        {"a bound area plots its minimum",
+         false,
+         [&](CPeTrendMixed& trend) { trend.BindObject(area, {}); },
+         {{area, 0}},
+         "Mixed Trend - 1"},
+        {"a value the object does not measure",
+         false,
+         [&](CPeTrendMixed& trend) {
+             Selection selection;
+             selection.SetValues(Selection::KeyOf(spotA), {0, 1, 5});
+             trend.ApplySelection(selection);
+         },
+         {{spotA, 0}},
+         "Mixed Trend - A"},
+        {"an object that is gone",
+         false,
+         [&](CPeTrendMixed& trend) {
+             Selection selection;
+             selection.SelectValue({AnaPointObj::Kind, 42}, 0);
+             trend.ApplySelection(selection);
+         },
+         {},
+         "Mixed Trend"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPeTrendWndMixed window(document, c.pointsOnly);
+        CPeTrendMixed& trend = window.GetTrendModel();
+        c.choose(trend);
+        EXPECT_EQ(CurvesOf(trend), c.curves);
+        EXPECT_EQ(trend.GetCaption(), c.caption);
+        EXPECT_EQ(trend.GetBoundObject(), c.curves.empty() ? nullptr : c.curves.front().first);
+        // Without curves there is nothing to show.
+        EXPECT_EQ(window.CreateAndShow(kShow), !c.curves.empty());
+        // The curves give back the selection they were made from.
+        Selection collected;
+        trend.CollectSelection(collected);
+        Selection remade;
+        for (const auto& [object, value] : c.curves)
+            remade.SelectValue(Selection::KeyOf(object), value);
+        EXPECT_EQ(EntriesOf(collected), EntriesOf(remade));
+    }
+
+    // The point trend takes spots only, the mixed trend lines and areas too.
+    CPeTrendMixed points(document, nullptr, true);
+    CPeTrendMixed mixed(document, nullptr, false);
+    EXPECT_TRUE(points.AcceptsObject(spotA));
+    EXPECT_FALSE(points.AcceptsObject(area));
+    EXPECT_TRUE(mixed.AcceptsObject(area));
+    EXPECT_TRUE(mixed.AcceptsObject(spotA));
+    EXPECT_EQ(mixed.GetCollector(), nullptr);
+    EXPECT_EQ(mixed.GetBoundObject(), nullptr);
+}
+
+TEST_F(TrendWindowTest, SelectObjectsOffersEverySpotOfANewPointTrendAndOkReplacesTheCurves)
+{
+    std::vector<AnaPointObj*> spots;
+    for (int i = 0; i < 8; ++i)
+        spots.push_back(AddSpot({1 + i, 1 + i}));
+    auto* window = new CPeTrendWndPoints(document);
+    int checked = -1;
+    AnswerTrendObjectsDialog([&](CDialogTrendingObjects& dialog) {
+        EXPECT_EQ(dialog.GetAreasRoot(), nullptr) << "spots only";
+        QTreeWidgetItem* root = dialog.GetSpotsRoot();
+        ASSERT_NE(root, nullptr);
+        checked = 0;
+        for (int i = 0; i < root->childCount(); ++i)
+            checked += root->child(i)->checkState(0) == Qt::Checked ? 1 : 0;
+        root->child(1)->setCheckState(0, Qt::Unchecked);
+    });
+    ASSERT_TRUE(window->SelectObjects());
+    EXPECT_EQ(checked, 6);
+    EXPECT_EQ(CurvesOf(window->GetTrendModel()),
+              (std::vector<std::pair<AnaObject*, int>>{
+                  {spots[0], 0}, {spots[2], 0}, {spots[3], 0}, {spots[4], 0}, {spots[5], 0}}));
+    ASSERT_TRUE(window->CreateAndShow(kShow));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Point Trend - ACDEF"));
+    const std::unique_ptr<QMenu> menu = window->BuildContextMenu();
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_GE(actions.size(), 2);
+    EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
+    EXPECT_EQ(actions.back()->text(), QStringLiteral("Select Objects"));
+    EXPECT_EQ(actions.back()->data().toUInt(), unsigned(DiagramCommand::SelectTrendObjects));
+
+    // Cancel changes nothing; unchecking everything removes the curves and keeps the collector.
+    TrendDataCollectorMultiObject* collector = window->GetTrendModel().GetCollector();
+    AnswerTrendObjectsDialog([](CDialogTrendingObjects& dialog) { dialog.GetTree()->clear(); }, false);
+    EXPECT_FALSE(window->SelectObjects());
+    EXPECT_EQ(window->GetDiagram()->GetSourceList().GetSources().size(), 5u);
+    AnswerTrendObjectsDialog([](CDialogTrendingObjects& dialog) {
+        QTreeWidgetItem* root = dialog.GetSpotsRoot();
+        for (int i = 0; i < root->childCount(); ++i)
+            root->child(i)->setCheckState(0, Qt::Unchecked);
+    });
+    document.SetModifiedFlag(false);
+    window->OnCmdMsg(DiagramCommand::SelectTrendObjects, CN_COMMAND, nullptr);
+    EXPECT_TRUE(window->GetDiagram()->GetSourceList().GetSources().empty());
+    EXPECT_EQ(window->GetTrendModel().GetCollector(), collector);
+    EXPECT_TRUE(document.IsModified());
+}
+
+TEST_F(TrendWindowTest, NewWindowRepeatsTheTrendOfTheSameKind)
+{
+    AnaPointObj* spot = AddSpot({3, 3});
+    for (const bool pointsOnly : {true, false}) {
+        SCOPED_TRACE(pointsOnly);
+        CPeTrendWndMixed* window =
+            pointsOnly ? new CPeTrendWndPoints(document) : new CPeTrendWndMixed(document, false);
+        Selection selection;
+        selection.SelectValue(Selection::KeyOf(spot), 0);
+        if (!pointsOnly)
+            selection.SetValues(Selection::KeyOf(area), {1, 2});
+        window->ApplySelectionToWindow(selection);
+        ASSERT_TRUE(window->CreateAndShow(kShow));
+        auto* opened = dynamic_cast<CPeTrendWndMixed*>(window->OpenNewWindow());
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->GetPersistID(), window->GetPersistID());
+        EXPECT_EQ(CurvesOf(opened->GetTrendModel()), CurvesOf(window->GetTrendModel()));
+        EXPECT_NE(opened->GetTrendModel().GetCollector(), window->GetTrendModel().GetCollector());
+        EXPECT_NE(opened->GetTrendCursor(), nullptr);
+    }
+    EXPECT_EQ(factory.GetWindows().size(), 4u);
+}
+
+TEST_F(TrendWindowTest, TheDetailsOfASpotAndAnAreaValueGiveMaxMinAndTheMeanOfTheAverages)
+{
+    AnaPointObj* spot = AddSpot({3, 3});
+    auto* window = new CPeTrendWndMixed(document);
+    Selection selection;
+    selection.SelectValue(Selection::KeyOf(spot), 0);
+    selection.SetValues(Selection::KeyOf(area), {1});
+    window->ApplySelectionToWindow(selection);
+    ASSERT_TRUE(window->CreateAndShow(kShow));
+    TrendDataCollectorMultiObject& collector = *window->GetTrendModel().GetCollector();
+    collector.FinishPlotting();
+    double spotMin = 0.0, spotMax = 0.0, spotAvg = 0.0, areaMin = 0.0, areaMax = 0.0, areaAvg = 0.0;
+    ASSERT_TRUE(collector.GetStatistics(0, 0, spotMin, spotMax, spotAvg));
+    ASSERT_TRUE(collector.GetStatistics(1, 1, areaMin, areaMax, areaAvg));
+    const CDecimalByLocale decimal(false);
+    const CThermo* thermo = document.GetThermo(false);
+    const struct
+    {
+        const char* name;
+        double value;
+    } rows[] = {{"Max", std::max(spotMax, areaMax)},
+                {"Min", std::min(spotMin, areaMin)},
+                {"Avg", (spotAvg + areaAvg) / 2}};
+    CPeDiagramSource* source = window->GetDiagram()->GetSourceList().GetSources().back();
+    for (int row = 0; row < 3; ++row) {
+        CString name, value;
+        ColorRef colour = 0;
+        ASSERT_TRUE(source->GetTableRow(row, name, value, colour, false));
+        EXPECT_EQ(name, CString(rows[row].name));
+        EXPECT_EQ(value, T2SU(thermo, rows[row].value, -1, true)) << rows[row].name;
+    }
+    CString name, value;
+    ColorRef colour = 0;
+    EXPECT_FALSE(source->GetTableRow(3, name, value, colour, false));
+    // The header rows: the object groups with their labels.
+    ASSERT_TRUE(source->GetTableRow(0, name, value, colour, true));
+    EXPECT_EQ(name, CString("Spot"));
+    EXPECT_EQ(value, spot->GetLabelText(false));
+    ASSERT_TRUE(source->GetTableRow(1, name, value, colour, true));
+    EXPECT_EQ(name, CString("Area"));
+    EXPECT_FALSE(source->GetTableRow(2, name, value, colour, true));
+}
+
+// Reads a stored window record (the text of its block) as a collection would, then binds it.
+CPeDiagramWindow* RestoreStoredWindow(CPeDiagramFactory& factory, ThermoDoc& document, const char* key,
+                                      const CString& block)
+{
+    CPeDiagramWindow* window = nullptr;
+    if (CString(key) == CPeTrendWndPoints::FactoryKey)
+        window = new CPeTrendWndPoints(document);
+    else
+        window = new CPeTrendWndMixed(document);
+    CIStreamText in;
+    in.OpenFromString(CString("calvetro-stream 1\n") + key + " " + block);
+    CString read;
+    EXPECT_TRUE(in.ReadKey(read));
+    window->Load(in);
+    const std::size_t before = factory.GetWindows().size();
+    factory.BindPendingWindows();
+    return factory.GetWindows().size() > before ? factory.GetWindows().back() : nullptr;
+}
+
+TEST_F(TrendWindowTest, PointAndMixedTrendsComeBackFromTheCollectionWithTheirChoice)
+{
+    std::vector<AnaPointObj*> spots;
+    for (int i = 0; i < 4; ++i)
+        spots.push_back(AddSpot({2 + 2 * i, 3}));
+    auto* mixed = new CPeTrendWndMixed(document);
+    Selection chosen;
+    chosen.SetValues(Selection::KeyOf(area), {0, 2});
+    chosen.SelectValue(Selection::KeyOf(spots[3]), 0);
+    mixed->ApplySelectionToWindow(chosen);
+    ASSERT_TRUE(mixed->CreateAndShow(kShow));
+    auto* points = new CPeTrendWndPoints(document);
+    points->BindObject(spots[1]);
+    ASSERT_TRUE(points->CreateAndShow(kShow));
+    // The objects are read anew: the same kinds and indices come back.
+    const auto keys = [](const std::vector<std::pair<AnaObject*, int>>& curves) {
+        std::vector<std::pair<Selection::object_key, int>> out;
+        for (const auto& [object, value] : curves)
+            out.emplace_back(Selection::KeyOf(object), value);
+        return out;
+    };
+    const auto mixedCurves = keys(CurvesOf(mixed->GetTrendModel()));
+    const auto pointCurves = keys(CurvesOf(points->GetTrendModel()));
+    CStreamMemory stream;
+    ASSERT_TRUE(document.GetCollection().SaveStream(stream));
+    const QByteArray bytes(stream.GetData());
+    EXPECT_NE(bytes.indexOf("trend_objects"), -1);
+    delete mixed;
+    delete points;
+
+    stream.Rewind();
+    CString root;
+    ASSERT_TRUE(stream.ReadKey(root));
+    ASSERT_TRUE(document.GetCollection().LoadStream(stream))
+        << document.GetCollection().GetLastError().GetString();
+    ASSERT_EQ(factory.GetWindows().size(), 2u);
+    std::map<CString, std::vector<std::pair<Selection::object_key, int>>> restored;
+    for (CPeDiagramWindow* window : factory.GetWindows()) {
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_NE(dynamic_cast<CPeTrendWindow*>(window)->GetTrendCursor(), nullptr);
+        restored[window->GetPersistID()] = keys(CurvesOf(*window->GetDiagram()));
+    }
+    EXPECT_EQ(restored["mixed_trend_window"], mixedCurves);
+    EXPECT_EQ(restored["point_trend_window"], pointCurves);
+    for (CPeDiagramWindow* window : std::deque<CPeDiagramWindow*>(factory.GetWindows()))
+        delete window;
+
+    // Stored records by hand: "point_index", values out of range, objects that are gone.
+    const std::vector<AnaObject*> now = document.GetAnalysisObjects().GetObjects();
+    const auto spotOfIndex = [&now](int index) { return FindAnaObject(now, index, AnaPointObj::Kind); };
+    ASSERT_NE(spotOfIndex(2), nullptr);
+    struct Case
+    {
+        const char* key;
+        const char* block;
+        std::vector<std::pair<AnaObject*, int>> curves; // empty: not restored
+    };
+    const Case cases[] = {
+        {"point_trend_window", "{ point_index i 2 }", {{spotOfIndex(2), 0}}},
+        {"point_trend_window",
+         "{ point_index i 2 trend_objects { trend_object { id s \"point.0\" selected_value i 0 } } }",
+         {{spotOfIndex(0), 0}}},
+        {"mixed_trend_window",
+         "{ trend_objects { trend_object { id s \"point.3\" selected_value i 0 selected_value i 1 } } }",
+         {{spotOfIndex(3), 0}}},
+        {"mixed_trend_window",
+         "{ trend_objects { trend_object { id s \"point.9\" selected_value i 0 } } }",
+         {}},
+        {"mixed_trend_window", "{ time_axis_type i 0 }", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        CPeDiagramWindow* window = RestoreStoredWindow(factory, document, c.key, CString(c.block));
+        if (c.curves.empty()) {
+            EXPECT_EQ(window, nullptr);
+            continue;
+        }
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->GetPersistID(), CString(c.key));
+        EXPECT_EQ(CurvesOf(*window->GetDiagram()), c.curves);
+        EXPECT_TRUE(dynamic_cast<CPeTrendWndMixed*>(window)->GetPendingSelection().IsEmpty());
+        delete window;
+    }
+}
+
+// The sample collection beside the sample sequence brings back one trend of each kind, bound to
+// the document that read it, whether it is read from its file or from a record in memory (the
+// collection stored with a frame).
+TEST(SampleTrendCollectionTest, TheSampleCollectionReopensAPointAMixedAndAnAreaTrend)
+{
+    const QString collectionPath =
+        QStringLiteral(CALVETRO_SOURCE_DIR "/data/samples/heating-process-trends.cltsq");
+    QFile file(collectionPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray record = file.readAll();
+    for (const bool fromFile : {true, false}) {
+        SCOPED_TRACE(fromFile ? "file" : "record");
+        CPeDiagramFactory factory;
+        ThermoDoc document;
+        OpenSequence(document, CString(CALVETRO_SOURCE_DIR "/data/samples/heating-process.irs"));
+        CCollection& collection = document.GetCollection();
+        ASSERT_TRUE(fromFile ? collection.LoadFile(CString(collectionPath)) : collection.LoadData(record))
+            << collection.GetLastError().GetString();
+        std::multiset<CString> kinds;
+        for (CPeDiagramWindow* window : factory.GetWindows()) {
+            kinds.insert(window->GetPersistID());
+            EXPECT_EQ(window->GetDocument(), &document);
+            EXPECT_TRUE(window->isVisible());
+            AnaObject* bound = nullptr;
+            window->GetWindowInfo(nullptr, &bound, nullptr);
+            const std::vector<AnaObject*>& objects = document.GetAnalysisObjects().GetObjects();
+            EXPECT_NE(std::find(objects.begin(), objects.end(), bound), objects.end())
+                << window->GetPersistID().GetString();
+            EXPECT_FALSE(window->GetDiagram()->GetSourceList().GetSources().empty())
+                << window->GetPersistID().GetString();
+        }
+        EXPECT_EQ(kinds,
+                  (std::multiset<CString>{"area_trend_window", "mixed_trend_window", "point_trend_window"}));
+        for (CPeDiagramWindow* window : std::deque<CPeDiagramWindow*>(factory.GetWindows()))
+            delete window;
+        document.GetAnalysisObjects().RemoveIf([](const AnaObject*) { return true; });
+    }
+}
 } // namespace
 } // namespace tessaro::trend_window_test

@@ -1,10 +1,13 @@
-// An area trend window beside the image window of the sample sequence, brought back by the
-// sample collection of the sequence: the maximum, average and minimum of an area over every frame
-// of the sequence, with the frame cursor on the document's frame and the details table.
-// screenshot_colours then checks that the picture shows something.
-// Usage: screenshot_trends <sample sequence> <its collection> <picture.png>
+// A trend window beside the image window of the sample sequence, brought back by the sample
+// collection of the sequence: the area trend (maximum, average and minimum of an area), the point
+// trend (three spots) or the mixed trend (spots, a line's maximum, an area's average and maximum)
+// over every frame of the sequence, with the frame cursor on the document's frame and the details
+// table. The collection's other trend windows are closed. screenshot_colours then checks that
+// the picture shows something.
+// Usage: screenshot_trends <sample sequence> <its collection> <window key> <picture.png>
 #include "diagrams/CPeDiagramFactory.h"
 #include "diagrams/CPeTrendWndMinMax.h"
+#include "diagrams/CPeTrendWndMixed.h"
 #include "diagrams/TrendDataCollectorMultiObject.h"
 #include "document/CCollection.h"
 #include "document/ImageSequence.h"
@@ -26,8 +29,9 @@ using namespace tessaro;
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <sample sequence> <its collection> <picture.png>\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s <sample sequence> <its collection> <window key> <picture.png>\n",
+                     argv[0]);
         return 2;
     }
     QApplication application(argc, argv);
@@ -58,24 +62,35 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     document.SelectFrame(document.GetImageSequence().GetCount() / 3);
 
-    // The collection brings the area trend back; its Plotting pass measures every frame.
+    // The collection brings the trends back; the Plotting pass of the one shown measures every frame.
     if (!document.GetCollection().LoadFile(CString(QString::fromLocal8Bit(argv[2])))) {
         std::fprintf(stderr, "the collection could not be read: %s\n",
                      document.GetCollection().GetLastError().GetString());
         return 1;
     }
-    if (factory.GetWindows().size() != 1) {
-        std::fprintf(stderr, "%zu trend windows restored from the collection\n", factory.GetWindows().size());
+    const CString key(QString::fromLocal8Bit(argv[3]));
+    CPeDiagramWindow* restored = nullptr;
+    for (CPeDiagramWindow* open : std::deque<CPeDiagramWindow*>(factory.GetWindows())) {
+        if (open->GetPersistID() == key && !restored)
+            restored = open;
+        else
+            delete open;
+    }
+    TrendDataCollectorMultiObject* collector = nullptr;
+    if (auto* area = dynamic_cast<CPeTrendWndMinMax*>(restored))
+        collector = area->GetTrendModel().GetCollector();
+    else if (auto* mixed = dynamic_cast<CPeTrendWndMixed*>(restored))
+        collector = mixed->GetTrendModel().GetCollector();
+    if (!collector) {
+        std::fprintf(stderr, "no trend window %s restored from the collection\n", argv[3]);
         return 1;
     }
-    auto* restored = dynamic_cast<CPeTrendWndMinMax*>(factory.GetWindows().front());
-    if (!restored || !restored->GetTrendModel().GetCollector())
-        return 1;
-    restored->GetTrendModel().GetCollector()->FinishPlotting();
+    collector->FinishPlotting();
     restored->SetTableShown(true);
-    restored->parentWidget()->setGeometry(470, 0, 720, 400);
+    // The trend window is a sub-window of the workspace: it is placed itself.
+    restored->setGeometry(470, 0, 720, 400);
     QApplication::processEvents();
-    const bool saved = screenshot::SavePicture(window, argv[3]);
+    const bool saved = screenshot::SavePicture(window, argv[4]);
     for (CPeDiagramWindow* open : std::deque<CPeDiagramWindow*>(factory.GetWindows()))
         delete open;
     return saved ? 0 : 1;

@@ -360,6 +360,11 @@ TEST(Diagram, TableListsSourceRowsThenCursorLinesAndTakesItsPlaceAtTheRight)
     main.headerRows = {{DiagramTableRow::Header, "Len:", "10 px"}};
     main.valueRows = {{DiagramTableRow::Value, "Max", "10.0", 0x5050C0},
                       {DiagramTableRow::Value, "Min", "0.0", 0xC05050}};
+    // A second curve of the same whole answers the same rows: they show once.
+    auto& twin =
+        f.Add(std::make_unique<VectorSource>(Sampled(0, 10, 1, [](double x) { return x + 1; })), false);
+    twin.headerRows = main.headerRows;
+    twin.valueRows = main.valueRows;
     CRefcountPtr<LabelledCursor> cursor(new LabelledCursor(f.colorer));
     cursor->SetPosition(3);
     f.diagram.AddCursor(cursor);
