@@ -119,7 +119,12 @@ TEST_F(AVWriterTest, APictureOfAnotherSizeIsPlacedAtTheTopLeftNotScaled)
 
 TEST_F(AVWriterTest, APathIsALocalFileOfThatNameNeverAProtocol)
 {
-    const QString before = QDir::currentPath();
+    // Relative names, as the tools would take them, in a folder of the test's own.
+    struct CurrentFolder
+    {
+        QString before = QDir::currentPath();
+        ~CurrentFolder() { QDir::setCurrent(before); }
+    } restore;
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     for (const char* name : {"concat:a|b", "file:c", "pipe:1"}) {
         {
@@ -130,7 +135,6 @@ TEST_F(AVWriterTest, APathIsALocalFileOfThatNameNeverAProtocol)
         EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(name)))) << name;
         EXPECT_EQ(test::ProbeClip(dir.filePath(QString::fromLatin1(name))).frames, 1) << name;
     }
-    QDir::setCurrent(before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"concat:a|b", "file:c", "pipe:1"}));
 }
