@@ -441,7 +441,23 @@ QSize ExportSize(const CDiagramStyler& styler, const CDiagramColorer& colorer, c
     const int from = std::max(1, colorer.GetDpi());
     return {styler.GetClientWidth() * dpi.dpi / from, styler.GetClientHeight() * dpi.dpi / from};
 }
+
+CPeDiagramWindow::ClipExport& InstalledClipExport()
+{
+    static CPeDiagramWindow::ClipExport clipExport;
+    return clipExport;
+}
 } // namespace
+
+QSize CPeDiagramWindow::GetExportSize(const DpiSource& dpi) const
+{
+    return m_styler ? ExportSize(*m_styler, m_colorer, dpi) : QSize();
+}
+
+void CPeDiagramWindow::SetClipExport(ClipExport clipExport)
+{
+    InstalledClipExport() = std::move(clipExport);
+}
 
 bool CPeDiagramWindow::CopyToClipboard(const DpiSource& dpi, int format)
 {
@@ -474,8 +490,10 @@ bool CPeDiagramWindow::ExportToFile(const CString& path, const DpiSource& dpi, i
     case DiagramExportFormat::TableList:
         ok = ExportData(path, format == DiagramExportFormat::TableTabs);
         break;
+    case DiagramExportFormat::Avi:
+        ok = InstalledClipExport() && InstalledClipExport()(*this, path, dpi);
+        break;
     default:
-        // AVI clips of diagrams are not offered by this program (no AVI writer).
         ok = false;
         break;
     }
@@ -747,15 +765,16 @@ void CPeDiagramWindow::OnEditCopy()
 
 void CPeDiagramWindow::OnExport()
 {
-    // AVI clips of diagrams wait for the program's AVI writer: not offered.
-    const int formats = GetExportFormats() & ~DiagramExportFormat::Avi;
+    // Clips are offered once their writer is installed.
+    const int formats = GetExportFormats() & ~(InstalledClipExport() ? 0 : DiagramExportFormat::Avi);
     CString path;
     CString extension;
     if (!ExportFileDialog(this, MakeExportFileFilter(unsigned(formats)), 1, CString(), path, extension))
         return;
     const int format = int(FormatByExt(extension));
+    // Tables and clips report their own failures (a cancelled clip reports nothing).
     if (!ExportToFile(path, MakeStandardDpiSource(), format) && format != DiagramExportFormat::TableTabs &&
-        format != DiagramExportFormat::TableList)
+        format != DiagramExportFormat::TableList && format != DiagramExportFormat::Avi)
         ReportDiagramError(this, TranslateText("CV0450", "The diagram could not be exported.") + "\n" + path);
 }
 

@@ -95,6 +95,14 @@ public:
     virtual CPeDiagramWindow* OpenNewWindow();
     virtual bool CopyToClipboard(const DpiSource& dpi, int format);
     virtual bool ExportToFile(const CString& path, const DpiSource& dpi, int format);
+    // The size of the window's copies and exports: the chart's size converted from the window's
+    // resolution to the given one.
+    QSize GetExportSize(const DpiSource& dpi) const;
+    // What writes a video clip of a window over the frames of its document (format 32); installed
+    // by the export library. Without one no clip is offered.
+    using ClipExport =
+        std::function<bool(CPeDiagramWindow& window, const CString& path, const DpiSource& dpi)>;
+    static void SetClipExport(ClipExport clipExport);
     virtual bool ExportData(const CString& path, bool tabs);
     virtual void UpdateCaption();
     virtual void RefreshObjectInView(bool markModified, int phase);

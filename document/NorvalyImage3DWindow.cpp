@@ -39,9 +39,20 @@ namespace tessaro {
 
 namespace {
 
-// The formats the export offers: pictures only. A video clip of the turning scene needs an AVI
-// writer, which this program does not have.
-constexpr unsigned kExportFormats = ExportFormatPng | ExportFormatJpeg;
+// The formats the export offers: pictures, and a video clip of the view over the document's
+// frames once the clip writer is installed.
+constexpr unsigned kExportFormats = ExportFormatPng | ExportFormatJpeg | ExportFormatAvi;
+
+NorvalyImage3DWindow::ClipExport& InstalledClipExport()
+{
+    static NorvalyImage3DWindow::ClipExport clipExport;
+    return clipExport;
+}
+
+unsigned OfferedExportFormats()
+{
+    return kExportFormats & ~(InstalledClipExport() ? 0u : unsigned(ExportFormatAvi));
+}
 
 struct ModeCommand
 {
@@ -376,19 +387,28 @@ void NorvalyImage3DWindow::OnExport()
     CString path;
     CString extension;
     const CString name = m_document ? m_document->GetImageFileName() : CString();
-    if (ExportFileDialog(this, MakeExportFileFilter(kExportFormats), 1, name, path, extension))
+    if (ExportFileDialog(this, MakeExportFileFilter(OfferedExportFormats()), 1, name, path, extension))
         ExportTo(path, extension);
+}
+
+void NorvalyImage3DWindow::SetClipExport(ClipExport clipExport)
+{
+    InstalledClipExport() = std::move(clipExport);
 }
 
 bool NorvalyImage3DWindow::ExportTo(const CString& path, const CString& extension)
 {
     const unsigned format = FormatByExt(extension);
+    const bool offered = (format & OfferedExportFormats()) != 0;
     bool written = false;
-    if ((format & kExportFormats) != 0 && !m_view->HasScene()) {
+    if (offered && !m_view->HasScene()) {
         ShowError(TranslateText("CV0751", "The 3D picture could not be made: the 3D view needs OpenGL."));
         return false;
     }
-    if ((format & kExportFormats) != 0)
+    // A clip reports its own outcome (a cancelled one nothing).
+    if (offered && format == ExportFormatAvi)
+        return m_document && InstalledClipExport()(*m_document, *m_view, path);
+    if (offered)
         written = m_view->ExportImage(path, format);
     if (!written) {
         CString message;

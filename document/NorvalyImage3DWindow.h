@@ -24,6 +24,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -64,9 +65,15 @@ public:
     // The context menu as shown (built with the commands' states, not executed).
     std::unique_ptr<QMenu> BuildContextMenu();
 
-    // Export to a file whose format the extension names (PNG or JPEG); false with a message when
-    // the format is not offered or the file cannot be written.
+    // Export to a file whose format the extension names (PNG, JPEG, or AVI when a clip writer is
+    // installed); false with a message when the format is not offered or the file cannot be
+    // written. A clip shows its own messages.
     bool ExportTo(const CString& path, const CString& extension);
+    // What writes a video clip of the view over the document's frames; installed by the export
+    // library. Without one no clip is offered.
+    using ClipExport =
+        std::function<bool(ThermoDoc& document, C3DNorvalyImageView& view, const CString& path)>;
+    static void SetClipExport(ClipExport clipExport);
 
     void OnAppMessage(const AppMessage& message) override;
     CString GetPersistID() const override { return PersistKey; }

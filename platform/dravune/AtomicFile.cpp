@@ -141,14 +141,14 @@ void AtomicFile::Discard()
 
 void AtomicFile::Fail(int error)
 {
-    Fail(SystemReason(error));
+    Fail(SystemReason(error), error);
 }
 
-void AtomicFile::Fail(const QString& reason)
+void AtomicFile::Fail(const QString& reason, int error)
 {
     m_failed = true;
     Discard();
-    throw CFileException(CString(m_path), CString(reason));
+    throw Failure(CString(m_path), CString(reason), error);
 }
 
 int AtomicFile::WriteFully(int fd, const char* data, qint64 size)
@@ -174,6 +174,26 @@ void AtomicFile::Write(const char* data, qint64 size)
         Fail(QStringLiteral("the file is not open for writing"));
     if (const int error = WriteFully(m_fd, data, size); error != 0)
         Fail(error);
+}
+
+void AtomicFile::WriteAt(qint64 position, const char* data, qint64 size)
+{
+    if (m_failed || m_committed || m_fd < 0)
+        Fail(QStringLiteral("the file is not open for writing"));
+    if (position < 0)
+        Fail(EINVAL);
+    while (size > 0) {
+        const ssize_t written = pwrite(m_fd, data, std::size_t(size), off_t(position));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            Fail(errno);
+        if (written == 0)
+            Fail(EIO);
+        data += written;
+        size -= written;
+        position += written;
+    }
 }
 
 void AtomicFile::Write(const QByteArray& data)

@@ -8,14 +8,16 @@
 // through (the file it names is replaced). A replaced file keeps its permissions; a new one gets
 // 0666 less the umask.
 //
-// Every failure is reported by a CFileException naming the file and the system's reason of the
-// call that failed ("No space left on device", "File too large"). An object destroyed without
+// Every failure is reported by a CFileException (an AtomicFile::Failure) naming the file and the system's
+// reason of the call that failed ("No space left on device", "File too large"). An object destroyed without
 // Commit removes its temporary file and leaves the target untouched.
 //
 // A file-size limit (ulimit -f) ends a process with SIGXFSZ at the write that passes it, before
 // the write can report anything: the first AtomicFile made sets that signal to be ignored (unless
 // the program installed a handler of its own), so such a write fails with "File too large" and is
 // reported like any other failure.
+#include "platform/framework/Exceptions.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -24,6 +26,20 @@ namespace tessaro {
 class AtomicFile
 {
 public:
+    // The CFileException the writer throws, with the system's error number of the call that
+    // failed (0 when no system call failed).
+    class Failure : public CFileException
+    {
+    public:
+        Failure(const CString& path, const CString& reason, int systemError)
+            : CFileException(path, reason), m_systemError(systemError)
+        {}
+        int GetSystemError() const { return m_systemError; }
+
+    private:
+        int m_systemError;
+    };
+
     // Whether a missing folder of the target is created (with its missing parents) or fails the
     // write.
     enum class Folder
@@ -50,6 +66,10 @@ public:
     // be committed.
     void Write(const QByteArray& data);
     void Write(const char* data, qint64 size);
+    // Writes bytes at a position of the file, over what is there or past its end, for writers
+    // that go back to fill in a header (a video container). It does not move the position at which
+    // Write appends. Throws CFileException as Write does.
+    void WriteAt(qint64 position, const char* data, qint64 size);
 
     // Syncs, closes and renames the temporary file into place. Throws CFileException on any
     // failure, the target then being untouched.
@@ -77,7 +97,7 @@ private:
     void Commit(bool replace);
     // Removes the temporary file and throws with the reason of the system error `error`.
     [[noreturn]] void Fail(int error);
-    [[noreturn]] void Fail(const QString& reason);
+    [[noreturn]] void Fail(const QString& reason, int error = 0);
     void Discard();
 
     QString m_path;

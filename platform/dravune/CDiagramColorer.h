@@ -6,6 +6,7 @@
 // back afterwards.
 #include "platform/dravune/DiagramInterfaces.h"
 #include "platform/dravune/DpiSource.h"
+#include "platform/dravune/TickSource.h"
 
 #include <QColor>
 #include <QFont>
@@ -64,6 +65,10 @@ public:
     int GetStyle() const { return m_style; }
     // Point size of the font (at any resolution; default 8).
     void SetFontPointSize(double points);
+    // The clock the diagram follows while it is drawn frame by frame for a clip (not owned); none
+    // otherwise.
+    void SetTimeSource(const TickSource* source) { m_timeSource = source; }
+    const TickSource* GetTimeSource() const { return m_timeSource; }
 
 private:
     DpiSource m_dpi;
@@ -72,6 +77,7 @@ private:
     ColorRef m_cursorColor = 0x008000;
     int m_style = 0;
     std::array<QColor, 3> m_screenFills; // background, field and table colours of style 0
+    const TickSource* m_timeSource = nullptr;
 };
 
 } // namespace tessaro

@@ -97,6 +97,41 @@ TEST(AtomicFileFailureTest, AFileWhoseWriteFailedCannotBeCommitted)
     ExpectOnlyTheOldFile(dir, path, "old");
 }
 
+TEST(AtomicFileTest, WritesAtAPositionFillInEarlierBytesAndCarryTheSystemsErrorNumber)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.dat"));
+    {
+        AtomicFile file(path);
+        file.WriteAt(0, "....body", 8);
+        file.WriteAt(0, "head", 4);         // back over the start
+        file.WriteAt(10, "tail", 4);        // past the end leaves a gap of zero bytes
+        file.Write(QByteArrayLiteral("!")); // appending is not moved by positioned writes
+        file.Commit();
+    }
+    EXPECT_EQ(ReadAll(path), QByteArray("!eadbody\0\0tail", 14));
+
+    AtomicFile::WriteAll(path, "old");
+    try {
+        AtomicFile inside(path + QStringLiteral("/below.dat"));
+        ADD_FAILURE() << "a file below a file was opened";
+    } catch (const AtomicFile::Failure& error) {
+        EXPECT_EQ(error.GetSystemError(), ENOTDIR);
+    }
+    {
+        const test::FileSizeLimit limit(8);
+        ASSERT_TRUE(limit.IsApplied());
+        AtomicFile file(path);
+        try {
+            file.WriteAt(4, "0123456789", 10);
+            ADD_FAILURE() << "a write past the limit succeeded";
+        } catch (const AtomicFile::Failure& error) {
+            EXPECT_EQ(error.GetSystemError(), EFBIG);
+        }
+    }
+    ExpectOnlyTheOldFile(dir, path, "old");
+}
+
 TEST(AtomicFileFailureTest, PathsAreResolvedByTheFileSystemNotAsText)
 {
     QTemporaryDir dir;
