@@ -10,6 +10,7 @@
 #include "app/CommandIds.h"
 #include "app/MainFrameAutomation.h"
 #include "app/SharedHelpers.h"
+#include "app/WindowExportHook.h"
 #include "app/WindowPlaceMemory.h"
 #include "diagrams/CPeChartData.h"
 #include "diagrams/CPeDiagram.h"
@@ -742,6 +743,10 @@ void CPeDiagramWindow::OnEditCopy()
 
 void CPeDiagramWindow::OnExport()
 {
+    if (const WindowExportHandler& exporter = WindowExportHook(); exporter && GetExportFormats() != 0) {
+        exporter(*this);
+        return;
+    }
     // AVI clips of diagrams wait for the program's AVI writer: not offered.
     const int formats = GetExportFormats() & ~DiagramExportFormat::Avi;
     CString path;
