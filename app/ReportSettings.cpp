@@ -1,6 +1,9 @@
 #include "app/ReportSettings.h"
 
 #include "platform/dravune/WinAppRegistry.h"
+#include "platform/framework/WinApp.h"
+
+#include <QWidget>
 
 #include <climits>
 #include <optional>
@@ -106,16 +109,53 @@ void ReportSettings::ResetCache()
     Cache().reset();
 }
 
+namespace {
+
+QRgb ToRgb(unsigned color)
+{
+    return qRgb(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
+} // namespace
+
+unsigned ReportSettings::GetBackgroundColor() const
+{
+    return background ? backgroundColor : kDefaultColor;
+}
+
 QRgb ReportSettings::GetBackgroundRgb() const
 {
-    return qRgb(static_cast<int>(backgroundColor & 0xFF), static_cast<int>((backgroundColor >> 8) & 0xFF),
-                static_cast<int>((backgroundColor >> 16) & 0xFF));
+    return ToRgb(backgroundColor);
 }
 
 void ReportSettings::SetBackgroundRgb(QRgb rgb)
 {
     backgroundColor = static_cast<unsigned>(qRed(rgb)) | (static_cast<unsigned>(qGreen(rgb)) << 8) |
                       (static_cast<unsigned>(qBlue(rgb)) << 16);
+}
+
+QRgb GetReportBackgroundColor()
+{
+    ReportSettings settings;
+    settings.Load();
+    return ToRgb(settings.GetBackgroundColor());
+}
+
+DpiSource MakeStandardDpiSource()
+{
+    return DpiSource{DpiSource::StandardDpi};
+}
+
+DpiSource MakeExportDpiSource()
+{
+    ReportSettings settings;
+    settings.Load();
+    if (settings.imageDpi != 0)
+        return DpiSource{settings.imageDpi};
+    const WinApp* application = WinApp::Current();
+    const QWidget* window = application ? application->GetMainWnd() : nullptr;
+    return DpiSource{window ? window->logicalDpiX() : DpiSource::StandardDpi};
 }
 
 } // namespace tessaro

@@ -4,6 +4,8 @@
 // the picture resolution. Stored in the profile section "Report" ("background", "background_color",
 // "format", "image_dpi"); one cached copy is filled by the first Load and replaced by every Save.
 // Threads: user-interface thread only (the cache has no lock).
+#include "platform/dravune/DpiSource.h"
+
 #include <QRgb>
 
 namespace tessaro {
@@ -43,9 +45,25 @@ public:
     // Forgets the cached copy: the next Load reads the profile (tests).
     static void ResetCache();
 
+    // The colour exported pictures and diagrams are laid on (0x00BBGGRR): the background colour
+    // when the background option is on, else white.
+    unsigned GetBackgroundColor() const;
     // The background colour as a Qt colour, and back.
     QRgb GetBackgroundRgb() const;
     void SetBackgroundRgb(QRgb rgb);
 };
+
+// The loaded settings' GetBackgroundColor, as a Qt colour.
+QRgb GetReportBackgroundColor();
+
+// A source of exactly 96 dpi: the target of the copies and exports of windows.
+DpiSource MakeStandardDpiSource();
+// The resolution of exported pictures: the settings' image resolution, or the main window's when
+// it is 0 (96 dpi without a main window).
+DpiSource MakeExportDpiSource();
+inline DpiSource GetExportDpiSource()
+{
+    return MakeExportDpiSource();
+}
 
 } // namespace tessaro

@@ -10,6 +10,7 @@
 #include "app/CommandIds.h"
 #include "app/MainFrameAutomation.h"
 #include "app/SharedHelpers.h"
+#include "app/WindowExportHook.h"
 #include "app/WindowPlaceMemory.h"
 #include "diagrams/CPeChartData.h"
 #include "diagrams/CPeDiagram.h"
@@ -765,6 +766,10 @@ void CPeDiagramWindow::OnEditCopy()
 
 void CPeDiagramWindow::OnExport()
 {
+    if (const WindowExportHandler& exporter = WindowExportHook(); exporter && GetExportFormats() != 0) {
+        exporter(*this);
+        return;
+    }
     // Clips are offered once their writer is installed.
     const int formats = GetExportFormats() & ~(InstalledClipExport() ? 0 : DiagramExportFormat::Avi);
     CString path;

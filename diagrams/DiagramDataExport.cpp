@@ -44,9 +44,6 @@ CString Number(double value, bool temperature, const CThermo* thermo)
 void FillDiagramTable(CTableFile& table, const CString& caption,
                       const std::vector<CPeDiagramSource*>& sources, const CThermo* thermo)
 {
-    // Numbers always with a decimal point, so that the file reads the same everywhere; the list
-    // separator is the table's.
-    CDecimalByLocale decimal(false);
     table.AddRow({caption});
     table.AddRow({});
     std::vector<SourceState> states;
@@ -100,6 +97,16 @@ void FillDiagramTable(CTableFile& table, const CString& caption,
     }
 }
 
+// The data file's table: tab-separated, or CSV with the list separator that goes with the decimal
+// sign the numbers are written with now.
+std::unique_ptr<CTableFile> MakeDiagramDataTable(bool tabs)
+{
+    if (tabs)
+        return std::make_unique<CTableFileText>();
+    return std::make_unique<CTableFileCsv>(
+        CTableFileCsv::SeparatorForDecimalSign(GetCurrentDecimalSeparator()));
+}
+
 } // namespace
 
 std::unique_ptr<CTableFile> MakeDiagramTable(bool tabs)
@@ -112,7 +119,10 @@ std::unique_ptr<CTableFile> MakeDiagramTable(bool tabs)
 CString FormatDiagramData(const CString& caption, const std::vector<CPeDiagramSource*>& sources,
                           const CThermo* thermo, bool tabs)
 {
-    const std::unique_ptr<CTableFile> table = MakeDiagramTable(tabs);
+    // The text table writes numbers with a decimal point; the CSV table with the locale's decimal
+    // sign, which its separator never equals.
+    const CDecimalByLocale decimal(!tabs);
+    const std::unique_ptr<CTableFile> table = MakeDiagramDataTable(tabs);
     FillDiagramTable(*table, caption, sources, thermo);
     return CString(table->GetText().toUtf8().constData());
 }
@@ -121,7 +131,10 @@ bool WriteDiagramData(const CString& path, const CString& caption,
                       const std::vector<CPeDiagramSource*>& sources, const CThermo* thermo, bool tabs,
                       CString* error)
 {
-    const std::unique_ptr<CTableFile> table = MakeDiagramTable(tabs);
+    // The text table writes numbers with a decimal point; the CSV table with the locale's decimal
+    // sign, which its separator never equals.
+    const CDecimalByLocale decimal(!tabs);
+    const std::unique_ptr<CTableFile> table = MakeDiagramDataTable(tabs);
     FillDiagramTable(*table, caption, sources, thermo);
     CString reason;
     if (table->WriteTo(path, reason))

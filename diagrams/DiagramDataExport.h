@@ -2,8 +2,9 @@
 // The data file of a diagram: the window caption, an empty line, the sources' captions, the axis
 // labels, then one line per point index with each source's position and value(s) side by side
 // (empty cells where a source has no more points). Tab-separated (CTableFileText), or CSV with the
-// user's list separator (CTableFileCsv); numbers always with a decimal point. Temperatures are
-// written in the display unit, other numbers with "%g". User-interface thread only.
+// user's list separator (CTableFileCsv). Numbers in the text table with a decimal point, in the CSV
+// table with the locale's decimal sign. Temperatures are written in the display unit, other numbers
+// with "%g". User-interface thread only.
 #include "platform/framework/CString.h"
 
 #include <memory>

@@ -7,20 +7,15 @@
 #include "platform/dravune/CDiagramStyler.h"
 #include "platform/dravune/CDiagramTable.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/ostrel/ExportFormat.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
+#include <QIODevice>
 #include <QMimeData>
 #include <QPainter>
-#include <QSvgGenerator>
 
 namespace tessaro {
-
-DpiSource MakeStandardDpiSource()
-{
-    return DpiSource{DpiSource::StandardDpi};
-}
 
 DiagramExporter::DiagramExporter(AnaObject* object, CPeDiagram& diagram, DpiSource dpi, int width, int height)
     : m_object(object), m_diagram(diagram), m_dpi(dpi), m_width(width), m_height(height)
@@ -32,6 +27,7 @@ DiagramExporter::DiagramExporter(AnaObject* object, CPeDiagram& diagram, DpiSour
     }
     m_width = std::max(m_width, 1);
     m_height = std::max(m_height, 1);
+    m_background = GetReportBackgroundColor();
     m_table = std::make_unique<CDiagramTable>(diagram);
     m_styler = std::make_unique<CDiagramStyler>(diagram, *m_table);
 }
@@ -49,7 +45,7 @@ void DiagramExporter::Draw(QPainter* painter, QRect& rect)
     if (!painter)
         return;
     painter->save();
-    painter->fillRect(rect, Qt::white);
+    painter->fillRect(rect, QColor::fromRgb(m_background));
     QRect chart = rect;
     if (m_object) {
         // The object's title in a band above the chart.
@@ -76,7 +72,7 @@ QImage DiagramExporter::RenderImage()
     const int dotsPerMeter = int(m_dpi.dpi / 0.0254 + 0.5);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
-    image.fill(Qt::white);
+    image.fill(QColor::fromRgb(m_background));
     QPainter painter(&image);
     QRect rect;
     Draw(&painter, rect);
@@ -86,19 +82,11 @@ QImage DiagramExporter::RenderImage()
 
 QByteArray DiagramExporter::RenderSvg()
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(QSize(m_width, m_height));
-    generator.setViewBox(QRect(0, 0, m_width, m_height));
-    generator.setResolution(m_dpi.dpi);
-    generator.setTitle(m_diagram.GetCaption().toQString());
-    QPainter painter(&generator);
-    QRect rect;
-    Draw(&painter, rect);
-    painter.end();
-    return buffer.data();
+    return RenderSvgDrawing(QSize(m_width, m_height), QRect(0, 0, m_width, m_height), m_dpi.dpi,
+                            m_diagram.GetCaption(), [this](QPainter& painter) {
+                                QRect rect;
+                                Draw(&painter, rect);
+                            });
 }
 
 bool DiagramExporter::CopyToClipboard(QWidget*, int format)
@@ -114,27 +102,39 @@ bool DiagramExporter::CopyToClipboard(QWidget*, int format)
     return true;
 }
 
+QImage DiagramExporter::RenderBitmap(QWidget* window, int alignment, QRect& rect)
+{
+    rect = QRect();
+    if (!window)
+        return QImage();
+    // The width is widened by its remainder to the alignment (video frames want even sizes or
+    // multiples of four); the diagram spreads over the widened width.
+    const int width = m_width;
+    if (alignment > 1)
+        m_width = width + width % alignment;
+    const QImage image = RenderImage();
+    rect = QRect(0, 0, m_width, m_height);
+    m_width = width;
+    return image;
+}
+
+QByteArray DiagramExporter::Encode(int format)
+{
+    if (unsigned(format) == ExportFormatMetafile)
+        return RenderSvg();
+    return EncodeRasterPicture(RenderImage(), unsigned(format));
+}
+
 bool DiagramExporter::ExportToFile(QWidget*, int format, const CString& path)
 {
-    QByteArray bytes;
-    if (format == 1 || format == 2) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!RenderImage().convertToFormat(QImage::Format_RGB32).save(&buffer, format == 1 ? "PNG" : "JPEG"))
-            return false;
-    } else if (format == 64) {
-        bytes = RenderSvg();
-    } else {
-        return false;
-    }
-    try {
-        AtomicFile file(path.toQString());
-        file.Write(bytes);
-        file.Commit();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    const QByteArray bytes = Encode(format);
+    return !bytes.isEmpty() && AtomicFile::TryWriteAll(path.toQString(), bytes);
+}
+
+bool DiagramExporter::ExportToStream(int format, QIODevice& stream)
+{
+    const QByteArray bytes = Encode(format);
+    return !bytes.isEmpty() && stream.write(bytes) == bytes.size();
 }
 
 } // namespace tessaro

@@ -1,9 +1,10 @@
 #pragma once
 // DiagramExporter: renders a diagram (with its details table when asked) at a given size and
-// resolution for copies and files: PNG and JPEG pictures, SVG drawings (the vector picture of this
-// desktop) and the clipboard (a picture, or the drawing as SVG beside it). The object's title
-// heads the picture. It draws through a table and styler of its own, so the window's screen state
-// is left alone. User-interface thread only.
+// resolution, over the report background colour, for copies, files and streams: PNG and JPEG pictures, SVG
+// drawings (the vector picture of this desktop) and the clipboard (a picture, or the drawing as SVG beside
+// it). The object's title heads the picture. It draws through a table and styler of its own, so the window's
+// screen state is left alone. User-interface thread only.
+#include "app/ReportSettings.h"
 #include "platform/dravune/DpiSource.h"
 #include "platform/framework/CString.h"
 
@@ -12,6 +13,7 @@
 
 #include <memory>
 
+class QIODevice;
 class QPainter;
 class QWidget;
 
@@ -21,9 +23,6 @@ class AnaObject;
 class CDiagramStyler;
 class CDiagramTable;
 class CPeDiagram;
-
-// A source of exactly 96 dpi (copies and exports of windows).
-DpiSource MakeStandardDpiSource();
 
 class DiagramExporter
 {
@@ -50,13 +49,23 @@ public:
     // Format 1 PNG, 2 JPEG, 64 the SVG drawing; written through a temporary file. False when it cannot
     // be written or for another format.
     bool ExportToFile(QWidget* window, int format, const CString& path);
+    // The same into a stream (report frames).
+    bool ExportToStream(int format, QIODevice& stream);
+    // The picture for a window (null without one), its width widened by its remainder to the
+    // alignment (301 at alignment 4 becomes 302, 303 becomes 306); `rect` receives the picture's
+    // rectangle.
+    QImage RenderBitmap(QWidget* window, int alignment, QRect& rect);
 
 private:
+    // The file contents of a format; empty for another format or when nothing could be drawn.
+    QByteArray Encode(int format);
+
     AnaObject* m_object;
     CPeDiagram& m_diagram;
     DpiSource m_dpi;
     int m_width;
     int m_height;
+    QRgb m_background = 0;
     std::unique_ptr<CDiagramTable> m_table;
     std::unique_ptr<CDiagramStyler> m_styler;
 };

@@ -8,6 +8,7 @@
 #include "app/IVisualTheme.h"
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
+#include "app/WindowExportHook.h"
 #include "app/WindowPlaceMemory.h"
 #include "document/CCollection.h"
 #include "document/ImageSequence.h"
@@ -31,12 +32,10 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
-#include <QSaveFile>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -644,15 +643,9 @@ void PreviewPictureWindow::OnCopy()
 
 void PreviewPictureWindow::OnExport()
 {
-    const QString path =
-        QFileDialog::getSaveFileName(this, TranslateText("M0138", "Export").toQString(), QString(),
-                                     QStringLiteral("PNG (*.png);;JPEG (*.jpg *.jpeg);;BMP (*.bmp)"));
-    if (path.isEmpty())
-        return;
-    QSaveFile file(path);
-    const QImage image = RenderDrawing();
-    if (image.isNull() || !file.open(QIODevice::WriteOnly) || !image.save(&file) || !file.commit())
-        PEMessageBox(CString(QStringLiteral("%1 cannot be written.").arg(path)), PE_MB_OK | PE_MB_ICONERROR);
+    // The drawing's export (file kinds, dialog, writers) is installed by the reports at start-up.
+    if (const WindowExportHandler& exporter = WindowExportHook())
+        exporter(*this);
 }
 
 void PreviewPictureWindow::OnShowInNewWindow()

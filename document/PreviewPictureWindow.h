@@ -14,6 +14,7 @@
 #include "app/AppMessageSender.h"
 #include "app/AppMessageSubscriber.h"
 #include "app/CommandIds.h"
+#include "app/IDrawing.h"
 #include "app/MdiChildFrame.h"
 #include "app/WindowPlaceInfo.h"
 #include "app/WindowWithPlace.h"
@@ -39,7 +40,8 @@ class ThermoDoc;
 class PreviewPictureWindow : public MdiChildFrame,
                              public IPersistentImpl<PreviewPictureWindow>,
                              public AppMessageSubscriber,
-                             public AppMessageSender
+                             public AppMessageSender,
+                             public IDrawing
 {
     Q_OBJECT
 public:
@@ -112,8 +114,8 @@ public:
     void RedrawNow();
     // The window's drawing: the size of the shown picture (the view's size without one), and the
     // picture drawn into a rectangle.
-    QSize GetDrawingSize() const;
-    void Draw(QPainter& painter, const QRect& rect) const;
+    QSize GetDrawingSize() const override;
+    void Draw(QPainter& painter, const QRect& rect) const override;
     QImage RenderDrawing() const;
 
     // The window's current place (its normal rectangle in the MDI area).

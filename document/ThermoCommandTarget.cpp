@@ -82,7 +82,6 @@ const std::vector<CommandId>& ThermoCommandTarget::GetDisabledCommands()
                                     ID_SAVE_EMISSIVITY_MAP,
                                     ID_EDIT_UNDO,
                                     ID_EDIT_REDO,
-                                    ID_EDIT_EXPORT,
                                     ID_EDIT_COPY_WITH_DETAILS,
                                     ID_VIEW_3D,
                                     ID_VIEW_ROTATE_RIGHT,
@@ -135,7 +134,6 @@ bool ThermoCommandTarget::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
             // Printing runs only when sent to the view directly; menus show it disabled.
             .OnUpdate(ID_FILE_PRINT, &ThermoCommandTarget::OnUpdateDisabled)
             .OnUpdate(ID_FILE_PRINT_PREVIEW, &ThermoCommandTarget::OnUpdateDisabled)
-            .OnEx(ID_EDIT_EXPORT, &ThermoCommandTarget::OnExport)
             .On(ID_VIEW_IMAGE_INFO, &ThermoCommandTarget::OnImageInformation)
             .OnUpdate(ID_VIEW_IMAGE_INFO, &ThermoCommandTarget::OnUpdateImageInformation)
             .On(ID_FILE_SAVE_IMAGE_AS, &ThermoCommandTarget::OnSaveImageAs)
@@ -150,8 +148,7 @@ bool ThermoCommandTarget::DispatchCmdMsg(CommandId id, int code, CmdUI* ui)
             .On(ID_SEQUENCE_AGGREGATE, &ThermoCommandTarget::OnSequenceAggregate)
             .OnUpdate(ID_SEQUENCE_AGGREGATE, &ThermoCommandTarget::OnUpdateSequenceAggregate);
         for (CommandId command : GetDisabledCommands()) {
-            if (command != ID_EDIT_EXPORT)
-                built.On(command, &ThermoCommandTarget::OnDisabled);
+            built.On(command, &ThermoCommandTarget::OnDisabled);
             built.OnUpdate(command, &ThermoCommandTarget::OnUpdateDisabled);
         }
         return built;
@@ -385,12 +382,6 @@ void ThermoCommandTarget::OnUpdateObjectCommand(CmdUI* ui)
 }
 
 void ThermoCommandTarget::OnDisabled() {}
-
-bool ThermoCommandTarget::OnExport(CommandId)
-{
-    // Export is not offered for the image window; the command counts as handled.
-    return true;
-}
 
 void ThermoCommandTarget::OnUpdateDisabled(CmdUI* ui)
 {

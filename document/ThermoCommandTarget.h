@@ -83,7 +83,6 @@ private:
     void OnUpdateObjectCommand(CmdUI* ui);
     AnaObject* GetCurrentObject() const;
     void OnDisabled();
-    bool OnExport(CommandId id);
     void OnUpdateDisabled(CmdUI* ui);
     // Runs or answers a registered image command; false when `id` is none.
     bool DispatchImageCommand(CommandId id, int code, CmdUI* ui);

@@ -64,7 +64,7 @@ bool CTableFileClipText::Copy(CString& error) const
 }
 
 CTableFileCsv::CTableFileCsv()
-    : m_separator(QLocale().decimalPoint() == QStringLiteral(",") ? QLatin1Char(';') : QLatin1Char(','))
+    : m_separator(SeparatorForDecimalSign(QLocale().decimalPoint() == QStringLiteral(",") ? ',' : '.'))
 {}
 
 QString CTableFileCsv::FormatRow(const QStringList& cells) const

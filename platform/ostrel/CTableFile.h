@@ -60,6 +60,12 @@ public:
 
     CTableFileCsv();
     explicit CTableFileCsv(QChar separator) : m_separator(separator) {}
+    // The list separator that goes with numbers written with the decimal sign: ";" for a decimal
+    // comma, else ",", so that a number never splits into two cells.
+    static QChar SeparatorForDecimalSign(char decimalSign)
+    {
+        return decimalSign == ',' ? QLatin1Char(';') : QLatin1Char(',');
+    }
     QChar GetSeparator() const { return m_separator; }
     QString GetText() const override;
 

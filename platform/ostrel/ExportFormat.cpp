@@ -3,10 +3,14 @@
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/framework/ModalRunner.h"
 
+#include <QBuffer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QSvgGenerator>
 
 #include <array>
 
@@ -65,6 +69,47 @@ CString ExtensionOfFormat(unsigned format)
         if (entry.format == format)
             return CString(ExtensionOfPattern(PatternsOf(entry).front()).toUtf8().constData());
     return {};
+}
+
+bool IsFormatWithPlacement(unsigned format)
+{
+    return format == ExportFormatPng || format == ExportFormatJpeg || format == ExportFormatMetafile;
+}
+
+QByteArray EncodeRasterPicture(const QImage& image, unsigned format)
+{
+    const char* type = format == ExportFormatPng ? "PNG" : format == ExportFormatJpeg ? "JPEG" : nullptr;
+    if (!type || image.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.convertToFormat(QImage::Format_RGB32).save(&buffer, type))
+        return {};
+    return bytes;
+}
+
+QByteArray RenderSvgDrawing(const QSize& size, const QRect& viewBox, int dpi, const CString& title,
+                            const std::function<void(QPainter&)>& draw)
+{
+    if (size.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size);
+    generator.setViewBox(viewBox);
+    if (dpi > 0)
+        generator.setResolution(dpi);
+    if (!title.IsEmpty())
+        generator.setTitle(title.toQString());
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return {};
+    draw(painter);
+    painter.end();
+    return buffer.data();
 }
 
 CString MakeExportFileFilter(unsigned kinds)

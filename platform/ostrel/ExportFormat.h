@@ -7,6 +7,13 @@
 // metafile" (64) is an SVG drawing, the vector picture format of this desktop.
 #include "platform/framework/CString.h"
 
+#include <QByteArray>
+#include <QRect>
+
+#include <functional>
+
+class QImage;
+class QPainter;
 class QWidget;
 
 namespace tessaro {
@@ -29,6 +36,16 @@ enum e_ExportFormat : unsigned
 unsigned FormatByExt(const CString& extension);
 // The extension (without dot) a format is written with; empty for none or a set of several.
 CString ExtensionOfFormat(unsigned format);
+// Whether a thermal image exported in the format is a picture, whose placement and scale are
+// asked before it is written (PNG, JPEG, SVG); tables, binary data and MATLAB files are not.
+bool IsFormatWithPlacement(unsigned format);
+// The picture encoded in a raster format (PNG 1, JPEG 2, without alpha); empty for another format
+// or a null picture.
+QByteArray EncodeRasterPicture(const QImage& image, unsigned format);
+// An SVG drawing of `size` showing `viewBox`, drawn by `draw`; `dpi` 0 keeps the generator's
+// resolution. Empty when the drawing cannot be made.
+QByteArray RenderSvgDrawing(const QSize& size, const QRect& viewBox, int dpi, const CString& title,
+                            const std::function<void(QPainter&)>& draw);
 // The file-dialog filter over the formats in `kinds`, in ascending format order:
 // "PNG picture (*.png)|*.png|...||". Empty ("||"-less) when no known format is in the set.
 CString MakeExportFileFilter(unsigned kinds);

@@ -130,6 +130,30 @@ TEST_F(ReportSettingsTest, ABrokenValueIsLoggedOnceInTheEventLog)
     EXPECT_EQ(log.count("Report\\image_dpi \"lots\""), 1) << log.toStdString();
 }
 
+TEST_F(ReportSettingsTest, ExportsUseTheColourOnlyWithTheBackgroundOnAndTheStoredResolution)
+{
+    ReportSettings settings;
+    settings.backgroundColor = 0x204060;
+    settings.background = 0;
+    EXPECT_EQ(settings.GetBackgroundColor(), 0xFFFFFFu);
+    settings.background = 1;
+    EXPECT_EQ(settings.GetBackgroundColor(), 0x204060u);
+
+    settings.imageDpi = 300;
+    ASSERT_TRUE(settings.Save());
+    EXPECT_EQ(GetReportBackgroundColor(), qRgb(0x60, 0x40, 0x20));
+    EXPECT_EQ(MakeExportDpiSource().dpi, 300);
+    EXPECT_EQ(GetExportDpiSource().dpi, 300);
+    EXPECT_EQ(MakeStandardDpiSource().dpi, 96);
+
+    // 0: the main window's resolution; a program without one draws at 96 dpi.
+    settings.imageDpi = 0;
+    settings.background = 0;
+    ASSERT_TRUE(settings.Save());
+    EXPECT_EQ(MakeExportDpiSource().dpi, 96);
+    EXPECT_EQ(GetReportBackgroundColor(), qRgb(0xFF, 0xFF, 0xFF));
+}
+
 TEST_F(ReportSettingsTest, TheColourConvertsBetweenTheStoredWordAndQt)
 {
     ReportSettings settings;

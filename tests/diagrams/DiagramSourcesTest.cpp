@@ -2,6 +2,7 @@
 // value-axis ranges (auto scale, threshold, density), the envelope of a rectangle, and the data
 // file of a diagram.
 #include "DiagramTestSupport.h"
+#include "tests/common/NumericLocaleScope.h"
 
 #include "diagrams/CPeDiagramSourceEnvelope.h"
 #include "diagrams/CPeDiagramSourceHist.h"
@@ -10,7 +11,6 @@
 #include "platform/norvaly/CThermo.h"
 
 #include <QFile>
-#include <QLocale>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -150,32 +150,30 @@ TEST_F(DiagramSourcesTest, DataFileFillsShorterSourcesWithEmptyCellsAndWritesHis
               4);
 }
 
-// The CSV file of a profile: the list separator follows the user's locale (";" where the decimal
-// sign is a comma, with cells holding it quoted), numbers keep the decimal point.
-TEST_F(DiagramSourcesTest, ProfileCsvFollowsTheLocalesListSeparatorAndKeepsTheDecimalPoint)
+// The CSV file of a profile: numbers with the decimal sign of the user's locale, and the list
+// separator that goes with it (";" beside a decimal comma, with cells holding it quoted).
+TEST_F(DiagramSourcesTest, ProfileCsvFollowsTheLocalesDecimalSignAndListSeparator)
 {
     AnaProfObj* line = AddLine({0, 3}, {3, 3});
     document.GetCoordinateSystem().SetCoordinateSystem(0.25, 0.25, CCoordinateSystem::unitMeter);
     CPeDiagramSourceProf profile(line, false, 0x808080);
     struct Case
     {
-        QLocale locale;
+        const char* locale;
         const char* expected;
     };
     const Case cases[] = {
-        {QLocale(QLocale::English, QLocale::UnitedStates), "profile-point-decimal.csv"},
-        {QLocale(QLocale::German, QLocale::Germany), "profile-comma-decimal.csv"},
+        {"C.UTF-8", "profile-point-decimal.csv"},
+        {"de_DE.UTF-8", "profile-comma-decimal.csv"},
     };
-    const QLocale previous;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     for (const Case& c : cases) {
-        QLocale::setDefault(c.locale);
+        const test::NumericLocaleScope locale(c.locale);
         const QString path = folder.filePath(c.expected);
         CString error;
         const bool written = WriteDiagramData(CString(path.toUtf8().constData()), "Profile; \"Line 1\"",
                                               {&profile}, document.GetThermo(), false, &error);
-        QLocale::setDefault(previous);
         ASSERT_TRUE(written) << error.GetString();
         QFile actual(path);
         QFile expected(QStringLiteral(CALVETRO_SOURCE_DIR "/tests/diagrams/expected/") + c.expected);

@@ -17,6 +17,7 @@
 #include "platform/norvaly/CThermo.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QImage>
@@ -248,6 +249,44 @@ TEST_F(DiagramWindowTest, AWindowCopiesExportsAndPrints)
     printer.setOutputFileName(pdf);
     ASSERT_TRUE(window->PrintTo(printer));
     EXPECT_GT(QFile(pdf).size(), 1000);
+}
+
+TEST_F(DiagramWindowTest, TheExporterTakesThePresetSizeAndWidensVideoFrames)
+{
+    AnaProfObj* line = AddLine({2, 3}, {20, 3});
+    auto* window = Open<CPeDiagramWndProfile>(line);
+
+    DiagramExporter preset(line, *window->GetDiagram(), DpiSource{192}, 0, 0);
+    EXPECT_EQ(QSize(preset.GetWidth(), preset.GetHeight()), QSize(948, 360));
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(preset.ExportToStream(1, png));
+    EXPECT_EQ(QImage::fromData(png.data(), "PNG").size(), QSize(948, 360));
+    QBuffer svg;
+    svg.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(preset.ExportToStream(64, svg));
+    EXPECT_TRUE(svg.data().contains("<svg"));
+    QBuffer refused;
+    refused.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(preset.ExportToStream(8, refused));
+    EXPECT_TRUE(refused.data().isEmpty());
+
+    // The width grows by its remainder to the alignment.
+    const struct
+    {
+        int width;
+        int alignment;
+        int expected;
+    } cases[] = {{301, 4, 302}, {303, 4, 306}, {300, 4, 300}, {301, 1, 301}};
+    for (const auto& c : cases) {
+        DiagramExporter exporter(line, *window->GetDiagram(), DpiSource{96}, c.width, 150);
+        QRect rect;
+        const QImage image = exporter.RenderBitmap(window, c.alignment, rect);
+        EXPECT_EQ(image.size(), QSize(c.expected, 150)) << c.width << " at " << c.alignment;
+        EXPECT_EQ(rect, QRect(0, 0, c.expected, 150));
+        EXPECT_EQ(exporter.GetWidth(), c.width);
+        EXPECT_TRUE(exporter.RenderBitmap(nullptr, c.alignment, rect).isNull());
+    }
 }
 
 TEST_F(DiagramWindowTest, SwitchingTheScanDirectionRecomputesEveryEnvelopeOfTheRectangle)

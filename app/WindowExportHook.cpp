@@ -1,0 +1,11 @@
+#include "app/WindowExportHook.h"
+
+namespace tessaro {
+
+WindowExportHandler& WindowExportHook()
+{
+    static WindowExportHandler handler;
+    return handler;
+}
+
+} // namespace tessaro
