@@ -76,6 +76,13 @@ CDateTime FrameTime(const CThermo& frame)
     return CDateTime::FromQDateTime(frame.UTCDateTime());
 }
 
+void LogWorkerListenerError(const char* what)
+{
+    SystemLog::Instance().RepeatedError(RealtimeSupplyThread::ErrorId,
+                                        TranslateText("CV0114", "Live frame listener failed:") + " " + what,
+                                        CDateTime::GetUTCSystemTime());
+}
+
 void LogDrainError(const char* what)
 {
     SystemLog::Instance().RepeatedError(RealtimeSupplyThread::ErrorId,
@@ -152,6 +159,32 @@ RealtimeSupply::~RealtimeSupply()
     ThermoDocRealtimeSupply::DetachAllFrom(this);
     Destroy(m_parameters.source);
     m_thread.StopThread();
+}
+
+void RealtimeSupply::AddSink(RealtimeSupplyEventSink& sink) const
+{
+    EventSourceT::AddSink(sink);
+    m_workerSinks.AddSink(sink);
+}
+
+void RealtimeSupply::RemoveSink(RealtimeSupplyEventSink& sink) const
+{
+    m_workerSinks.RemoveSink(sink);
+    EventSourceT::RemoveSink(sink);
+}
+
+void RealtimeSupply::NotifyWorkerSinks(void (RealtimeSupplyEventSink::*operation)(RealtimeSupply*,
+                                                                                  ProcessFrameArgs*),
+                                       ProcessFrameArgs& args)
+{
+    // The source tells every listener before it passes the first failure on; the frame goes on.
+    try {
+        m_workerSinks.NotifySinks(operation, this, &args);
+    } catch (const std::exception& error) {
+        LogWorkerListenerError(error.what());
+    } catch (...) {
+        LogWorkerListenerError("unknown error");
+    }
 }
 
 double RealtimeSupply::GetAcquisitionFps() const
@@ -450,7 +483,8 @@ void RealtimeSupply::DeliverDrained(CThermoPtr frame, bool nextWaiting, std::int
     delivered.shown = (flags & DeliverShow) != 0;
     delivered.processing = (flags & DeliverAppend) != 0;
     const QPointer<RealtimeSupply> alive(this);
-    NotifySinks(&RealtimeSupplyEventSink::OnFrameDelivered, this, &delivered);
+    ListenerErrorLog::Guard(
+        [&] { NotifySinks(&RealtimeSupplyEventSink::OnFrameDelivered, this, &delivered); });
     if (alive)
         m_statistics.OnFrameDelivered(*frame, delivered.processing, delivered.shown);
 }

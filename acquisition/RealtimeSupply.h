@@ -11,11 +11,15 @@
 // The live document owns its supply (SetRealtimeSupply in ThermoDocLiveSource.h); at most one
 // exists per document, and Create replaces the previous one.
 //
-// Listeners (RealtimeSupplyEventSink) register through the supply's thread-safe event source.
-// OnProcessFrame and OnFrameProcessed are called on the worker thread under the source's lock:
-// a listener must never wait for the user-interface thread (no blocking queued call, no modal
-// window); it hands work over with RunLater only. The supply itself reaches the user-interface
-// thread only through posted window messages (RealtimeSupplyWindowEvent).
+// Listeners (RealtimeSupplyEventSink) register through the supply's AddSink and RemoveSink, which
+// enter them in two thread-safe event sources: the worker's (OnProcessFrame and OnFrameProcessed,
+// on the worker thread under that source's lock) and the user-interface thread's (every other
+// operation, the supply's own base). Each has its own lock, so the display drain never waits for a
+// worker pass that evaluates automation. A worker listener must never wait for the user-interface
+// thread (no blocking queued call, no modal window); it hands work over with RunLater only. A
+// listener that throws is reported and the frame still goes to the other listeners, the next
+// passes and the document. The supply itself reaches the user-interface thread only through
+// posted window messages (RealtimeSupplyWindowEvent).
 //
 // Creating or destroying a supply is not re-entrant: while a supply is being constructed (it
 // pumps events for up to 10 s waiting for the first frame) IsChangeInProgress is true, Create
@@ -75,6 +79,15 @@ public:
     RealtimeSupply(const RealtimeSupply&) = delete;
     RealtimeSupply& operator=(const RealtimeSupply&) = delete;
 
+    // Registers the listener in both event sources (see above); RemoveSink takes it out of both
+    // and, called outside the worker, returns once a worker pass in progress has ended.
+    void AddSink(RealtimeSupplyEventSink& sink) const;
+    void RemoveSink(RealtimeSupplyEventSink& sink) const;
+    // Tells the worker listeners of one step of a frame (OnProcessFrame or OnFrameProcessed);
+    // worker thread. A failing listener is reported; the others are still told.
+    void NotifyWorkerSinks(void (RealtimeSupplyEventSink::*operation)(RealtimeSupply*, ProcessFrameArgs*),
+                           ProcessFrameArgs& args);
+
     void Start();
     void Stop();
     bool IsRunning() const { return m_running; }
@@ -130,6 +143,8 @@ private:
     void StartIdleTimer();
     void EndSettingsAdjustment(const AppMessage& message);
 
+    // The worker's listeners: the same as the base source's, with a lock of its own.
+    EventSourceT<RealtimeSupplyEventSink> m_workerSinks{true};
     RealtimeSupplyThread m_thread;
     RealtimeFrameStatistics m_statistics;
     RealtimeSupplyParameters m_parameters;

@@ -3,11 +3,13 @@
 // records its operations pass. Every operation takes the supply first and does nothing by default.
 //
 // Threads: OnProcessFrame and OnFrameProcessed run on the live-frame worker thread, every other
-// operation on the user-interface thread. All of them are called through the supply's event
-// source, which holds its lock while the listeners run. A listener therefore must never wait for
-// the user-interface thread: no blocking queued call, no modal window, no wait on a lock that
-// the user-interface thread may hold while it adds or removes listeners or stops the supply.
-// Work meant for the user-interface thread is handed over with RunLater (a queued call) only.
+// operation on the user-interface thread. Each group is called through an event source of its own
+// (the supply registers a listener in both), which holds its lock while the listeners run. A
+// listener therefore must never wait for the user-interface thread: no blocking queued call, no
+// modal window, no wait on a lock that the user-interface thread may hold while it adds or removes
+// listeners or stops the supply. Work meant for the user-interface thread is handed over with
+// RunLater (a queued call) only. A listener that throws is reported; the frame still reaches the
+// other listeners and the document.
 #include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/norvaly/CThermo.h"
 

@@ -212,10 +212,10 @@ void RealtimeSupplyThread::ProcessFrame(const CThermoPtr& raw)
     args.delay = m_processingRate.Delay();
     for (int pass = 0; pass < 3; ++pass) {
         args.pass = pass;
-        m_owner.NotifySinks(&RealtimeSupplyEventSink::OnProcessFrame, &m_owner, &args);
+        m_owner.NotifyWorkerSinks(&RealtimeSupplyEventSink::OnProcessFrame, args);
     }
     args.pass = 2;
-    m_owner.NotifySinks(&RealtimeSupplyEventSink::OnFrameProcessed, &m_owner, &args);
+    m_owner.NotifyWorkerSinks(&RealtimeSupplyEventSink::OnFrameProcessed, args);
 
     QueueFrame(processed, raw, processing, generation);
 }

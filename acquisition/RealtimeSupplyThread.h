@@ -11,17 +11,18 @@
 // low. When it is full, a frame carrying pending action executions replaces the oldest queued
 // frame that carries none; other frames are dropped.
 //
-// Failures: every exception of one frame's processing (recomposer, listeners, averaging) is caught
-// at the frame loop, written to the event log once per text (SystemLog::RepeatedError) and the
-// frame is dropped; the loop goes on with the next frame.
+// Failures: a listener that throws is reported by the supply (NotifyWorkerSinks) and the frame goes
+// on. Every other exception of one frame's processing (recomposer, averaging) is caught at the
+// frame loop, written to the event log once per text (SystemLog::RepeatedError) and the frame is
+// dropped; the loop goes on with the next frame.
 //
 // Threads: the driver's acquisition threads write the buffer; ProcessFrames and everything it
 // calls run on the worker; Reset, PopFrame, ClearQueue, GetStats, ClearTargetWindow and StopThread
 // come from the user-interface thread. m_mutex guards the queue, both counters, the last processing
 // time and the timing statistics; the target window is read and written by atomic exchange, and
 // m_postMutex makes clearing it wait for a post in progress, so that after ClearTargetWindow no
-// message reaches the old window. Listeners run on the worker under the supply's event-source
-// lock and must never wait for the user-interface thread.
+// message reaches the old window. Listeners run on the worker under the lock of the supply's
+// worker event source and must never wait for the user-interface thread.
 #include "acquisition/FrameTimingStatistics.h"
 #include "acquisition/ProcessingIntervalStamper.h"
 #include "platform/dravune/CDateTime.h"

@@ -6,14 +6,21 @@
 // objects as monitored while conditions measure them, and passes the condition engine's events on
 // to its listeners (ActionFunctionMonitorEventSink).
 //
-// One monitor exists, a member of ProcessControlMode. Start keeps the session and follows the live
-// document; frames are evaluated only once automation mode has started (EnableProcessing); Stop
-// ends both. The document is followed through bus messages while running.
+// One monitor exists, a member of ProcessControlMode. Start activates the session's sets and
+// follows the live document; frames are evaluated only once automation mode has started
+// (EnableProcessing); Stop ends both and is the only place that deactivates the sets, so a live
+// document replaced while automation runs is followed again with its sets active. The document is
+// followed through bus messages while running.
+//
+// Failures: an error while a frame is evaluated, or one a listener throws, is written to the event
+// log (aggregated, id 64) and the next frame is evaluated normally.
 //
 // Threads: Start, Stop, EnableProcessing, the bus messages and document changes run on the
 // user-interface thread; OnProcessFrame runs on the live-frame worker. One mutex serialises them;
 // the condition events reach the listeners on the worker with that mutex held (lock order: the
-// monitor, then the listener's own lock).
+// monitor, then the listener's own lock). Joining or leaving a supply waits for its worker pass in
+// progress, so the monitor subscribes, unsubscribes and tells its listeners of a document outside
+// its mutex, and clears the session's data under it afterwards.
 #include "acquisition/RealtimeSupplyEventSink.h"
 #include "app/AppMessageSubscriber.h"
 #include "automation/ActionFunctionMonitorEventSink.h"
@@ -22,11 +29,15 @@
 #include "platform/dravune/RefCount.h"
 #include "platform/zentaro/ActionConditionEventSink.h"
 
+#include <memory>
+
 namespace tessaro {
 
-class CDateTime;
+class CThermo;
 class DAQDevicePool;
 class NorvalyAutomationCache;
+class NorvalyMeasurementWithCacheThermoProbeValueSource;
+struct NorvalyAutomationState;
 class ProbedThermoImage;
 class ProcessControlMode;
 class ProcessControlSession;
@@ -68,6 +79,20 @@ public:
     void OnConditionStateChanged(ActionFunction* condition) override;
 
 private:
+    // A new snapshot of the followed document for the session; the value source on first use.
+    void RebuildProbedDocument();
+    // Tells the listeners of the followed document, then marks its objects as monitored.
+    void NotifyDocumentAttached();
+    // Marks the followed document's analysis objects (labels aside) while the sets measure them.
+    void SetObjectsMonitored(bool on);
+    // One processing frame of the running session (worker thread, mutex held).
+    void ProcessFrame(CThermo& frame, double interval);
+    // The sets on the frame with its state `state` (probed image null: none).
+    void EvaluateFrame(double time, ProbedThermoImage* probed, const CThermo& frame, double interval,
+                       NorvalyAutomationState& state);
+    // Whether the session's sets measure the document's analysis objects (mutex held).
+    bool MeasuresObjects() const;
+
     ProcessControlMode& m_mode;
     EventSourceT<ActionFunctionMonitorEventSink> m_listeners{true};
     CRefcountPtr<ProcessControlSession> m_session;
@@ -77,6 +102,8 @@ private:
     CRefcountPtr<PTZDevice> m_ptzDevice;
     RealtimeSupply* m_liveSource = nullptr;
     CRefcountPtr<NorvalyAutomationCache> m_cache;
+    // The value source the session's slot points to while a document is followed.
+    std::unique_ptr<NorvalyMeasurementWithCacheThermoProbeValueSource> m_valueSource;
     mutable CMutex m_mutex;
 };
 

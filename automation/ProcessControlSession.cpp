@@ -5,16 +5,22 @@
 #include "app/Project.h"
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
+#include "automation/ActionFunctionMonitor.h"
+#include "automation/ConditionSetStorage.h"
+#include "automation/ProcessControlMode.h"
 #include "automation/ThermoProbeMeasurementCache.h"
 #include "corrections/ThermoDocProbedDataCopy.h"
 #include "document/ThermoDoc.h"
 #include "filters/ThermoDocProbedData.h"
 #include "platform/dravune/CDateTime.h"
+#include "platform/dravune/SettingsProfile.h"
+#include "platform/framework/Exceptions.h"
 #include "platform/norvaly/NorvalyAutomationCache.h"
 #include "platform/zentaro/ActionConditionSet.h"
 #include "platform/zentaro/ActionMeasurementSet.h"
 #include "platform/zentaro/ActionRoutineSet.h"
 #include "platform/zentaro/PTZPatrol.h"
+#include "platform/zentaro/RealtimeFactory.h"
 
 #include <algorithm>
 #include <utility>
@@ -161,12 +167,32 @@ void ProcessControlSession::SetPatrol(const CRefcountPtr<PTZPatrol>& patrol)
 
 bool ProcessControlSession::LoadConditions()
 {
-    return true;
+    try {
+        const ActionConditionFactory& factory = RealtimeFactory::Instance().GetActionConditionFactory();
+        const CRefcountPtr<SettingsProfile> section = Project::Instance().GetSection(ConditionSetSection);
+        ReadConditionSet(*section, *m_conditions, factory);
+        return true;
+    } catch (const CException& error) {
+        SystemLog::Instance().Error(
+            FormatString("Loading conditions failed. Error:\n'%s'", error.GetErrorMessage().GetString()),
+            CDateTime::GetUTCSystemTime());
+        return false;
+    }
 }
 
 bool ProcessControlSession::AutoStartConditionMonitor()
 {
-    return true;
+    try {
+        ProcessControlMode::Instance().GetConditionMonitor().Start(true, *this);
+        return true;
+    } catch (const CException& error) {
+        SystemLog::Instance().Error(
+            FormatString(
+                TranslateText("TA001806", "Condition monitor auto-start failed. Error:\n'%s'").GetString(),
+                error.GetErrorMessage().GetString()),
+            CDateTime::GetUTCSystemTime());
+        return false;
+    }
 }
 
 // ---- Action routines ----------------------------------------------------------------------------

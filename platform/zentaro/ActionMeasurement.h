@@ -31,6 +31,8 @@ public:
     virtual bool Measure(int pass, ProbedThermoImage* image, double interval, double& value) = 0;
     // The longest time, in seconds, the measurement looks back (its time shift); 0 for none.
     virtual double GetMaxPastMeasurementTime() const { return 0.0; }
+    // What it reads (ActionFunction::Trait bits): the probed image, DAQ inputs, ...; 0 for nothing.
+    virtual int GetTraits() const { return 0; }
 };
 
 } // namespace tessaro

@@ -1,5 +1,6 @@
 #include "platform/zentaro/ActionMeasurementSet.h"
 
+#include "platform/zentaro/ActionFunction.h"
 #include "platform/zentaro/ActionMeasurementThermoProbe.h"
 
 #include <algorithm>
@@ -46,6 +47,23 @@ double ActionMeasurementSet::GetMaxPastMeasurementTime() const
     for (const auto& measurement : m_measurements)
         longest = std::max(longest, measurement->GetMaxPastMeasurementTime());
     return longest;
+}
+
+bool ActionMeasurementSet::CheckTraitPresent(int traits) const
+{
+    return std::any_of(m_measurements.begin(), m_measurements.end(), [traits](const auto& measurement) {
+        return (measurement->GetTraits() & traits) != 0;
+    });
+}
+
+void ActionMeasurementSet::Activate(const ActionIO& io)
+{
+    CheckActionIO(io,
+                  {CheckTraitPresent(ActionFunction::TraitDAQ),
+                   CheckTraitPresent(ActionFunction::TraitPanTilt),
+                   CheckTraitPresent(ActionFunction::TraitPython)},
+                  "The automation measurements");
+    m_io = io;
 }
 
 void ActionMeasurementSet::Update(int pass, ProbedThermoImage* image, double interval,

@@ -10,6 +10,7 @@
 // Reference counted (thread-safe counts); changed and updated by one thread at a time.
 #include "platform/dravune/RefCount.h"
 #include "platform/norvaly/NorvalyMeasurementValue.h"
+#include "platform/zentaro/ActionIO.h"
 #include "platform/zentaro/ActionMeasurement.h"
 #include "platform/zentaro/ThermoProbeMeasurementId.h"
 
@@ -32,6 +33,13 @@ public:
     void Clear() { m_measurements.clear(); }
     // The longest time shift of its measurements in seconds; 0 for none.
     double GetMaxPastMeasurementTime() const;
+    // Whether a measurement has any of the trait bits (ActionFunction::Trait).
+    bool CheckTraitPresent(int traits) const;
+    // Checks that each device the measurements' traits need is given (CheckActionIO) and keeps
+    // the devices; Deactivate forgets them.
+    void Activate(const ActionIO& io);
+    void Deactivate() { m_io = ActionIO(); }
+    const ActionIO& GetIO() const { return m_io; }
     std::vector<NorvalyMeasurementValue> GetFormat() const;
     // Measures the measurements of the pass (0 or 1) on the probed image (null: no image). A
     // throwing measurement ends the update with what was reported until then.
@@ -40,6 +48,7 @@ public:
 
 private:
     std::vector<CRefcountPtr<ActionMeasurement>> m_measurements;
+    ActionIO m_io;
 };
 
 // A set measuring the ids in order (unnamed thermal probe measurements, duplicates once); null

@@ -3,6 +3,7 @@
 // probe's internal name (ThermoProbeMeasurementId). It measures at pass 0: the probed image finds
 // the probe by name (ProbedThermoImage::FindProbe) and the probe gives the code's value; no
 // image, no such probe or no value gives ActionMeasurement::Undef.
+#include "platform/zentaro/ActionFunction.h"
 #include "platform/zentaro/ActionMeasurement.h"
 #include "platform/zentaro/ThermoProbeMeasurementId.h"
 
@@ -21,6 +22,7 @@ public:
     CString GetName() const override { return m_name; }
     CString GetSource() const override { return m_source; }
     bool Measure(int pass, ProbedThermoImage* image, double interval, double& value) override;
+    int GetTraits() const override { return ActionFunction::TraitAnalysis; }
 
 private:
     CString m_name;

@@ -20,6 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace tessaro::test {
 namespace {
@@ -220,36 +224,130 @@ TEST(LiveDocument, MissingOrUnconnectedSourceIsRefused)
     EXPECT_EQ(GetRealtimeSupply(document), nullptr);
 }
 
-// A listener that fails on every second frame: the worker drops those frames, logs the failure
-// once per text and goes on.
+// A listener that fails in pass 1 of every second frame and keeps those frames, and sees which
+// frames the document took.
 class FailingProcessor : public ThermoDocRealtimeSupplyEventSink
 {
 public:
     void OnProcessFrame(RealtimeSupply*, ProcessFrameArgs* args) override
     {
-        if (args->pass == 1 && (++m_frames % 2) == 0)
-            throw CCustomException("probe failed");
+        if (args->pass != 1 || (++m_frames % 2) != 0)
+            return;
+        {
+            const std::scoped_lock lock(m_mutex);
+            m_failed.push_back(args->frame);
+        }
+        throw CCustomException("probe failed");
+    }
+    void OnFrameDelivered(RealtimeSupply*, DeliveredFrame* frame) override
+    {
+        const std::scoped_lock lock(m_mutex);
+        if (std::find(m_failed.begin(), m_failed.end(), frame->frame) != m_failed.end())
+            ++failedDelivered;
     }
 
+    int failedDelivered = 0; // user-interface thread
+
 private:
-    int m_frames = 0;
+    std::mutex m_mutex; // guards m_failed
+    std::vector<CThermoPtr> m_failed;
+    int m_frames = 0; // worker thread
 };
 
-TEST(LiveDocument, WorkerDropsFramesWhoseProcessingFailsAndGoesOn)
+// Counts the worker's calls: the three passes and the follow-up.
+class PassCounter : public ThermoDocRealtimeSupplyEventSink
+{
+public:
+    void OnProcessFrame(RealtimeSupply*, ProcessFrameArgs* args) override
+    {
+        ++passes[std::size_t(args->pass)];
+    }
+    void OnFrameProcessed(RealtimeSupply*, ProcessFrameArgs*) override { ++processed; }
+
+    std::array<std::atomic<int>, 3> passes{};
+    std::atomic<int> processed{0};
+};
+
+TEST(LiveDocument, AWorkerListenerThatFailsLeavesTheOtherPassesAndTheDocumentToTheFrame)
 {
     LogRecorder log;
     ThermoDoc document;
     FailingProcessor failing;
-    RecordingSink sink;
+    PassCounter counter;
     ThermoDocRealtimeSupply failingLink(failing);
-    ThermoDocRealtimeSupply sinkLink(sink);
+    ThermoDocRealtimeSupply counterLink(counter);
     failingLink.Enable(&document);
-    sinkLink.Enable(&document);
+    counterLink.Enable(&document);
     ASSERT_NE(RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 30), 30, 30, 20)), nullptr);
-    PumpUntil([&] { return sink.deliveries.size() >= 8 && !log.errors.empty(); }, 10000);
-    EXPECT_GE(sink.deliveries.size(), 8u);
+    // The worker's report reaches the event log with its next flush.
+    PumpUntil([&] { return failing.failedDelivered >= 3 && !log.errors.empty(); }, 10000);
+    SetRealtimeSupply(document, nullptr); // the worker has ended: the counts are final
+    EXPECT_GE(failing.failedDelivered, 3);
+    EXPECT_GT(counter.passes[1], 0);
+    EXPECT_EQ(counter.passes[0], counter.passes[1]);
+    EXPECT_EQ(counter.passes[2], counter.passes[1]);
+    EXPECT_EQ(counter.processed, counter.passes[1]);
     ASSERT_FALSE(log.errors.empty());
     EXPECT_TRUE(log.errors.front().Find("probe failed") >= 0) << log.errors.front().GetString();
+}
+
+// A worker listener that holds the first pass it sees until the test lets it go, and notes whether
+// it was still holding when the user-interface thread told it of a display change.
+class HoldingProcessor : public ThermoDocRealtimeSupplyEventSink
+{
+public:
+    void OnProcessFrame(RealtimeSupply*, ProcessFrameArgs*) override
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_held)
+            return;
+        m_held = m_holding = true;
+        m_changed.notify_all();
+        m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_released; });
+        m_holding = false;
+    }
+    void OnLiveDisplayChanged(RealtimeSupply*, bool) override { toldWhileHolding = IsHolding(); }
+
+    bool WaitUntilHolding()
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_holding; });
+    }
+    bool IsHolding()
+    {
+        const std::scoped_lock lock(m_mutex);
+        return m_holding;
+    }
+    void Release()
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+    bool toldWhileHolding = false; // user-interface thread
+
+private:
+    std::mutex m_mutex; // guards the flags below
+    std::condition_variable m_changed;
+    bool m_held = false;
+    bool m_holding = false;
+    bool m_released = false;
+};
+
+TEST(LiveDocument, TheUserInterfaceListenersAreToldWhileAWorkerPassRuns)
+{
+    ThermoDoc document;
+    HoldingProcessor holder;
+    ThermoDocRealtimeSupply link(holder);
+    link.Enable(&document);
+    RealtimeSupply* supply =
+        RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 30), 30, 30, 20));
+    ASSERT_NE(supply, nullptr);
+    ASSERT_TRUE(holder.WaitUntilHolding());
+    supply->SetLiveDisplay(false);
+    holder.Release();
+    EXPECT_TRUE(holder.toldWhileHolding);
     SetRealtimeSupply(document, nullptr);
 }
 
