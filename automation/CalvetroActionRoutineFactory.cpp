@@ -4,7 +4,7 @@
 
 namespace tessaro {
 
-// The routine types' factories are listed here, in the order of the header, as they are built.
+// The program's routine types: one member factory per type, in the order the header names.
 CalvetroActionRoutineFactory::CalvetroActionRoutineFactory() = default;
 
 CalvetroActionRoutineFactory::CalvetroActionRoutineFactory(
