@@ -1,6 +1,7 @@
 #include "acquisition/NorvalyAutomationExtra.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace tessaro {
 
@@ -11,30 +12,33 @@ NorvalyAutomationExtra* NorvalyAutomationExtra::Of(const CThermo* frame)
     return dynamic_cast<NorvalyAutomationExtra*>(frame->GetAutomationState()->extra.get());
 }
 
-NorvalyAutomationExtra& NorvalyAutomationExtra::Ensure(CThermo& frame)
+NorvalyAutomationExtra* GetOrCreateAutomationExtra(CThermo* frame)
 {
-    if (NorvalyAutomationExtra* extra = Of(&frame))
-        return *extra;
-    NorvalyAutomationState state = frame.GetAutomationState().value_or(NorvalyAutomationState{});
+    if (!frame)
+        return nullptr;
+    const std::optional<NorvalyAutomationState>& current = frame->GetAutomationState();
+    if (current && current->extra)
+        return dynamic_cast<NorvalyAutomationExtra*>(current->extra.get());
+    NorvalyAutomationState state = current.value_or(NorvalyAutomationState{});
     auto extra = std::make_shared<NorvalyAutomationExtra>();
-    NorvalyAutomationExtra& result = *extra;
+    NorvalyAutomationExtra* result = extra.get();
     state.extra = std::move(extra);
-    frame.SetAutomationState(state);
+    frame->SetAutomationState(state);
     return result;
 }
 
 bool HasPendingActions(const CThermo* frame)
 {
     const NorvalyAutomationExtra* extra = NorvalyAutomationExtra::Of(frame);
-    return extra && !extra->pendingActions.empty();
+    return extra && !extra->executions.empty();
 }
 
-bool HasPendingActionReady(const CThermo* frame, int pass)
+bool HasPendingActionReady(const CThermo* frame, int mode)
 {
     const NorvalyAutomationExtra* extra = NorvalyAutomationExtra::Of(frame);
     return extra &&
-           std::any_of(extra->pendingActions.begin(), extra->pendingActions.end(),
-                       [pass](const CalvetroActionRoutineExePtr& exe) { return exe && exe->IsReady(pass); });
+           std::any_of(extra->executions.begin(), extra->executions.end(),
+                       [mode](const CalvetroActionRoutineExePtr& exe) { return exe && exe->IsReady(mode); });
 }
 
 } // namespace tessaro

@@ -1,35 +1,78 @@
 #pragma once
-// NorvalyAutomationExtra: what automation attaches to a live frame through the frame's automation
-// state (NorvalyAutomationState::extra): the list of action-routine executions still pending on
-// that frame. The automation listeners fill it on the worker thread while the frame passes
-// through; afterwards the frame moves to the user-interface thread through the worker's queue
-// (whose mutex orders the two), so the list is used by one thread at a time.
+// NorvalyAutomationExtra: what automation attaches to a live processing frame through the frame's
+// automation state (NorvalyAutomationState::extra), one object shared by the automation modules:
+// the alarm outputs' states, the analog outputs' values, the action-routine executions to run when
+// the frame is delivered, and the subtrahends that image subtraction wants the frame's filters to
+// use. Everything is empty or zero when made.
 //
-// HasPendingActions and HasPendingActionReady are what live acquisition asks of a frame.
+// The automation listeners fill it on the frame worker thread while the frame passes through;
+// afterwards the frame moves to the user-interface thread through the worker's queue (whose mutex
+// orders the two), so the record is used by one thread at a time and needs no lock.
+//
+// GetOrCreateAutomationExtra gives automation the frame's record; HasPendingActions and
+// HasPendingActionReady are what live acquisition asks of a frame.
 #include "acquisition/CalvetroActionRoutineExe.h"
+#include "platform/dravune/RefCount.h"
+#include "platform/framework/CString.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/NorvalyAutomationState.h"
 
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 namespace tessaro {
 
+// The state of one alarm output at the frame. The output belongs to the devices layer, which
+// knows its class; here it is only held.
+struct AlarmActuatorStateRecord
+{
+    CRefcountPtr<IRefCounterBase> actuator;
+    std::int32_t conditionState = 0;
+    std::int32_t on = 0;    // 0 or 1
+    std::int32_t alarm = 0; // 0 or 1
+    std::uint8_t outputValue = 0;
+};
+
+// The value one analog output wrote at the frame.
+struct AnalogOutputValueRecord
+{
+    CString name;
+    double value = 0;
+    CString unit;
+};
+
+// Subtrahends that replace the subtraction filters' own reference images at this frame: one for
+// the whole image and one per panel of a composed image (index = panel); each may be null.
+struct SubtrahendOverride
+{
+    CThermoPtr image;
+    std::vector<CThermoPtr> panels;
+};
+
 class NorvalyAutomationExtra : public NorvalyAutomationExtraData
 {
 public:
-    std::vector<CalvetroActionRoutineExePtr> pendingActions;
+    int alarmState = 0;
+    std::vector<AlarmActuatorStateRecord> alarmActuatorStates;
+    int analogState = 0;
+    std::vector<AnalogOutputValueRecord> analogOutputValues;
+    // Moved in at pass 2 by the action-routine controller; run and cleared on delivery.
+    std::vector<CalvetroActionRoutineExePtr> executions;
+    SubtrahendOverride subtrahendOverride;
 
     // The frame's record, or null when the frame has no automation state or its extra data is
     // not of this kind.
     static NorvalyAutomationExtra* Of(const CThermo* frame);
-    // The frame's record, created (with an automation state when needed) when it has none.
-    static NorvalyAutomationExtra& Ensure(CThermo& frame);
 };
 
-// True when the frame carries at least one pending action-routine execution.
+// The frame's record: null for a null frame and for a frame whose extra data is of another kind
+// (which is kept); a frame without an automation state gets one first, a state without extra data
+// gets a new record.
+NorvalyAutomationExtra* GetOrCreateAutomationExtra(CThermo* frame);
+
+// True when the frame carries at least one action-routine execution.
 bool HasPendingActions(const CThermo* frame);
-// True when one of the frame's pending executions is ready at the pass.
-bool HasPendingActionReady(const CThermo* frame, int pass);
+// True when one of the frame's executions is ready in the mode (see CalvetroActionRoutineExe).
+bool HasPendingActionReady(const CThermo* frame, int mode);
 
 } // namespace tessaro

@@ -1,5 +1,7 @@
 #include "automation/ActionConditionTrigger.h"
 
+#include "automation/ActionFunctionMonitor.h"
+#include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlSession.h"
 #include "platform/zentaro/ActionConditionSet.h"
 #include "platform/zentaro/ActionFunction.h"
@@ -35,17 +37,25 @@ bool IsConditionTriggerFor(const ActionTrigger* trigger, const CString& function
 }
 
 ActionConditionTrigger::ActionConditionTrigger(const CString& functionName, int flags)
-    : m_functionName(functionName), m_flags(flags)
-{}
+    : m_monitor(ProcessControlMode::Instance().GetConditionMonitor()), m_functionName(functionName),
+      m_flags(flags)
+{
+    m_monitor.GetEventSource().AddSink(*this);
+}
+
+ActionConditionTrigger::~ActionConditionTrigger()
+{
+    m_monitor.GetEventSource().RemoveSink(*this);
+}
 
 CString ActionConditionTrigger::GetDisplayName() const
 {
     return ConditionTriggerName(m_functionName);
 }
 
-void ActionConditionTrigger::OnConditionTriggered(const CString& functionName)
+void ActionConditionTrigger::OnConditionTriggered(ActionFunction* condition)
 {
-    if (IsActive() && IsSameActionFunction(functionName, m_functionName))
+    if (condition && IsActive() && IsSameActionFunction(condition->GetName(), m_functionName))
         OnTrigger(GetValue());
 }
 

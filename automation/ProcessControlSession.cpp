@@ -6,8 +6,11 @@
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
 #include "automation/ActionFunctionMonitor.h"
+#include "automation/ActionRoutineController.h"
+#include "automation/CalvetroActionRoutineFactory.h"
 #include "automation/ConditionSetStorage.h"
 #include "automation/ProcessControlMode.h"
+#include "automation/RoutineSetStorage.h"
 #include "automation/ThermoProbeMeasurementCache.h"
 #include "corrections/ThermoDocProbedDataCopy.h"
 #include "document/ThermoDoc.h"
@@ -199,6 +202,28 @@ bool ProcessControlSession::AutoStartConditionMonitor()
 
 bool ProcessControlSession::LoadAndStartActions()
 {
+    const CRefcountPtr<SettingsProfile> section = Project::Instance().GetSection(ActionsSectionName);
+    const CRefcountPtr<CalvetroActionRoutineFactory> factory(new CalvetroActionRoutineFactory());
+    try {
+        ReadRoutineSet(*factory, *section, *m_routines);
+    } catch (const CException& e) {
+        SystemLog::Instance().Error(
+            FormatString("Loading actions failed. Error:\n'%s'", e.GetErrorMessage().GetString()),
+            CDateTime::GetUTCSystemTime());
+        return false;
+    }
+    if (m_routines->Count() == 0)
+        return true;
+    try {
+        ProcessControlMode::Instance().GetActionRoutineController().Start(true, *this);
+    } catch (const CException& e) {
+        SystemLog::Instance().Error(
+            FormatString(
+                TranslateText("TA002211", "Actions controller auto-start failed. Error:\n'%s'").GetString(),
+                e.GetErrorMessage().GetString()),
+            CDateTime::GetUTCSystemTime());
+        return false;
+    }
     return true;
 }
 

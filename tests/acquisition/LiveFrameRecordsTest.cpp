@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace tessaro {
 namespace {
 
@@ -39,19 +41,70 @@ TEST(ProcessingIntervalStamper, EverySecondFrameProcessedGivesFrameStepTwo)
     }
 }
 
+// An execution ready in the modes given by the bits of `modes` (bit 1: mode 1, bit 2: mode 2).
+class ReadyIn final : public CalvetroActionRoutineExe
+{
+public:
+    explicit ReadyIn(int modes) : m_modes(modes) {}
+    bool IsReady(int mode) const override { return (m_modes & (1 << mode)) != 0; }
+    void OnProcessFramePass(int, RealtimeSupply*, CThermo*) override {}
+    void Run(RealtimeSupply*, ThermoDoc*, CThermo*) override {}
+
+private:
+    int m_modes;
+};
+
+struct ForeignExtra final : NorvalyAutomationExtraData
+{};
+
 TEST(PendingActions, FramesTellWhetherAndWhenTheirExecutionsAreReady)
 {
     CThermoPtr frame = CThermo::Create(4, 4);
     EXPECT_FALSE(HasPendingActions(frame.Get()));
-    NorvalyAutomationExtra::Ensure(*frame).pendingActions.push_back(CalvetroActionRoutineExePtr(
-        new CalvetroActionRoutineExe(CalvetroActionRoutineExe::RoutineImageSubtraction)));
+    EXPECT_FALSE(HasPendingActions(nullptr));
+    GetOrCreateAutomationExtra(frame.Get())
+        ->executions.push_back(CalvetroActionRoutineExePtr(new ReadyIn(1 << 1)));
     EXPECT_TRUE(HasPendingActions(frame.Get()));
     EXPECT_TRUE(HasPendingActionReady(frame.Get(), 1));
     EXPECT_FALSE(HasPendingActionReady(frame.Get(), 2));
-    NorvalyAutomationExtra::Ensure(*frame).pendingActions.push_back(
-        CalvetroActionRoutineExePtr(new CalvetroActionRoutineExe(CalvetroActionRoutineExe::RoutineSnapshot)));
+    GetOrCreateAutomationExtra(frame.Get())
+        ->executions.push_back(CalvetroActionRoutineExePtr(new ReadyIn(6)));
     EXPECT_TRUE(HasPendingActionReady(frame.Get(), 2));
     EXPECT_FALSE(frame->IsProcessingFrame()); // the record is no processing mark
+}
+
+TEST(PendingActions, AFrameGetsTheSharedRecordUnlessItCarriesAnotherKind)
+{
+    EXPECT_EQ(GetOrCreateAutomationExtra(nullptr), nullptr);
+
+    // No state: a state with a new record is attached.
+    CThermoPtr bare = CThermo::Create(4, 4);
+    NorvalyAutomationExtra* made = GetOrCreateAutomationExtra(bare.Get());
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(bare->GetAutomationState());
+    EXPECT_EQ(bare->GetAutomationState()->extra.get(), made);
+    EXPECT_TRUE(made->executions.empty());
+    EXPECT_EQ(made->alarmState, 0);
+    EXPECT_EQ(GetOrCreateAutomationExtra(bare.Get()), made) << "the same record the next time";
+    EXPECT_EQ(NorvalyAutomationExtra::Of(bare.Get()), made);
+
+    // A state without extra data keeps what it holds and gets a record.
+    CThermoPtr marked = CThermo::Create(4, 4);
+    NorvalyAutomationState state;
+    state.processing = true;
+    state.conditionStates = {{"Hot", 1, {}}};
+    marked->SetAutomationState(state);
+    ASSERT_NE(GetOrCreateAutomationExtra(marked.Get()), nullptr);
+    EXPECT_TRUE(marked->IsProcessingFrame());
+    EXPECT_EQ(marked->GetAutomationState()->FindConditionState("Hot"), 1);
+
+    // Another kind of extra data is neither used nor replaced.
+    CThermoPtr foreign = CThermo::Create(4, 4);
+    state.extra = std::make_shared<ForeignExtra>();
+    foreign->SetAutomationState(state);
+    EXPECT_EQ(GetOrCreateAutomationExtra(foreign.Get()), nullptr);
+    EXPECT_EQ(foreign->GetAutomationState()->extra, state.extra);
+    EXPECT_FALSE(HasPendingActions(foreign.Get()));
 }
 
 TEST(ImageRecomposerRegistry, FailedAttachKeepsTheRecomposerForTheNextSupply)

@@ -1,7 +1,10 @@
 // Condition triggers: their ids ("Condition:" and the name) are made, parsed and matched against a
-// function by the whole id; an armed trigger fires when its condition is reported, a disarmed one
-// never; the factory lists the conditions of its session in set order.
+// function by the whole id; an armed trigger fires when the condition monitor reports its
+// condition, a disarmed one never; the factory lists the visible conditions of its session in set
+// order.
 #include "automation/ActionConditionTrigger.h"
+#include "automation/ActionFunctionMonitor.h"
+#include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlSession.h"
 #include "platform/zentaro/ActionConditionSet.h"
 #include "platform/zentaro/ActionTriggerListener.h"
@@ -68,33 +71,56 @@ TEST(ActionConditionTrigger, IdsAreMadeParsedAndMatchedWhole)
     EXPECT_FALSE(IsConditionTriggerFor(nullptr, "Oven hot"));
 }
 
-TEST(ActionConditionTrigger, FiresWhileArmedWhenItsConditionIsReported)
+CRefcountPtr<ActionCondition> NamedCondition(const char* name)
 {
-    const CRefcountPtr<ActionConditionTrigger> trigger(new ActionConditionTrigger("Oven hot", 0));
-    RecordingListener listener;
-    trigger->AlterListener(&listener);
-    trigger->OnConditionTriggered("Oven hot"); // disarmed
-    trigger->Activate(4);
-    trigger->ProcessFrame(1, nullptr); // frames do not fire it
-    trigger->OnConditionTriggered("OVEN HOT");
-    trigger->OnConditionTriggered("Oven");
-    trigger->Rearm(5);
-    trigger->OnConditionTriggered("Oven hot");
-    trigger->Deactivate();
-    trigger->OnConditionTriggered("Oven hot");
-    EXPECT_EQ(listener.log, (std::vector<std::string>{"Condition:Oven hot 4", "Condition:Oven hot 5"}));
+    CRefcountPtr<ActionCondition> condition =
+        RealtimeFactory::Instance().GetActionConditionFactory().Create("time_pulse");
+    condition->SetName(name);
+    return condition;
 }
 
-TEST(ActionConditionTriggerFactory, OffersOneTriggerPerConditionInSetOrder)
+TEST(ActionConditionTrigger, FiresWhileArmedWhenTheMonitorReportsItsCondition)
+{
+    ActionFunctionMonitor& monitor = ProcessControlMode::Instance().GetConditionMonitor();
+    const std::size_t listeners = monitor.GetEventSource().GetSinkCount();
+    RecordingListener listener;
+    {
+        const CRefcountPtr<ActionConditionTrigger> trigger(new ActionConditionTrigger("Oven hot", 0));
+        EXPECT_EQ(monitor.GetEventSource().GetSinkCount(), listeners + 1) << "it listens from the start";
+        trigger->AlterListener(&listener);
+        // "arm N", "rearm N", "disarm", "frame" or the name of a condition the monitor reports.
+        const char* const steps[] = {
+            "Oven hot",          // disarmed
+            "arm 4",    "frame", // frames do not fire it
+            "OVEN HOT",          // names compare without case
+            "Oven",     "hot",   "Oven hot 2", "rearm 5", "Oven hot", "disarm", "Oven hot",
+        };
+        for (const std::string step : steps) {
+            if (step.rfind("arm ", 0) == 0)
+                trigger->Activate(std::stol(step.substr(4)));
+            else if (step.rfind("rearm ", 0) == 0)
+                trigger->Rearm(std::stol(step.substr(6)));
+            else if (step == "disarm")
+                trigger->Deactivate();
+            else if (step == "frame")
+                trigger->ProcessFrame(1, nullptr);
+            else
+                monitor.OnConditionTriggered(NamedCondition(step.c_str()));
+        }
+        monitor.OnConditionTriggered(nullptr);
+    }
+    EXPECT_EQ(listener.log, (std::vector<std::string>{"Condition:Oven hot 4", "Condition:Oven hot 5"}));
+    EXPECT_EQ(monitor.GetEventSource().GetSinkCount(), listeners) << "a destroyed trigger stops listening";
+}
+
+TEST(ActionConditionTriggerFactory, OffersOneTriggerPerVisibleConditionInSetOrder)
 {
     const CRefcountPtr<ProcessControlSession> session(new ProcessControlSession());
-    for (const char* name : {"Oven hot", "Door open"}) {
-        CRefcountPtr<ActionCondition> condition =
-            RealtimeFactory::Instance().GetActionConditionFactory().Create("time_pulse");
-        ASSERT_TRUE(condition);
-        condition->SetName(name);
-        session->GetConditionSet()->Add(condition);
-    }
+    for (const char* name : {"Own first", "Oven hot", "Own between", "Door open"})
+        session->GetConditionSet()->Add(NamedCondition(name));
+    // The program's own functions (names beginning with "#") are never offered.
+    session->GetConditionSet()->Get(0)->SetName("#own first");
+    session->GetConditionSet()->Get(2)->SetName("#own between");
     const ActionConditionTriggerFactory factory(session);
     ASSERT_EQ(factory.GetCount(), 2);
     struct Kind
@@ -123,6 +149,9 @@ TEST(ActionConditionTriggerFactory, OffersOneTriggerPerConditionInSetOrder)
     }
     session->GetConditionSet()->Remove("Oven hot");
     EXPECT_EQ(factory.GetTriggerId(0), "Condition:Door open") << "the set as it is now";
+    session->GetConditionSet()->Get(2)->SetName("#own last");
+    EXPECT_EQ(factory.GetCount(), 0) << "only hidden conditions left";
+    EXPECT_FALSE(factory.Create(0, false));
     EXPECT_EQ(ActionConditionTriggerFactory(nullptr).GetCount(), 0);
 }
 

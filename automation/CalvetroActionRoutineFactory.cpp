@@ -1,0 +1,40 @@
+#include "automation/CalvetroActionRoutineFactory.h"
+
+#include <utility>
+
+namespace tessaro {
+
+// The program's routine types: one member factory per type, in the order the header names.
+CalvetroActionRoutineFactory::CalvetroActionRoutineFactory() = default;
+
+CalvetroActionRoutineFactory::CalvetroActionRoutineFactory(
+    std::vector<CRefcountPtr<ActionRoutineFactory>> members)
+    : m_members(std::move(members))
+{}
+
+void CalvetroActionRoutineFactory::GetTypeIds(std::vector<CString>& ids) const
+{
+    for (const CRefcountPtr<ActionRoutineFactory>& member : m_members)
+        member->GetTypeIds(ids);
+}
+
+CString CalvetroActionRoutineFactory::GetTypeDisplayName(const CString& typeId) const
+{
+    for (const CRefcountPtr<ActionRoutineFactory>& member : m_members) {
+        CString name = member->GetTypeDisplayName(typeId);
+        if (!name.IsEmpty())
+            return name;
+    }
+    return {};
+}
+
+bool CalvetroActionRoutineFactory::CreateRoutine(const CString& typeId,
+                                                 CRefcountPtr<ActionRoutine>& routine) const
+{
+    for (const CRefcountPtr<ActionRoutineFactory>& member : m_members)
+        if (member->CreateRoutine(typeId, routine))
+            return true;
+    return false;
+}
+
+} // namespace tessaro
