@@ -21,11 +21,12 @@ bool DeviceStep(Step step)
     return !devices || step(*devices);
 }
 
-template <class Stop>
-void DeviceStop(Stop stop)
+// Runs the call on the registered device modules; without them nothing.
+template <class Call>
+void WithDevices(Call call)
 {
     if (ProcessControlDeviceModules* devices = ProcessControlDeviceModules::Get())
-        stop(*devices);
+        call(*devices);
 }
 
 } // namespace
@@ -126,24 +127,24 @@ void ProcessControlProgramModules::EnableConditionProcessing()
 
 void ProcessControlProgramModules::RunPythonStartScript()
 {
-    DeviceStop([](ProcessControlDeviceModules& devices) { devices.RunPythonStartScript(); });
+    WithDevices([](ProcessControlDeviceModules& devices) { devices.RunPythonStartScript(); });
 }
 
 // ---- Stop ------------------------------------------------------------------------------------------
 
 void ProcessControlProgramModules::StopSystemHealthMonitor()
 {
-    DeviceStop([](ProcessControlDeviceModules& devices) { devices.StopSystemHealthMonitor(); });
+    WithDevices([](ProcessControlDeviceModules& devices) { devices.StopSystemHealthMonitor(); });
 }
 
 void ProcessControlProgramModules::StopAlarmActuatorController()
 {
-    DeviceStop([](ProcessControlDeviceModules& devices) { devices.StopAlarmActuatorController(); });
+    WithDevices([](ProcessControlDeviceModules& devices) { devices.StopAlarmActuatorController(); });
 }
 
 void ProcessControlProgramModules::StopAnalogActuatorController()
 {
-    DeviceStop([](ProcessControlDeviceModules& devices) { devices.StopAnalogActuatorController(); });
+    WithDevices([](ProcessControlDeviceModules& devices) { devices.StopAnalogActuatorController(); });
 }
 
 void ProcessControlProgramModules::StopActionRoutineController()
@@ -153,12 +154,12 @@ void ProcessControlProgramModules::StopActionRoutineController()
 
 void ProcessControlProgramModules::StopCameraShutterController()
 {
-    DeviceStop([](ProcessControlDeviceModules& devices) { devices.StopCameraShutterController(); });
+    WithDevices([](ProcessControlDeviceModules& devices) { devices.StopCameraShutterController(); });
 }
 
 void ProcessControlProgramModules::StopPTZAutomationController()
 {
-    DeviceStop([](ProcessControlDeviceModules& devices) { devices.StopPTZAutomationController(); });
+    WithDevices([](ProcessControlDeviceModules& devices) { devices.StopPTZAutomationController(); });
 }
 
 void ProcessControlProgramModules::StopUnattendedImageRecorder()
@@ -183,7 +184,7 @@ void ProcessControlProgramModules::StopRtspImageStreamer()
 
 void ProcessControlProgramModules::StopPythonController()
 {
-    DeviceStop([](ProcessControlDeviceModules& devices) { devices.StopPythonController(); });
+    WithDevices([](ProcessControlDeviceModules& devices) { devices.StopPythonController(); });
 }
 
 void ProcessControlProgramModules::StopConditionMonitor()
@@ -203,7 +204,7 @@ void ProcessControlProgramModules::StopRecomposerMonitor()
 
 void ProcessControlProgramModules::ResetAndReleaseDAQ()
 {
-    DeviceStop([](ProcessControlDeviceModules& devices) { devices.ResetAndReleaseDAQ(); });
+    WithDevices([](ProcessControlDeviceModules& devices) { devices.ResetAndReleaseDAQ(); });
 }
 
 } // namespace tessaro

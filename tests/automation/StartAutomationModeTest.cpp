@@ -20,6 +20,7 @@
 #include "automation/RealtimeAutoStart.h"
 #include "corrections/AutomationConditionStates.h"
 #include "platform/dravune/RunLater.h"
+#include "platform/dravune/SettingsProfile.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/NorvalyAutomationState.h"
 #include "platform/zentaro/ActionConditionFactory.h"
