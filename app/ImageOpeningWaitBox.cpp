@@ -6,7 +6,9 @@
 
 namespace tessaro {
 
-ProgressDialogWaitBox::ProgressDialogWaitBox(QWidget* parent) : m_parent(parent) {}
+ProgressDialogWaitBox::ProgressDialogWaitBox(QWidget* parent, bool cancellable)
+    : m_parent(parent), m_cancellable(cancellable)
+{}
 
 ProgressDialogWaitBox::~ProgressDialogWaitBox()
 {
@@ -23,6 +25,8 @@ void ProgressDialogWaitBox::BeginWait(const CString& text)
         m_dialog->setAutoReset(false);
         m_dialog->setMinimumDuration(300);
         m_dialog->setRange(0, 100);
+        if (!m_cancellable)
+            m_dialog->setCancelButton(nullptr);
     }
     m_dialog->reset();
     m_dialog->setLabelText(text.toQString() + QStringLiteral("..."));

@@ -2,7 +2,8 @@
 // ImageOpeningWaitBox: the wait box with a cancel button that opening images shows while it
 // prepares the frames ("Buffering..."). Update answers false once the user has cancelled; 100
 // percent ends the wait. ProgressDialogWaitBox is the program's box (a window-modal
-// QProgressDialog over the given window); tests put their own in its place.
+// QProgressDialog over the given window, with or without the cancel button); tests put their own
+// in its place.
 #include "platform/framework/CString.h"
 
 #include <QPointer>
@@ -29,7 +30,7 @@ public:
 class ProgressDialogWaitBox : public ImageOpeningWaitBox
 {
 public:
-    explicit ProgressDialogWaitBox(QWidget* parent);
+    explicit ProgressDialogWaitBox(QWidget* parent, bool cancellable = true);
     ~ProgressDialogWaitBox() override;
 
     void BeginWait(const CString& text) override;
@@ -40,6 +41,7 @@ public:
 
 private:
     QPointer<QWidget> m_parent;
+    bool m_cancellable;
     // Owned by this object unless its parent window goes first and takes it along.
     QPointer<QProgressDialog> m_dialog;
 };

@@ -4,6 +4,8 @@
 #include "app/Project.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/RealtimeAutoStart.h"
+#include "automation/StartAutomationMode.h"
+#include "corrections/AutomationConditionStates.h"
 
 namespace tessaro {
 
@@ -31,8 +33,12 @@ void InstallProcessControlServices()
     services.isAutoStartProcessControlMode = [] {
         return RealtimeAutoStart::Instance().IsStartProcessControlMode();
     };
+    SetConditionStatesProvider([](std::vector<NorvalyConditionState>& states) {
+        GetConditionStates(ProcessControlMode::Instance(), states);
+    });
     services.destroyProcessControlMode = [] {
         MainFrameAutomation::Register(nullptr);
+        SetConditionStatesProvider(nullptr);
         FinishPendingTolvexSentries();
         ProcessControlMode::DestroyInstance();
     };

@@ -4,9 +4,10 @@
 // as active while it acquires live frames, closing the program saves the current project and stops
 // automation mode.
 //
-// InstallProcessControlServices registers it, hands the application's start-up the automatic-start
-// settings (RealtimeAutoStart) and its shut-down the destruction of the mode (which unregisters it
-// first, so nothing asks a mode that is gone, and ends the relay sentries still pending).
+// InstallProcessControlServices registers it and the answer to the condition-state probes
+// (GetConditionStates), hands the application's start-up the automatic-start settings
+// (RealtimeAutoStart) and its shut-down the destruction of the mode (which unregisters both first,
+// so nothing asks a mode that is gone, and ends the relay sentries still pending).
 #include "app/MainFrameAutomation.h"
 
 namespace tessaro {

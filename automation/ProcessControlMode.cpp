@@ -2,12 +2,15 @@
 
 #include "acquisition/RealtimeSupply.h"
 #include "acquisition/ThermoDocLiveSource.h"
+#include "app/CalvetroApp.h"
 #include "app/ImageOpeningWaitBox.h"
 #include "app/Project.h"
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
 #include "automation/ActionFunctionMonitor.h"
 #include "automation/ActionRoutineController.h"
+#include "automation/ProcessControlModules.h"
+#include "automation/ProcessControlProgramModules.h"
 #include "automation/ProcessControlSession.h"
 #include "automation/UnattendedImageRecorder.h"
 #include "document/ThermoDoc.h"
@@ -139,6 +142,19 @@ bool CurrentLiveSupplyRuns()
     return supply && supply->IsRunning();
 }
 
+// The order in which StopAutomationMode stops the modules.
+using ModuleStop = void (ProcessControlModules::*)();
+constexpr ModuleStop kStopOrder[] = {
+    &ProcessControlModules::StopSystemHealthMonitor,      &ProcessControlModules::StopAlarmActuatorController,
+    &ProcessControlModules::StopAnalogActuatorController, &ProcessControlModules::StopActionRoutineController,
+    &ProcessControlModules::StopCameraShutterController,  &ProcessControlModules::StopPTZAutomationController,
+    &ProcessControlModules::StopUnattendedImageRecorder,  &ProcessControlModules::StopUnattendedTrendRecorder,
+    &ProcessControlModules::StopRawImageStreamer,         &ProcessControlModules::StopRtspImageStreamer,
+    &ProcessControlModules::StopPythonController,         &ProcessControlModules::StopConditionMonitor,
+    &ProcessControlModules::StopProjectLoadingMonitor,    &ProcessControlModules::StopRecomposerMonitor,
+    &ProcessControlModules::ResetAndReleaseDAQ,
+};
+
 void PumpEventLoop(int milliseconds)
 {
     QEventLoop loop;
@@ -168,6 +184,13 @@ ProcessControlMode::Environment ProcessControlMode::ProgramEnvironment()
     env.isLiveSupplyRunning = CurrentLiveSupplyRuns;
     env.createWaitBox = []() -> std::unique_ptr<ImageOpeningWaitBox> {
         return std::make_unique<ProgressDialogWaitBox>(QApplication::activeWindow());
+    };
+    env.createStartWaitBox = []() -> std::unique_ptr<ImageOpeningWaitBox> {
+        return std::make_unique<ProgressDialogWaitBox>(QApplication::activeWindow(), false);
+    };
+    env.notifyModeChanged = [] {
+        if (CalvetroApp* app = CalvetroApp::Get())
+            app->GetApplicationMode().NotifyModeChanged();
     };
     env.showWarning = [](const CString& text) { PEMessageBox(text, PE_MB_OK | PE_MB_ICONWARNING); };
     env.showError = [](const CString& text) { PEMessageBox(text, PE_MB_OK | PE_MB_ICONERROR); };
@@ -206,6 +229,8 @@ ProcessControlMode::ProcessControlMode(Environment environment)
       m_unattendedImageRecorder(std::make_unique<UnattendedImageRecorder>(*this)),
       m_conditionMonitor(std::make_unique<ActionFunctionMonitor>(*this)),
       m_actionRoutineController(std::make_unique<ActionRoutineController>(*this)),
+      m_modules(m_env.createModules ? m_env.createModules(*this)
+                                    : std::make_unique<ProcessControlProgramModules>(*this)),
       m_alive(std::make_shared<ProcessControlMode*>(this))
 {}
 
@@ -233,6 +258,18 @@ void ProcessControlMode::LogError(const CString& text) const
 {
     if (m_env.log)
         m_env.log->Error(text, CDateTime::GetUTCSystemTime());
+}
+
+void ProcessControlMode::LogInfo(const CString& text) const
+{
+    if (m_env.log)
+        m_env.log->Info(text, CDateTime::GetUTCSystemTime());
+}
+
+void ProcessControlMode::NotifyModeChanged() const
+{
+    if (m_env.notifyModeChanged)
+        m_env.notifyModeChanged();
 }
 
 CRefcountPtr<DAQDevicePool> ProcessControlMode::CreateDAQPool(std::vector<CString>& errors) const
@@ -580,20 +617,32 @@ bool ProcessControlMode::IsAutomationModeAcquiring() const
 
 void ProcessControlMode::OnAutomationModeStarted(const CRefcountPtr<ProcessControlSession>& session)
 {
+    LogInfo(TranslateText("TA001867", "Automation mode started."));
     m_session = session;
+    // The monitor was started with the other modules but evaluates frames only from now on.
+    m_modules->EnableConditionProcessing();
+    m_modules->RunPythonStartScript();
     m_events.NotifySinks(&ProcessControlModeEventSink::OnAutomationModeStarted);
+    NotifyModeChanged();
 }
 
 void ProcessControlMode::StopAutomationMode()
 {
-    // The modules stop whether or not automation mode is on: a failed start stops what it started.
-    m_unattendedImageRecorder->Stop();
+    const BusyGuard busy(*this);
+    // Every module stops whether or not automation mode is on: a failed start stops what it
+    // started before the session was kept.
+    for (const ModuleStop stop : kStopOrder)
+        ((*m_modules).*stop)();
+    SetAlarmActive(false);
     if (!m_session)
         return;
-    const BusyGuard busy(*this);
+    m_session->Clear();
     m_session = nullptr;
-    SetAlarmActive(false);
+    LogInfo(TranslateText("TA001868", "Automation mode stopped."));
+    if (m_env.log)
+        m_env.log->ClearErrorState(~std::uint32_t(0));
     m_events.NotifySinks(&ProcessControlModeEventSink::OnAutomationModeStopped);
+    NotifyModeChanged();
 }
 
 // ---- Flags --------------------------------------------------------------------------------------

@@ -38,6 +38,7 @@ class ActionFunctionMonitor;
 class ActionRoutineController;
 class DAQDevicePool;
 class ImageOpeningWaitBox;
+class ProcessControlModules;
 class ProcessControlSession;
 class PTZDevice;
 class Python;
@@ -92,6 +93,13 @@ public:
         std::function<bool()> isLiveSupplyRunning;
         // A new wait box over the program's window.
         std::function<std::unique_ptr<ImageOpeningWaitBox>()> createWaitBox;
+        // The same box without a cancel button (the automatic start of automation mode).
+        std::function<std::unique_ptr<ImageOpeningWaitBox>()> createStartWaitBox;
+        // The modules automation mode starts and stops; empty: the program's
+        // (ProcessControlProgramModules).
+        std::function<std::unique_ptr<ProcessControlModules>(ProcessControlMode& mode)> createModules;
+        // Announces the application mode again, so that command states and panes refresh.
+        std::function<void()> notifyModeChanged;
         std::function<void(const CString& text)> showWarning;
         std::function<void(const CString& text)> showError;
         // Milliseconds of a monotonic clock, and a pump of the event loop for about that long.
@@ -114,6 +122,7 @@ public:
     ProcessControlMode& operator=(const ProcessControlMode&) = delete;
 
     const EventSourceT<ProcessControlModeEventSink>& GetEventSource() const { return m_events; }
+    const Environment& GetEnvironment() const { return m_env; }
 
     // ---- DAQ device pool: every successful acquisition adds one use -----------------------------
     // Makes the pool when there is none; false when making it reported errors (logged).
@@ -179,10 +188,14 @@ public:
     // Running, and the current document's live supply runs.
     bool IsAutomationModeAcquiring() const;
     const CRefcountPtr<ProcessControlSession>& GetSession() const { return m_session; }
-    // Takes the session of the automation mode that has just started and tells the listeners.
+    // The announcement that ends every successful start: logs "Automation mode started.", keeps
+    // the session (automation mode is on from here), enables the condition monitor's processing,
+    // runs the Python start script, tells the listeners and announces the application mode.
     void OnAutomationModeStarted(const CRefcountPtr<ProcessControlSession>& session);
-    // Stops automation mode when it runs: the session goes, the alarm flag is cleared, the
-    // listeners are told.
+    // Stops every module in the fixed stop order, whether or not automation mode is on, and clears
+    // the alarm flag. With a session it then clears and drops it (automation mode is off from
+    // here), logs "Automation mode stopped.", clears the event log's error state, tells the
+    // listeners and announces the application mode. Holds the busy guard.
     void StopAutomationMode();
 
     // ---- Flags (any thread) ---------------------------------------------------------------------
@@ -198,6 +211,8 @@ public:
     ActionFunctionMonitor& GetConditionMonitor() { return *m_conditionMonitor; }
     // The runner of the session's action routines.
     ActionRoutineController& GetActionRoutineController() { return *m_actionRoutineController; }
+    // What automation mode starts and stops.
+    ProcessControlModules& GetModules() { return *m_modules; }
 
     // ---- Busy guard and automation work ---------------------------------------------------------
     // Held by automation start, stop and device waits.
@@ -222,6 +237,8 @@ private:
     // Makes the P&T device; the error text of a failure in `error`.
     CRefcountPtr<ThreadSafePTZDevice> CreatePTZDevice(CString& error) const;
     void LogError(const CString& text) const;
+    void LogInfo(const CString& text) const;
+    void NotifyModeChanged() const;
     // Tries until tryOnce succeeds; with `wait`, again every reconnect period (setting periodKey)
     // under a cancellable wait box. False when it gave up.
     bool ConnectRetrying(bool wait, const std::function<bool()>& tryOnce, const CString& waitText,
@@ -295,6 +312,8 @@ private:
     // The controller follows the monitor, so the monitor is made first and goes last.
     std::unique_ptr<ActionFunctionMonitor> m_conditionMonitor;
     std::unique_ptr<ActionRoutineController> m_actionRoutineController;
+    // Made after the modules it calls, so it goes before them.
+    std::unique_ptr<ProcessControlModules> m_modules;
 
     std::vector<const ProcessControlDeviceUser*> m_deviceUsers;
     int m_busy = 0;

@@ -17,6 +17,10 @@
 
 namespace tessaro {
 
+namespace {
+ProcessControlSetupDialog* g_openDialog = nullptr;
+} // namespace
+
 ProcessControlSetupDialog::ProcessControlSetupDialog(ProcessControlMode& mode,
                                                      CRefcountPtr<ProcessControlSession> session,
                                                      QWidget* parent)
@@ -38,9 +42,21 @@ ProcessControlSetupDialog::ProcessControlSetupDialog(ProcessControlMode& mode,
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(1, 1);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) { SelectPage(row); });
+    m_mode.BeginSetup(m_setupToken);
+    g_openDialog = this;
 }
 
-ProcessControlSetupDialog::~ProcessControlSetupDialog() = default;
+ProcessControlSetupDialog::~ProcessControlSetupDialog()
+{
+    if (g_openDialog == this)
+        g_openDialog = nullptr;
+    m_mode.EndSetup(m_setupToken);
+}
+
+ProcessControlSetupDialog* ProcessControlSetupDialog::GetOpenDialog()
+{
+    return g_openDialog;
+}
 
 void ProcessControlSetupDialog::AddPage(ProcessControlSetupPage* page)
 {

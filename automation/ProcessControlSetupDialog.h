@@ -3,7 +3,8 @@
 // project's automation: a list of pages (ProcessControlSetupPage) on the left, the selected page
 // under a caption line on the right. All pages work on the dialog's one ProcessControlSession.
 // The dialog lends the pages its share of the DAQ device pool (acquired on first request, given
-// back with the dialog).
+// back with the dialog). While it exists the dialog holds the mode's setup token and is the open
+// setup dialog (GetOpenDialog), whose session the condition-state probes read.
 //
 // User-interface thread only.
 #include "automation/ProcessControlModeHolders.h"
@@ -13,6 +14,7 @@
 
 #include <QDialog>
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -35,6 +37,8 @@ public:
     ~ProcessControlSetupDialog() override;
 
     const CRefcountPtr<ProcessControlSession>& GetSession() const { return m_session; }
+    // The setup dialog made last of those that still exist, or null.
+    static ProcessControlSetupDialog* GetOpenDialog();
 
     // Appends the page to the list (the dialog takes it over as a child).
     void AddPage(ProcessControlSetupPage* page);
@@ -66,6 +70,7 @@ private:
     std::vector<ProcessControlSetupPage*> m_pages; // list order; children of the stack
     ProcessControlSetupPage* m_shown = nullptr;
     bool m_pagesCreated = false;
+    std::uint32_t m_setupToken = 0; // 0: another setup dialog held the token
 };
 
 } // namespace tessaro

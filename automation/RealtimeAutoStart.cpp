@@ -217,10 +217,7 @@ bool StartImageAcquisitionStep(bool retry, const Project& project, ImageOpeningW
         if (const ImageRecomposerPtr& recomposer = supply->GetImageRecomposer())
             recomposer->ApplyPendingLayout();
         CameraLinkStatusDialog::ReloadCameraLinkSettings(*supply, project);
-        if (!supply->IsRunning())
-            supply->Start();
-        if (!supply->IsLiveDisplay())
-            supply->SetLiveDisplay(true);
+        StartImageAcquisitionForAutomation();
     } catch (const CException& error) {
         LogImageAcquisitionAutoStartFailure(error.GetErrorMessage());
         return false;

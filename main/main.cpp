@@ -4,6 +4,7 @@
 #include "app/ProductInfo.h"
 #include "app/Project.h"
 #include "automation/ProcessControlFrameAutomation.h"
+#include "devices/DeviceAutomationModules.h"
 #include "platform/dravune/MemoryTuning.h"
 #include "probes/ThermoProbeGlobalParamsStore.h"
 #include "probes/ThermoProbeProjectBinding.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
 
     tessaro::CalvetroApp::GetServices().reportProjectStartupProblem = ReportProjectStartupProblem;
     tessaro::InstallProcessControlServices();
+    tessaro::InstallDeviceAutomationModules();
     tessaro::CalvetroApp app(arguments);
     return app.Run();
 }

@@ -1,0 +1,20 @@
+#pragma once
+// ProjectLoadingMonitor: the automation module that loads another project when one of the
+// project's loading conditions holds. Its monitoring is built with project switching; until then
+// it starts nothing and has nothing to stop. User-interface thread only.
+namespace tessaro {
+
+class ProjectLoadingMonitor
+{
+public:
+    // Starts the monitoring the project asks for; `loadPosted` tells whether a condition already
+    // holds, so that the loading of another project has been posted. False when it failed (logged).
+    bool AutoStart(bool& loadPosted)
+    {
+        loadPosted = false;
+        return true;
+    }
+    void Stop() {}
+};
+
+} // namespace tessaro

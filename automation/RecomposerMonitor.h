@@ -1,0 +1,18 @@
+#pragma once
+// RecomposerMonitor: the automation module of the image composition, which recomposes the live
+// document's frames while automation mode runs. It is built with the composition automation;
+// until then it starts nothing and has nothing to stop. User-interface thread only.
+namespace tessaro {
+
+class ThermoDoc;
+
+class RecomposerMonitor
+{
+public:
+    // Starts the composition over the live document (null: none) when the project asks for it.
+    // False when it failed (logged).
+    bool AutoStart(ThermoDoc* /*document*/) { return true; }
+    void Stop() {}
+};
+
+} // namespace tessaro

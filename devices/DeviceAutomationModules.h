@@ -1,0 +1,50 @@
+#pragma once
+// DeviceAutomationModules: the devices layer's modules of automation mode (measurement and alarm
+// outputs, Python automation, shutter and pan-tilt automation, the system-health monitor), one
+// object for the program, which the process-control mode starts and stops through the registered
+// ProcessControlDeviceModules.
+//
+// InstallDeviceAutomationModules makes the program's object and registers it; call once at
+// start-up. User-interface thread only.
+#include "automation/ProcessControlDeviceModules.h"
+#include "devices/AlarmActuatorController.h"
+#include "devices/AnalogActuatorController.h"
+#include "devices/CameraShutterController.h"
+#include "devices/PTZAutomationController.h"
+#include "devices/PythonController.h"
+#include "devices/SystemHealthMonitor.h"
+
+namespace tessaro {
+
+class DeviceAutomationModules final : public ProcessControlDeviceModules
+{
+public:
+    bool AnalogActuatorsLoad(ProcessControlSession& session) override;
+    bool PythonAutomationAutoStart(ProcessControlSession& session) override;
+    bool AlarmActuatorsLoadAndAutoStart() override;
+    bool AnalogActuatorsAutoStart(ProcessControlSession& session) override;
+    bool ShutterAutomationAutoStart() override;
+    bool PTZAutomationAutoStart(ProcessControlSession& session) override;
+    bool SystemHealthMonitorAutoStart() override;
+    void RunPythonStartScript() override;
+
+    void StopSystemHealthMonitor() override;
+    void StopAlarmActuatorController() override;
+    void StopAnalogActuatorController() override;
+    void StopCameraShutterController() override;
+    void StopPTZAutomationController() override;
+    void StopPythonController() override;
+    void ResetAndReleaseDAQ() override;
+
+private:
+    SystemHealthMonitor m_systemHealthMonitor;
+    AlarmActuatorController m_alarmActuators;
+    AnalogActuatorController m_analogActuators;
+    CameraShutterController m_cameraShutter;
+    PTZAutomationController m_ptzAutomation;
+    PythonController m_python;
+};
+
+void InstallDeviceAutomationModules();
+
+} // namespace tessaro
