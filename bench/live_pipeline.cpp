@@ -7,8 +7,10 @@
 // the raw signal, the document's filter list runs, all 20 objects of the collection (rectangles,
 // lines, clip rectangles) are evaluated; then the 8-bit display image is built. Each iteration is
 // one frame from source to display, so "fps" is the highest sustained frame rate and the
-// latency counters are the time from source to display (mean and the slowest 1 %). The allocator
-// is tuned as the program tunes it at start-up (MemoryTuning.h).
+// latency counters are the time from source to display (mean and the slowest 1 %), and
+// "computations_per_frame" counts the whole-frame temperature computations of a frame (the
+// pipeline is built to need one). The allocator is tuned as the program tunes it at start-up
+// (MemoryTuning.h).
 #include "analysis/AnaClipRectObj.h"
 #include "analysis/AnaLineObj.h"
 #include "analysis/AnaRectObj.h"
@@ -20,6 +22,7 @@
 #include "document/ThermoPicture.h"
 #include "platform/dravune/MemoryTuning.h"
 #include "platform/norvaly/CPreMemoryImage.h"
+#include "platform/norvaly/WholeFrameComputations.h"
 #include "platform/zentaro/SimulatedScene.h"
 #include "platform/zentaro/ThermoImageAverager.h"
 
@@ -30,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -133,6 +137,7 @@ void BM_LivePipelineOneCore(benchmark::State& state)
     std::vector<double> latencies;
     std::uint64_t index = 0;
     bool collection = false;
+    std::uint64_t computations = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         // The camera's frame as the driver hands it over (the pixels shared until averaging writes).
@@ -140,6 +145,7 @@ void BM_LivePipelineOneCore(benchmark::State& state)
         frame->SetUTCDateTime(QDateTime::fromMSecsSinceEpoch(1700000000000LL + qint64(index) * 33, Qt::UTC));
         ++index;
         averager.AverageImage(*frame);
+        const std::uint64_t computationsBefore = WholeFrameComputations::Get();
         CRefcountPtr<CPreMemoryImage> image = CPreMemoryImage::Create(frame);
         if (sequence.GetCount() >= ring)
             sequence.RemoveImages(0, sequence.GetCount() - ring);
@@ -154,6 +160,7 @@ void BM_LivePipelineOneCore(benchmark::State& state)
         }
         const QImage& display = document.GetPicture()->GetDisplayImage();
         benchmark::DoNotOptimize(display.constBits());
+        computations += WholeFrameComputations::Get() - computationsBefore;
         latencies.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
@@ -162,6 +169,8 @@ void BM_LivePipelineOneCore(benchmark::State& state)
     for (const double latency : latencies)
         sum += latency;
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["computations_per_frame"] =
+        benchmark::Counter(double(computations), benchmark::Counter::kAvgIterations);
     if (!latencies.empty()) {
         state.counters["latency_ms_mean"] = sum / double(latencies.size());
         state.counters["latency_ms_p99"] =

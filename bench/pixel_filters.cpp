@@ -3,7 +3,12 @@
 // (filter time / OpenCV time). The filters work on doubles (the run's arrays), OpenCV on floats.
 // Then the subtraction of a reference image file from a 1280 x 1024 frame (the reference read
 // through the current document's reference-image cache) beside OpenCV's subtract.
+// Each filter's row also gives the bytes per pixel it moves over the run's arrays (reads and
+// writes of the working, result, memory and reference arrays) and the rate that makes, beside the
+// machine's copy bandwidth measured first (memcpy of a buffer far larger than the caches, bytes
+// read plus bytes written): a filter near that rate is bound by its bytes, not its arithmetic.
 // Usage: bench_pixel_filters [repetitions]
+#include "corrections/AnaFilterSubtraction.h"
 #include "document/ThermoDoc.h"
 #include "filters/AnaFilterAverage.h"
 #include "filters/AnaFilterConvolution.h"
@@ -13,7 +18,6 @@
 #include "filters/AnaFilterMorphology.h"
 #include "filters/FilterApplyContext.h"
 #include "filters/FilterOutsideAccess.h"
-#include "corrections/AnaFilterSubtraction.h"
 #include "platform/norvaly/CNorvaly.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/norvaly/CThermo.h"
@@ -32,6 +36,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -81,9 +86,36 @@ struct Row
 {
     std::string name;
     std::string nearest;
+    double bytesPerPixel = 0.0; // moved by the filter over the run's arrays
     double ours = 0.0;
     double theirs = -1.0; // < 0: no OpenCV counterpart
+    double pixels = 0.0;
 };
+
+// Bytes per pixel of the run's double arrays: a neighbourhood filter reads the working array and
+// writes the result and working arrays; the memory actions also read and write the memory.
+constexpr double kValue = double(sizeof(double));
+constexpr double kNeighbourhoodBytes = 3 * kValue;
+constexpr double kMemoryLoadBytes = 3 * kValue;   // working in, memory and result out
+constexpr double kMemoryUpdateBytes = 4 * kValue; // working and memory in, memory and result out
+constexpr double kMemorySwapBytes = 5 * kValue;   // and the working array takes the output
+constexpr double kSubtractionBytes = 4 * kValue;  // working and reference in, result and working out
+
+// The copy bandwidth in GB/s (bytes read plus bytes written), the best of a few copies of 256 MB.
+double CopyBandwidth()
+{
+    const std::size_t bytes = std::size_t(256) << 20;
+    std::vector<char> from(bytes, 1);
+    std::vector<char> to(bytes, 0);
+    double best = 0.0;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = Clock::now();
+        std::memcpy(to.data(), from.data(), bytes);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        best = std::max(best, 2.0 * double(bytes) / seconds / 1e9);
+    }
+    return best;
+}
 
 class FrameRun
 {
@@ -150,8 +182,10 @@ std::vector<Row> Measure(int width, int height, int repetitions)
     const std::vector<float> frame = Scene(width, height);
     FrameRun run(width, height, frame);
     std::vector<Row> rows;
-    const auto add = [&](const std::string& name, const std::string& nearest, AnaFilter& filter) {
-        rows.push_back({name, nearest, run.Time(filter, repetitions)});
+    const double pixels = double(width) * double(height);
+    const auto add = [&](const std::string& name, const std::string& nearest, AnaFilter& filter,
+                         double bytesPerPixel = kNeighbourhoodBytes) {
+        rows.push_back({name, nearest, bytesPerPixel, run.Time(filter, repetitions), -1.0, pixels});
     };
     for (int rate : {3, 5}) {
         CRefcountPtr<AnaFilterAverage> average(new AnaFilterAverage(AnaFilterAverage::GetClassInfo(), rate));
@@ -175,13 +209,14 @@ std::vector<Row> Measure(int width, int height, int repetitions)
         add("erosion " + std::to_string(size) + "x" + std::to_string(size), "erode",
             *Morphology<AnaFilterErosion>(size));
     }
-    for (const auto& [name, action, nearest] : {std::tuple{"memory plus", MemoryAction::Plus, "add"},
-                                                std::tuple{"memory minus", MemoryAction::Minus, "subtract"},
-                                                std::tuple{"memory load", MemoryAction::Load, "copyTo"},
-                                                std::tuple{"memory swap", MemoryAction::Swap, ""}}) {
+    for (const auto& [name, action, nearest, bytes] :
+         {std::tuple{"memory plus", MemoryAction::Plus, "add", kMemoryUpdateBytes},
+          std::tuple{"memory minus", MemoryAction::Minus, "subtract", kMemoryUpdateBytes},
+          std::tuple{"memory load", MemoryAction::Load, "copyTo", kMemoryLoadBytes},
+          std::tuple{"memory swap", MemoryAction::Swap, "", kMemorySwapBytes}}) {
         CRefcountPtr<AnaFilterMemory> memory(
             new AnaFilterMemory(AnaFilterMemory::GetClassInfo(), int(action)));
-        add(name, nearest, *memory);
+        add(name, nearest, *memory, bytes);
     }
 
 #ifdef CALVETRO_BENCH_OPENCV
@@ -228,7 +263,8 @@ std::vector<Row> Measure(int width, int height, int repetitions)
 // same two frames. Needs a document: the filter reads its reference through the document's cache.
 Row MeasureSubtraction(int width, int height, int repetitions)
 {
-    Row row{"subtraction (file)", "subtract"};
+    Row row{"subtraction (file)", "subtract", kSubtractionBytes};
+    row.pixels = double(width) * double(height);
     const std::vector<float> frame = Scene(width, height);
     std::vector<float> reference = frame;
     for (float& value : reference)
@@ -274,12 +310,15 @@ Row MeasureSubtraction(int width, int height, int repetitions)
 
 void PrintRow(const Row& row)
 {
+    // The rate of the filter's bytes, GB/s.
+    const double rate = row.ours > 0.0 ? row.bytesPerPixel * row.pixels / (row.ours * 1e-3) / 1e9 : 0.0;
     if (row.theirs > 0.0)
-        std::printf("%-26s %-10s %10.3f %10.3f %8.2f\n", row.name.c_str(), row.nearest.c_str(), row.ours,
-                    row.theirs, row.ours / row.theirs);
+        std::printf("%-26s %-10s %10.3f %10.3f %8.2f %6.0f %8.2f\n", row.name.c_str(), row.nearest.c_str(),
+                    row.ours, row.theirs, row.ours / row.theirs, row.bytesPerPixel, rate);
     else
-        std::printf("%-26s %-10s %10.3f %10s %8s\n", row.name.c_str(),
-                    row.nearest.empty() ? "-" : row.nearest.c_str(), row.ours, "-", "-");
+        std::printf("%-26s %-10s %10.3f %10s %8s %6.0f %8.2f\n", row.name.c_str(),
+                    row.nearest.empty() ? "-" : row.nearest.c_str(), row.ours, "-", "-", row.bytesPerPixel,
+                    rate);
 }
 
 } // namespace
@@ -300,7 +339,9 @@ int main(int argc, char** argv)
 #else
     std::printf("built without OpenCV: filter times only; median of %d runs\n", repetitions);
 #endif
-    std::printf("%-26s %-10s %10s %10s %8s\n", "filter", "OpenCV", "filter ms", "OpenCV ms", "ratio");
+    std::printf("copy bandwidth %.2f GB/s (read + written)\n", CopyBandwidth());
+    std::printf("%-26s %-10s %10s %10s %8s %6s %8s\n", "filter", "OpenCV", "filter ms", "OpenCV ms", "ratio",
+                "B/px", "GB/s");
     for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1024, 768}}) {
         std::printf("-- %d x %d\n", width, height);
         for (const Row& row : Measure(width, height, repetitions))

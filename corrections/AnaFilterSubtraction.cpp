@@ -8,6 +8,7 @@
 #include "filters/AnaFilterObject.h"
 #include "filters/FilterApplyContext.h"
 #include "filters/FilterClassTable.h"
+#include "filters/VectorClones.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
 #include "platform/dravune/PEMessageBox.h"
@@ -339,12 +340,51 @@ std::vector<AnaFilterSubtraction::Overlap> AnaFilterSubtraction::Targets(CThermo
     return targets;
 }
 
+namespace {
+
+// One frame row of a run with one subtrahend: the pixels of [left, right) become the difference in
+// both arrays, the others take the result array's value into the working array, as the copy of
+// the whole result array after a run does.
+CALVETRO_VECTOR_CLONES void SubtractRow(double* __restrict working, double* __restrict result,
+                                        const double* __restrict subtrahend, int left, int right, int width)
+{
+    for (int x = 0; x < left; ++x)
+        working[x] = result[x];
+    for (int x = left; x < right; ++x) {
+        const double value = working[x] - subtrahend[x - left];
+        result[x] = value;
+        working[x] = value;
+    }
+    for (int x = right; x < width; ++x)
+        working[x] = result[x];
+}
+
+} // namespace
+
 void AnaFilterSubtraction::ApplyToImage(double* working, double* result, int width, int height,
                                         FilterApplyContext& context)
 {
     const std::vector<Overlap> targets = Targets(context.GetImage(), width, height);
     if (targets.empty())
         return;
+    if (targets.size() == 1 && working != result && targets.front().subtrahend.Get() != &context.GetImage()) {
+        // One pass over three distinct arrays: each row is subtracted and passed on to the
+        // working array while it is hot.
+        const Overlap& o = targets.front();
+        const int left = o.rect.left();
+        const int right = o.rect.right() + 1;
+        ParallelForRows(0, height, [&](int y) {
+            const std::size_t row = std::size_t(y) * std::size_t(width);
+            if (y < o.rect.top() || y > o.rect.bottom()) {
+                std::memcpy(working + row, result + row, sizeof(double) * std::size_t(width));
+                return;
+            }
+            const double* subtrahend = o.values + std::size_t(y - o.origin.y()) * std::size_t(o.stride) +
+                                       std::size_t(left - o.origin.x());
+            SubtractRow(working + row, result + row, subtrahend, left, right, width);
+        });
+        return;
+    }
     for (const Overlap& o : targets) {
         ParallelForRows(o.rect.top(), o.rect.bottom() + 1, [&](int y) {
             const std::size_t row = std::size_t(y) * std::size_t(width);

@@ -6,6 +6,7 @@
 #include "filters/AnaFilterList.h"
 #include "platform/norvaly/CNorvalySequenceFile.h"
 #include "platform/norvaly/CPreSequenceImage.h"
+#include "platform/norvaly/ThermoArrayStorageScope.h"
 
 namespace tessaro {
 
@@ -72,11 +73,17 @@ CRefcountPtr<ThermoPicture> FramePictureSnapshot::CreatePicture(int index, const
     } catch (const std::exception&) {
         return nullptr;
     }
-    CRefcountPtr<ThermoPicture> picture = ThermoPicture::CreateFromThermo(thermo.Get());
-    if (!picture)
-        return nullptr;
+    CRefcountPtr<ThermoPicture> picture;
+    {
+        // The picture's arrays are computed once, below, with the parameters set here.
+        const ThermoArrayStorageScope storageOnly;
+        picture = ThermoPicture::CreateFromThermo(thermo.Get());
+        if (!picture)
+            return nullptr;
+        PreparePicture(*picture, m_superFrameMask, m_parameters ? &*m_parameters : nullptr);
+    }
     picture->SetName(frame.GetPath());
-    PreparePicture(*picture, m_superFrameMask, m_parameters ? &*m_parameters : nullptr);
+    picture->GetThermo()->Recalculate();
     return picture;
 }
 

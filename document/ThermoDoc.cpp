@@ -29,6 +29,7 @@
 #include "platform/norvaly/CCorrectParameterSet.h"
 #include "platform/norvaly/CNorvaly.h"
 #include "platform/norvaly/CPreMemoryImage.h"
+#include "platform/norvaly/ThermoArrayStorageScope.h"
 
 #include <QFileInfo>
 
@@ -49,6 +50,14 @@ NorvalyLoadContext PictureLoadContext()
     NorvalyLoadContext context;
     context.flags = NorvalyLoadContext::FlagForDisplay;
     return context;
+}
+
+// True when UpdatePictureFilters(true) runs the filters' full recompute, which computes the
+// current picture's arrays from its data: a picture made just before needs no values of its own.
+bool FullRunComputesArrays(const AnaFilterList& filters)
+{
+    const AnaFilter* emissivity = filters.GetEmissivityFilter();
+    return emissivity && emissivity->GetCorrectParameterSet();
 }
 
 // Same width, height, value mode and image kind: the document's filters and
@@ -364,13 +373,19 @@ CRefcountPtr<ThermoPicture> ThermoDoc::CreatePicture(CPreloadImage* image, const
 {
     if (!image)
         return nullptr;
-    CRefcountPtr<ThermoPicture> picture = ThermoPicture::CreateFromPreloadImage(context, image);
-    if (!picture)
-        return nullptr;
-    // The sub-frames the document selects and the document's correction parameters.
-    const AnaFilter* emissivity = m_impl->m_filters.GetEmissivityFilter();
-    FramePictureSnapshot::PreparePicture(*picture, m_superFrameMask,
-                                         emissivity ? emissivity->GetCorrectParameterSet() : nullptr);
+    CRefcountPtr<ThermoPicture> picture;
+    {
+        // The picture's arrays are computed once, below, with the parameters set here.
+        const ThermoArrayStorageScope storageOnly;
+        picture = ThermoPicture::CreateFromPreloadImage(context, image);
+        if (!picture)
+            return nullptr;
+        // The sub-frames the document selects and the document's correction parameters.
+        const AnaFilter* emissivity = m_impl->m_filters.GetEmissivityFilter();
+        FramePictureSnapshot::PreparePicture(*picture, m_superFrameMask,
+                                             emissivity ? emissivity->GetCorrectParameterSet() : nullptr);
+    }
+    picture->GetThermo()->Recalculate();
     return picture;
 }
 
@@ -405,14 +420,17 @@ bool ThermoDoc::SelectFrameEx(SelectArgs args)
     int index = args.index;
     if (!ClampFrameIndex(index))
         return false;
-    CPreloadImagePtr image;
-    CRefcountPtr<ThermoPicture> picture;
-    if (!LoadFrame(index, image, picture))
-        return false;
-    if (!args.noLeave)
-        NotifyFrameLeaving();
     int full = args.full;
     CheckMeasurementDue(full);
+    CPreloadImagePtr image;
+    CRefcountPtr<ThermoPicture> picture;
+    {
+        const ThermoArrayStorageScope storageOnly(full == 1 && FullRunComputesArrays(m_impl->m_filters));
+        if (!LoadFrame(index, image, picture))
+            return false;
+    }
+    if (!args.noLeave)
+        NotifyFrameLeaving();
     const bool recompute = full == 1 || !IsSameImageLayout(picture.Get(), m_currentPicture.Get());
     m_currentImage = image;
     m_currentPicture = picture;
@@ -438,11 +456,15 @@ bool ThermoDoc::ShowLiveImage(const CPreloadImagePtr& image, int full)
     if (m_busy || !image)
         return false;
     const ScopedRestore<int> busy(m_busy, 1); // cleared on every way out
-    CRefcountPtr<ThermoPicture> picture = CreatePicture(image.Get(), PictureLoadContext());
+    CheckMeasurementDue(full);
+    CRefcountPtr<ThermoPicture> picture;
+    {
+        const ThermoArrayStorageScope storageOnly(full == 1 && FullRunComputesArrays(m_impl->m_filters));
+        picture = CreatePicture(image.Get(), PictureLoadContext());
+    }
     if (!picture)
         return false;
     MakeOutsideImageCurrent(image, picture);
-    CheckMeasurementDue(full);
     UpdatePictureFilters(full == 1);
     OnPictureChanged(false, true, full == 1);
     if (full == 1)
@@ -465,7 +487,11 @@ bool ThermoDoc::ShowImageFile(const CString& path)
         return false;
     const ScopedRestore<int> busy(m_busy, 1); // cleared on every way out
     CPreloadImagePtr image = CPreloadImage::CreateSingleImage(path);
-    CRefcountPtr<ThermoPicture> picture = image ? CreatePicture(image.Get(), PictureLoadContext()) : nullptr;
+    CRefcountPtr<ThermoPicture> picture;
+    if (image) {
+        const ThermoArrayStorageScope storageOnly(FullRunComputesArrays(m_impl->m_filters));
+        picture = CreatePicture(image.Get(), PictureLoadContext());
+    }
     if (!picture)
         return false;
     MakeOutsideImageCurrent(image, picture);

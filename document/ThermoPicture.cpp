@@ -1,6 +1,7 @@
 #include "document/ThermoPicture.h"
 
 #include "analysis/AnaObject.h"
+#include "filters/AnaFilterEmissivity.h"
 #include "filters/AnaFilterList.h"
 #include "filters/AnaFilterObject.h"
 #include "filters/CopyPixelRect.h"
@@ -9,6 +10,7 @@
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CNorvaly.h"
 #include "platform/norvaly/CPreloadImage.h"
+#include "platform/norvaly/ThermoArrayStorageScope.h"
 #include "platform/norvaly/ThermoPixelInfo.h"
 
 #include <QPainter>
@@ -21,6 +23,22 @@ namespace {
 
 // Key of the correction-parameter filter class, which applies an image's own parameters.
 const char* const kEmissivityFilterKey = "filter_emissivity_cont";
+
+// The image run from the image's data: the arrays are computed from the data, then the list runs.
+// A list that starts with an emissivity filter without a per-pixel source has every pixel of both
+// arrays computed by that filter, so the arrays only need their storage first (a reference offset
+// measures the image before the filter runs: then they are computed).
+void ApplyImageFiltersFromData(AnaFilterList& list, CThermo& image, FilterOutsideAccess& access)
+{
+    const auto* emissivity = dynamic_cast<const AnaFilterEmissivity*>(list.GetAt(0));
+    if (emissivity && !emissivity->HasDynamicEA() && !HasReferenceMainOffset(list)) {
+        const ThermoArrayStorageScope storageOnly;
+        image.AllocTemps(true, true);
+    } else {
+        image.Recalculate();
+    }
+    ApplyImageFilters(list, image, access);
+}
 
 // Takes the thermogram's per-pixel information out for a filter run and puts it back afterwards.
 class PixelInfoDetach
@@ -274,16 +292,17 @@ void ThermoPicture::ApplyFiltersStandalone(AnaFilterList* list)
     {
         PixelInfoDetach detach(*m_thermo, true);
         // Every run starts from the values of the data, so runs do not pile up.
-        m_thermo->Recalculate();
         if (list) {
-            ApplyImageFilters(*list, *m_thermo, access);
+            ApplyImageFiltersFromData(*list, *m_thermo, access);
         } else if (const AnaFilter::ClassInfo* emissivityClass = FindFilterClass(kEmissivityFilterKey)) {
             AnaFilterList own;
             own.Add(emissivityClass->CreateForImage(nullptr, nullptr, m_thermo, &access));
-            ApplyImageFilters(own, *m_thermo, access);
+            ApplyImageFiltersFromData(own, *m_thermo, access);
+        } else {
+            // Without the emissivity filter class the recomputed arrays hold the values of the
+            // image's own correction parameters.
+            m_thermo->Recalculate();
         }
-        // Without the emissivity filter class the recomputed arrays already hold the values of
-        // the image's own correction parameters.
     }
     ResetCaches();
 }
@@ -325,8 +344,7 @@ void ThermoPicture::UpdateFilters(const std::vector<AnaObject*>& objects, AnaFil
 {
     {
         PixelInfoDetach detach(*m_thermo, !keepPixelInfo);
-        m_thermo->Recalculate();
-        ApplyImageFilters(list, *m_thermo, access);
+        ApplyImageFiltersFromData(list, *m_thermo, access);
         EvaluateObjects(objects, list, access, evaluateFlag != 0);
     }
     TakeEmissivityParameters(list);

@@ -2,6 +2,7 @@
 
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CVisualImage.h"
+#include "platform/norvaly/ThermoArrayStorageScope.h"
 #include "platform/norvaly/ThermoPixelInfo.h"
 #include "platform/norvaly/WholeFrameComputations.h"
 
@@ -566,6 +567,10 @@ bool CThermo::GetRange(int type, double& min, double& max, bool temperatures) co
 
 void CThermo::FillArray(std::vector<double>& array) const
 {
+    if (ThermoArrayStorageScope::IsActive()) {
+        array.assign(static_cast<std::size_t>(PixelCount()), NoValue);
+        return;
+    }
     array.resize(static_cast<std::size_t>(PixelCount()));
     Calculate(array.data(), GetImageRect());
 }

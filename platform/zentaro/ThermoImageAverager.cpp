@@ -1,6 +1,7 @@
 #include "platform/zentaro/ThermoImageAverager.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tessaro {
 
@@ -24,6 +25,64 @@ void ThermoImageAverager::SetSize(int frames)
     Clear();
 }
 
+// The buffer the new frame goes to: a new one while fewer than n frames are held, then the oldest
+// frame's, whose values leave the sum first; its storage moves to the newest place, so the held
+// frames form a ring of n buffers that is reused from frame to frame.
+template <class Value, class Sum>
+static Value* NextSlot(std::deque<std::vector<Value>>& ring, std::vector<Sum>& sum, int size,
+                       std::size_t count)
+{
+    if (sum.size() != count)
+        sum.assign(count, Sum(0));
+    if (int(ring.size()) < size) {
+        ring.emplace_back(count);
+        return ring.back().data();
+    }
+    std::vector<Value> oldest = std::move(ring.front());
+    ring.pop_front();
+    for (std::size_t i = 0; i < count; ++i)
+        sum[i] -= Sum(oldest[i]);
+    ring.push_back(std::move(oldest));
+    return ring.back().data();
+}
+
+// The frame's raw counts become the mean of the held frames'.
+static void AverageRaw(CThermo& frame, std::size_t count, std::deque<std::vector<std::uint16_t>>& ring,
+                       std::vector<std::uint32_t>& sums, int size)
+{
+    const std::uint16_t* in = static_cast<const CThermo&>(frame).RawData();
+    std::uint16_t* slot = NextSlot(ring, sums, size, count);
+    std::memcpy(slot, in, count * sizeof(std::uint16_t));
+    std::uint32_t* sum = sums.data();
+    for (std::size_t i = 0; i < count; ++i)
+        sum[i] += in[i];
+    // The rounded mean (sum + n / 2) / n through the reciprocal: adding 0.5 puts the exact
+    // quotient at least 0.5 / n away from the next integer, far more than the rounding error of
+    // the product (below 2^-36 for sums of 16-bit counts), so the truncation is exact.
+    const auto n = std::uint32_t(ring.size());
+    const double bias = double(n / 2) + 0.5;
+    const double reciprocal = 1.0 / double(n);
+    std::uint16_t* out = frame.RawData();
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = std::uint16_t(std::uint32_t((double(sum[i]) + bias) * reciprocal));
+}
+
+// The frame's source temperatures become the mean of the held frames'.
+static void AverageSource(CThermo& frame, std::size_t count, std::deque<std::vector<float>>& ring,
+                          std::vector<double>& sums, int size)
+{
+    const float* in = static_cast<const CThermo&>(frame).SourceTemperatures();
+    float* slot = NextSlot(ring, sums, size, count);
+    std::memcpy(slot, in, count * sizeof(float));
+    double* sum = sums.data();
+    for (std::size_t i = 0; i < count; ++i)
+        sum[i] += double(in[i]);
+    const double reciprocal = 1.0 / double(ring.size());
+    float* out = frame.SourceTemperatures();
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = float(sum[i] * reciprocal);
+}
+
 void ThermoImageAverager::AverageImage(CThermo& frame)
 {
     if (m_size <= 1)
@@ -38,41 +97,10 @@ void ThermoImageAverager::AverageImage(CThermo& frame)
         m_rawKind = rawKind;
     }
     const auto count = std::size_t(frame.PixelCount());
-    if (rawKind) {
-        if (m_rawSum.size() != count)
-            m_rawSum.assign(count, 0);
-        const std::uint16_t* in = static_cast<const CThermo&>(frame).RawData();
-        m_raw.emplace_back(in, in + count);
-        for (std::size_t i = 0; i < count; ++i)
-            m_rawSum[i] += in[i];
-        if (int(m_raw.size()) > m_size) {
-            const std::vector<std::uint16_t>& oldest = m_raw.front();
-            for (std::size_t i = 0; i < count; ++i)
-                m_rawSum[i] -= oldest[i];
-            m_raw.pop_front();
-        }
-        const auto n = std::uint32_t(m_raw.size());
-        std::uint16_t* out = frame.RawData();
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = std::uint16_t((m_rawSum[i] + n / 2) / n);
-    } else {
-        if (m_sourceSum.size() != count)
-            m_sourceSum.assign(count, 0.0);
-        const float* in = static_cast<const CThermo&>(frame).SourceTemperatures();
-        m_source.emplace_back(in, in + count);
-        for (std::size_t i = 0; i < count; ++i)
-            m_sourceSum[i] += in[i];
-        if (int(m_source.size()) > m_size) {
-            const std::vector<float>& oldest = m_source.front();
-            for (std::size_t i = 0; i < count; ++i)
-                m_sourceSum[i] -= oldest[i];
-            m_source.pop_front();
-        }
-        const double n = double(m_source.size());
-        float* out = frame.SourceTemperatures();
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = float(m_sourceSum[i] / n);
-    }
+    if (rawKind)
+        AverageRaw(frame, count, m_raw, m_rawSum, m_size);
+    else
+        AverageSource(frame, count, m_source, m_sourceSum, m_size);
     // Arrays computed from the old data no longer match it.
     if (frame.HasWorkingArray() || frame.HasResultArray())
         frame.Recalculate();

@@ -150,12 +150,23 @@ TEST(SubtractionFilterTest, TheReferenceIsSubtractedOverTheImageAndObjects)
     ASSERT_NE(s, nullptr);
     EXPECT_NEAR(s[1 * 6 + 2], 22.0, 0.2);
 
-    test::Frame frame{6, 4, std::vector<double>(24, 100.0)};
-    test::RunArrays image = test::RunFilter(*filter, nullptr, frame);
-    for (int i = 0; i < 24; ++i) {
-        EXPECT_DOUBLE_EQ(image.working[i], 100.0 - s[i]);
-        EXPECT_DOUBLE_EQ(image.result[i], 100.0 - s[i]);
+    // Both arrays hold the difference over the reference's pixels; on a larger frame the filter
+    // leaves the result array beyond them and the working array takes its values, as after every
+    // filter.
+    for (const auto& [width, height] : {std::pair{6, 4}, std::pair{8, 5}}) {
+        const test::Frame image{width, height, std::vector<double>(std::size_t(width * height), 100.0)};
+        const test::RunArrays run = test::RunFilter(*filter, nullptr, image);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                SCOPED_TRACE(testing::Message() << width << "x" << height << " at " << x << "," << y);
+                const std::size_t i = std::size_t(y * width + x);
+                const double expected = x < 6 && y < 4 ? 100.0 - s[y * 6 + x] : test::kUntouched;
+                EXPECT_DOUBLE_EQ(run.working[i], expected);
+                EXPECT_DOUBLE_EQ(run.result[i], expected);
+            }
     }
+
+    test::Frame frame{6, 4, std::vector<double>(24, 100.0)};
 
     test::TestObject spot(AnaFilterObject::FamilySpot, QRect(2, 1, 1, 1));
     test::RunArrays spotRun = test::RunFilter(*filter, &spot, frame, 1);

@@ -8,6 +8,7 @@
 #include "document/ThermoDoc.h"
 #include "document/ThermoPicture.h"
 #include "platform/norvaly/CNorvalySqManager.h"
+#include "platform/norvaly/WholeFrameComputations.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -284,6 +285,38 @@ TEST(ThermoDocTest, ALiveImageIsShownOutsideTheSequence)
     EXPECT_FALSE(document.ShowLiveImage(CPreloadImagePtr(new test::UnreadableFrame("bad")), 1));
     EXPECT_EQ(document.GetPreloadImage(true), live.Get());
     EXPECT_THAT(log.entries, IsEmpty());
+}
+
+TEST(ThermoDocTest, ALiveFrameComputesItsTemperaturesOnce)
+{
+    const auto frameOf = [](double celsius) {
+        return test::InMemoryFrame("live", test::RawImageOfTemperatures(16, 12, test::Constant(celsius)));
+    };
+    ThermoDoc document;
+    ASSERT_TRUE(document.GetImageSequence().AppendImages({frameOf(20.0), frameOf(21.0), frameOf(22.0)},
+                                                         WorkflowKindSequence));
+    // The first frame sets the document's correction parameters.
+    ASSERT_TRUE(document.SelectFrame(0));
+
+    struct Case
+    {
+        bool outside; // shown outside the sequence, else a sequence frame selected live
+        int full;     // 1: measured; 0: only shown
+        double celsius;
+    };
+    const Case cases[] = {
+        {false, 1, 21.0}, {false, 0, 22.0}, {false, 1, 20.0}, {true, 1, 23.0}, {true, 0, 24.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "outside " << c.outside << " full " << c.full);
+        const std::uint64_t before = WholeFrameComputations::Get();
+        ASSERT_TRUE(c.outside ? document.ShowLiveImage(frameOf(c.celsius), c.full)
+                              : document.SelectFrameLive(int(c.celsius - 20.0), c.full));
+        EXPECT_EQ(WholeFrameComputations::Get() - before, 1u);
+        const CThermo* thermo = document.GetThermo();
+        ASSERT_TRUE(thermo->HasWorkingArray() && thermo->HasResultArray());
+        EXPECT_NEAR(thermo->GetResultArray()[17], c.celsius, 0.05);
+        EXPECT_NEAR(thermo->GetWorkingArray()[17], c.celsius, 0.05);
+    }
 }
 
 TEST(ThermoDocTest, AnImageFileIsShownOutsideTheSequenceAndOtherFilesAreRefused)

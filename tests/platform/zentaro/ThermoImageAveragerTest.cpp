@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace tessaro;
 
 namespace {
@@ -25,6 +27,38 @@ TEST(ThermoImageAverager, AFrameBecomesTheMeanOfTheLastFrames)
         EXPECT_EQ(frame->RawData()[5], expected[i]) << i;
     }
     EXPECT_EQ(averager.GetHistoryCount(), 3);
+}
+
+// Every pixel is the rounded mean (sum + n / 2) / n in whole counts, for any count of frames held,
+// up to full-scale counts, while the ring of frames wraps around several times.
+TEST(ThermoImageAverager, RawMeansAreRoundedExactlyForEveryFrameCount)
+{
+    constexpr int width = 64;
+    constexpr int height = 4;
+    const auto counts = [](int frame, int pixel) -> std::uint16_t {
+        if (pixel % 16 == 0)
+            return 65535;
+        if (pixel % 16 == 1)
+            return std::uint16_t(frame % 2 ? 65535 : 65534);
+        return std::uint16_t((pixel * 7919u + unsigned(frame) * 104729u) % 65536u);
+    };
+    for (const int n : {2, 3, 5, 7, 10}) {
+        ThermoImageAverager averager(n);
+        for (int frame = 0; frame < 3 * n + 1; ++frame) {
+            CThermoPtr image =
+                test::RawImage(width, height, [&](int x, int y) { return counts(frame, y * width + x); });
+            averager.AverageImage(*image);
+            const int held = std::min(frame + 1, n);
+            for (int pixel = 0; pixel < width * height; ++pixel) {
+                std::uint32_t sum = 0;
+                for (int k = frame - held + 1; k <= frame; ++k)
+                    sum += counts(k, pixel);
+                const auto expected = std::uint16_t((sum + std::uint32_t(held) / 2) / std::uint32_t(held));
+                ASSERT_EQ(image->RawData()[pixel], expected)
+                    << "n " << n << " frame " << frame << " pixel " << pixel;
+            }
+        }
+    }
 }
 
 TEST(ThermoImageAverager, OneFrameOrAnotherSizeLeavesFramesAsTheyAre)
