@@ -64,7 +64,7 @@ bool ProcessControlProgramModules::PythonAutomationAutoStart(ProcessControlSessi
 
 bool ProcessControlProgramModules::AutoStartConditionMonitor(ProcessControlSession& session)
 {
-    return session.AutoStartConditionMonitor();
+    return session.AutoStartConditionMonitor(m_mode);
 }
 
 bool ProcessControlProgramModules::UnattendedImageRecorderAutoStart(ProcessControlSession& /*session*/)
@@ -97,7 +97,7 @@ bool ProcessControlProgramModules::AnalogActuatorsAutoStart(ProcessControlSessio
 
 bool ProcessControlProgramModules::LoadAndStartActions(ProcessControlSession& session)
 {
-    return session.LoadAndStartActions();
+    return session.LoadAndStartActions(m_mode);
 }
 
 bool ProcessControlProgramModules::ShutterAutomationAutoStart(ProcessControlSession& /*session*/)

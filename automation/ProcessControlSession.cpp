@@ -185,8 +185,13 @@ bool ProcessControlSession::LoadConditions()
 
 bool ProcessControlSession::AutoStartConditionMonitor()
 {
+    return AutoStartConditionMonitor(ProcessControlMode::Instance());
+}
+
+bool ProcessControlSession::AutoStartConditionMonitor(ProcessControlMode& mode)
+{
     try {
-        ProcessControlMode::Instance().GetConditionMonitor().Start(true, *this);
+        mode.GetConditionMonitor().Start(true, *this);
         return true;
     } catch (const CException& error) {
         SystemLog::Instance().Error(
@@ -202,6 +207,11 @@ bool ProcessControlSession::AutoStartConditionMonitor()
 
 bool ProcessControlSession::LoadAndStartActions()
 {
+    return LoadAndStartActions(ProcessControlMode::Instance());
+}
+
+bool ProcessControlSession::LoadAndStartActions(ProcessControlMode& mode)
+{
     const CRefcountPtr<SettingsProfile> section = Project::Instance().GetSection(ActionsSectionName);
     const CRefcountPtr<CalvetroActionRoutineFactory> factory(new CalvetroActionRoutineFactory());
     try {
@@ -215,7 +225,7 @@ bool ProcessControlSession::LoadAndStartActions()
     if (m_routines->Count() == 0)
         return true;
     try {
-        ProcessControlMode::Instance().GetActionRoutineController().Start(true, *this);
+        mode.GetActionRoutineController().Start(true, *this);
     } catch (const CException& e) {
         SystemLog::Instance().Error(
             FormatString(

@@ -39,6 +39,7 @@ class ActionMeasurementSet;
 class ActionRoutineSet;
 class NorvalyAutomationCache;
 class NorvalyMeasurementWithCacheThermoProbeValueSource;
+class ProcessControlMode;
 class PTZPatrol;
 class SystemLog;
 class ThermoDocProbedData;
@@ -87,10 +88,14 @@ public:
     // Starts the condition monitor of the process-control mode with this session (waits allowed);
     // a failure is logged and answers false.
     bool AutoStartConditionMonitor();
+    // As above with the monitor of that mode (the program's is ProcessControlMode::Instance).
+    bool AutoStartConditionMonitor(ProcessControlMode& mode);
     // The project's action routines (section "Actions") into the routine set, then, when there
     // are any, starts the action-routine controller with this session; a failure is logged and
     // answers false.
     bool LoadAndStartActions();
+    // As above with the controller of that mode.
+    bool LoadAndStartActions(ProcessControlMode& mode);
 
     void AddFilteredImageUser(const void* key);
     // The number of keys removed: 0 or 1.
