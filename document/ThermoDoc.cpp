@@ -304,6 +304,16 @@ CString ThermoDoc::GetImageDisplayName(CPreloadImage* image) const
     return file.IsEmpty() ? path : file;
 }
 
+std::optional<NorvalyAutomationState> ThermoDoc::GetAutomationState() const
+{
+    const CThermo* current = GetThermo(false);
+    if (current && current->IsProcessingFrame())
+        return current->GetAutomationState();
+    if (const CThermoPtr last = GetImageSequence().GetLastThermo())
+        return last->GetAutomationState();
+    return std::nullopt;
+}
+
 bool ThermoDoc::GetImageEmissivity(double& emissivity, double& ambient) const
 {
     const AnaFilter* filter = m_impl->m_filters.GetEmissivityFilter();

@@ -22,11 +22,13 @@
 #include "platform/norvaly/CNorvalyVisualLayerInfo.h"
 #include "platform/norvaly/CPreloadImage.h"
 #include "platform/norvaly/CReferenceTemperature.h"
+#include "platform/norvaly/NorvalyAutomationState.h"
 #include "platform/norvaly/NorvalyLoadContext.h"
 
 #include <QRect>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tessaro {
@@ -123,6 +125,10 @@ public:
     int GetCurrentFrame() const { return m_currentFrame; }
     // The thermogram of the shown picture (display bitmap brought up to date with `prepare`).
     CThermo* GetThermo(bool prepare = false) const;
+    // The automation state of the image being shown: the shown thermogram's when it is a
+    // processing frame of the live supply, else that of the sequence's last frame; none without a
+    // thermogram or a state.
+    std::optional<NorvalyAutomationState> GetAutomationState() const;
     std::uint32_t GetSuperFrameMask() const;
     bool IsSequenceWorkflow() const;
     bool IsPlaceholderImage() const;

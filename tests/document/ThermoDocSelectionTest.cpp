@@ -319,6 +319,37 @@ TEST(ThermoDocTest, ALiveFrameComputesItsTemperaturesOnce)
     }
 }
 
+TEST(ThermoDocTest, TheAutomationStateIsTheProcessingFramesElseTheLastFramesOfTheSequence)
+{
+    // Each frame's state names the frame in its one condition state.
+    const auto frameOf = [](const char* name, bool processing) {
+        CThermoPtr thermo = test::RawImageOfTemperatures(4, 3, test::Constant(20.0));
+        NorvalyAutomationState state;
+        state.processing = processing;
+        NorvalyConditionState condition;
+        condition.name = name;
+        condition.state = 1;
+        state.conditionStates.push_back(condition);
+        thermo->SetAutomationState(state);
+        return test::InMemoryFrame(name, thermo);
+    };
+    const auto shownState = [](const ThermoDoc& document) {
+        const std::optional<NorvalyAutomationState> state = document.GetAutomationState();
+        return state && !state->conditionStates.empty() ? state->conditionStates.front().name : CString("none");
+    };
+    ThermoDoc document;
+    EXPECT_EQ(shownState(document), CString("none"));
+    ASSERT_TRUE(document.GetImageSequence().AppendImages({frameOf("first", false), frameOf("last", false)},
+                                                         WorkflowKindSequence));
+    ASSERT_TRUE(document.SelectFrame(0));
+    // A frame that is not a processing frame answers with the sequence's last frame.
+    EXPECT_EQ(shownState(document), CString("last"));
+    ASSERT_TRUE(document.ShowLiveImage(frameOf("live", true), 1));
+    EXPECT_EQ(shownState(document), CString("live"));
+    ASSERT_TRUE(document.ShowLiveImage(frameOf("shown", false), 1));
+    EXPECT_EQ(shownState(document), CString("last"));
+}
+
 TEST(ThermoDocTest, AnImageFileIsShownOutsideTheSequenceAndOtherFilesAreRefused)
 {
     test::ImageFolder folder;
