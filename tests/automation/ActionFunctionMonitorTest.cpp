@@ -13,6 +13,8 @@
 #include "app/SystemLog.h"
 #include "app/SystemLogOutput.h"
 #include "automation/ActionFunctionMonitorEventSink.h"
+#include "automation/ActionRoutineController.h"
+#include "automation/CalvetroActionRoutine.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlSession.h"
 #include "docobjects/AnaObjectOwnerThermoDoc.h"
@@ -25,6 +27,7 @@
 #include "platform/zentaro/ActionConditionSet.h"
 #include "platform/zentaro/ActionMeasurement.h"
 #include "platform/zentaro/ActionMeasurementSet.h"
+#include "platform/zentaro/ActionRoutineSet.h"
 #include "platform/zentaro/DAQDevicePool.h"
 #include "platform/zentaro/PTZDevice.h"
 #include "platform/zentaro/RealtimeFactoryPTZ.h"
@@ -535,6 +538,105 @@ TEST_F(ActionFunctionMonitorTest,
     }
     EXPECT_EQ(turnedTrue, expected);
     EXPECT_EQ(std::count(events.log.begin(), events.log.end(), "triggered Hot"), 1);
+}
+
+// A routine triggered by a condition: its executions are ready at the last pass and record the
+// frame and the thread they run on.
+struct RoutineRuns
+{
+    std::vector<const CThermo*> frames;
+    std::vector<std::thread::id> threads;
+};
+
+class RecordingExe final : public CalvetroActionRoutineExe
+{
+public:
+    explicit RecordingExe(RoutineRuns& runs) : m_runs(runs) {}
+    bool IsReady(int mode) const override { return mode == 1; }
+    void OnProcessFramePass(int, RealtimeSupply*, CThermo*) override {}
+    void Run(RealtimeSupply*, ThermoDoc*, CThermo* frame) override
+    {
+        m_runs.frames.push_back(frame);
+        m_runs.threads.push_back(std::this_thread::get_id());
+    }
+
+private:
+    RoutineRuns& m_runs;
+};
+
+class RecordingRoutine final : public CalvetroActionRoutine
+{
+public:
+    RecordingRoutine(RoutineRuns& runs, const char* trigger) : m_runs(runs) { SetTriggerCondition(trigger); }
+    CString GetTypeId() const override { return "recording"; }
+    CString GetTypeDisplayName() const override { return "Recording"; }
+    CString GetDescription() const override { return "recording"; }
+    QWidget* CreateOptionsDialog(QWidget*, const ActionConstIO&) override { return nullptr; }
+    bool ValidateOptions(QWidget*) override { return true; }
+
+protected:
+    bool CreateExecutionObject(ProcessControlSession*, CRefcountPtr<ActionRoutineExe>& execution) const override
+    {
+        execution = new RecordingExe(m_runs);
+        return true;
+    }
+
+private:
+    RoutineRuns& m_runs;
+};
+
+// The heating object's condition drives a routine: its one execution runs when the frame on which
+// the condition turned true is delivered, on the delivering (user-interface) thread, while the
+// worker's passes ran on another thread.
+TEST_F(ActionFunctionMonitorTest, ARoutineOfTheHeatingObjectsConditionRunsWithTheFrameItTurnedTrueOn)
+{
+    constexpr double threshold = 100.0;
+    const double fps = Scene().GetSettings().fps;
+    RealtimeSupply* supply = Connect();
+    ASSERT_NE(supply, nullptr);
+    CRefcountPtr<ActionConditionMeasurement> condition(new ActionConditionMeasurement());
+    condition->SetName("Hot");
+    condition->SetSettings({"area 1 min", "", ActionConditionMeasurement::Compare::Above,
+                            ActionConditionMeasurement::Mode::Value, threshold, 1.0, 0.0});
+    session->GetConditionSet()->Clear();
+    session->GetConditionSet()->Add(CRefcountPtr<ActionCondition>(condition.Get()));
+    RoutineRuns runs;
+    ASSERT_TRUE(session->GetRoutineSet()->Add(CRefcountPtr<ActionRoutine>(new RecordingRoutine(runs, "Hot"))));
+    Monitor().Start(false, *session);
+    ActionRoutineController& controller = mode->GetActionRoutineController();
+    controller.Start(false, *session);
+    // The controller follows the supply after the monitor, as the start of automation mode orders it.
+    supply->AddSink(controller);
+    Monitor().EnableProcessing();
+
+    const std::thread::id userInterface = std::this_thread::get_id();
+    const CThermo* turnedTrueOn = nullptr;
+    int expected = 0;
+    while (SimulatedScene::HeatingObjectTemperature(expected / fps) <= threshold)
+        ++expected;
+    for (int i = 0; i <= expected + 2; ++i) {
+        ProcessFrameArgs args;
+        args.frame = Frame(std::uint64_t(i));
+        args.delay = 1.0 / fps;
+        // The passes on a worker thread, then the delivery here.
+        std::thread worker([&] {
+            for (args.pass = 0; args.pass < 3; ++args.pass)
+                supply->NotifyWorkerSinks(&RealtimeSupplyEventSink::OnProcessFrame, args);
+        });
+        worker.join();
+        if (!turnedTrueOn && args.frame->GetAutomationState()->FindConditionState("Hot") == 1)
+            turnedTrueOn = args.frame.Get();
+        DeliveredFrame delivered;
+        delivered.frame = args.frame;
+        delivered.processing = true;
+        controller.OnFrameDelivered(supply, &delivered);
+    }
+    supply->RemoveSink(controller);
+    controller.Stop();
+    ASSERT_NE(turnedTrueOn, nullptr);
+    ASSERT_EQ(runs.frames.size(), 1u);
+    EXPECT_EQ(runs.frames[0], turnedTrueOn);
+    EXPECT_EQ(runs.threads[0], userInterface);
 }
 
 // The worker evaluates frames through the supply while the user-interface thread detaches and
