@@ -261,6 +261,17 @@ protected:
         Monitor().OnProcessFrame(document ? GetRealtimeSupply(*document) : nullptr, &args);
     }
 
+    // The session's one condition becomes "Hot": the minimum of "area 1" above the threshold.
+    void UseHotAreaCondition(double threshold)
+    {
+        CRefcountPtr<ActionConditionMeasurement> condition(new ActionConditionMeasurement());
+        condition->SetName("Hot");
+        condition->SetSettings({"area 1 min", "", ActionConditionMeasurement::Compare::Above,
+                                ActionConditionMeasurement::Mode::Value, threshold, 1.0, 0.0});
+        session->GetConditionSet()->Clear();
+        session->GetConditionSet()->Add(CRefcountPtr<ActionCondition>(condition.Get()));
+    }
+
     bool FirstObjectMonitored() const
     {
         return (document->GetAnalysisObjects().GetObjects().front()->GetFlags() & AnaObject::FlagMonitored) !=
@@ -511,12 +522,7 @@ TEST_F(ActionFunctionMonitorTest,
 
     RealtimeSupply* supply = Connect();
     ASSERT_NE(supply, nullptr);
-    CRefcountPtr<ActionConditionMeasurement> condition(new ActionConditionMeasurement());
-    condition->SetName("Hot");
-    condition->SetSettings({"area 1 min", "", ActionConditionMeasurement::Compare::Above,
-                            ActionConditionMeasurement::Mode::Value, threshold, 1.0, 0.0});
-    session->GetConditionSet()->Clear();
-    session->GetConditionSet()->Add(CRefcountPtr<ActionCondition>(condition.Get()));
+    UseHotAreaCondition(threshold);
     Monitor().Start(false, *session);
     Monitor().EnableProcessing();
 
@@ -594,12 +600,7 @@ TEST_F(ActionFunctionMonitorTest, ARoutineOfTheHeatingObjectsConditionRunsWithTh
     const double fps = Scene().GetSettings().fps;
     RealtimeSupply* supply = Connect();
     ASSERT_NE(supply, nullptr);
-    CRefcountPtr<ActionConditionMeasurement> condition(new ActionConditionMeasurement());
-    condition->SetName("Hot");
-    condition->SetSettings({"area 1 min", "", ActionConditionMeasurement::Compare::Above,
-                            ActionConditionMeasurement::Mode::Value, threshold, 1.0, 0.0});
-    session->GetConditionSet()->Clear();
-    session->GetConditionSet()->Add(CRefcountPtr<ActionCondition>(condition.Get()));
+    UseHotAreaCondition(threshold);
     RoutineRuns runs;
     ASSERT_TRUE(session->GetRoutineSet()->Add(CRefcountPtr<ActionRoutine>(new RecordingRoutine(runs, "Hot"))));
     Monitor().Start(false, *session);
