@@ -59,7 +59,7 @@ private:
     bool m_ready;
 };
 
-struct RoutineSpec
+struct RoutineRecipe
 {
     const char* name;
     const char* trigger;
@@ -72,45 +72,45 @@ struct RoutineSpec
 class LoggingRoutine final : public CalvetroActionRoutine
 {
 public:
-    LoggingRoutine(Log& log, const RoutineSpec& spec) : m_log(log), m_spec(spec)
+    LoggingRoutine(Log& log, const RoutineRecipe& recipe) : m_log(log), m_recipe(recipe)
     {
-        SetTriggerCondition(spec.trigger);
+        SetTriggerCondition(recipe.trigger);
     }
 
     CString GetTypeId() const override { return "logging"; }
     CString GetTypeDisplayName() const override { return "Logging"; }
-    int GetTraits() const override { return m_spec.traits; }
-    CString GetDescription() const override { return m_spec.name; }
+    int GetTraits() const override { return m_recipe.traits; }
+    CString GetDescription() const override { return m_recipe.name; }
     QWidget* CreateOptionsDialog(QWidget*, const ActionConstIO&) override { return nullptr; }
     bool ValidateOptions(QWidget*) override { return true; }
 
     void Activate(const ActionIO& io) override
     {
-        std::string text = std::string(m_spec.name) + " activated";
+        std::string text = std::string(m_recipe.name) + " activated";
         if (io.panTilt)
             text += " with P&T";
         if (io.python)
             text += " with Python";
         m_log.push_back(text);
-        if (m_spec.refuses)
+        if (m_recipe.refuses)
             throw CCustomException("The script does not compile.");
     }
-    void Deactivate() override { m_log.push_back(std::string(m_spec.name) + " deactivated"); }
+    void Deactivate() override { m_log.push_back(std::string(m_recipe.name) + " deactivated"); }
 
 protected:
     bool CreateExecutionObject(ProcessControlSession* session,
                                CRefcountPtr<ActionRoutineExe>& execution) const override
     {
         EXPECT_NE(session, nullptr);
-        if (!m_spec.makes)
+        if (!m_recipe.makes)
             return false;
-        execution = new LoggingExe(m_log, m_spec.name + std::to_string(++m_made), m_spec.ready);
+        execution = new LoggingExe(m_log, m_recipe.name + std::to_string(++m_made), m_recipe.ready);
         return true;
     }
 
 private:
     Log& m_log;
-    RoutineSpec m_spec;
+    RoutineRecipe m_recipe;
     mutable int m_made = 0;
 };
 
@@ -215,11 +215,11 @@ protected:
 
     ActionRoutineController& Controller() { return mode->GetActionRoutineController(); }
 
-    void AddRoutines(const std::vector<RoutineSpec>& routines)
+    void AddRoutines(const std::vector<RoutineRecipe>& routines)
     {
-        for (const RoutineSpec& spec : routines)
+        for (const RoutineRecipe& recipe : routines)
             ASSERT_TRUE(
-                session->GetRoutineSet()->Add(CRefcountPtr<ActionRoutine>(new LoggingRoutine(log, spec))));
+                session->GetRoutineSet()->Add(CRefcountPtr<ActionRoutine>(new LoggingRoutine(log, recipe))));
     }
 
     // A processing frame named "f<number>".
@@ -287,7 +287,7 @@ TEST_F(ActionRoutineControllerTest, ExecutionsLiveThroughTheirFramesPassesAndRun
     struct Case
     {
         const char* what;
-        std::vector<RoutineSpec> routines;
+        std::vector<RoutineRecipe> routines;
         const char* frameExtra; // "" nothing, "foreign": extra data of another kind
         std::vector<std::string> steps;
         Log expected;
@@ -397,7 +397,7 @@ TEST_F(ActionRoutineControllerTest, StartTakesWhatTheRoutinesNeedAndUndoesItWhen
     struct Case
     {
         const char* what;
-        std::vector<RoutineSpec> routines;
+        std::vector<RoutineRecipe> routines;
         bool interpreter; // an interpreter exists (someone else uses it)
         bool headFails;
         const char* error; // "" when the start succeeds
