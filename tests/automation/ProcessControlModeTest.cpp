@@ -4,6 +4,7 @@
 #include "app/ImageOpeningWaitBox.h"
 #include "app/SystemLog.h"
 #include "app/SystemLogOutput.h"
+#include "automation/PTZDeviceLink.h"
 #include "automation/ProcessControlModeHolders.h"
 #include "automation/ProcessControlSession.h"
 #include "platform/dravune/RunLater.h"
@@ -13,6 +14,7 @@
 #include "platform/zentaro/DAQDevicePool.h"
 #include "platform/zentaro/DAQWatchdog.h"
 #include "platform/zentaro/PTZDevice.h"
+#include "platform/zentaro/PTZPatrol.h"
 #include "platform/zentaro/Python.h"
 #include "platform/zentaro/RealtimeFactoryPTZ.h"
 #include "platform/zentaro/ThreadSafePTZDevice.h"
@@ -98,11 +100,12 @@ public:
     bool IsReady() const override { return ready; }
     std::vector<CString> Presets() const override { return {}; }
     void MoveToPreset(const CString&) override {}
-    CString GetCurrentPreset() const override { return {}; }
+    CString GetCurrentPreset() const override { return preset; }
     void Reconnect() override {}
     PTZDevice* GetDevice() const override { return nullptr; }
 
     bool ready = true;
+    CString preset;
 
 private:
     DeviceCounts& m_counts;
@@ -522,6 +525,116 @@ TEST_F(ProcessControlModeTest, PTZFailuresAreLoggedOrShownAndTheDeviceIsCounted)
     EXPECT_EQ(counts.headsAlive, 1);
     routines.Release();
     EXPECT_EQ(counts.headsAlive, 0);
+}
+
+// A patrol that only reports where it stands.
+class StandingPatrol final : public PTZPatrol
+{
+public:
+    void MoveToPreset(const CString&) override {}
+    void SetDwellTime(double) override {}
+    void BreakDwelling() override {}
+    void Start(int) override {}
+    void Suspend() override {}
+    bool IsRunning() const override { return running; }
+    CString AcknowledgeLastError() override { return {}; }
+    CString GetCurrentPreset() const override { return preset; }
+    double GetRemainingDwellTime() const override { return remaining; }
+
+    bool running = false;
+    CString preset;
+    double remaining = -1.0;
+};
+
+TEST_F(ProcessControlModeTest, ALinkTriesAFailedCreationOnceAndGivesItsUseBack)
+{
+    headError = "no head on COM9";
+    {
+        PTZDeviceLink link(*mode);
+        CRefcountPtr<PTZDevice> device;
+        EXPECT_TRUE(link.AcquireOnce(device)); // the failing call answers true, without a device
+        EXPECT_EQ(device.Get(), nullptr);
+        headError = nullptr;
+        EXPECT_FALSE(link.AcquireOnce(device)); // never tried again by this link
+        EXPECT_EQ(counts.headsAlive, 0);
+        EXPECT_TRUE(errorBoxes.empty());
+    }
+    {
+        PTZDeviceLink link(*mode);
+        CRefcountPtr<PTZDevice> first;
+        CRefcountPtr<PTZDevice> second;
+        ASSERT_TRUE(link.AcquireOnce(first));
+        ASSERT_TRUE(link.AcquireWithWaitCursor(second));
+        EXPECT_NE(first.Get(), nullptr);
+        EXPECT_EQ(first.Get(), second.Get()); // one use, held by the link
+        first = nullptr;
+        second = nullptr;
+        EXPECT_FALSE(link.QueryDeviceState()); // automation mode is off
+        EXPECT_EQ(counts.headsAlive, 1);
+    }
+    EXPECT_EQ(counts.headsAlive, 0); // the link gave its use back
+    headError = "no head";
+    PTZDeviceLink interactive(*mode);
+    CRefcountPtr<PTZDevice> device;
+    EXPECT_FALSE(interactive.AcquireWithWaitCursor(device));
+    EXPECT_EQ(errorBoxes.size(), 1u);
+}
+
+TEST_F(ProcessControlModeTest, StatusWatchReportsChangesAndBuildsThePatrolText)
+{
+    PTZStatusWatch watch(*mode);
+    bool connected = true;
+    bool ready = true;
+    EXPECT_TRUE(watch.Poll(connected, ready)); // the first poll always reports a change
+    EXPECT_FALSE(connected);
+    EXPECT_FALSE(watch.Poll(connected, ready));
+    CString text;
+    EXPECT_TRUE(watch.RefreshStatusText(text));
+    EXPECT_EQ(text, CString("P&T Patrol: Disabled\nPosition: "));
+    EXPECT_FALSE(watch.RefreshStatusText(text));
+
+    // A device that exists while automation is off: its preset, patrol disabled.
+    PTZDeviceHolder held(*mode);
+    mode->ConnectPTZDevice(false, held.Ref());
+    static_cast<FakeHead*>(held.Get())->preset = "Gate";
+    EXPECT_EQ(watch.BuildStatusText(), CString("P&T Patrol: Disabled\nPosition: Gate"));
+    EXPECT_EQ(counts.headsAlive, 1);
+
+    // Automation runs with a patrol: connected, and the patrol's state and time left.
+    const CRefcountPtr<ProcessControlSession> session = new ProcessControlSession();
+    const CRefcountPtr<StandingPatrol> patrol = new StandingPatrol();
+    session->SetPatrol(patrol);
+    mode->OnAutomationModeStarted(session);
+    EXPECT_TRUE(watch.Poll(connected, ready));
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(ready);
+    static_cast<FakeHead*>(held.Get())->ready = false;
+    EXPECT_TRUE(watch.Poll(connected, ready));
+    EXPECT_FALSE(ready);
+    EXPECT_TRUE(PTZDeviceLink(*mode).QueryDeviceState());
+
+    struct Row
+    {
+        bool running;
+        const char* preset;
+        double remaining;
+        const char* text;
+    };
+    const Row rows[] = {
+        {false, "", -1.0, "P&T Patrol: Off\nPosition: -"},
+        {true, "Tank 2", -1.0, "P&T Patrol: On\nPosition: Tank 2"},
+        {true, "Tank 2", 11.2, "P&T Patrol: On\nPosition: Tank 2 (12 s)"},
+        {true, "", 4.0, "P&T Patrol: On\nPosition: -"}, // moving: no time left shown
+    };
+    for (const Row& row : rows) {
+        patrol->running = row.running;
+        patrol->preset = row.preset;
+        patrol->remaining = row.remaining;
+        EXPECT_EQ(watch.BuildStatusText(), CString(row.text)) << row.text;
+    }
+    watch.Reset();
+    EXPECT_TRUE(watch.Poll(connected, ready));
+    mode->StopAutomationMode();
 }
 
 TEST_F(ProcessControlModeTest, InterpreterIsMadeOnceAndSharedByUseCount)
