@@ -6,6 +6,7 @@
 // (ProcessControlMode::Environment::createModules).
 //
 // Contract of the operations:
+// - the setup dialog's starts run the module from the project's settings and throw on errors;
 // - an auto-start step reads its own project section, starts its module only when that section
 //   asks for it, catches its own errors and writes them to the event log; it answers false when
 //   it failed (true also when it started nothing);
@@ -46,6 +47,13 @@ public:
     virtual bool ShutterAutomationAutoStart(ProcessControlSession& session) = 0;
     virtual bool PTZAutomationAutoStart(ProcessControlSession& session) = 0;
     virtual bool SystemHealthMonitorAutoStart(ProcessControlSession& session) = 0;
+
+    // ---- The setup dialog's start: errors are thrown -------------------------------------------------
+    // Starts the project-loading monitor without waiting for devices; `loadPosted` tells that one
+    // of its conditions already holds, so that the loading of another project has been posted.
+    virtual void ProjectLoadingMonitorStart(bool& loadPosted) = 0;
+    // Starts the image composition over the current thermal document without waiting.
+    virtual void RecomposerMonitorStart() = 0;
 
     // ---- Announcement of a started automation mode -----------------------------------------------
     // The condition monitor evaluates frames from now on.

@@ -118,6 +118,18 @@ bool ProcessControlProgramModules::SystemHealthMonitorAutoStart(ProcessControlSe
         [](ProcessControlDeviceModules& devices) { return devices.SystemHealthMonitorAutoStart(); });
 }
 
+// ---- The setup dialog's start ---------------------------------------------------------------------
+
+void ProcessControlProgramModules::ProjectLoadingMonitorStart(bool& loadPosted)
+{
+    m_projectLoadingMonitor.Start(false, loadPosted);
+}
+
+void ProcessControlProgramModules::RecomposerMonitorStart()
+{
+    m_recomposerMonitor.Start(false, GetThermoDocInstance());
+}
+
 // ---- Announcement ----------------------------------------------------------------------------------
 
 void ProcessControlProgramModules::EnableConditionProcessing()

@@ -39,6 +39,9 @@ public:
     bool PTZAutomationAutoStart(ProcessControlSession& session) override;
     bool SystemHealthMonitorAutoStart(ProcessControlSession& session) override;
 
+    void ProjectLoadingMonitorStart(bool& loadPosted) override;
+    void RecomposerMonitorStart() override;
+
     void EnableConditionProcessing() override;
     void RunPythonStartScript() override;
 

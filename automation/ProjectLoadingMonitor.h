@@ -7,8 +7,11 @@ namespace tessaro {
 class ProjectLoadingMonitor
 {
 public:
-    // Starts the monitoring the project asks for; `loadPosted` tells whether a condition already
-    // holds, so that the loading of another project has been posted. False when it failed (logged).
+    // Starts the monitoring the project asks for, with `wait` waiting for the devices its conditions
+    // use; `loadPosted` tells whether a condition already holds, so that the loading of another
+    // project has been posted. Throws on failure.
+    void Start(bool /*wait*/, bool& loadPosted) { loadPosted = false; }
+    // Start with waiting, for the automatic start of automation mode. False when it failed (logged).
     bool AutoStart(bool& loadPosted)
     {
         loadPosted = false;

@@ -9,8 +9,10 @@ class ThermoDoc;
 class RecomposerMonitor
 {
 public:
-    // Starts the composition over the live document (null: none) when the project asks for it.
-    // False when it failed (logged).
+    // Starts the composition over the live document (null: none) when the project asks for it,
+    // with `wait` waiting for its cameras. Throws on failure.
+    void Start(bool /*wait*/, ThermoDoc* /*document*/) {}
+    // Start with waiting, for the automatic start of automation mode. False when it failed (logged).
     bool AutoStart(ThermoDoc* /*document*/) { return true; }
     void Stop() {}
 };
