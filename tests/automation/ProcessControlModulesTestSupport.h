@@ -10,12 +10,31 @@
 #include "platform/framework/Exceptions.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace tessaro::automation_test {
 
 using Calls = std::vector<std::string>;
+
+// The stops of automation mode as the modules see them, in stop order.
+inline const Calls kStopSteps = {
+    "StopSystemHealthMonitor",     "StopAlarmActuatorController", "StopAnalogActuatorController",
+    "StopActionRoutineController", "StopCameraShutterController", "StopPTZAutomationController",
+    "StopUnattendedImageRecorder", "StopUnattendedTrendRecorder", "StopRawImageStreamer",
+    "StopRtspImageStreamer",       "StopPythonController",        "StopConditionMonitor",
+    "StopProjectLoadingMonitor",   "StopRecomposerMonitor",       "ResetAndReleaseDAQ",
+};
+
+// The call lists one after the other.
+inline Calls Concat(std::initializer_list<Calls> parts)
+{
+    Calls all;
+    for (const Calls& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
 
 // What the steps of one start do besides logging their call.
 struct StepScript

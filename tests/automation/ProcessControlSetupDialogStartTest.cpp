@@ -34,6 +34,8 @@ namespace tessaro::setup_dialog_start_test {
 namespace {
 
 using automation_test::Calls;
+using automation_test::Concat;
+using automation_test::kStopSteps;
 using automation_test::LoggingListener;
 using automation_test::LoggingLogOutput;
 using automation_test::LoggingModules;
@@ -96,22 +98,6 @@ private:
     Calls& m_calls;
     std::string m_title;
 };
-
-const Calls kStopSteps = {
-    "StopSystemHealthMonitor",     "StopAlarmActuatorController", "StopAnalogActuatorController",
-    "StopActionRoutineController", "StopCameraShutterController", "StopPTZAutomationController",
-    "StopUnattendedImageRecorder", "StopUnattendedTrendRecorder", "StopRawImageStreamer",
-    "StopRtspImageStreamer",       "StopPythonController",        "StopConditionMonitor",
-    "StopProjectLoadingMonitor",   "StopRecomposerMonitor",       "ResetAndReleaseDAQ",
-};
-
-Calls Concat(std::initializer_list<Calls> parts)
-{
-    Calls all;
-    for (const Calls& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 
 class SetupDialogStartTest : public ::testing::Test
 {

@@ -41,6 +41,8 @@ namespace tessaro::start_automation_test {
 namespace {
 
 using automation_test::Calls;
+using automation_test::Concat;
+using automation_test::kStopSteps;
 using automation_test::LoggingListener;
 using automation_test::LoggingLogOutput;
 using automation_test::LoggingModules;
@@ -65,14 +67,6 @@ const Calls kStartSteps = {
     "SystemHealthMonitorAutoStart",
 };
 constexpr std::size_t kLoadingSteps = 3;
-
-const Calls kStopSteps = {
-    "StopSystemHealthMonitor",     "StopAlarmActuatorController", "StopAnalogActuatorController",
-    "StopActionRoutineController", "StopCameraShutterController", "StopPTZAutomationController",
-    "StopUnattendedImageRecorder", "StopUnattendedTrendRecorder", "StopRawImageStreamer",
-    "StopRtspImageStreamer",       "StopPythonController",        "StopConditionMonitor",
-    "StopProjectLoadingMonitor",   "StopRecomposerMonitor",       "ResetAndReleaseDAQ",
-};
 
 class LoggingWaitBox final : public ImageOpeningWaitBox
 {
@@ -131,14 +125,6 @@ protected:
     }
 
     bool EarlierErrorKept() const { return (log.GetErrorState() & kEarlierErrorBit) != 0; }
-
-    static Calls Concat(std::initializer_list<Calls> parts)
-    {
-        Calls all;
-        for (const Calls& part : parts)
-            all.insert(all.end(), part.begin(), part.end());
-        return all;
-    }
 
     Calls calls;
     StepScript script;
