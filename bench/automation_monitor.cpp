@@ -6,10 +6,11 @@
 // condition events. The frames are rendered before the timing, over one heating cycle of the
 // scene, so that conditions turn true and false; every tenth frame carries the marker flag.
 //
-// Printed: frames per second and the ratio to a 30 frames/s camera (target: at least 4), with
-// what the frames evaluated (conditions with a defined state, measured values, condition events),
-// so that a run that measures nothing shows. Run it pinned: taskset -c 2 bench_automation_monitor
-// [frames] (default 1800, one minute of the camera).
+// Printed: frames per second and the ratio to a 30 frames/s camera (target: at least 4), by the
+// clock and by the CPU time of the thread (the figure that holds while other programs share the
+// core), with what the frames evaluated (conditions with a defined state, measured values,
+// condition events), so that a run that measures nothing shows. Run it pinned: taskset -c 2
+// bench_automation_monitor [frames] (default 1800, one minute of the camera).
 #include "AutomationBenchSetup.h"
 
 #include "acquisition/RealtimeSupply.h"
@@ -25,9 +26,11 @@
 
 #include <oneapi/tbb/global_control.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 
 using namespace tessaro;
@@ -78,6 +81,15 @@ public:
 
 // Frame `index` of the run: a rendered frame with the run's frame time, marked every tenth frame,
 // as a processing frame.
+// The CPU time of the calling thread: on a loaded machine the core is shared, and the time the
+// monitor itself takes is what its own rate follows.
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 CThermoPtr RunFrame(const std::vector<CThermoPtr>& rendered, int index)
 {
     CThermoPtr frame = rendered[std::size_t(index) % rendered.size()]->Clone(false, false);
@@ -132,9 +144,11 @@ int Run(int frames)
     events.triggered = events.changed = 0;
     CThermoPtr last;
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     for (int i = WarmUpFrames; i < WarmUpFrames + frames; ++i)
         last = feed(i);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpuSeconds = ThreadCpuSeconds() - cpuStart;
 
     int defined = 0;
     int values = 0;
@@ -151,6 +165,7 @@ int Run(int frames)
     SetRealtimeSupply(document, nullptr);
 
     const double fps = double(frames) / seconds;
+    const double cpuFps = double(frames) / cpuSeconds;
     std::printf("condition monitor alone, %dx%d, %d conditions over %zu objects, one core\n", Width, Height,
                 conditions, collection.spots.size() + collection.areas.size());
     std::printf("%-34s %12s\n", "frames", std::to_string(frames).c_str());
@@ -159,6 +174,10 @@ int Run(int frames)
     std::printf("%-34s %12.1f\n", "frames/s", fps);
     std::printf("%-34s %12.2f  (target >= %.0f: %s)\n", "ratio to a 30 frames/s camera", fps / CameraFps,
                 TargetRatio, fps / CameraFps >= TargetRatio ? "met" : "MISSED");
+    std::printf("%-34s %12.2f\n", "CPU ms per frame", 1000.0 * cpuSeconds / double(frames));
+    std::printf("%-34s %12.1f\n", "frames/s of CPU time", cpuFps);
+    std::printf("%-34s %12.2f  (target >= %.0f: %s)\n", "ratio of CPU time to 30 frames/s",
+                cpuFps / CameraFps, TargetRatio, cpuFps / CameraFps >= TargetRatio ? "met" : "MISSED");
     std::printf("%-34s %9d/%d\n", "defined states, last frame", defined, conditions);
     std::printf("%-34s %12d\n", "measured values, last frame", values);
     std::printf("%-34s %12lld\n", "conditions triggered", events.triggered);
