@@ -15,6 +15,7 @@
 #include "analysis/AnaObject.h"
 #include "analysis/AnaPointObj.h"
 #include "analysis/AnalysisObjects.h"
+#include "automation/ActionFunctionMonitorEventSink.h"
 #include "automation/CalvetroActionRoutine.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlSession.h"
@@ -209,6 +210,17 @@ inline CRefcountPtr<ProcessControlSession> MakeSession(ProcessControlMode& mode,
     access.processingFps = [fps] { return fps; };
     return CRefcountPtr<ProcessControlSession>(new ProcessControlSession(access));
 }
+
+// Counts the condition events the monitor passes on (worker thread; read after the run or as a
+// running figure).
+class ConditionEventCounter final : public ActionFunctionMonitorEventSink
+{
+public:
+    void OnConditionTriggered(ActionFunction*) override { ++triggered; }
+    void OnConditionStateChanged(ActionFunction*) override { ++changed; }
+    std::atomic<long long> triggered{0};
+    std::atomic<long long> changed{0};
+};
 
 // An execution that is ready at once and counts its run on the user-interface thread.
 class CountingExe final : public CalvetroActionRoutineExe

@@ -20,7 +20,6 @@
 #include "acquisition/RealtimeSupplyEventSink.h"
 #include "acquisition/ThermoDocLiveSource.h"
 #include "automation/ActionFunctionMonitor.h"
-#include "automation/ActionFunctionMonitorEventSink.h"
 #include "automation/ActionRoutineController.h"
 #include "document/ThermoPicture.h"
 #include "platform/zentaro/SimulatedThermoSource.h"
@@ -126,13 +125,6 @@ private:
     const TimedSimulatedSource& m_camera;
 };
 
-class EventCounter final : public ActionFunctionMonitorEventSink
-{
-public:
-    void OnConditionTriggered(ActionFunction*) override { ++triggered; }
-    std::atomic<long long> triggered{0};
-};
-
 struct Figures
 {
     double meanMs = 0;
@@ -231,7 +223,7 @@ int Run(int seconds)
             throw CCustomException("A routine was refused.");
     ActionFunctionMonitor& monitor = mode.GetConditionMonitor();
     ActionRoutineController& controller = mode.GetActionRoutineController();
-    EventCounter events;
+    bench::ConditionEventCounter events;
     monitor.GetEventSource().AddSink(events);
     monitor.Start(false, *session);
     controller.Start(false, *session);

@@ -16,7 +16,6 @@
 #include "acquisition/RealtimeSupply.h"
 #include "acquisition/ThermoDocLiveSource.h"
 #include "automation/ActionFunctionMonitor.h"
-#include "automation/ActionFunctionMonitorEventSink.h"
 #include "platform/zentaro/ActionMeasurement.h"
 #include "platform/zentaro/SimulatedScene.h"
 #include "platform/zentaro/ThreadedThermoSource.h"
@@ -70,15 +69,6 @@ protected:
     CThermoPtr ProduceFrame(std::uint64_t index) override { return index == 0 ? Scene().Render(0) : nullptr; }
 };
 
-class EventCounter final : public ActionFunctionMonitorEventSink
-{
-public:
-    void OnConditionTriggered(ActionFunction*) override { ++triggered; }
-    void OnConditionStateChanged(ActionFunction*) override { ++changed; }
-    long long triggered = 0;
-    long long changed = 0;
-};
-
 // Frame `index` of the run: a rendered frame with the run's frame time, marked every tenth frame,
 // as a processing frame.
 // The CPU time of the calling thread: on a loaded machine the core is shared, and the time the
@@ -126,7 +116,7 @@ int Run(int frames)
     CRefcountPtr<ProcessControlSession> session = bench::MakeSession(mode, CameraFps);
     bench::AddConditions(*session->GetConditionSet(), collection);
     ActionFunctionMonitor& monitor = mode.GetConditionMonitor();
-    EventCounter events;
+    bench::ConditionEventCounter events;
     monitor.GetEventSource().AddSink(events);
     monitor.Start(false, *session);
     monitor.EnableProcessing();
@@ -141,7 +131,8 @@ int Run(int frames)
     };
     for (int i = 0; i < WarmUpFrames; ++i)
         feed(i);
-    events.triggered = events.changed = 0;
+    events.triggered = 0;
+    events.changed = 0;
     CThermoPtr last;
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ThreadCpuSeconds();
@@ -180,8 +171,8 @@ int Run(int frames)
                 cpuFps / CameraFps, TargetRatio, cpuFps / CameraFps >= TargetRatio ? "met" : "MISSED");
     std::printf("%-34s %9d/%d\n", "defined states, last frame", defined, conditions);
     std::printf("%-34s %12d\n", "measured values, last frame", values);
-    std::printf("%-34s %12lld\n", "conditions triggered", events.triggered);
-    std::printf("%-34s %12lld\n", "condition state changes", events.changed);
+    std::printf("%-34s %12lld\n", "conditions triggered", events.triggered.load());
+    std::printf("%-34s %12lld\n", "condition state changes", events.changed.load());
     return defined > 0 && values > 0 ? 0 : 1;
 }
 
