@@ -278,5 +278,43 @@ TEST(ProbedThermoDoc, MeasuringLeavesTheImageAlone)
     EXPECT_EQ(fixture.spotB->GetSpotValue(), spotB);
 }
 
+// Three areas over the same pixels, the middle one with an emissivity of its own (its filter
+// writes its pixels into the picture it is measured on), measured in order: each answers what the
+// document's own object shows, so the last does not see what the middle one's filter wrote.
+TEST(ProbedThermoDoc, AnObjectsOwnFilterDoesNotReachTheObjectsMeasuredAfterIt)
+{
+    ProbeFixtureDocument fixture;
+    const QRect rect(8, 6, 30, 20);
+    std::vector<AnaHistObj*> areas;
+    for (int i = 0; i < 3; ++i)
+        areas.push_back(
+            fixture.Add(std::make_unique<AnaHistObj>(fixture.owner, -1, AnaHistObj::KindRect, rect)));
+    CCorrectParameterSet own(*fixture.document.GetThermo());
+    own.SetEmissivity(0.5);
+    own.SetAmbient(40.0);
+    ASSERT_TRUE(ThermoDocCorrection(fixture.document, areas[1]).Apply(own, 0));
+    ASSERT_NE(OwnResult(*areas[1], ThermoProbeMeasurementMax),
+              OwnResult(*areas[2], ThermoProbeMeasurementMax));
+    for (const bool copy : {false, true}) {
+        CRefcountPtr<ThermoDocProbedData> data(
+            copy ? static_cast<ThermoDocProbedData*>(new ThermoDocProbedDataCopy(&fixture.document))
+                 : new ThermoDocProbedDataRef(fixture.document, false));
+        CRefcountPtr<ProbedThermoImage> probed =
+            CreateProbedThermoDoc(data.Get(), fixture.document.GetThermo(), nullptr, 0);
+        for (AnaHistObj* area : areas) {
+            const CString name = CString("area ") + area->GetLabelText(false);
+            ThermoProbe* probe = probed->FindProbe(name);
+            ASSERT_NE(probe, nullptr) << name.GetString();
+            for (const int code :
+                 {ThermoProbeMeasurementMin, ThermoProbeMeasurementMax, ThermoProbeMeasurementAvg}) {
+                double value = -1.0;
+                ASSERT_TRUE(probe->GetValue(code, value));
+                EXPECT_EQ(value, OwnResult(*area, code))
+                    << name.GetString() << " code " << code << " copy " << copy;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace tessaro

@@ -1,0 +1,268 @@
+// bench-libs: calvetro_automation
+// The live supply at 640 x 512 with and without per-frame automation: the simulated camera
+// delivers 30 frames/s, every frame is a processing frame, the live document keeps 100 of them and
+// measures its 20 objects, and each shown frame's 8-bit display image is built. The latency is
+// the time from the camera's frame (made by the camera's thread) to its display image (built when
+// the document has taken it), over the shown frames: mean and 99th percentile (nearest rank).
+//
+// The run without automation comes first; then automation starts as automation mode orders it:
+// the condition monitor with the 50 conditions of AutomationBenchSetup.h, then the routine
+// controller with three routines (on a timer, on the heating area and on the camera's marker,
+// which marks every tenth frame), then processing is enabled; the same run follows.
+//
+// Printed: both runs and the ratios (target: with automation within 1.5 times the latency
+// without, mean and 99th percentile). Run it pinned (taskset -c 2 bench_automation_live
+// [seconds per run], default 20); the camera, the worker and the user-interface thread then
+// share that core, as on a loaded machine.
+#include "AutomationBenchSetup.h"
+
+#include "acquisition/RealtimeSupply.h"
+#include "acquisition/RealtimeSupplyEventSink.h"
+#include "acquisition/ThermoDocLiveSource.h"
+#include "automation/ActionFunctionMonitor.h"
+#include "automation/ActionRoutineController.h"
+#include "document/ThermoPicture.h"
+#include "platform/zentaro/SimulatedThermoSource.h"
+#include "tests/acquisition/LiveTestSupport.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <oneapi/tbb/global_control.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <vector>
+
+using namespace tessaro;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int Width = 640;
+constexpr int Height = 512;
+constexpr double CameraFps = 30.0;
+constexpr int Ring = 100;
+constexpr int WarmUpMs = 3000;
+constexpr double TargetRatio = 1.5;
+
+// The simulated camera, noting when each frame was made (its acquisition thread writes, the
+// user-interface thread reads the note of a frame it was delivered).
+class TimedSimulatedSource final : public SimulatedThermoSource
+{
+public:
+    ~TimedSimulatedSource() override { StopAcquisition(); }
+
+    // When the frame of that camera frame counter was made; false when its note was overwritten.
+    bool MadeAt(std::uint16_t counter, Clock::time_point& made) const
+    {
+        if (counter == 0)
+            return false;
+        const std::uint64_t index = counter - 1u; // the counter wraps after 65535 frames (36 min)
+        const Note& note = m_notes[index % m_notes.size()];
+        if (note.index.load() != index)
+            return false;
+        made = Clock::time_point(Clock::duration(note.ticks.load()));
+        return true;
+    }
+
+protected:
+    CThermoPtr ProduceFrame(std::uint64_t index) override
+    {
+        CThermoPtr frame = SimulatedThermoSource::ProduceFrame(index);
+        Note& note = m_notes[index % m_notes.size()];
+        note.index.store(~std::uint64_t(0));
+        note.ticks.store(Clock::now().time_since_epoch().count());
+        note.index.store(index);
+        return frame;
+    }
+
+private:
+    struct Note
+    {
+        std::atomic<std::uint64_t> index{~std::uint64_t(0)};
+        std::atomic<Clock::rep> ticks{0};
+    };
+    std::array<Note, 1024> m_notes;
+};
+
+// The latencies of the shown frames while recording; builds each shown frame's display image.
+class DisplayLatency final : public RealtimeSupplyEventSink
+{
+public:
+    explicit DisplayLatency(const TimedSimulatedSource& camera) : m_camera(camera) {}
+
+    void OnFrameDelivered(RealtimeSupply* supply, DeliveredFrame* frame) override
+    {
+        if (!recording)
+            return;
+        ++delivered;
+        if (!frame->shown)
+            return;
+        ThermoDoc* document = supply->GetDocument();
+        ThermoPicture* picture = document ? document->GetPicture() : nullptr;
+        if (!picture || picture->GetDisplayImage().isNull())
+            return;
+        Clock::time_point made;
+        if (m_camera.MadeAt(frame->frame->GetAcquisitionStamp().frameCounter, made))
+            latenciesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - made).count());
+        else
+            ++unmatched;
+    }
+
+    bool recording = false;
+    long long delivered = 0;
+    long long unmatched = 0;
+    std::vector<double> latenciesMs;
+
+private:
+    const TimedSimulatedSource& m_camera;
+};
+
+struct Figures
+{
+    double meanMs = 0;
+    double p99Ms = 0;
+    double maxMs = 0;
+    std::size_t shown = 0;
+    long long delivered = 0;
+    long long unmatched = 0;
+    unsigned dropped = 0;
+};
+
+void PumpFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// One run: a warm-up, then `seconds` of recorded deliveries.
+Figures Measure(RealtimeSupply& supply, DisplayLatency& latency, int seconds)
+{
+    supply.AddSink(latency);
+    PumpFor(WarmUpMs);
+    RealtimeSupplyThreadStats before;
+    supply.GetThread().GetStats(before);
+    latency.latenciesMs.clear();
+    latency.delivered = latency.unmatched = 0;
+    latency.recording = true;
+    PumpFor(seconds * 1000);
+    latency.recording = false;
+    supply.RemoveSink(latency);
+    RealtimeSupplyThreadStats after;
+    supply.GetThread().GetStats(after);
+
+    Figures figures;
+    std::vector<double> sorted = latency.latenciesMs;
+    std::sort(sorted.begin(), sorted.end());
+    figures.shown = sorted.size();
+    figures.delivered = latency.delivered;
+    figures.unmatched = latency.unmatched;
+    figures.dropped = after.bufferDropped - before.bufferDropped;
+    if (sorted.empty())
+        return figures;
+    double sum = 0;
+    for (const double value : sorted)
+        sum += value;
+    figures.meanMs = sum / double(sorted.size());
+    // Nearest rank: the smallest value that at least 99 % of the values do not exceed.
+    const std::size_t rank = (sorted.size() * 99 + 99) / 100;
+    figures.p99Ms = sorted[std::min(sorted.size(), std::max<std::size_t>(rank, 1)) - 1];
+    figures.maxMs = sorted.back();
+    return figures;
+}
+
+void Print(const char* what, const Figures& figures)
+{
+    std::printf("%-22s %9.2f %9.2f %9.2f %7zu %9lld %8u\n", what, figures.meanMs, figures.p99Ms,
+                figures.maxMs, figures.shown, figures.delivered, figures.dropped);
+}
+
+int Run(int seconds)
+{
+    bench::EnsureApplication("bench_automation_live");
+    const tbb::global_control oneCore(tbb::global_control::max_allowed_parallelism, 1);
+    const test::LiveSettings settings(
+        "[RealtimeSupply]\nMaxDisplayIntervalMs=250\nMinDisplayIntervalMs=20\n");
+
+    ThermoDoc document;
+    auto camera = std::make_unique<TimedSimulatedSource>();
+    TimedSimulatedSource& timed = *camera;
+    ThermoSourceParameters parameters;
+    parameters[CString("Width")] = CString(std::to_string(Width).c_str());
+    parameters[CString("Height")] = CString(std::to_string(Height).c_str());
+    parameters[CString("FrameRate")] = CString("30");
+    parameters[CString("Seed")] = CString("7");
+    parameters[CString("MarkEvery")] = CString("10");
+    if (!camera->Connect(parameters, 0))
+        throw CCustomException("The simulated camera did not connect.");
+    RealtimeSupply* supply =
+        RealtimeSupply::Create(test::SupplyParameters(std::move(camera), CameraFps, CameraFps, Ring));
+    if (!supply || !timed.GetScene())
+        throw CCustomException("The live document did not take the camera.");
+    const bench::Collection collection =
+        bench::AddCollection(document, QSize(Width, Height), timed.GetScene()->HeatingObjectRect());
+
+    DisplayLatency latency(timed);
+    const Figures without = Measure(*supply, latency, seconds);
+
+    ProcessControlMode mode(bench::QuietEnvironment());
+    CRefcountPtr<ProcessControlSession> session = bench::MakeSession(mode, CameraFps);
+    bench::AddConditions(*session->GetConditionSet(), collection);
+    std::atomic<int> runs{0};
+    for (const char* trigger : {"tick 1", "hot area", "marked 1"})
+        if (!session->GetRoutineSet()->Add(
+                CRefcountPtr<ActionRoutine>(new bench::CountingRoutine(runs, trigger))))
+            throw CCustomException("A routine was refused.");
+    ActionFunctionMonitor& monitor = mode.GetConditionMonitor();
+    ActionRoutineController& controller = mode.GetActionRoutineController();
+    bench::ConditionEventCounter events;
+    monitor.GetEventSource().AddSink(events);
+    monitor.Start(false, *session);
+    controller.Start(false, *session);
+    monitor.EnableProcessing();
+    const long long triggeredBefore = events.triggered;
+    const Figures with = Measure(*supply, latency, seconds);
+    const long long triggered = events.triggered - triggeredBefore;
+    controller.Stop();
+    monitor.Stop();
+    monitor.GetEventSource().RemoveSink(events);
+    SetRealtimeSupply(document, nullptr);
+
+    std::printf("live supply %dx%d at %.0f frames/s, every frame processed, %d s per run, one core\n", Width,
+                Height, CameraFps, seconds);
+    std::printf("source-to-display latency of the shown frames (ms)\n");
+    std::printf("%-22s %9s %9s %9s %7s %9s %8s\n", "", "mean", "p99", "max", "shown", "delivered", "dropped");
+    Print("without automation", without);
+    Print("with automation", with);
+    const double meanRatio = without.meanMs > 0 ? with.meanMs / without.meanMs : 0;
+    const double p99Ratio = without.p99Ms > 0 ? with.p99Ms / without.p99Ms : 0;
+    std::printf("%-22s %9.2f %9.2f   (target <= %.1f: %s)\n", "ratio with/without", meanRatio, p99Ratio,
+                TargetRatio, meanRatio <= TargetRatio && p99Ratio <= TargetRatio ? "met" : "MISSED");
+    std::printf("automation: %lld conditions triggered, %d routine runs\n", triggered, runs.load());
+    if (without.unmatched + with.unmatched > 0)
+        std::printf("shown frames without a camera note: %lld\n", without.unmatched + with.unmatched);
+    return without.shown > 0 && with.shown > 0 && runs > 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    try {
+        return Run(seconds);
+    } catch (const CException& error) {
+        std::fprintf(stderr, "bench_automation_live: %s\n", error.GetErrorMessage().GetString());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_automation_live: %s\n", error.what());
+    }
+    return 1;
+}
