@@ -1,4 +1,4 @@
-// bench-libs: calvetro_acquisition
+// bench-libs: calvetro_acquisition calvetro_probes
 // The live probe-trend collector's cost per processing frame: a live document showing 640 x 480
 // frames of the simulated scene with 1 or 10 spots, each spot's value in the measurement set, the
 // collector with its default settings (buckets of a millisecond, a batch to the live trend every
@@ -93,10 +93,12 @@ void BM_CollectorPerProcessingFrame(benchmark::State& state)
         delivered.frame = frame;
         delivered.deliveryRate = FrameRate;
         delivered.processing = true;
+        const double processorBefore = ProcessSeconds();
         const auto before = std::chrono::steady_clock::now();
         collector.GetEngine().OnFrameDelivered(nullptr, &delivered);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+        processorSeconds += ProcessSeconds() - processorBefore;
         ++frameIndex;
     }
     collector.Flush();
