@@ -1,7 +1,9 @@
 // bench-libs: calvetro_diagrams calvetro_panes calvetro_corrections calvetro_docobjects
 // The "Plotting" pass of a sequence trend over a 10,000-frame 640 x 480 sequence with six spots,
 // two areas and a line, beside reading and decoding the same frames alone. Prints frames per
-// second of both, their ratio, and the peak memory the pass adds to the open sequence.
+// second of both, their ratio, and the peak memory the pass adds to the open sequence. The rates
+// are given by elapsed time and by the process's processor time (all its threads): on a machine
+// busy with other work the second shows what the pass itself costs.
 // CALVETRO_BENCH_TREND_FRAMES sets a smaller frame count for a quick run.
 #include "analysis/AnaHistObj.h"
 #include "analysis/AnaPointObj.h"
@@ -96,7 +98,11 @@ void BM_ReadAndDecodeOnly(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * FrameCount());
 }
-BENCHMARK(BM_ReadAndDecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ReadAndDecodeOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 void BM_PlottingPass(benchmark::State& state)
 {
@@ -132,21 +138,44 @@ void BM_PlottingPass(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * FrameCount());
     state.counters["peak_added_MB"] = double(added) / 1024.0;
 }
-BENCHMARK(BM_PlottingPass)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PlottingPass)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 class RateReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
+        for (const Run& run : runs) {
+            const double frames = double(run.iterations * FrameCount());
             if (run.real_accumulated_time > 0)
-                rates[run.benchmark_name()] =
-                    double(run.iterations * FrameCount()) / run.real_accumulated_time;
+                rates[run.benchmark_name()] = frames / run.real_accumulated_time;
+            if (run.cpu_accumulated_time > 0)
+                cpuRates[run.benchmark_name()] = frames / run.cpu_accumulated_time;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
+    // Frames per second of elapsed time and of processor time, by benchmark name.
     std::map<std::string, double> rates;
+    std::map<std::string, double> cpuRates;
 };
+
+// The rates of the reading alone and of the pass, and their ratio.
+void PrintRates(const char* clock, const std::map<std::string, double>& rates)
+{
+    double reading = 0, pass = 0;
+    for (const auto& [name, rate] : rates) {
+        if (name.find("BM_ReadAndDecodeOnly") == 0)
+            reading = rate;
+        if (name.find("BM_PlottingPass") == 0)
+            pass = rate;
+    }
+    std::printf("frames/s of %s: reading alone %.1f, plotting pass %.1f, ratio %.2f\n", clock, reading, pass,
+                reading > 0 ? pass / reading : 0.0);
+}
 
 } // namespace
 
@@ -161,15 +190,9 @@ int main(int argc, char** argv)
         return 1;
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double reading = 0, pass = 0;
-    for (const auto& [name, rate] : reporter.rates) {
-        if (name.find("BM_ReadAndDecodeOnly") == 0)
-            reading = rate;
-        if (name.find("BM_PlottingPass") == 0)
-            pass = rate;
-    }
-    std::printf("\nframes/s: reading alone %.1f, plotting pass %.1f, ratio %.2f\n", reading, pass,
-                reading > 0 ? pass / reading : 0.0);
+    std::printf("\n");
+    PrintRates("elapsed time", reporter.rates);
+    PrintRates("processor time", reporter.cpuRates);
     benchmark::Shutdown();
     return 0;
 }

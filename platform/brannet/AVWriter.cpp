@@ -10,6 +10,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/mem.h>
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -160,6 +161,9 @@ AVWriter::Impl::Impl(const CString& path, int width, int height, double frameRat
     m_codec->global_quality = FF_QP2LAMBDA * kQuality;
     if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
         m_codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // The standard Huffman tables of JPEG: the encoder's default builds tables per frame, which
+    // costs a second pass over every frame for a file a few per cent smaller.
+    av_opt_set(m_codec->priv_data, "huffman", "default", 0);
     if (const int result = avcodec_open2(m_codec.get(), encoder, nullptr); result < 0)
         throw CodeOf(result);
     if (const int result = avcodec_parameters_from_context(m_stream->codecpar, m_codec.get()); result < 0)

@@ -43,8 +43,9 @@ private:
     QTemporaryDir m_dir;
 };
 
-// A connected simulated camera of the size and own rate.
-inline ThermoImageSourcePtr ConnectSimulated(int width, int height, double fps, int seed = 7)
+// A connected simulated camera of the size and own rate, with its pixel noise in kelvin.
+inline ThermoImageSourcePtr ConnectSimulated(int width, int height, double fps, int seed = 7,
+                                             double noise = 0.15)
 {
     const ThermoImageSourceFactory* factory = RealtimeFactory::Instance().FindSourceFactory("Simulated");
     if (!factory)
@@ -55,6 +56,7 @@ inline ThermoImageSourcePtr ConnectSimulated(int width, int height, double fps, 
     parameters[CString("Height")] = CString(QString::number(height));
     parameters[CString("FrameRate")] = CString(QString::number(fps));
     parameters[CString("Seed")] = CString(QString::number(seed));
+    parameters[CString("Noise")] = CString(QString::number(noise));
     if (!source->Connect(parameters, 0))
         return nullptr;
     return source;

@@ -1,12 +1,21 @@
 // The live probe-trend collector: which frames it measures, how it aggregates them into buckets
-// and when it delivers, driven by synthetic processing frames whose times make the clock.
+// and when it delivers, driven by synthetic processing frames whose times make the clock; and a
+// run on the simulated camera's frames through the live supply.
 #include "acquisition/ThermoProbeTrendCollector.h"
+#include "acquisition/ThermoDocLiveSource.h"
+#include "acquisition/ThermoDocRealtimeSupply.h"
 #include "acquisition/ThermoProbeTrendCollectorImpl.h"
+#include "analysis/AnaHistObj.h"
+#include "analysis/AnalysisObjects.h"
+#include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "document/ThermoDoc.h"
 #include "platform/dravune/CIStreamText.h"
 #include "platform/dravune/COStreamText.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/norvaly/NorvalyProcessingMark.h"
+#include "platform/zentaro/SimulatedScene.h"
+#include "platform/zentaro/ThermoProbeTypes.h"
 #include "tests/acquisition/LiveTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +249,79 @@ TEST(ThermoProbeTrendCollectorTest, LiveTrendTakesBatchesAtTheConfiguredRateAndK
     ASSERT_EQ(trend->GetRecordCount(), 3);
     EXPECT_EQ(trend->GetData().GetValue(2, 0), 2.0);
     EXPECT_EQ(trend->GetData().GetValue(2, 1), ThermoProbeTrendNoValue);
+}
+
+// The frames the live document was given, in order.
+class DeliveredFrames : public ThermoDocRealtimeSupplyEventSink
+{
+public:
+    void OnFrameDelivered(RealtimeSupply*, DeliveredFrame* frame) override
+    {
+        ++delivered;
+        EXPECT_EQ(IsProcessingFrame(frame->frame.Get()), frame->processing);
+        if (frame->processing)
+            processing.push_back(frame->frame);
+    }
+    int delivered = 0;
+    std::vector<CThermoPtr> processing;
+};
+
+// The simulated camera (no pixel noise) through the live supply, measuring the document's area
+// inside the scene's heating object. Every processing frame becomes one record of the live trend
+// at the frame's time, holding the area's minimum on that frame, which is the object's own
+// temperature at the frame's scene time (the moving hot spots only ever add heat); a source without
+// a probe has no value; frames only shown add nothing; disconnecting delivers the batch still
+// waiting. The run waits (bounded) for a few frames and checks what the trend holds, not when.
+TEST(ThermoProbeTrendCollectorRealTime, SimulatedCameraFramesBecomeRecordsOfTheirTimesAndValues)
+{
+    constexpr int width = 64;
+    constexpr int height = 48;
+    constexpr int seed = 7;
+    constexpr double fps = 20.0;
+    const test::LiveSettings settings(
+        "[RealtimeSupply]\nMaxDisplayIntervalMs=250\nMinDisplayIntervalMs=100\n");
+    const SimulatedScene scene(SimulatedSceneSettings{width, height, seed, fps, 0.0});
+    ThermoDoc document;
+    ASSERT_TRUE(document.ShowLiveImage(CPreloadImagePtr(CPreMemoryImage::Create(scene.Render(0))), 1));
+    document.GetAnalysisObjects().Add(
+        std::make_unique<AnaHistObj>(GetDocumentObjectOwner(document), -1, AnaHistObj::KindRect,
+                                     scene.HeatingObjectRect().adjusted(1, 1, -1, -1)));
+    const CRefcountPtr<ActionMeasurementSet> set = CreateActionMeasurementSet(
+        {{"area 1", ThermoProbeMeasurementMin}, {"line 1", ThermoProbeMeasurementMax}});
+    ASSERT_TRUE(set);
+    ThermoProbeTrendCollector collector(document, set, ThermoProbeTrendCollectorParameters());
+    DeliveredFrames frames;
+    ThermoDocRealtimeSupply link(frames);
+    link.Enable(&document);
+
+    RealtimeSupply* supply = RealtimeSupply::Create(
+        test::SupplyParameters(test::ConnectSimulated(width, height, fps, seed, 0.0), fps, 5.0, 10));
+    ASSERT_NE(supply, nullptr);
+    ASSERT_EQ(supply->GetDocument(), &document);
+    EXPECT_TRUE(test::PumpUntil([&] { return frames.processing.size() >= 6; }, 20000));
+    ASSERT_TRUE(SetRealtimeSupply(document, nullptr));
+    link.Disable();
+
+    const ThermoProbeTrendPtr& trend = collector.GetTrend();
+    ASSERT_GE(frames.processing.size(), 6u);
+    EXPECT_LT(int(frames.processing.size()), frames.delivered);
+    ASSERT_EQ(trend->GetRecordCount(), int(frames.processing.size()));
+    for (int r = 0; r < trend->GetRecordCount(); ++r) {
+        const CThermo& frame = *frames.processing[std::size_t(r)];
+        const double sceneSeconds = (frame.GetCameraFrameCounter() - 1) / fps;
+        EXPECT_NEAR(
+            (trend->GetData().GetTime(r) - CDateTime::FromQDateTime(frame.UTCDateTime())).GetInSeconds(), 0.0,
+            0.0005)
+            << r;
+        EXPECT_NEAR(trend->GetData().GetValue(r, 0), SimulatedScene::HeatingObjectTemperature(sceneSeconds),
+                    0.1)
+            << r << " at " << sceneSeconds << " s";
+        EXPECT_TRUE(IsThermoProbeTrendNoValue(trend->GetData().GetValue(r, 1))) << r;
+        if (r > 0) {
+            EXPECT_GT(frame.GetCameraFrameCounter(),
+                      frames.processing[std::size_t(r) - 1]->GetCameraFrameCounter());
+        }
+    }
 }
 
 TEST(ThermoProbeTrendCollectorParametersTest, StoreTheirPeriodAndAggregateTimeAndRefuseAnUnknownPeriod)
