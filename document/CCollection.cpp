@@ -812,8 +812,12 @@ void CCollection::Reset()
     CollectObjectsUpdateArea(area, objects.GetObjects());
     objects.RemoveIf([](const AnaObject*) { return true; });
     m_document.UpdateObjects(area, {});
-    m_document.GetFilters().RemoveAll();
-    ThermoDocCorrection(m_document).OnChanged(ObjectsUpdateArea());
+    // Without filters there is no correction to take back: nothing to recompute.
+    AnaFilterList& filters = m_document.GetFilters();
+    if (filters.GetCount() > 0) {
+        filters.RemoveAll();
+        ThermoDocCorrection(m_document).OnChanged(ObjectsUpdateArea());
+    }
     // The image's notations go too, note text included.
     m_document.SetLegacyNotations(nullptr, true);
     Send(AppMsg::CollectionApplyEnd, 0, nullptr);

@@ -445,9 +445,13 @@ bool ThermoDoc::SelectFrameEx(SelectArgs args)
     m_currentImage = image;
     m_currentPicture = picture;
     m_currentFrame = index;
-    UpdatePictureFilters(recompute);
     SetDocumentPath(image->GetPath());
-    OnPictureChanged(args.noLeave, args.live, recompute);
+    // The frame's own collection (or the reset of the collection) comes first: the filters run
+    // with what it brings, and where it brings no correction the image's own parameters become
+    // the document's. The other way round the reset would take away the image's correction.
+    BeginPictureChange(args.noLeave, args.live, recompute);
+    UpdatePictureFilters(recompute);
+    EndPictureChange(args.live, recompute);
     if (recompute)
         UpdateTitle(nullptr);
     return true;
@@ -592,17 +596,26 @@ void ThermoDoc::EnsurePixelsInfo()
 
 void ThermoDoc::OnPictureChanged(bool noLeave, bool live, bool full)
 {
+    BeginPictureChange(noLeave, live, full);
+    EndPictureChange(live, full);
+}
+
+void ThermoDoc::BeginPictureChange(bool noLeave, bool live, bool full)
+{
     m_liveDisplay = live ? 1 : 0;
     // The palette-scale front end holds back its own updates until the change has ended, so a
     // frame change recomputes the range once.
-    SequencePalScaleFrontEnd& frontEnd = GetSequencePalScaleFrontEnd();
-    frontEnd.Freeze();
+    GetSequencePalScaleFrontEnd().Freeze();
     NotifyContentLoaded(noLeave);
     if (!noLeave) {
         if (ImageWorkflowPtr workflow = m_impl->GetWorkflow())
             workflow->OnFrameChanged(*this, m_currentImage.Get(), !full);
     }
-    frontEnd.OnPictureChanged(m_currentPicture.Get(), live, full);
+}
+
+void ThermoDoc::EndPictureChange(bool live, bool full)
+{
+    GetSequencePalScaleFrontEnd().OnPictureChanged(m_currentPicture.Get(), live, full);
     Send(AppMsg::CurrentPictureChanged, 0, nullptr);
     if (full)
         Send(AppMsg::NewCurrentPicture, live ? 1 : 0, nullptr);

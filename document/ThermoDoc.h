@@ -244,7 +244,14 @@ private:
     // The frame's image and a new picture of it; false (with a warning in the event log) when the
     // frame cannot be read. The sequence is never changed here.
     bool LoadFrame(int index, CPreloadImagePtr& image, CRefcountPtr<ThermoPicture>& picture);
+    // The new current picture is announced in two steps, BeginPictureChange then
+    // EndPictureChange; OnPictureChanged runs both.
     void OnPictureChanged(bool noLeave, bool live, bool full);
+    // Holds back the palette scale, announces new content and, unless noLeave, lets the workflow
+    // take the frame's own collection (or reset it).
+    void BeginPictureChange(bool noLeave, bool live, bool full);
+    // Lets the palette scale follow the picture and tells the bus and the views.
+    void EndPictureChange(bool live, bool full);
     // Leaves the current frame and shows an image that is not part of the sequence.
     void MakeOutsideImageCurrent(const CPreloadImagePtr& image, const CRefcountPtr<ThermoPicture>& picture);
     void SetDocumentPath(const CString& path);

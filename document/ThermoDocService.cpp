@@ -103,12 +103,14 @@ ImageDocumentService::LoadResult ThermoDocService::LoadImages(const std::vector<
         return LoadResult::Failed;
     }
     docTemplate->InitialUpdateFrame(frame, document, false);
-    if (!document->SelectFrameNoLeave(0)) {
+    // The workflow is settled before the first frame is shown, so that one selection loads the
+    // data stored with the image and computes the picture with it.
+    SettleWorkflow(document);
+    if (!document->SelectFrame(0)) {
         Discard(document);
         return LoadResult::Failed;
     }
     docTemplate->InitialUpdateFrame(frame, document, true);
-    SettleWorkflow(document);
     return LoadResult::Loaded;
 }
 
@@ -121,10 +123,8 @@ bool ThermoDocService::SettleWorkflow(ThermoDoc* document)
     for (int index = 0; index < sequence.GetCount(); ++index)
         frames.push_back(sequence.GetImage(index));
     int kind = WorkflowKindSingleFrame;
-    if (ChooseWorkflowKind(frames, kind)) {
+    if (ChooseWorkflowKind(frames, kind))
         sequence.SetWorkflowKind(kind);
-        document->SelectFrame(0);
-    }
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // ThermoDocService: the thermal image document's side of opening images. It creates the one
 // document with its frame and view through the image document template, fills its sequence,
-// shows the first frame and settles the workflow; and it answers the opening road's questions
+// settles the workflow and shows the first frame; and it answers the opening road's questions
 // about the current document. One instance, bound to the program's image document template, is
 // registered with ImageDocumentService when the program starts; the template itself is added to
 // the application's templates at the same time. User-interface thread only.
@@ -27,9 +27,9 @@ public:
     bool AddImage(const CPreloadImagePtr& image) override;
     void ShowOpenMessage(int code) override;
 
-    // Asks for the workflow kind of the document's frames (the user only when they are mixed),
-    // switches the sequence to it and selects frame 0 again with a full update, which loads the
-    // data stored with the image. False without a document.
+    // Asks for the workflow kind of the document's frames (the user only when they are mixed) and
+    // switches the sequence to it; the workflow then loads the data stored with an image when its
+    // frame is selected. Selects no frame. False without a document.
     static bool SettleWorkflow(ThermoDoc* document);
 
 private:

@@ -165,6 +165,14 @@ CThermoPtr CThermo::Create(int width, int height, int imageType)
     return image;
 }
 
+CThermoPtr CThermo::CreateUnset(int width, int height, int imageType)
+{
+    CThermoPtr image(new CThermo());
+    image->m_imageType = imageType;
+    image->ResizeEx(width, height, false);
+    return image;
+}
+
 CThermo::~CThermo() = default;
 
 CString CThermo::SizeOverLimitsText(qint64 width, qint64 height)
@@ -184,6 +192,11 @@ void CThermo::CheckSize(int width, int height) const
 
 void CThermo::Resize(int width, int height)
 {
+    ResizeEx(width, height, true);
+}
+
+void CThermo::ResizeEx(int width, int height, bool zeroed)
+{
     CheckSize(width, height);
     m_width = width;
     m_height = height;
@@ -196,10 +209,17 @@ void CThermo::Resize(int width, int height)
     m_subFrames = {};
     m_subFrameMask = 0;
     const auto count = static_cast<std::size_t>(PixelCount());
-    if (m_imageType == TypeTemperature)
-        m_source.Assign(count, 0.0f);
-    else
-        m_raw.Assign(count, 0);
+    if (m_imageType == TypeTemperature) {
+        if (zeroed)
+            m_source.Assign(count, 0.0f);
+        else
+            m_source.AssignUnset(count);
+    } else {
+        if (zeroed)
+            m_raw.Assign(count, 0);
+        else
+            m_raw.AssignUnset(count);
+    }
 }
 
 void CThermo::Assign(const CThermo& source, bool withTemps, bool withPixelsInfo)
@@ -219,8 +239,8 @@ void CThermo::Assign(const CThermo& source, bool withTemps, bool withPixelsInfo)
     m_calibration = source.m_calibration;
     m_parameters = source.m_parameters;
     m_rawOffset = source.m_rawOffset;
-    m_working = withTemps ? source.m_working : std::vector<double>{};
-    m_result = withTemps ? source.m_result : std::vector<double>{};
+    m_working = withTemps ? source.m_working : TemperatureArray{};
+    m_result = withTemps ? source.m_result : TemperatureArray{};
     m_pixelsInfo = withPixelsInfo ? source.m_pixelsInfo : std::vector<std::uint32_t>{};
     m_time = source.m_time;
     m_message = source.m_message;
@@ -407,7 +427,11 @@ void CThermo::Calculate(double* out, const QRect& rect) const
 {
     if (!out || rect.width() <= 0 || rect.height() <= 0)
         return;
-    std::fill(out, out + qint64(rect.width()) * rect.height(), NoValue);
+    // Entries outside the image hold the no-value marker; CalculateRect writes every entry inside
+    // it, so a rectangle within a valid image needs no fill first.
+    QRect inside = rect;
+    if (!Bound(inside) || inside != rect || !IsValidImage())
+        std::fill(out, out + qint64(rect.width()) * rect.height(), NoValue);
     CalculateRect(out, rect.width(), rect.topLeft(), rect, true);
 }
 
@@ -520,8 +544,8 @@ void CThermo::CalculateRect(double* out, qint64 stride, const QPoint& origin, co
 
 bool CThermo::CalculateMinMax(double& min, double& max, bool fromWorking) const
 {
-    const std::vector<double>* array = fromWorking ? &m_working : &m_result;
-    std::vector<double> computed;
+    const TemperatureArray* array = fromWorking ? &m_working : &m_result;
+    TemperatureArray computed;
     if (array->empty()) {
         if (!IsValidImage())
             return false;
@@ -565,7 +589,7 @@ bool CThermo::GetRange(int type, double& min, double& max, bool temperatures) co
     }
 }
 
-void CThermo::FillArray(std::vector<double>& array) const
+void CThermo::FillArray(TemperatureArray& array) const
 {
     if (ThermoArrayStorageScope::IsActive()) {
         array.assign(static_cast<std::size_t>(PixelCount()), NoValue);

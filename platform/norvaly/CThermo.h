@@ -15,6 +15,7 @@
 #include "platform/framework/CString.h"
 #include "platform/norvaly/CCorrectParameterSet.h"
 #include "platform/norvaly/CGPSFrame.h"
+#include "platform/norvaly/DefaultInitAllocator.h"
 #include "platform/norvaly/NoValue.h"
 #include "platform/norvaly/NorvalyAutomationState.h"
 #include "platform/norvaly/Radiometry.h"
@@ -44,6 +45,9 @@ template <typename T>
 class SharedPixels
 {
 public:
+    // The values' own storage; AssignUnset leaves new values unset.
+    using Storage = std::vector<T, DefaultInitAllocator<T>>;
+
     bool empty() const { return !m_data || m_data->empty(); }
     std::size_t size() const { return m_data ? m_data->size() : 0; }
     const T* data() const { return empty() ? nullptr : m_data->data(); }
@@ -52,17 +56,25 @@ public:
         if (empty())
             return nullptr;
         if (m_data.use_count() > 1)
-            m_data = std::make_shared<std::vector<T>>(*m_data);
+            m_data = std::make_shared<Storage>(*m_data);
         return m_data->data();
     }
-    void Assign(std::size_t count, T value) { m_data = std::make_shared<std::vector<T>>(count, value); }
-    void Adopt(std::vector<T> values) { m_data = std::make_shared<std::vector<T>>(std::move(values)); }
+    void Assign(std::size_t count, T value) { m_data = std::make_shared<Storage>(count, value); }
+    // Room for `count` values that the caller writes in full before anything reads them.
+    void AssignUnset(std::size_t count) { m_data = std::make_shared<Storage>(count); }
+    void Adopt(Storage values) { m_data = std::make_shared<Storage>(std::move(values)); }
+    template <typename Allocator>
+    requires(!std::is_same_v<Allocator, typename Storage::allocator_type>) void Adopt(
+        const std::vector<T, Allocator>& values)
+    {
+        m_data = std::make_shared<Storage>(values.begin(), values.end());
+    }
     void Reset() { m_data.reset(); }
     // Heap bytes of the data (counted in full by every image sharing it).
     std::size_t Bytes() const { return m_data ? m_data->capacity() * sizeof(T) : 0; }
 
 private:
-    std::shared_ptr<std::vector<T>> m_data;
+    std::shared_ptr<Storage> m_data;
 };
 
 // One sub-frame of a super-frame image: the raw signal (W x H counts in the image's calibration)
@@ -85,14 +97,14 @@ public:
         TypeNonRadiometric = 3, // plain values without temperature meaning
     };
     // Bits of the first flag word: what the image carries.
-    static constexpr std::uint32_t FlagFileName = 0x1;          // the file name is known
-    static constexpr std::uint32_t FlagCalibrationRange = 0x4;  // the calibration range is known
-    static constexpr std::uint32_t FlagEmissivity = 0x20;       // values are corrected for emissivity
-    static constexpr std::uint32_t FlagAmbient = 0x80;          // and for the ambient temperature
-    static constexpr std::uint32_t FlagTimeStamp = 0x100;       // the UTC time is valid
-    static constexpr std::uint32_t FlagMessage = 0x200;         // a message text is set
+    static constexpr std::uint32_t FlagFileName = 0x1;                // the file name is known
+    static constexpr std::uint32_t FlagCalibrationRange = 0x4;        // the calibration range is known
+    static constexpr std::uint32_t FlagEmissivity = 0x20;             // values are corrected for emissivity
+    static constexpr std::uint32_t FlagAmbient = 0x80;                // and for the ambient temperature
+    static constexpr std::uint32_t FlagTimeStamp = 0x100;             // the UTC time is valid
+    static constexpr std::uint32_t FlagMessage = 0x200;               // a message text is set
     static constexpr std::uint32_t FlagReferenceTemperature = 0x1000; // a reference temperature is stored
-    static constexpr std::uint32_t FlagMarker = 0x4000;         // the frame is marked (by the camera or the user)
+    static constexpr std::uint32_t FlagMarker = 0x4000; // the frame is marked (by the camera or the user)
     static constexpr std::uint32_t FlagSerialNumber = 0x800000; // the camera's serial number is known
     static constexpr std::uint32_t FlagReferenceCorrection = 0x40000000; // see SupportsReferenceCorrection
     // Bits of the second flag word.
@@ -115,6 +127,9 @@ public:
     // An image of the size with zeroed raw data (TypeRadiometricRaw) or source temperatures
     // (TypeTemperature). Throws CCustomException for a size outside 1..MaxSide / MaxPixels.
     static CThermoPtr Create(int width, int height, int imageType = TypeRadiometricRaw);
+    // The same with the raw data or source temperatures left unset, for a reader that writes
+    // every pixel next (a decoder): the zero-fill would be a pass over the pixels for nothing.
+    static CThermoPtr CreateUnset(int width, int height, int imageType = TypeRadiometricRaw);
 
     ~CThermo() override;
     CThermo(const CThermo&) = delete;
@@ -337,8 +352,12 @@ public:
 
 private:
     CThermo() = default;
+    // The working and result arrays: every entry is computed right after the array is made.
+    using TemperatureArray = std::vector<double, DefaultInitAllocator<double>>;
+
     void CheckSize(int width, int height) const;
-    void FillArray(std::vector<double>& array) const;
+    void ResizeEx(int width, int height, bool zeroed);
+    void FillArray(TemperatureArray& array) const;
     void CombineSubFrames();
     // Computes the clipped rectangle into `out`, whose entry for pixel (x, y) is
     // out[(y - origin.y()) * stride + x - origin.x()].
@@ -358,8 +377,8 @@ private:
     CThermoCalibration m_calibration;
     CCorrectParameterSet m_parameters;
     double m_rawOffset = 0.0;
-    std::vector<double> m_working;
-    std::vector<double> m_result;
+    TemperatureArray m_working;
+    TemperatureArray m_result;
     std::vector<std::uint32_t> m_pixelsInfo;
     QDateTime m_time;
     CString m_message;

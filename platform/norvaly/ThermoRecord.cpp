@@ -3,6 +3,7 @@
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CVisualImage.h"
 #include "platform/norvaly/NorvalyByteIO.h"
+#include "platform/norvaly/PlaneSplitDecode.h"
 
 #include <QSysInfo>
 #include <QtEndian>
@@ -100,28 +101,6 @@ QByteArray PlaneSplitCodedBytes(const std::uint16_t* raw, int width, int height)
         }
     }
     return bytes;
-}
-
-void PlaneSplitDecode(const std::uint8_t* low, const std::uint8_t* high, std::uint16_t* raw, int width,
-                      int height)
-{
-    auto residual = [&](std::size_t i) {
-        const auto folded = std::uint16_t(low[i] | (high[i] << 8));
-        return std::uint16_t((folded >> 1) ^ std::uint16_t(-(folded & 1)));
-    };
-    for (int y = 0; y < height; ++y) {
-        const std::size_t base = std::size_t(y) * width;
-        std::uint16_t* row = raw + base;
-        const std::uint16_t* up = y ? row - width : nullptr;
-        row[0] = std::uint16_t(residual(base) + (up ? up[0] : 0));
-        if (up) {
-            for (int x = 1; x < width; ++x)
-                row[x] = std::uint16_t(residual(base + x) + row[x - 1] + up[x] - up[x - 1]);
-        } else {
-            for (int x = 1; x < width; ++x)
-                row[x] = std::uint16_t(residual(base + x) + row[x - 1]);
-        }
-    }
 }
 
 // The residuals of the counts as stored: plane coded, little-endian.
@@ -306,10 +285,12 @@ struct RecordParts
           pixelBytes(count * (fixed.kind == KindFloat32 ? 4 : 2))
     {}
     // The image, made when its pixel data (or pixel info) is met; the blocks are inflated into it.
+    // Its pixels are left unset: a record without pixel data is refused, and the pixel chunk
+    // writes every pixel or throws.
     CThermo* TheImage()
     {
         if (!image)
-            image = CThermo::Create(f.width, f.height, f.imageType);
+            image = CThermo::CreateUnset(f.width, f.height, f.imageType);
         return image.Get();
     }
 
@@ -388,7 +369,8 @@ void ReadSubFrameChunk(NorvalyByteReader& r, const QByteArray&, std::uint32_t le
                  "unknown sub-frame compression");
         const std::uint32_t blockLength = sf.U32();
         sf.Check(qsizetype(blockLength) <= sf.Remaining(), "sub-frame runs past its chunk");
-        std::vector<std::uint16_t> counts(static_cast<std::size_t>(parts.count));
+        // Written in full by the decompression, which checks the size.
+        SharedPixels<std::uint16_t>::Storage counts(static_cast<std::size_t>(parts.count));
         DecompressInto(sf, ThermoRecord::Codec(codec), qsizetype(blockLength), counts.data(),
                        parts.count * 2);
         FromLittleEndianInPlace(counts.data(), parts.count);

@@ -11,8 +11,10 @@
 #include "app/RecentFileList.h"
 #include "app/SystemLog.h"
 #include "document/ImageSequence.h"
+#include "document/ImageWorkflow.h"
 #include "document/PreviewPictureWindow.h"
 #include "document/ThermoDoc.h"
+#include "document/ThermoDocCorrection.h"
 #include "document/ThermoDocService.h"
 #include "document/ThermoDocTemplate.h"
 #include "document/WorkflowTypeDialog.h"
@@ -21,10 +23,13 @@
 #include "platform/framework/MdiFrame.h"
 #include "platform/framework/View.h"
 #include "platform/framework/WinApp.h"
+#include "platform/norvaly/CCorrectParameterSet.h"
 #include "platform/norvaly/CNorvaly.h"
+#include "platform/norvaly/WholeFrameComputations.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
@@ -34,8 +39,69 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace tessaro {
 namespace {
+
+// The pixels whose temperatures the opening tests compare.
+constexpr int CheckedPixels[] = {0, 17, 250, 767};
+
+// A 32 x 24 raw image from 20 to 60 °C (at emissivity 1) that carries its own emissivity.
+CThermoPtr ImageWithEmissivity(double emissivity)
+{
+    CThermoPtr thermo = test::RawImageOfTemperatures(32, 24, test::HorizontalGradient(20.0, 60.0, 32));
+    CCorrectParameterSet parameters = thermo->GetCorrectParameterSet();
+    parameters.SetEmissivity(emissivity);
+    parameters.SetAmbient(15.0);
+    thermo->SetCorrectParameterSet(parameters);
+    return thermo;
+}
+
+// The temperatures of the image at `path` computed on their own with the emissivity.
+std::vector<double> TemperaturesAt(const CString& path, double emissivity)
+{
+    CThermoPtr reference = CNorvaly::LoadImage(path);
+    EXPECT_TRUE(reference);
+    if (!reference)
+        return {};
+    CCorrectParameterSet parameters = reference->GetCorrectParameterSet();
+    parameters.SetEmissivity(emissivity);
+    reference->SetCorrectParameterSet(parameters);
+    reference->AllocTemps(false, true);
+    std::vector<double> values;
+    for (const int pixel : CheckedPixels)
+        values.push_back(reference->GetResultArray()[pixel]);
+    return values;
+}
+
+std::vector<double> ShownTemperatures(const ThermoDoc& document)
+{
+    std::vector<double> values;
+    const CThermo* thermo = document.GetThermo();
+    if (!thermo || !thermo->HasResultArray())
+        return values;
+    for (const int pixel : CheckedPixels)
+        values.push_back(thermo->GetResultArray()[pixel]);
+    return values;
+}
+
+double ShownEmissivity(const ThermoDoc& document)
+{
+    double emissivity = -1.0;
+    double ambient = 0.0;
+    return document.GetImageEmissivity(emissivity, ambient) ? emissivity : -1.0;
+}
+
+// Gives the image's correction the emissivity, as the correction dialog does.
+bool SetImageEmissivity(ThermoDoc& document, double emissivity)
+{
+    const AnaFilter* filter = document.GetFilters().GetEmissivityFilter();
+    const CCorrectParameterSet* current = filter ? filter->GetCorrectParameterSet() : nullptr;
+    CCorrectParameterSet parameters = current ? *current : CCorrectParameterSet(*document.GetThermo());
+    parameters.SetEmissivity(emissivity);
+    return ThermoDocCorrection(document).Apply(parameters, 0);
+}
 
 // Answers every message box that opens while it lives, recording its text.
 class MessageBoxAnswerer
@@ -324,6 +390,78 @@ TEST_F(ImageOpeningDocumentTest, ACancelledSequenceKeepsTheOpenDocument)
     EXPECT_EQ(document->GetImageSequence().GetCount(), 1);
     EXPECT_EQ(document->GetImageSourceName(), wall);
     EXPECT_EQ(ChildFrames(), 1);
+}
+
+TEST_F(ImageOpeningDocumentTest, AnImageOpensWithItsOwnCorrectionOrItsCollections)
+{
+    const CString plain =
+        test::WriteImageFile(QDir(m_folder.Path("")), "plain.irt", *ImageWithEmissivity(0.9));
+    // The same image saved with a collection: another emissivity and a note.
+    const CString collected(m_folder.Path("collected.irt"));
+    {
+        ThermoDoc editor;
+        ASSERT_TRUE(editor.LoadPreloadImage(
+            {CPreloadImage::CreateSingleImage(plain), false, WorkflowKindSingleFrame}));
+        ASSERT_TRUE(SetImageEmissivity(editor, 0.7));
+        editor.SetNoteText(CString("solder joint"));
+        ASSERT_TRUE(editor.OnSaveDocument(collected));
+    }
+    const struct
+    {
+        const char* name;
+        CString path;
+        double emissivity;
+        const char* note;
+        std::uint64_t computations; // whole-frame temperature computations of the open
+    } cases[] = {{"image alone", plain, 0.9, "", 3},
+                 {"with a collection", collected, 0.7, "solder joint", 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = WholeFrameComputations::Get();
+        ASSERT_TRUE(m_opening->OpenIntoDocument({c.path.toQString()}));
+        const std::uint64_t computations = WholeFrameComputations::Get() - before;
+        ThermoDoc* document = GetThermoDocInstance();
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->GetWorkflow()->GetKind(), WorkflowKindSingleFrame);
+        // The information pane's emissivity and ambient rows offer their editor only with a
+        // correction in place.
+        EXPECT_DOUBLE_EQ(ShownEmissivity(*document), c.emissivity);
+        EXPECT_EQ(document->GetFilters().GetCount(), 1);
+        EXPECT_EQ(document->GetNoteText(), CString(c.note));
+        EXPECT_EQ(ShownTemperatures(*document), TemperaturesAt(plain, c.emissivity));
+        // Opening changes nothing that closing would ask to save.
+        EXPECT_FALSE(document->IsModified());
+        EXPECT_FALSE(document->GetWorkflow()->IsModified(*document));
+        EXPECT_EQ(computations, c.computations);
+        Settle();
+    }
+}
+
+TEST_F(ImageOpeningDocumentTest, SteppingThroughASequenceKeepsItsCollection)
+{
+    std::vector<CThermoPtr> frames = {ImageWithEmissivity(0.9), ImageWithEmissivity(0.9),
+                                      ImageWithEmissivity(0.9)};
+    const CString sequence = test::WriteSequenceFile(QDir(m_folder.Path("")), "steps.irs", frames);
+    ASSERT_TRUE(m_opening->OpenIntoDocument({sequence.toQString()}));
+    ThermoDoc* document = GetThermoDocInstance();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetWorkflow()->GetKind(), WorkflowKindSequence);
+    EXPECT_DOUBLE_EQ(ShownEmissivity(*document), 0.9);
+    ASSERT_TRUE(SetImageEmissivity(*document, 0.6));
+    document->SetNoteText(CString("kiln door"));
+    const CString first = test::WriteImageFile(QDir(m_folder.Path("")), "first.irt", *frames.front());
+    for (const int frame : {1, 2, 0}) {
+        SCOPED_TRACE(frame);
+        const std::uint64_t before = WholeFrameComputations::Get();
+        ASSERT_TRUE(document->SelectFrame(frame));
+        const std::uint64_t computations = WholeFrameComputations::Get() - before;
+        EXPECT_EQ(document->GetCurrentFrame(), frame);
+        EXPECT_DOUBLE_EQ(ShownEmissivity(*document), 0.6);
+        EXPECT_EQ(document->GetFilters().GetCount(), 1);
+        EXPECT_EQ(document->GetNoteText(), CString("kiln door"));
+        EXPECT_EQ(ShownTemperatures(*document), TemperaturesAt(first, 0.6));
+        EXPECT_EQ(computations, 1u);
+    }
 }
 
 } // namespace

@@ -154,7 +154,7 @@ TEST(ThermoDocServiceTest, LoadedImagesShowTheFirstFrameInTheirWorkflow)
     EXPECT_EQ(document->GetImageSequence().GetCount(), 2);
     EXPECT_EQ(document->GetWorkflow()->GetKind(), WorkflowKindSingleFrame);
     EXPECT_EQ(document->GetCurrentFrame(), 0);
-    // The workflow was settled with a full selection: the content's stored data are loaded.
+    // The first frame was selected in the settled workflow: the content's stored data are loaded.
     EXPECT_FALSE(document->IsContentNew());
     EXPECT_FALSE(service.IsPlaceholder());
     EXPECT_EQ(service.GetFirstFrameSourcePath(), wall);

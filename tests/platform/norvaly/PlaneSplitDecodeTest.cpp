@@ -1,0 +1,40 @@
+// The plane-split decode: the vector form gives the scalar form's counts bit for bit, for row
+// widths around its eight-pixel steps and for residuals of every size (carries wrap around).
+#include "platform/norvaly/PlaneSplitDecode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace tessaro {
+namespace {
+
+TEST(PlaneSplitDecode, TheVectorFormEqualsThePixelByPixelForm)
+{
+    std::mt19937 random(59);
+    for (const int width : {1, 2, 7, 8, 9, 15, 16, 17, 33, 640, 641}) {
+        for (const int height : {1, 2, 5}) {
+            // Small residuals as a thermogram has them, and any bytes at all.
+            for (const bool small : {true, false}) {
+                SCOPED_TRACE(testing::Message() << width << " x " << height << (small ? " small" : " any"));
+                const std::size_t count = std::size_t(width) * height;
+                std::vector<std::uint8_t> low(count);
+                std::vector<std::uint8_t> high(count);
+                for (std::size_t i = 0; i < count; ++i) {
+                    low[i] = std::uint8_t(small ? random() % 16 : random());
+                    high[i] = std::uint8_t(small ? 0 : random());
+                }
+                std::vector<std::uint16_t> expected(count, 0xDEAD);
+                std::vector<std::uint16_t> decoded(count, 0xBEEF);
+                PlaneSplitDecodeScalar(low.data(), high.data(), expected.data(), width, height);
+                PlaneSplitDecode(low.data(), high.data(), decoded.data(), width, height);
+                ASSERT_EQ(decoded, expected);
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace tessaro
