@@ -4,6 +4,7 @@
 #include "app/Project.h"
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
+#include "automation/ActionRoutinesSetupDialog.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlModules.h"
 #include "automation/ProcessControlSession.h"
@@ -158,6 +159,7 @@ bool ProcessControlSetupDialog::OnInitDialog()
 
 void ProcessControlSetupDialog::CreatePages()
 {
+    AddPage(new ActionRoutinesSetupDialog(*this, m_mode), StartActions);
     auto* recorderPage = new UnattendedRecorderSetupDialog(*this);
     // Starting hands the page's settings to the mode's unattended image recorder.
     recorderPage->SetRecorderStart([this](const ImageRecorderParameters& parameters) {

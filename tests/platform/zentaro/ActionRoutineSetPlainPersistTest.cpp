@@ -37,6 +37,25 @@ CRefcountPtr<ActionRoutineSet> ThreeRoutines()
     return set;
 }
 
+TEST(ActionRoutineSet, ReplaceAndRemoveKeepEachRoutineInOnePlace)
+{
+    const CRefcountPtr<ActionRoutineSet> set = ThreeRoutines();
+    const CRefcountPtr<ActionRoutine> first(set->GetRoutine(0));
+    const CRefcountPtr<ActionRoutine> edited(Note("Hot spot", "edited", 1).Get());
+    EXPECT_FALSE(set->Replace(2, first)) << "held in another place";
+    EXPECT_FALSE(set->Replace(3, edited));
+    EXPECT_FALSE(set->Replace(0, nullptr));
+    EXPECT_TRUE(set->Replace(0, first)) << "its own place";
+    EXPECT_TRUE(set->Replace(0, edited));
+    EXPECT_EQ(set->GetRoutine(0), edited.Get());
+    EXPECT_FALSE(set->Remove(3));
+    EXPECT_FALSE(set->Remove(-1));
+    EXPECT_TRUE(set->Remove(1));
+    ASSERT_EQ(set->Count(), 2);
+    EXPECT_EQ(set->GetRoutine(0), edited.Get());
+    EXPECT_EQ(set->GetRoutine(1)->TriggerCondition(), "Door open");
+}
+
 TEST(ActionRoutineSetPlainPersist, RoutinesComeBackInTheirOrderWithTriggersAndOptions)
 {
     const test::NoteRoutineFactory factory;
