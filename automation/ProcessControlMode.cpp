@@ -9,6 +9,7 @@
 #include "app/SystemLog.h"
 #include "automation/ActionFunctionMonitor.h"
 #include "automation/ActionRoutineController.h"
+#include "automation/FrameTagController.h"
 #include "automation/ProcessControlModules.h"
 #include "automation/ProcessControlProgramModules.h"
 #include "automation/ProcessControlSession.h"
@@ -231,7 +232,8 @@ ProcessControlMode::ProcessControlMode(Environment environment)
       m_actionRoutineController(std::make_unique<ActionRoutineController>(*this)),
       m_modules(m_env.createModules ? m_env.createModules(*this)
                                     : std::make_unique<ProcessControlProgramModules>(*this)),
-      m_alive(std::make_shared<ProcessControlMode*>(this))
+      m_alive(std::make_shared<ProcessControlMode*>(this)),
+      m_frameTagController(std::make_unique<FrameTagController>(*this))
 {}
 
 ProcessControlMode::~ProcessControlMode()

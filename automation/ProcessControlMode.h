@@ -37,6 +37,7 @@ namespace tessaro {
 class ActionFunctionMonitor;
 class ActionRoutineController;
 class DAQDevicePool;
+class FrameTagController;
 class ImageOpeningWaitBox;
 class ProcessControlModules;
 class ProcessControlSession;
@@ -213,6 +214,8 @@ public:
     ActionRoutineController& GetActionRoutineController() { return *m_actionRoutineController; }
     // What automation mode starts and stops.
     ProcessControlModules& GetModules() { return *m_modules; }
+    // The tag stamped on live frames while automation mode runs.
+    FrameTagController& GetFrameTagController() { return *m_frameTagController; }
 
     // ---- Busy guard and automation work ---------------------------------------------------------
     // Held by automation start, stop and device waits.
@@ -322,6 +325,8 @@ private:
     bool m_runningWork = false;
     // Guards the posted work runner against running after the mode is gone.
     std::shared_ptr<ProcessControlMode*> m_alive;
+    // Made last and destroyed first: it reads the automation state of the mode for every frame.
+    std::unique_ptr<FrameTagController> m_frameTagController;
 };
 
 } // namespace tessaro

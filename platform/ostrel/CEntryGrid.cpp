@@ -114,6 +114,10 @@ public:
             if (row.category)
                 return m_grid.palette().brush(QPalette::AlternateBase);
             return {};
+        case Qt::SizeHintRole:
+            if (m_grid.m_rowHeight > 0)
+                return QSize(-1, m_grid.m_rowHeight);
+            return {};
         default:
             return {};
         }
@@ -552,6 +556,16 @@ void CEntryGrid::SetRedraw(bool redraw)
         m_model->FlushPending();
         viewport()->update();
     }
+}
+
+void CEntryGrid::SetRowHeight(int pixels)
+{
+    const int height = std::max(pixels, 0);
+    if (height == m_rowHeight)
+        return;
+    m_rowHeight = height;
+    // Uniform row heights are cached by the view: lay the rows out again.
+    doItemsLayout();
 }
 
 int CEntryGrid::GetRowHeight() const

@@ -119,6 +119,8 @@ public:
     QSize ApproximateViewSize(int rows) const;
     // The height of one entry row in pixels.
     int GetRowHeight() const;
+    // Gives every row that height in pixels (0: the height of its contents).
+    void SetRowHeight(int pixels);
 
     // Context menu and its commands.
     void SetContextMenuItems(std::vector<ContextMenuItem> items);
@@ -169,6 +171,7 @@ private:
     std::unique_ptr<EntryGridModel> m_model;
     int m_gridStyle = 0;
     int m_redrawOff = 0;
+    int m_rowHeight = 0; // SetRowHeight's, 0: none
     bool m_stretch = false;
     std::vector<int> m_initialWidths;
     std::vector<ColumnBounds> m_bounds;

@@ -18,6 +18,25 @@ bool ActionRoutineSet::Add(const CRefcountPtr<ActionRoutine>& routine)
     return true;
 }
 
+bool ActionRoutineSet::Replace(int index, const CRefcountPtr<ActionRoutine>& routine)
+{
+    if (!routine || index < 0 || index >= Count())
+        return false;
+    const auto held = std::find(m_routines.begin(), m_routines.end(), routine);
+    if (held != m_routines.end() && held != m_routines.begin() + index)
+        return false;
+    m_routines[std::size_t(index)] = routine;
+    return true;
+}
+
+bool ActionRoutineSet::Remove(int index)
+{
+    if (index < 0 || index >= Count())
+        return false;
+    m_routines.erase(m_routines.begin() + index);
+    return true;
+}
+
 void ActionRoutineSet::Swap(int a, int b)
 {
     if (a < 0 || b < 0 || a >= Count() || b >= Count())

@@ -27,6 +27,11 @@ public:
     ActionRoutine* GetRoutine(int index) const;
     // Appends a routine; false when the set refuses it (none, or one it already holds).
     bool Add(const CRefcountPtr<ActionRoutine>& routine);
+    // Puts a routine in the place of the one at `index`; false (nothing changed) for an index out
+    // of range, no routine, or one the set holds in another place.
+    bool Replace(int index, const CRefcountPtr<ActionRoutine>& routine);
+    // Takes out the routine at `index`; false for an index out of range.
+    bool Remove(int index);
     // Exchanges the places of two routines (indexes in range; nothing otherwise).
     void Swap(int a, int b);
     void Clear() { m_routines.clear(); }

@@ -233,6 +233,20 @@ const NumberingCase kNumberingCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, NumberingTest, ::testing::ValuesIn(kNumberingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(RunningRecordingLocationTest, AFrameTagNamesOneFileInsideTheFolder)
+{
+    QTemporaryDir dir;
+    const CString folder(dir.path());
+    for (const char* tag : {"../x", "../../etc/passwd", "/abs", "a/b\\c", ".."}) {
+        SCOPED_TRACE(tag);
+        RunningRecordingLocation running(Make(folder, "rec_<frametag>"), false);
+        const QString path = running.NextPath(kNoon, tag).toQString();
+        EXPECT_EQ(QFileInfo(path).path(), dir.path());
+        EXPECT_FALSE(QFileInfo(path).fileName().contains(QLatin1Char('/')));
+        EXPECT_FALSE(QFileInfo(path).fileName().isEmpty());
+    }
+}
+
 TEST(RunningRecordingLocationTest, AFirstNameTakenAcrossRecordersIsSkipped)
 {
     QTemporaryDir dir;
