@@ -7,6 +7,7 @@
 #include "app/IVisualTheme.h"
 #include "app/MainFrameDocking.h"
 #include "app/SharedHelpers.h"
+#include "automation/FrameTagStatusDialog.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlPanelStyler.h"
 #include "automation/ProcessControlSession.h"
@@ -157,6 +158,17 @@ int ProcessControlPanel::OnCreate()
     // Shown and expanded from the start: its button is the way to the setup dialog.
     AddPane(paneStatus, m_statusPane, TranslateText("ES070", "Status").toQString(),
             PaneVisible | PaneExpanded);
+    // Shown only while automation mode runs: the pane asks for it on start and stop.
+    auto* frameTag = new FrameTagStatusDialog(this);
+    if (frameTag->Create(GetMode().GetFrameTagController(), this)) {
+        frameTag->SetPaneVisibilityHook([this](bool show) {
+            if (show)
+                ShowStatusPane(paneFrameTag);
+            else
+                ShowPane(paneFrameTag, false);
+        });
+        AddPane(paneFrameTag, frameTag, TranslateText("TA001786", "Frame Tag").toQString(), 0);
+    }
     return 0;
 }
 

@@ -2,7 +2,8 @@
 // ProcessControlPanel: the window of the main frame's docking pane 7, "Automation": a rollout
 // container whose panes show automation mode. Pane 1 is the status pane
 // (ProcessControlStatusDialog), shown and expanded from the start so that its Setup button is at
-// hand.
+// hand; pane 2 the Frame Tag pane (FrameTagStatusDialog) of the mode's frame-tag controller, shown
+// while automation mode runs.
 //
 // - Pane headers: the panel's styler (ProcessControlPanelStyler) answers the pane colour with
 //   GetHeaderColor: red while an alarm is on, else green, paled while the application does not
@@ -49,6 +50,7 @@ public:
     enum PaneId : int
     {
         paneStatus = 1,
+        paneFrameTag = 2,
     };
     // The panel's timer that brings docking pane 7 to view, and its delay.
     static constexpr int kShowPaneTimer = 24;

@@ -10,6 +10,7 @@
 #include "acquisition/ThermoDocLiveSource.h"
 #include "app/AppMessageTypes.h"
 #include "app/IVisualTheme.h"
+#include "automation/FrameTagStatusDialog.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlModeFakes.h"
 #include "automation/ProcessControlModeHolders.h"
@@ -210,6 +211,21 @@ TEST_F(ProcessControlPanelTest, StartAndStopSwitchRunStateButtonAreasAndThePaneL
     EXPECT_FALSE(TimerRuns(*panel, ProcessControlPanel::kShowPaneTimer, 10)) << "once";
     EXPECT_EQ(dockingPaneShown, 1);
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ProcessControlPanelTest, TheFrameTagPaneIsShownOnlyWhileAutomationRuns)
+{
+    MakePanel();
+    constexpr int frameTag = ProcessControlPanel::paneFrameTag;
+    ASSERT_NE(dynamic_cast<FrameTagStatusDialog*>(panel->GetPaneWindow(frameTag)), nullptr);
+    EXPECT_EQ(panel->GetPaneIds(), (std::vector<int>{ProcessControlPanel::paneStatus, frameTag}));
+    EXPECT_EQ(panel->GetPaneTitle(frameTag), QStringLiteral("Frame Tag"));
+    EXPECT_FALSE(panel->IsPaneVisible(frameTag));
+    Start();
+    EXPECT_TRUE(panel->IsPaneVisible(frameTag));
+    EXPECT_TRUE(panel->IsPaneExpanded(frameTag)) << "never touched by the user";
+    mode->StopAutomationMode();
+    EXPECT_FALSE(panel->IsPaneVisible(frameTag));
 }
 
 TEST_F(ProcessControlPanelTest, TheButtonIsEnabledWhileRunningOrWhileTheSetupMayOpen)

@@ -1,8 +1,8 @@
 // The automation panel as the Automation pane shows it, saved as a picture: with automation mode
 // stopped ("stopped": "Stopped" and the Setup button) and running over a ready DAQ pool and a
 // ready pan-tilt head ("running": "Running", Stop, "DAQ OK", "P&T OK", the pan-tilt text and the
-// LEDs). Each mode checks what the pane must say.
-// Usage: screenshot_automation_panel <mode> <picture.png>
+// LEDs, with the Frame Tag pane below). Each mode checks what the panes must say.
+// Usage: CALVETRO_SCREENSHOT=<picture.png> screenshot_automation_panel <mode>
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlModeHolders.h"
 #include "automation/ProcessControlPanel.h"
@@ -57,8 +57,11 @@ QString Text(const QWidget& pane, const char* id)
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    if (argc < 3 || (std::strcmp(argv[1], "stopped") != 0 && std::strcmp(argv[1], "running") != 0)) {
-        std::fprintf(stderr, "usage: screenshot_automation_panel stopped|running <picture.png>\n");
+    const QString output = qEnvironmentVariable("CALVETRO_SCREENSHOT");
+    if (output.isEmpty() || argc < 2 ||
+        (std::strcmp(argv[1], "stopped") != 0 && std::strcmp(argv[1], "running") != 0)) {
+        std::fprintf(
+            stderr, "usage: CALVETRO_SCREENSHOT=<picture.png> screenshot_automation_panel stopped|running\n");
         return 2;
     }
     const bool running = std::strcmp(argv[1], "running") == 0;
@@ -116,11 +119,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the pane shows %s, not %s\n", qPrintable(shown), qPrintable(expected));
         return 1;
     }
+    if (panel->IsPaneVisible(ProcessControlPanel::paneFrameTag) != running) {
+        std::fprintf(stderr, "the Frame Tag pane is not shown only while running\n");
+        return 1;
+    }
     if (running && !Text(*status, "667").endsWith(QStringLiteral("Position: Kiln door"))) {
         std::fprintf(stderr, "no pan-tilt position: %s\n", qPrintable(Text(*status, "667")));
         return 1;
     }
-    const bool saved = screenshot::SavePicture(window, argv[2]);
+    const bool saved = screenshot::SavePicture(window, output);
     if (running)
         mode.StopAutomationMode();
     mode.RemoveDeviceUser(installation);
