@@ -439,6 +439,10 @@ TEST_F(ActionFunctionMonitorTest, BusMessagesDetachOnlyTheFollowedDocumentAndAre
     RealtimeSupply* supply = Connect();
     ASSERT_NE(supply, nullptr);
     const std::size_t listeners = supply->GetSinkCount();
+    // The mode's frame-tag controller follows the live document too: the document's own messages
+    // detach it as well, and only a new live source attaches it again.
+    const std::size_t others = listeners - 1;
+    std::size_t tagLink = 1;
     AppMessageSender other;
     struct Case
     {
@@ -455,12 +459,14 @@ TEST_F(ActionFunctionMonitorTest, BusMessagesDetachOnlyTheFollowedDocumentAndAre
     };
     for (const Case& c : cases) {
         Monitor().Start(false, *session);
-        ASSERT_EQ(supply->GetSinkCount(), listeners + 1) << c.what;
-        if (c.fromDocument)
+        ASSERT_EQ(supply->GetSinkCount(), others + tagLink + 1) << c.what;
+        if (c.fromDocument) {
             document->Send(c.type, 0, nullptr, document.get());
-        else
+            tagLink = 0;
+        } else {
             other.Send(c.type, 0, nullptr);
-        EXPECT_EQ(supply->GetSinkCount(), listeners + (c.followed ? 1 : 0)) << c.what;
+        }
+        EXPECT_EQ(supply->GetSinkCount(), others + tagLink + (c.followed ? 1 : 0)) << c.what;
         Monitor().Stop();
     }
     // Stopped: a new live source of the document is not followed.
@@ -476,7 +482,8 @@ TEST_F(ActionFunctionMonitorTest, AReattachedDocumentIsFollowedAgainWithItsSetsS
     Monitor().Start(false, *session);
     Monitor().EnableProcessing();
     document->Send(AppMsg::LiveSourceDetaching, 0, nullptr, document.get());
-    EXPECT_EQ(supply->GetSinkCount(), listeners);
+    // The mode's frame-tag controller, which follows the live document too, detaches with it.
+    EXPECT_EQ(supply->GetSinkCount(), listeners - 1);
     document->Send(AppMsg::LiveSourceAttached, 0, nullptr, document.get());
     EXPECT_EQ(supply->GetSinkCount(), listeners + 1);
     EXPECT_EQ(events.log, (std::vector<std::string>{"started", "document", "document"}));

@@ -475,19 +475,21 @@ TEST(ProcessControlSetupDialogPages, OpeningTheDialogAddsTheImageRecorderPage)
     ProcessControlSetupDialog dialog(mode, CRefcountPtr<ProcessControlSession>(new ProcessControlSession()));
     EXPECT_TRUE(dialog.GetPages().empty());
     dialog.show();
-    ASSERT_EQ(dialog.GetPages().size(), 1u);
-    EXPECT_NE(dynamic_cast<UnattendedRecorderSetupDialog*>(dialog.GetPages().front()), nullptr);
+    // The actions come before the image recorder.
+    ASSERT_EQ(dialog.GetPages().size(), 2u);
+    EXPECT_NE(dynamic_cast<UnattendedRecorderSetupDialog*>(dialog.GetPages().back()), nullptr);
     EXPECT_EQ(dialog.GetShownPage(), dialog.GetPages().front());
-    EXPECT_EQ(dialog.findChild<QListWidget*>("pages")->item(0)->text(), "Image Recorder");
+    EXPECT_EQ(dialog.findChild<QListWidget*>("pages")->item(0)->text(), "Actions");
+    EXPECT_EQ(dialog.findChild<QListWidget*>("pages")->item(1)->text(), "Image Recorder");
     dialog.hide();
     dialog.show(); // once only
-    EXPECT_EQ(dialog.GetPages().size(), 1u);
+    EXPECT_EQ(dialog.GetPages().size(), 2u);
 
     // Confirming with recording on starts the mode's unattended image recorder.
-    auto* recording = dialog.GetPages().front()->findChild<QCheckBox*>(QStringLiteral("432"));
+    auto* recording = dialog.GetPages().back()->findChild<QCheckBox*>(QStringLiteral("432"));
     ASSERT_NE(recording, nullptr);
     recording->setChecked(true);
-    dialog.GetPages().front()->Start(*dialog.GetSession());
+    dialog.GetPages().back()->Start(*dialog.GetSession());
     EXPECT_TRUE(mode.GetUnattendedImageRecorder().IsRunning());
     mode.GetUnattendedImageRecorder().Stop();
 }
