@@ -476,8 +476,17 @@ TEST_F(ProcessControlPanelTest, TheFrameRateFollowsTheLiveSupplyOfTheDocument)
 
 // ---- In the main frame ------------------------------------------------------------------------
 
+// The frame's panel works on the program's mode, made for the test and destroyed after it, so
+// that its modules follow no live supply of later tests.
 class ProcessControlPanelInFrameTest : public test::MainFrameFixture
-{};
+{
+protected:
+    void TearDown() override
+    {
+        MainFrameFixture::TearDown();
+        ProcessControlMode::DestroyInstance();
+    }
+};
 
 TEST_F(ProcessControlPanelInFrameTest, TheAutomationPaneHoldsThePanelAndItsShortcutsWork)
 {
