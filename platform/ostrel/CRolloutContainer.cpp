@@ -87,8 +87,12 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && isEnabled())
-            m_container.ExpandPane(m_id, !m_container.IsPaneExpanded(m_id));
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+            isEnabled()) {
+            const bool expand = !m_container.IsPaneExpanded(m_id);
+            m_container.ExpandPane(m_id, expand);
+            m_container.OnPaneToggled(m_id, expand);
+        }
     }
 
 private:
@@ -199,6 +203,8 @@ int CRolloutContainer::OnCreate()
 }
 
 void CRolloutContainer::OnPanePopup(int, bool) {}
+
+void CRolloutContainer::OnPaneToggled(int, bool) {}
 
 void CRolloutContainer::SetStyler(CRefcountPtr<IRolloutStyler> styler)
 {

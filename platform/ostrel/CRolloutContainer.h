@@ -15,7 +15,8 @@
 // Use: construct with the container flags, CreateEx with the parent and the control id (which
 // runs OnCreate; a derived container adds its panes there), optionally SetSite with the frame
 // that hosts the container, then add panes. The container owns the pane windows once added (they
-// become its descendants). Clicking an enabled pane's caption expands or collapses it.
+// become its descendants). Clicking an enabled pane's caption expands or collapses it and tells
+// derived containers (OnPaneToggled); the program's own ExpandPane calls do not.
 // User-interface thread only.
 #include "platform/dravune/RefCount.h"
 #include "platform/ostrel/IRolloutStyler.h"
@@ -101,6 +102,8 @@ protected:
     // After PopupPane: `opened` when the pane became shown and expanded. The default does
     // nothing more (the pane is already in view).
     virtual void OnPanePopup(int id, bool opened);
+    // After the user expanded or collapsed the pane by its caption. The default does nothing.
+    virtual void OnPaneToggled(int id, bool expanded);
 
 private:
     class Pane;

@@ -52,12 +52,13 @@ public:
     mutable std::vector<QString> drawn;
 };
 
-// Records the popups it is told of.
+// Records the popups and the user's toggles it is told of.
 class RecordingContainer : public CRolloutContainer
 {
 public:
-    RecordingContainer() : CRolloutContainer(FlagScroll) {}
+    explicit RecordingContainer(int flags = FlagScroll) : CRolloutContainer(flags) {}
     std::vector<std::pair<int, bool>> popups;
+    std::vector<std::pair<int, bool>> toggles;
     int created = 0;
     int createResult = 0;
 
@@ -72,6 +73,7 @@ protected:
         CRolloutContainer::OnPanePopup(id, opened);
         popups.emplace_back(id, opened);
     }
+    void OnPaneToggled(int id, bool expanded) override { toggles.emplace_back(id, expanded); }
 };
 
 QWidget* Tall(int height)
@@ -232,10 +234,10 @@ TEST(RolloutContainerTest, TheStylerGivesCaptionHeightGapsAndDrawsTheCaptions)
     EXPECT_NE(dynamic_cast<CRolloutStylerNative*>(container.GetStyler().Get()), nullptr);
 }
 
-TEST(RolloutContainerTest, ClickingAnEnabledCaptionTogglesThePane)
+TEST(RolloutContainerTest, ClickingAnEnabledCaptionTogglesThePaneAndTellsTheContainer)
 {
     CRefcountPtr<FixedStyler> styler(new FixedStyler);
-    CRolloutContainer container(0);
+    RecordingContainer container(0);
     container.SetStyler(styler.Get());
     container.AddPane(1, Tall(20), QStringLiteral("Toggle"), CRolloutContainer::PaneVisible);
     container.resize(200, 200);
@@ -253,4 +255,9 @@ TEST(RolloutContainerTest, ClickingAnEnabledCaptionTogglesThePane)
     container.EnablePane(1, false);
     QTest::mouseClick(caption, Qt::LeftButton, {}, local);
     EXPECT_FALSE(container.IsPaneExpanded(1));
+    // The program's own expansions are not the user's.
+    container.EnablePane(1, true);
+    container.ExpandPane(1, true);
+    container.PopupPane(1, true, false);
+    EXPECT_EQ(container.toggles, (std::vector<std::pair<int, bool>>{{1, true}, {1, false}}));
 }
