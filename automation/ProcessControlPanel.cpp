@@ -121,15 +121,9 @@ ProcessControlPanel::Services ProcessControlPanel::Services::Program(CMainFrame&
         if (panes.IsPaneClosed(MainFrameDocking::paneAutomation))
             panes.ShowPane(MainFrameDocking::paneAutomation, false);
     };
-    ProcessControlMode* mode = services.mode;
-    services.openSetupDialog = [site, mode]() -> QDialog* {
-        if (!site)
-            return nullptr;
+    services.openSetupDialog = [site]() -> QDialog* {
         // Shown without blocking: the main window stays usable while the user sets up.
-        auto* dialog = new ProcessControlSetupDialog(*mode, new ProcessControlSession(), site.data());
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->show();
-        return dialog;
+        return site ? OpenProcessControlSetup(site.data()) : nullptr;
     };
     return services;
 }
