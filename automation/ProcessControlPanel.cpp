@@ -10,7 +10,6 @@
 #include "automation/FrameTagStatusDialog.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlPanelStyler.h"
-#include "automation/ProcessControlSession.h"
 #include "automation/ProcessControlSetupDialog.h"
 #include "automation/ProcessControlStatusDialog.h"
 #include "automation/StartAutomationMode.h"
