@@ -1,5 +1,6 @@
 #include "automation/ProcessControlSetupDialog.h"
 
+#include "automation/ActionConditionsSetupDialog.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlSession.h"
 #include "automation/ProcessControlSetupPage.h"
@@ -76,6 +77,7 @@ void ProcessControlSetupDialog::showEvent(QShowEvent* event)
 
 void ProcessControlSetupDialog::CreatePages()
 {
+    AddPage(new ActionConditionsSetupDialog(*this, ActionConditionsSetupDialog::ProgramEnvironment(m_mode)));
     auto* recorderPage = new UnattendedRecorderSetupDialog(*this);
     // Confirming the dialog starts the mode's unattended image recorder with the page's settings.
     recorderPage->SetRecorderStart([this](const ImageRecorderParameters& parameters) {

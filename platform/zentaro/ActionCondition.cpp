@@ -11,4 +11,9 @@ void ActionCondition::LoadOptions(IIStream& in)
         in.SkipValue();
 }
 
+CString ActionCondition::GetDisplayDescription(const ThermoProbeNameConverter&) const
+{
+    return GetDescription();
+}
+
 } // namespace tessaro

@@ -37,6 +37,11 @@ void DecoratedActionCondition::SetDelays(double onDelay, double offDelay)
     m_offDelay = offDelay;
 }
 
+CString DecoratedActionCondition::GetDisplayDescription(const ThermoProbeNameConverter& converter) const
+{
+    return GetDescription().IsEmpty() ? m_inner->GetDisplayDescription(converter) : GetDescription();
+}
+
 CString DecoratedActionCondition::DecorationDescription() const
 {
     const auto seconds = [](double value) { return QString::number(value, 'g', 6); };
