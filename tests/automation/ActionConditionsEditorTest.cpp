@@ -9,9 +9,11 @@
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlSession.h"
 #include "platform/dravune/PEMessageBox.h"
+#include "platform/dravune/SettingsProfileFile.h"
 #include "platform/ostrel/CEntryGrid.h"
 #include "platform/zentaro/ActionConditionCombination.h"
 #include "platform/zentaro/ActionConditionMeasurement.h"
+#include "platform/zentaro/DAQDevicePool.h"
 #include "platform/zentaro/DecoratedActionCondition.h"
 #include "platform/zentaro/RealtimeFactory.h"
 
@@ -91,7 +93,11 @@ protected:
             return answer;
         };
         environment.editCondition = [this](ActionCondition& condition, QWidget*, ProbedThermoImage*,
-                                           const ActionIO&, bool) { return edit(condition); };
+                                           const ActionIO& io, bool editable) {
+            lentPools.push_back(io.daqPool);
+            EXPECT_TRUE(editable);
+            return edit(condition);
+        };
         environment.editDecoration = [this](DecoratedActionCondition& condition, QWidget*) {
             if (acceptFilter)
                 condition.SetDelays(2.0, 0.5);
@@ -150,7 +156,21 @@ protected:
     std::vector<std::string> questions;
     std::vector<unsigned> boxTypes;
 
-    ProcessControlMode m_mode{ProcessControlMode::Environment()};
+    // A mode whose DAQ pool is the simulated device with one digital input.
+    static ProcessControlMode::Environment ModeEnvironment()
+    {
+        ProcessControlMode::Environment environment;
+        const CRefcountPtr<SettingsProfile> daq(new SettingsProfileFile(
+            QStringLiteral("daq.pproj"),
+            QByteArray(
+                "calvetro-stream 1\nDriver s \"simulated\"\nDigitalInputs i 1\nDigitalInput1 s \"Door\"\n")));
+        environment.sharedSection = [daq](const CString&) { return daq; };
+        environment.createDAQPool = CreateDAQDevicePool;
+        return environment;
+    }
+
+    std::vector<DAQDevicePool*> lentPools;
+    ProcessControlMode m_mode{ModeEnvironment()};
     CRefcountPtr<ProcessControlSession> m_session{new ProcessControlSession()};
     SurroundingLog m_log;
     std::unique_ptr<ListedTypes> m_factory;
@@ -255,6 +275,19 @@ TEST_F(ConditionsEditorTest, AnAcceptedAddAppendsTheConditionAndTellsTheSurround
     EXPECT_EQ(m_editor->GetList().GetSelectedRow(), 1);
     EXPECT_EQ(m_log.events, (std::vector<std::string>{"changed Oven hot"}));
     EXPECT_TRUE(m_editor->IsModified());
+}
+
+TEST_F(ConditionsEditorTest, AConditionReadingDAQInputsIsEditedWithTheModesPool)
+{
+    Open();
+    m_editor->AddCondition("temperature");
+    m_editor->AddCondition("daq");
+    m_editor->AddCondition("daq");
+    ASSERT_EQ(lentPools.size(), 3u);
+    EXPECT_EQ(lentPools[0], nullptr);
+    ASSERT_NE(lentPools[1], nullptr);
+    EXPECT_EQ(lentPools[2], lentPools[1]) << "the editor keeps its share";
+    EXPECT_EQ(lentPools[1]->GetInputPortNames(0), std::vector<CString>{"Door"});
 }
 
 TEST_F(ConditionsEditorTest, ACancelledAddAddsNothingAndLeavesTheModifiedFlag)

@@ -63,7 +63,9 @@ TEST(ActionConditionDisplayDescription, SaysWhatTheConditionDoesUnlessItHasItsOw
         {"AND", Combination(Operator::And, {"Hot", "Door open"}), "Hot AND Door open"},
         {"OR", Combination(Operator::Or, {"Hot"}), "Hot"},
         {"NOT", Combination(Operator::Not, {"Hot"}), "NOT Hot"},
-        {"delayed", CRefcountPtr<ActionCondition>(new DecoratedActionCondition(above, 1.0, 0.0)),
+        {"delayed",
+         CRefcountPtr<ActionCondition>(new DecoratedActionCondition(
+             Measurement({"area 1 max", "", Compare::Above, Mode::Value, 80.0}), 1.0, 0.0)),
          "<area 1> m2 > 80"},
         {"timer", CRefcountPtr<ActionCondition>(new ActionConditionTimePulse()), ""},
     };
