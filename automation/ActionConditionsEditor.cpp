@@ -8,6 +8,7 @@
 #include "platform/framework/KeyedDialog.h"
 #include "platform/ostrel/CEntryGrid.h"
 #include "platform/zentaro/ActionIO.h"
+#include "platform/zentaro/DAQDevicePool.h"
 #include "platform/zentaro/DecoratedActionCondition.h"
 #include "platform/zentaro/ProbedThermoImage.h"
 #include "probes/ProbedByThermoDocNameConverter.h"

@@ -117,15 +117,16 @@ TEST_F(ConditionsPageTest, SavedConditionsComeBackInTheirOrderAndSavingClearsThe
 {
     Page& page = Open();
     Add(page, "time_pulse", "Zeta");
-    Add(page, "temperature", "Alpha");
-    Add(page, "image_header", "Mid");
+    Add(page, "image_header", "Alpha");
+    Add(page, "time_pulse", "Mid");
     EXPECT_TRUE(page.IsModified());
     ASSERT_TRUE(page.Save());
     EXPECT_FALSE(page.IsModified());
 
     Open();
+    EXPECT_TRUE(errors.empty());
     EXPECT_EQ(Names(), (std::vector<std::string>{"Zeta", "Alpha", "Mid"}));
-    EXPECT_EQ(m_session->GetConditionSet()->Get(1)->GetTypeId(), CString("temperature"));
+    EXPECT_EQ(m_session->GetConditionSet()->Get(1)->GetTypeId(), CString("image_header"));
 }
 
 TEST_F(ConditionsPageTest, AFailingWriteKeepsThePageModified)
