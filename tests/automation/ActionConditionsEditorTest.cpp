@@ -449,6 +449,28 @@ TEST_F(ConditionsEditorTest, SetFilterWrapsTheConditionOnlyWhenAccepted)
     EXPECT_EQ(Set()->Get(1), decorated);
 }
 
+TEST_F(ConditionsEditorTest, ActivatingTheFilterCellOpensTheFilterAndAnyOtherCellTheCondition)
+{
+    AddMeasurement("Hot", "area 1 max");
+    AddMeasurement("Cold", "area 2 min");
+    Open();
+    std::vector<std::string> edited;
+    edit = [&edited](ActionCondition& condition) {
+        edited.push_back(condition.GetName().str());
+        return false;
+    };
+    acceptFilter = true;
+    CEntryGrid& list = m_editor->GetList();
+    Q_EMIT list.activated(list.model()->index(1, ActionConditionsEditor::ColumnDescription));
+    Q_EMIT list.activated(list.model()->index(0, ActionConditionsEditor::ColumnName));
+    EXPECT_EQ(edited, (std::vector<std::string>{"Cold", "Hot"}));
+    Q_EMIT list.activated(list.model()->index(1, ActionConditionsEditor::ColumnFilter));
+    EXPECT_EQ(list.GetSelectedRow(), 1);
+    EXPECT_NE(dynamic_cast<DecoratedActionCondition*>(Set()->Get(1)), nullptr);
+    EXPECT_EQ(dynamic_cast<DecoratedActionCondition*>(Set()->Get(0)), nullptr);
+    EXPECT_EQ(edited.size(), 2u);
+}
+
 TEST_F(ConditionsEditorTest, AReadOnlyEditorRefusesEveryChange)
 {
     AddMeasurement("Hot", "area 1 max");
