@@ -54,9 +54,11 @@ public:
     // Throws CException for a malformed or out-of-range option; the condition is then unusable.
     virtual void LoadOptions(IIStream& in);
     // The description the condition lists show: the condition's own description when it has one,
-    // else what its type says of its options, with probe names in the display form of
-    // `converter`. The default is the own description alone.
-    virtual CString GetDisplayDescription(const ThermoProbeNameConverter& converter) const;
+    // else DescribeOptions.
+    CString GetDisplayDescription(const ThermoProbeNameConverter& converter) const;
+    // What the type says of its options, with probe names in the display form of `converter`;
+    // empty by default.
+    virtual CString DescribeOptions(const ThermoProbeNameConverter& converter) const;
 };
 
 } // namespace tessaro

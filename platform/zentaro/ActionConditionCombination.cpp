@@ -29,10 +29,8 @@ void ActionConditionCombination::RenameReferencedCondition(const CString& oldNam
             operand = newName;
 }
 
-CString ActionConditionCombination::GetDisplayDescription(const ThermoProbeNameConverter&) const
+CString ActionConditionCombination::DescribeOptions(const ThermoProbeNameConverter&) const
 {
-    if (!GetDescription().IsEmpty())
-        return GetDescription();
     if (m_operator == Operator::Not)
         return m_operands.empty() ? CString("NOT") : "NOT " + m_operands.front();
     const char* joint = m_operator == Operator::And ? " AND " : " OR ";

@@ -43,10 +43,8 @@ CString DisplaySource(const CString& source, const ThermoProbeNameConverter& con
 
 } // namespace
 
-CString ActionConditionMeasurement::GetDisplayDescription(const ThermoProbeNameConverter& converter) const
+CString ActionConditionMeasurement::DescribeOptions(const ThermoProbeNameConverter& converter) const
 {
-    if (!GetDescription().IsEmpty())
-        return GetDescription();
     CString value = DisplaySource(m_settings.source, converter);
     if (m_settings.mode == Mode::Shifted)
         value += FormatString(" %g s ago", m_settings.period);

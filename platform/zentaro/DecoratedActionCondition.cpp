@@ -37,9 +37,9 @@ void DecoratedActionCondition::SetDelays(double onDelay, double offDelay)
     m_offDelay = offDelay;
 }
 
-CString DecoratedActionCondition::GetDisplayDescription(const ThermoProbeNameConverter& converter) const
+CString DecoratedActionCondition::DescribeOptions(const ThermoProbeNameConverter& converter) const
 {
-    return GetDescription().IsEmpty() ? m_inner->GetDisplayDescription(converter) : GetDescription();
+    return m_inner->GetDisplayDescription(converter);
 }
 
 CString DecoratedActionCondition::DecorationDescription() const
