@@ -4,6 +4,7 @@
 #include "app/Project.h"
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
+#include "automation/ActionConditionsSetupDialog.h"
 #include "automation/ActionRoutinesSetupDialog.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlModules.h"
@@ -159,6 +160,8 @@ bool ProcessControlSetupDialog::OnInitDialog()
 
 void ProcessControlSetupDialog::CreatePages()
 {
+    AddPage(new ActionConditionsSetupDialog(*this, ActionConditionsSetupDialog::ProgramEnvironment(m_mode)),
+            StartConditions);
     AddPage(new ActionRoutinesSetupDialog(*this, m_mode), StartActions);
     auto* recorderPage = new UnattendedRecorderSetupDialog(*this);
     // Starting hands the page's settings to the mode's unattended image recorder.

@@ -11,4 +11,14 @@ void ActionCondition::LoadOptions(IIStream& in)
         in.SkipValue();
 }
 
+CString ActionCondition::GetDisplayDescription(const ThermoProbeNameConverter& converter) const
+{
+    return GetDescription().IsEmpty() ? DescribeOptions(converter) : GetDescription();
+}
+
+CString ActionCondition::DescribeOptions(const ThermoProbeNameConverter&) const
+{
+    return CString();
+}
+
 } // namespace tessaro

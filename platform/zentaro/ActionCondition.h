@@ -17,6 +17,7 @@ struct ActionIO;
 class ThermoProbeValueSource;
 class ActionMeasurementSet;
 class IIStream;
+class ThermoProbeNameConverter;
 class IOStream;
 
 struct ActionConditionContext
@@ -52,6 +53,12 @@ public:
     // Reads the type's options from the current block until its end (unknown keys skipped).
     // Throws CException for a malformed or out-of-range option; the condition is then unusable.
     virtual void LoadOptions(IIStream& in);
+    // The description the condition lists show: the condition's own description when it has one,
+    // else DescribeOptions.
+    CString GetDisplayDescription(const ThermoProbeNameConverter& converter) const;
+    // What the type says of its options, with probe names in the display form of `converter`;
+    // empty by default.
+    virtual CString DescribeOptions(const ThermoProbeNameConverter& converter) const;
 };
 
 } // namespace tessaro

@@ -29,6 +29,17 @@ void ActionConditionCombination::RenameReferencedCondition(const CString& oldNam
             operand = newName;
 }
 
+CString ActionConditionCombination::DescribeOptions(const ThermoProbeNameConverter&) const
+{
+    if (m_operator == Operator::Not)
+        return m_operands.empty() ? CString("NOT") : "NOT " + m_operands.front();
+    const char* joint = m_operator == Operator::And ? " AND " : " OR ";
+    CString text;
+    for (const CString& operand : m_operands)
+        text += (text.IsEmpty() ? CString() : CString(joint)) + operand;
+    return text;
+}
+
 int ActionConditionCombination::Evaluate(const ActionConditionContext& context)
 {
     if (m_operator == Operator::Not) {

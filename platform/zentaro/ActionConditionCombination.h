@@ -32,6 +32,8 @@ public:
     void RenameReferencedCondition(const CString& oldName, const CString& newName) override;
     void SaveOptions(IOStream& out) const override;
     void LoadOptions(IIStream& in) override;
+    // "a AND b", "a OR b", "NOT a".
+    CString DescribeOptions(const ThermoProbeNameConverter& converter) const override;
     bool EditUI(QWidget* parent, ProbedThermoImage* image, const ActionIO& io, bool edit) override;
 
 private:

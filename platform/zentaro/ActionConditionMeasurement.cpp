@@ -6,6 +6,7 @@
 #include "platform/zentaro/ActionConditionMeasurementDialog.h"
 #include "platform/zentaro/ActionMeasurementSet.h"
 #include "platform/zentaro/ActionMeasurementThermoProbe.h"
+#include "platform/zentaro/ThermoProbeNameConverter.h"
 #include "platform/zentaro/ThermoProbeValueSource.h"
 
 #include <cmath>
@@ -30,7 +31,30 @@ bool IsSource(const CString& source)
     return ParseThermoProbeMeasurementSource(source, name, code);
 }
 
+// A measurement source as the user reads it: "<probe display name> <measurement display name>".
+CString DisplaySource(const CString& source, const ThermoProbeNameConverter& converter)
+{
+    CString probe;
+    int code = 0;
+    if (!ParseThermoProbeMeasurementSource(source, probe, code))
+        return source;
+    return converter.ToDisplayName(probe) + " " + converter.MeasurementDisplayName(code);
+}
+
 } // namespace
+
+CString ActionConditionMeasurement::DescribeOptions(const ThermoProbeNameConverter& converter) const
+{
+    CString value = DisplaySource(m_settings.source, converter);
+    if (m_settings.mode == Mode::Shifted)
+        value += FormatString(" %g s ago", m_settings.period);
+    else if (m_settings.mode == Mode::Change)
+        value = FormatString("change of %s in %g s", value.GetString(), m_settings.period);
+    CString limit = FormatString("%g", m_settings.threshold);
+    if (!m_settings.reference.IsEmpty())
+        limit = DisplaySource(m_settings.reference, converter) + " + " + limit;
+    return value + (m_settings.compare == Compare::Above ? " > " : " < ") + limit;
+}
 
 void ActionConditionMeasurement::SetSettings(const Settings& settings)
 {

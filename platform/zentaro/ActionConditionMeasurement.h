@@ -56,6 +56,9 @@ public:
     void CreateMeasurements(ActionMeasurementSet& set) const override;
     void SaveOptions(IOStream& out) const override;
     void LoadOptions(IIStream& in) override;
+    // "<probe> <measurement> > <limit>" ("<" for Below), the limit "<reference> + <threshold>" with
+    // a reference, the measurement "change of ..." or "... <period> s ago" in those modes.
+    CString DescribeOptions(const ThermoProbeNameConverter& converter) const override;
     bool EditUI(QWidget* parent, ProbedThermoImage* image, const ActionIO& io, bool edit) override;
 
 private:

@@ -37,6 +37,11 @@ void DecoratedActionCondition::SetDelays(double onDelay, double offDelay)
     m_offDelay = offDelay;
 }
 
+CString DecoratedActionCondition::DescribeOptions(const ThermoProbeNameConverter& converter) const
+{
+    return m_inner->GetDisplayDescription(converter);
+}
+
 CString DecoratedActionCondition::DecorationDescription() const
 {
     const auto seconds = [](double value) { return QString::number(value, 'g', 6); };

@@ -49,6 +49,8 @@ public:
     void CreateMeasurements(ActionMeasurementSet& set) const override { m_inner->CreateMeasurements(set); }
     void SaveOptions(IOStream& out) const override { m_inner->SaveOptions(out); }
     void LoadOptions(IIStream& in) override { m_inner->LoadOptions(in); }
+    // The inner condition's display description.
+    CString DescribeOptions(const ThermoProbeNameConverter& converter) const override;
 
 private:
     CRefcountPtr<ActionCondition> m_inner;

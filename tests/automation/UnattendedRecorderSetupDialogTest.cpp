@@ -6,6 +6,8 @@
 #include "automation/UnattendedRecorderSetupDialog.h"
 
 #include "acquisition/AdvRecordingLocationDialog.h"
+#include "automation/ActionConditionsSetupDialog.h"
+#include "automation/ActionRoutinesSetupDialog.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlSession.h"
 #include "automation/ProcessControlSetupDialog.h"
@@ -469,27 +471,31 @@ TEST_F(RecorderPageTest, TriggerListsFollowTheSessionsConditions)
     EXPECT_TRUE(users.empty());
 }
 
-TEST(ProcessControlSetupDialogPages, OpeningTheDialogAddsTheImageRecorderPage)
+TEST(ProcessControlSetupDialogPages, OpeningTheDialogAddsTheConditionsAndImageRecorderPages)
 {
     ProcessControlMode mode{ProcessControlMode::Environment()};
     ProcessControlSetupDialog dialog(mode, CRefcountPtr<ProcessControlSession>(new ProcessControlSession()));
     EXPECT_TRUE(dialog.GetPages().empty());
     dialog.show();
-    // The actions come before the image recorder.
-    ASSERT_EQ(dialog.GetPages().size(), 2u);
-    EXPECT_NE(dynamic_cast<UnattendedRecorderSetupDialog*>(dialog.GetPages().back()), nullptr);
+    ASSERT_EQ(dialog.GetPages().size(), 3u);
+    EXPECT_NE(dynamic_cast<ActionConditionsSetupDialog*>(dialog.GetPages()[0]), nullptr);
+    EXPECT_NE(dynamic_cast<ActionRoutinesSetupDialog*>(dialog.GetPages()[1]), nullptr);
+    EXPECT_NE(dynamic_cast<UnattendedRecorderSetupDialog*>(dialog.GetPages()[2]), nullptr);
     EXPECT_EQ(dialog.GetShownPage(), dialog.GetPages().front());
-    EXPECT_EQ(dialog.findChild<QListWidget*>("pages")->item(0)->text(), "Actions");
-    EXPECT_EQ(dialog.findChild<QListWidget*>("pages")->item(1)->text(), "Image Recorder");
+    const QListWidget* list = dialog.findChild<QListWidget*>("pages");
+    EXPECT_EQ(list->item(0)->text(), "Conditions");
+    EXPECT_EQ(list->item(1)->text(), "Actions");
+    EXPECT_EQ(list->item(2)->text(), "Image Recorder");
     dialog.hide();
     dialog.show(); // once only
-    EXPECT_EQ(dialog.GetPages().size(), 2u);
+    EXPECT_EQ(dialog.GetPages().size(), 3u);
 
     // Confirming with recording on starts the mode's unattended image recorder.
-    auto* recording = dialog.GetPages().back()->findChild<QCheckBox*>(QStringLiteral("432"));
+    ProcessControlSetupPage* recorderPage = dialog.GetPages()[2];
+    auto* recording = recorderPage->findChild<QCheckBox*>(QStringLiteral("432"));
     ASSERT_NE(recording, nullptr);
     recording->setChecked(true);
-    dialog.GetPages().back()->Start(*dialog.GetSession());
+    recorderPage->Start(*dialog.GetSession());
     EXPECT_TRUE(mode.GetUnattendedImageRecorder().IsRunning());
     mode.GetUnattendedImageRecorder().Stop();
 }
