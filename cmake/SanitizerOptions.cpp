@@ -1,6 +1,6 @@
 // Run-time options of the sanitizers, linked into every test program and the application of a
-// sanitizer build (make test SANITIZE=address,undefined). Options given in ASAN_OPTIONS,
-// LSAN_OPTIONS or UBSAN_OPTIONS still take precedence.
+// sanitizer build (make test SANITIZE=address,undefined, or SANITIZE=thread). Options given in
+// ASAN_OPTIONS, LSAN_OPTIONS, UBSAN_OPTIONS or TSAN_OPTIONS still take precedence.
 
 extern "C" {
 
@@ -41,12 +41,17 @@ const char* __lsan_default_suppressions()
            "leak:libLLVM\n";
 }
 
-// Races reported inside oneTBB's task scheduler: libtbb is not instrumented, so the thread
-// sanitizer does not see how its workers take over a task that another thread set up (the task's
-// fields are written in the library and read in the inlined scheduler code of the headers).
+// Races reported inside libraries that are not instrumented, whose own synchronisation the thread
+// sanitizer cannot see. Nothing of Calvetro's own is suppressed here.
+// - oneTBB's task scheduler: the sanitizer does not see how its workers take over a task that
+//   another thread set up (the task's fields are written in the library and read in the inlined
+//   scheduler code of the headers).
+// - Qt Core: its mutexes wait on futexes directly, so the copies and reallocations it makes inside
+//   them (the posted-event list that queued calls from other threads go through) look unguarded.
 const char* __tsan_default_suppressions()
 {
     return "called_from_lib:libtbb.so\n"
-           "race:tbb::detail::\n";
+           "race:tbb::detail::\n"
+           "called_from_lib:libQt6Core.so\n";
 }
 }

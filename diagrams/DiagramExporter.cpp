@@ -60,7 +60,8 @@ void DiagramExporter::Draw(QPainter* painter, QRect& rect)
                           GetAnaObjectTitle(m_diagram.GetTypeName(), m_object).toQString());
         chart.setTop(chart.top() + band);
     }
-    m_styler->SetClientRect(QRect(QPoint(0, 0), chart.size()));
+    // The diagram is the window's: Render lays it out at the export size and Recover gives it
+    // back the window's layout and resolution.
     m_styler->Render(*painter, chart, m_dpi);
     m_styler->Recover();
     painter->restore();

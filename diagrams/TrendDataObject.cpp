@@ -80,7 +80,10 @@ ColorRef TrendDataObject::GetValueColour(int valueIndex)
 
 bool TrendDataObjectPoint::IsExtremumSpot(bool& hot, int& rank) const
 {
-    const int index = m_source ? m_source->GetIndex() : 0;
+    // The pass's thread asks while the document's object may be renumbered on the user-interface
+    // thread: the clone, taken before the pass, answers as the spot was when the pass began.
+    const AnaObject* object = m_clone ? m_clone.get() : m_source;
+    const int index = object ? object->GetIndex() : 0;
     hot = index < AnaColdSpotIndexBase;
     rank = hot ? index - AnaHotSpotIndexBase : index - AnaColdSpotIndexBase;
     if (index >= AnaHotSpotIndexBase)

@@ -33,6 +33,12 @@ void CDiagramStyler::SetShowTable(bool show)
 
 void CDiagramStyler::Layout()
 {
+    // Without a client rectangle there is nowhere to put the diagram: its field stays as it is,
+    // as a window that shares the diagram laid it out.
+    if (m_client.isEmpty()) {
+        m_table.SetRect(QRect());
+        return;
+    }
     if (!m_showTable) {
         m_table.SetRect(QRect());
         m_diagram.SetField(m_client);
@@ -119,6 +125,7 @@ void CDiagramStyler::Render(QPainter& painter, const QRect& target, const DpiSou
     if (!m_saved) {
         m_saved = true;
         m_savedClient = m_client;
+        m_savedField = m_diagram.GetField();
         m_savedDpi = colorer->GetDpi();
     }
     colorer->SetDpi(dpi);
@@ -153,6 +160,9 @@ void CDiagramStyler::Recover()
         colorer->SetDpi(DpiSource{m_savedDpi});
     m_client = m_savedClient;
     Layout();
+    // The diagram may be shared with a window that laid it out through a styler of its own: its
+    // field goes back to where it was found, not to this styler's layout.
+    m_diagram.SetField(m_savedField);
     m_diagram.OnDataSourceChange(DiagramChangeAppearance);
     m_dirty |= m_client;
 }

@@ -39,7 +39,8 @@ public:
     CDiagramStyler(const CDiagramStyler&) = delete;
     CDiagramStyler& operator=(const CDiagramStyler&) = delete;
 
-    // The rectangle the styler fills (the window's chart rectangle).
+    // The rectangle the styler fills (the window's chart rectangle). While it is empty the
+    // diagram's field is left alone.
     void SetClientRect(const QRect& rect);
     const QRect& GetClientRect() const { return m_client; }
     int GetClientWidth() const { return m_client.width(); }
@@ -74,7 +75,8 @@ public:
     void Render(QPainter& painter, const QRect& target, const DpiSource& dpi);
     // An image of the content at size and resolution (white background), e.g. for the clipboard.
     QImage RenderImage(const QSize& size, const DpiSource& dpi);
-    // Restores the screen layout and resolution after Render.
+    // Restores the screen layout and resolution after Render, and gives the diagram back the field
+    // it had when Render began (another styler, a window's, may have laid it out).
     void Recover();
 
     CDiagram& GetDiagram() const { return m_diagram; }
@@ -90,6 +92,7 @@ private:
     QRect m_dirty;
     bool m_saved = false;
     QRect m_savedClient;
+    QRect m_savedField;
     int m_savedDpi = DpiSource::StandardDpi;
 };
 

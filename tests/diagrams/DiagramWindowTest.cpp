@@ -251,10 +251,18 @@ TEST_F(DiagramWindowTest, AWindowCopiesExportsAndPrints)
     EXPECT_GT(QFile(pdf).size(), 1000);
 }
 
-TEST_F(DiagramWindowTest, TheExporterTakesThePresetSizeAndWidensVideoFrames)
+TEST_F(DiagramWindowTest, TheExporterTakesThePresetSizeWidensVideoFramesAndLeavesTheWindowAsItWas)
 {
     AnaProfObj* line = AddLine({2, 3}, {20, 3});
     auto* window = Open<CPeDiagramWndProfile>(line);
+    // What the window shows before any export, to compare with after each one.
+    const QImage shown = window->grab().toImage();
+    const QRect plot = window->GetDiagram()->GetPlotRect();
+    ASSERT_FALSE(plot.isEmpty());
+    auto expectWindowAsItWas = [&](const char* after) {
+        EXPECT_EQ(window->GetDiagram()->GetPlotRect(), plot) << after;
+        EXPECT_TRUE(window->grab().toImage() == shown) << after;
+    };
 
     DiagramExporter preset(line, *window->GetDiagram(), DpiSource{192}, 0, 0);
     EXPECT_EQ(QSize(preset.GetWidth(), preset.GetHeight()), QSize(948, 360));
@@ -270,6 +278,14 @@ TEST_F(DiagramWindowTest, TheExporterTakesThePresetSizeAndWidensVideoFrames)
     refused.open(QIODevice::WriteOnly);
     EXPECT_FALSE(preset.ExportToStream(8, refused));
     EXPECT_TRUE(refused.data().isEmpty());
+    expectWindowAsItWas("the preset exports");
+
+    // A picture smaller than the window, with the details table the window does not show.
+    DiagramExporter small(line, *window->GetDiagram(), DpiSource{96}, 200, 120);
+    small.SetShowTable(true);
+    expectWindowAsItWas("showing the exporter's table");
+    EXPECT_EQ(small.RenderImage().size(), QSize(200, 120));
+    expectWindowAsItWas("a small export with its table");
 
     // The width grows by its remainder to the alignment.
     const struct
@@ -287,6 +303,7 @@ TEST_F(DiagramWindowTest, TheExporterTakesThePresetSizeAndWidensVideoFrames)
         EXPECT_EQ(exporter.GetWidth(), c.width);
         EXPECT_TRUE(exporter.RenderBitmap(nullptr, c.alignment, rect).isNull());
     }
+    expectWindowAsItWas("the video frames");
 }
 
 TEST_F(DiagramWindowTest, SwitchingTheScanDirectionRecomputesEveryEnvelopeOfTheRectangle)

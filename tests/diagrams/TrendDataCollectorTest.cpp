@@ -1,6 +1,7 @@
 // The data side of sequence trends: the ordered object set with its value offsets and groups, the
 // "Plotting" pass on its own thread with values equal to what the document's objects show, the
-// wait box's cancel, a frame that cannot be read, and frames or the collector going during a pass.
+// wait box's cancel, a frame that cannot be read, and objects, frames or the collector changing
+// during a pass.
 #include "analysis/AnaHistObj.h"
 #include "analysis/AnaPointObj.h"
 #include "analysis/AnaProfObj.h"
@@ -462,10 +463,21 @@ TEST_F(TrendCollectionTest, AnUnreadableFrameIsAGapNamedOnceAndLeftOutOfStatisti
     EXPECT_DOUBLE_EQ(average, sum / (FrameCount - 1));
 }
 
-TEST_F(TrendCollectionTest, FramesAndTheCollectorMayGoWhileAPassRuns)
+TEST_F(TrendCollectionTest, ObjectsFramesAndTheCollectorMayChangeWhileAPassRuns)
 {
     Open();
     AnaPointObj* spot = AddSpot({10, 10});
+    std::vector<double> undisturbed;
+    {
+        auto reference = MakeCollector({spot});
+        reference->CollectAllFrames();
+        reference->FinishPlotting();
+        for (int frame = 0; frame < FrameCount; ++frame) {
+            double value = 0.0;
+            ASSERT_TRUE(reference->GetValue(frame, 0, 0, value)) << frame;
+            undisturbed.push_back(value);
+        }
+    }
     std::mutex mutex;
     std::condition_variable changed;
     int reads = 0;
@@ -491,9 +503,28 @@ TEST_F(TrendCollectionTest, FramesAndTheCollectorMayGoWhileAPassRuns)
         changed.notify_all();
     };
 
+    // The spot renumbered as a hot spot while the pass holds a frame: the pass measures the spot
+    // as it was when it began, at its place on every frame.
+    auto collector = MakeCollector({spot});
+    collector->SetPictureReader(holdAfterFirst);
+    collector->CollectAllFrames();
+    waitForSecondRead();
+    const int index = spot->GetIndex();
+    spot->SetIndex(AnaHotSpotIndexBase);
+    release();
+    collector->FinishPlotting();
+    spot->SetIndex(index);
+    for (int frame = 0; frame < FrameCount; ++frame) {
+        double value = 0.0;
+        ASSERT_TRUE(collector->GetValue(frame, 0, 0, value)) << frame;
+        EXPECT_EQ(value, undisturbed[std::size_t(frame)]) << frame;
+    }
+
     // Frames removed while the pass holds a frame: the pass goes on over its own references, and
     // values land only on frames still at their place.
-    auto collector = MakeCollector({spot});
+    reads = 0;
+    released = false;
+    collector = MakeCollector({spot});
     collector->SetPictureReader(holdAfterFirst);
     collector->CollectAllFrames();
     waitForSecondRead();

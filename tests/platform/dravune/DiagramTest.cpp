@@ -521,6 +521,33 @@ TEST(Diagram, RenderAtAnotherResolutionScalesAndRecoverRestoresTheScreen)
     EXPECT_EQ(f.diagram.GetPlotRect(), screenField);
 }
 
+// An exporter or printer draws a window's diagram through a styler and table of its own: showing
+// its table and rendering at another size and resolution leave the window's layout and picture.
+TEST(Diagram, AnotherStylersRenderLeavesASharedDiagramAsTheWindowLaidItOut)
+{
+    DiagramFixture f;
+    f.Add(std::make_unique<VectorSource>(Sampled(0, 10, 1, [](double x) { return x; })), true);
+    f.Add(std::make_unique<VectorSource>(Sampled(0, 10, 1, [](double x) { return 10 - x; })));
+    const QImage screen = f.Render();
+    const QRect screenField = f.diagram.GetPlotRect();
+
+    CDiagramTable exportTable(f.diagram);
+    CDiagramStyler exportStyler(f.diagram, exportTable);
+    exportStyler.ShowTable(true);
+    EXPECT_EQ(f.diagram.GetField(), QRect(0, 0, 400, 240)) << "showing the exporter's table";
+    for (const QSize size : {QSize(200, 120), QSize(948, 360)}) {
+        QImage image(size, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        exportStyler.Render(painter, QRect(QPoint(0, 0), size), DpiSource{192});
+        EXPECT_EQ(exportTable.GetRect().height(), size.height());
+        exportStyler.Recover();
+        painter.end();
+        EXPECT_EQ(f.colorer.GetDpi(), 96);
+        EXPECT_EQ(f.diagram.GetPlotRect(), screenField) << size.width();
+        EXPECT_TRUE(f.Render() == screen) << size.width();
+    }
+}
+
 TEST(Diagram, ReportStyleFillsWithTheBackgroundAndACopyRestoresTheScreenScheme)
 {
     DiagramFixture f;
