@@ -1,6 +1,7 @@
 // Opens the "Automation Mode" dialog as the automation pane's Setup button does (over a main
 // window, without blocking it) and saves a picture of it to the path in CALVETRO_SCREENSHOT. Fails
-// when the dialog does not open or does not show the image recorder page selected under its caption.
+// when the dialog does not open or does not show its first page, the conditions, selected under its
+// caption.
 // Usage: CALVETRO_SCREENSHOT=<picture> screenshot_automation_setup_dialog
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlSetupDialog.h"
@@ -40,13 +41,13 @@ int main(int argc, char** argv)
         const auto* caption = dialog->findChild<QLabel*>(QStringLiteral("caption"));
         const bool shown = dialog->isVisible() && !dialog->isModal() && list && list->count() >= 1 &&
                            list->currentItem() &&
-                           list->currentItem()->text() == QStringLiteral("Image Recorder") && caption &&
-                           caption->text() == QStringLiteral(" Image Recorder") &&
+                           list->currentItem()->text() == QStringLiteral("Conditions") && caption &&
+                           caption->text() == QStringLiteral(" Conditions") &&
                            dialog->windowTitle() == QStringLiteral("Automation Mode") &&
                            !OpenProcessControlSetup(&mainWindow);
         if (!shown) {
             std::fprintf(stderr,
-                         "the dialog does not show the image recorder page as the one setup dialog\n");
+                         "the dialog does not show the conditions page as the one setup dialog\n");
             result = 1;
         }
         QTimer::singleShot(500, &application, [&] {
