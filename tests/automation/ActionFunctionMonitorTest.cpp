@@ -179,6 +179,9 @@ class ActionFunctionMonitorTest : public ::testing::Test
 protected:
     ActionFunctionMonitorTest()
     {
+        // The program's mode that an earlier test of this process may have made would follow the
+        // live document too and change the listener counts below.
+        ProcessControlMode::DestroyInstance();
         SystemLog::Instance().SetOutput(&logged);
         mode = std::make_unique<ProcessControlMode>(Environment());
         Monitor().GetEventSource().AddSink(events);
