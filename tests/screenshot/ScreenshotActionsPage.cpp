@@ -14,11 +14,10 @@
 #include "platform/ostrel/CEntryGrid.h"
 #include "platform/zentaro/ActionRoutineSet.h"
 #include "tests/platform/zentaro/NoteRoutine.h"
+#include "tests/screenshot/ScreenshotHome.h"
 #include "tests/screenshot/ScreenshotSave.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -32,14 +31,8 @@ int main(int argc, char** argv)
         return 2;
     }
     QTemporaryDir home;
-    if (!home.isValid())
+    if (!screenshot::UsePrivateHome(home))
         return 2;
-    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString folder = home.path() + "/" + variable;
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(variable, folder.toUtf8());
-    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

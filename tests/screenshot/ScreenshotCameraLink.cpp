@@ -16,6 +16,7 @@
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/RealtimeFactory.h"
 #include "platform/zentaro/SimulatedThermoSource.h"
+#include "tests/screenshot/ScreenshotHome.h"
 #include "tests/screenshot/ScreenshotSave.h"
 
 #include <QApplication>
@@ -137,10 +138,8 @@ int main(int argc, char** argv)
         return 2;
     }
     QTemporaryDir home;
-    if (!home.isValid())
+    if (!screenshot::UsePrivateHome(home))
         return 2;
-    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-        qputenv(variable, (home.path() + "/" + variable).toUtf8());
     QApplication application(argc, argv);
     const QString folder = home.filePath("Projects");
     QDir().mkpath(folder);
