@@ -218,6 +218,8 @@ void RealtimeSupplyThread::ProcessFrame(const CThermoPtr& raw)
     ProcessFrameArgs args;
     args.frame = processed;
     args.delay = m_processingRate.Delay();
+    const double processingFps = m_processingRate.FrameRate();
+    args.interval = processingFps > 0.0 ? 1.0 / processingFps : 0.0;
     for (int pass = 0; pass < 3; ++pass) {
         args.pass = pass;
         m_owner.NotifyWorkerSinks(&RealtimeSupplyEventSink::OnProcessFrame, args);

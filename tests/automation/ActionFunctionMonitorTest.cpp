@@ -260,7 +260,7 @@ protected:
         ProcessFrameArgs args;
         args.pass = pass;
         args.frame = frame;
-        args.delay = 0.1;
+        args.interval = 0.1;
         Monitor().OnProcessFrame(document ? GetRealtimeSupply(*document) : nullptr, &args);
     }
 
@@ -541,7 +541,7 @@ TEST_F(ActionFunctionMonitorTest,
     for (int i = 0; i <= expected + 2; ++i) {
         ProcessFrameArgs args;
         args.frame = Frame(std::uint64_t(i));
-        args.delay = 1.0 / fps;
+        args.interval = 1.0 / fps;
         for (args.pass = 0; args.pass < 3; ++args.pass)
             supply->NotifyWorkerSinks(&RealtimeSupplyEventSink::OnProcessFrame, args);
         const auto& state = args.frame->GetAutomationState();
@@ -628,7 +628,7 @@ TEST_F(ActionFunctionMonitorTest, ARoutineOfTheHeatingObjectsConditionRunsWithTh
     for (int i = 0; i <= expected + 2; ++i) {
         ProcessFrameArgs args;
         args.frame = Frame(std::uint64_t(i));
-        args.delay = 1.0 / fps;
+        args.interval = 1.0 / fps;
         // The passes on a worker thread, then the delivery here.
         std::thread worker([&] {
             for (args.pass = 0; args.pass < 3; ++args.pass)
