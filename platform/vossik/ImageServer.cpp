@@ -34,7 +34,8 @@ bool ReadInt(const CIniFile& ini, const char* key, int min, int max, int& value,
 bool ParseIPv4(const CString& text, std::uint32_t& address)
 {
     in_addr parsed{};
-    if (inet_pton(AF_INET, text.GetString(), &parsed) != 1)
+    if (std::strlen(text.GetString()) != std::size_t(text.GetLength()) ||
+        inet_pton(AF_INET, text.GetString(), &parsed) != 1)
         return false;
     address = parsed.s_addr;
     return true;
