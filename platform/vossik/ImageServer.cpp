@@ -160,18 +160,23 @@ bool ImageServer::StreamImage(StreamedImage image)
 {
     if (!IsWithClients())
         return false;
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_error.IsEmpty()) {
-        const CString error = m_error;
-        m_error.Empty();
-        throw CCustomException(error);
+    CString error;
+    bool taken = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        std::swap(error, m_error);
+        if (!m_busy.load()) {
+            m_pending = std::move(image);
+            m_busy = true;
+            taken = true;
+        }
     }
-    if (m_busy.load())
-        return false;
-    m_pending = std::move(image);
-    m_busy = true;
-    m_wake.notify_one();
-    return true;
+    if (taken)
+        m_wake.notify_one();
+    // The frame still goes to the destinations that work; the failure is reported with it.
+    if (!error.IsEmpty())
+        throw CCustomException(error);
+    return taken;
 }
 
 void ImageServer::Run()

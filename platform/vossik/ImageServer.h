@@ -69,7 +69,8 @@ public:
     // The sender still sends the previous frame.
     bool IsBusy() const { return m_busy.load(); }
     // Hands the frame to the sender; false (the frame skipped) while busy or without receivers.
-    // A sending failure since the last call is thrown here once as CCustomException.
+    // A sending failure of an earlier frame is thrown here once as CCustomException, after this
+    // frame was handed over: the destinations that work keep getting frames.
     bool StreamImage(StreamedImage image);
 
 private:

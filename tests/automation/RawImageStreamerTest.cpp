@@ -6,6 +6,7 @@
 #include "acquisition/LiveTestSupport.h"
 #include "acquisition/NorvalyAutomationExtra.h"
 #include "acquisition/RealtimeSupply.h"
+#include "acquisition/ThermoDocLiveSource.h"
 #include "analysis/AnaHistObj.h"
 #include "analysis/AnalysisObjects.h"
 #include "app/Project.h"
@@ -28,6 +29,7 @@
 #include "platform/zentaro/ActionMeasurementSet.h"
 #include "platform/zentaro/SimulatedScene.h"
 #include "platform/zentaro/ThermoProbeMeasurementId.h"
+#include "platform/zentaro/ThermoProbeTypes.h"
 #include "platform/zentaro/ThreadedThermoSource.h"
 
 #include <QCoreApplication>
