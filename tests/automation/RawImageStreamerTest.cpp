@@ -9,14 +9,16 @@
 #include "acquisition/ThermoDocLiveSource.h"
 #include "analysis/AnaHistObj.h"
 #include "analysis/AnalysisObjects.h"
+#include "app/LogRecorder.h"
 #include "app/Project.h"
 #include "app/SystemLog.h"
-#include "app/SystemLogOutput.h"
 #include "automation/ActionFunctionMonitor.h"
+#include "automation/OneFrameSource.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlSession.h"
 #include "automation/RtspImageStreamer.h"
 #include "automation/StreamConfigurationCheck.h"
+#include "common/LoopbackPorts.h"
 #include "common/TestData.h"
 #include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "document/ThermoDoc.h"
@@ -52,42 +54,23 @@ const SimulatedScene& Scene()
     return scene;
 }
 
-// A camera that sends the one frame the supply waits for and then nothing.
-class OneFrameSource final : public ThreadedThermoSource
+// The event log's output for the test's lifetime, with the informations besides the errors.
+class InfoRecorder final : public test::LogRecorder
 {
 public:
-    ~OneFrameSource() override { StopAcquisition(); }
-    CString GetFactoryId() const override { return "OneFrame"; }
-
-protected:
-    bool OnConnect(ThermoSourceParameters&, CString& cameraName, double& ownFps, CString&) override
+    void MessageOutput(int kind, const CString& text, const CDateTime& time, const CDateTime& local) override
     {
-        cameraName = "One frame";
-        ownFps = 50.0;
-        return true;
+        if (kind == SystemLog::kindInformation)
+            infos.push_back(text);
+        LogRecorder::MessageOutput(kind, text, time, local);
     }
-    CThermoPtr ProduceFrame(std::uint64_t index) override { return index == 0 ? Scene().Render(0) : nullptr; }
+
+    std::vector<CString> infos;
 };
 
-class RecordingLogOutput final : public SystemLogOutput
-{
-public:
-    void MessageOutput(int kind, const CString& text, const CDateTime&, const CDateTime&) override
-    {
-        (kind == SystemLog::kindError ? errors : infos).push_back(text.str());
-    }
-    void ShowUp() override {}
-    void ClearOutput() override {}
-    void SetColor(std::uint32_t, std::uint32_t) override {}
-
-    std::vector<std::string> infos;
-    std::vector<std::string> errors;
-};
-
-// Eight ports of this process, apart from those of other test processes.
 int PortBase()
 {
-    return 20000 + int(QCoreApplication::applicationPid() % 4000) * 8;
+    return test::LoopbackPortBase();
 }
 
 CString EnabledText(int base, const char* more = "")
@@ -233,7 +216,6 @@ protected:
     {
         // The program's mode an earlier test of this process made would follow the document too.
         ProcessControlMode::DestroyInstance();
-        SystemLog::Instance().SetOutput(&logged);
         ProcessControlMode::Environment env;
         env.sharedSection = [](const CString&) {
             return CRefcountPtr<SettingsProfile>(new SettingsProfileNull());
@@ -251,14 +233,13 @@ protected:
             SetRealtimeSupply(*document, nullptr);
         document.reset();
         mode.reset();
-        SystemLog::Instance().SetOutput(nullptr);
     }
 
     // The live document with its one area "area 1".
     RealtimeSupply* Connect()
     {
         document = std::make_unique<ThermoDoc>();
-        ThermoImageSourcePtr source = std::make_unique<OneFrameSource>();
+        ThermoImageSourcePtr source = std::make_unique<test::OneFrameSource>(Scene());
         if (!source->Connect({}, 0))
             return nullptr;
         RealtimeSupply* supply =
@@ -278,7 +259,7 @@ protected:
         return sources;
     }
 
-    RecordingLogOutput logged;
+    InfoRecorder logged;
     std::unique_ptr<ProcessControlMode> mode;
     CRefcountPtr<ProcessControlSession> session;
     std::unique_ptr<ThermoDoc> document;
@@ -314,8 +295,8 @@ TEST_F(RawImageStreamerTest, StartFollowsTheTextAndStopUndoesIt)
         EXPECT_EQ(thrown.str(), c.thrown) << c.what;
         EXPECT_EQ(streamer->IsRunning(), c.running) << c.what;
         EXPECT_EQ(session->HasFilteredImageUsers(), c.running) << c.what;
-        EXPECT_EQ(logged.infos, c.running ? std::vector<std::string>{"RTP image stream started."}
-                                          : std::vector<std::string>{})
+        EXPECT_EQ(logged.infos,
+                  c.running ? std::vector<CString>{"RTP image stream started."} : std::vector<CString>{})
             << c.what;
         streamer->Stop();
         EXPECT_FALSE(session->HasFilteredImageUsers()) << c.what;
@@ -433,7 +414,7 @@ TEST_F(RawImageStreamerTest, AutoStartReadsTheProjectTextAndLogsAFailure)
     EXPECT_FALSE(RawImageStreamerAutoStart(*streamer, *session));
     EXPECT_FALSE(streamer->IsRunning());
     EXPECT_EQ(logged.errors,
-              (std::vector<std::string>{
+              (std::vector<CString>{
                   "RTP stream auto-start failed. Error:\n'There are no RTP stream destinations defined.'"}));
     section->DeleteValue(RawImageStreamer::IniParametersKey);
 }

@@ -2,6 +2,7 @@
 // written from the payload document, on 127.0.0.1 only, with bounded waits.
 #include "platform/vossik/ImageServer.h"
 
+#include "common/LoopbackPorts.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/vossik/RtpTestReceiver.h"
 
@@ -108,7 +109,7 @@ TEST(ImageServerConfiguration, ReadsTheKeysAndRefusesWrongValues)
 
 TEST(ImageServer, FramesArriveWholeWithTheirGroupsAndPixels)
 {
-    const int port = test::TestPortBase();
+    const int port = test::LoopbackPortBase();
     test::RtpTestReceiver receiver(port + 4, ImageServer::FramePayloadType);
     ASSERT_TRUE(receiver.IsReady()) << receiver.GetError();
     ImageServer server(Configuration(port));
@@ -148,7 +149,7 @@ TEST(ImageServer, FramesArriveWholeWithTheirGroupsAndPixels)
 
 TEST(ImageServer, TheMeasurementTrackCarriesHeadersWithoutPixelsAtMostTwiceASecond)
 {
-    const int port = test::TestPortBase();
+    const int port = test::LoopbackPortBase();
     test::RtpTestReceiver frames(port + 4, ImageServer::FramePayloadType);
     test::RtpTestReceiver measurements(port + 6, ImageServer::MeasurementPayloadType);
     ASSERT_TRUE(frames.IsReady() && measurements.IsReady());
@@ -178,18 +179,18 @@ TEST(ImageServer, TheMeasurementTrackCarriesHeadersWithoutPixelsAtMostTwiceASeco
 
 TEST(ImageServer, WithoutDestinationsNothingIsOpenedOrSent)
 {
-    ImageServerConfiguration configuration = Configuration(test::TestPortBase());
+    ImageServerConfiguration configuration = Configuration(test::LoopbackPortBase());
     configuration.destAddresses.clear();
     ImageServer server(configuration);
     EXPECT_FALSE(server.IsWithClients());
     EXPECT_FALSE(server.StreamImage(SampleImage(StreamedImagePixelsNone, 0)));
     // The ports stay free for the next server.
-    EXPECT_NO_THROW(ImageServer(Configuration(test::TestPortBase())));
+    EXPECT_NO_THROW(ImageServer(Configuration(test::LoopbackPortBase())));
 }
 
 TEST(ImageServer, APortInUseIsAClearError)
 {
-    const int port = test::TestPortBase();
+    const int port = test::LoopbackPortBase();
     const ImageServer first(Configuration(port));
     try {
         ImageServer second(Configuration(port));

@@ -4,7 +4,7 @@
 // which feeds them to the reassembler. Every wait is bounded.
 #include "platform/vossik/ImageStreamReassembler.h"
 
-#include <QCoreApplication>
+#include <QtGlobal>
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -92,11 +92,5 @@ private:
     GstElement* m_sink = nullptr;
     std::string m_error;
 };
-
-// Eight ports (base to base + 7) for one test process, apart from those of other processes.
-inline int TestPortBase()
-{
-    return 20000 + int(QCoreApplication::applicationPid() % 4000) * 8;
-}
 
 } // namespace tessaro::test
