@@ -31,7 +31,9 @@ void WithDevices(Call call)
 
 } // namespace
 
-ProcessControlProgramModules::ProcessControlProgramModules(ProcessControlMode& mode) : m_mode(mode) {}
+ProcessControlProgramModules::ProcessControlProgramModules(ProcessControlMode& mode)
+    : m_mode(mode), m_rawImageStreamer(&mode.GetConditionMonitor())
+{}
 
 // ---- Start ---------------------------------------------------------------------------------------
 
