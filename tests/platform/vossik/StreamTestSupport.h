@@ -4,6 +4,7 @@
 // (ffprobe, ffmpeg) run with a time bound.
 #include "platform/vossik/VideoStreamDevice.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStringList>
 
@@ -83,13 +84,19 @@ struct ClientResult
     QString err;
 };
 
-// Runs a client program with a time bound (killed when it runs longer).
+// Runs a client program with a time bound (killed when it runs longer). The caller's event loop
+// keeps running meanwhile, so that frames delivered on this thread still reach the server.
 inline ClientResult RunClient(const QString& program, const QStringList& arguments, int timeoutMs)
 {
     QProcess process;
     process.start(program, arguments);
     ClientResult result;
-    result.finished = process.waitForFinished(timeoutMs);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (process.state() != QProcess::NotRunning && std::chrono::steady_clock::now() < end) {
+        process.waitForFinished(5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    result.finished = process.state() == QProcess::NotRunning;
     if (!result.finished) {
         process.kill();
         process.waitForFinished(2000);
