@@ -171,7 +171,8 @@ void ProcessControlSetupDialog::CreatePages()
     });
 
     AddPage(recorderPage, StartImageRecorder);
-    AddPage(new ImageStreamerSetupDialog(this, ImageStreamerSetupDialog::ProgramEnvironment(m_mode)), StartStreaming);
+    AddPage(new ImageStreamerSetupDialog(this, ImageStreamerSetupDialog::ProgramEnvironment(m_mode)),
+            StartStreaming);
 }
 
 void ProcessControlSetupDialog::showEvent(QShowEvent* event)
