@@ -56,8 +56,9 @@ std::vector<Section> ParseIni(const QByteArray& text)
         const QByteArray key = line.left(equals).trimmed();
         if (key.isEmpty())
             continue;
-        current->second.emplace_back(CString(QString::fromUtf8(key)),
-                                     CString(QString::fromUtf8(line.mid(equals + 1).trimmed())));
+        // Bytes are kept as written (UTF-8 is expected; nothing is re-encoded).
+        current->second.emplace_back(CString(key.toStdString()),
+                                     CString(line.mid(equals + 1).trimmed().toStdString()));
     }
     return sections;
 }
@@ -122,7 +123,7 @@ CodecSection ParseCodecParameters(const QByteArray& text, e_VideoServerCodecId c
                 result.name = value;
     }
     AppendSection(sections, "common", result.parameters);
-    const QByteArray own = result.name.toQString().toUtf8().toLower();
+    const QByteArray own = QByteArray::fromStdString(result.name.str()).toLower();
     if (own != "codecs" && own != "common")
         AppendSection(sections, own, result.parameters);
     return result;

@@ -1,4 +1,9 @@
 #include "platform/vossik/VideoServerCodecs.h"
+#include "CodecParametersCheck.h"
+#include "common/TestData.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -59,4 +64,22 @@ TEST(VideoServerCodecs, IdsTextsAndPorts)
     EXPECT_EQ(GetDefaultCodecName(VideoServerCodecH264), CString("x264"));
     EXPECT_EQ(GetDefaultRtspPort(0), 8554);
     EXPECT_EQ(GetDefaultRtspPort(2), 8556);
+}
+
+// Parameter files of every kind (the fuzz target's corpus) read cleanly; the installed file gives
+// the H.264 encoder its two settings.
+TEST(VideoServerCodecsCorpus, EveryCorpusFileReadsCleanly)
+{
+    const QDir corpus(test::SourcePath(QStringLiteral("tests/platform/vossik/rtsp_ini_corpus")));
+    const QStringList files = corpus.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        EXPECT_NO_THROW(test::ReadCodecParameterFile(text));
+        if (name == QLatin1String("installed"))
+            EXPECT_EQ(ParseCodecParameters(text, VideoServerCodecH264).parameters.size(), 2u);
+    }
 }
