@@ -21,6 +21,7 @@
 #include "platform/vossik/TolvexSourceId.h"
 
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;

@@ -5,6 +5,7 @@
 #include "platform/vossik/VideoServerCodecs.h"
 
 #include <QByteArray>
+#include <cstddef>
 
 #include <stdexcept>
 
