@@ -248,9 +248,11 @@ void ImageStreamerSetupDialog::Load()
     m_quality->setValue(std::clamp(settings.quality, 1, 100));
 
     WebPublishingSettings web;
-    ReadWebPublishingSettings(section, &web.publish, &web.streamName, &web.runLocally, &web.relayAddress);
+    ReadWebPublishingSettings(section, &web.publish, nullptr, &web.runLocally, &web.relayAddress);
     m_publish->setChecked(web.publish);
-    m_streamName->setText(web.streamName.toQString());
+    // An empty name follows the project's name.
+    const CString storedName = section.GetString("StreamName");
+    m_streamName->setText((storedName.IsEmpty() ? m_environment.projectName : storedName).toQString());
     (web.runLocally ? m_runLocally : m_useExternal)->setChecked(true);
     m_relayAddress->setText(web.relayAddress.toQString());
     for (const e_VideoServerCodecId codec : AllVideoServerCodecIds(false))
