@@ -1,6 +1,10 @@
 #include "automation/RtspImageStreamer.h"
 #include "acquisition/LiveTestSupport.h"
 #include "acquisition/ThermoDocLiveSource.h"
+#include "app/Project.h"
+#include "automation/ProcessControlSession.h"
+#include "automation/RawImageStreamer.h"
+#include "platform/dravune/SettingsProfile.h"
 #include "platform/vossik/StreamTestSupport.h"
 
 #include <QTcpSocket>
@@ -152,3 +156,26 @@ TEST_F(RtspStreamerTest, BeyondLoopbackWithoutAPasswordNothingServes)
 
 } // namespace
 } // namespace tessaro::rtsp_streamer_test
+
+namespace tessaro::rtsp_autostart_test {
+namespace {
+
+// The automatic start reads the project's "ImageStreamer" section: RTSP off starts nothing and
+// succeeds; on, on loopback, it starts the streamer without asking the keyring.
+TEST(ImageStreamersAutoStart, StartsTheRtspStreamerOnlyWhenTheProjectEnablesIt)
+{
+    for (const int enabled : {0, 1}) {
+        const CRefcountPtr<SettingsProfile> section = Project::Instance().GetSection(kImageStreamerSection);
+        section->SetInt("EnableRtsp", enabled);
+        section->SetString("RtspBindAddress", "127.0.0.1");
+        RawImageStreamer raw;
+        RtspImageStreamer rtsp;
+        const CRefcountPtr<ProcessControlSession> session(new ProcessControlSession());
+        EXPECT_TRUE(ImageStreamersAutoStart(raw, rtsp, *session));
+        EXPECT_EQ(rtsp.IsStarted(), enabled != 0);
+        rtsp.Stop();
+    }
+}
+
+} // namespace
+} // namespace tessaro::rtsp_autostart_test
