@@ -12,6 +12,7 @@
 #include <gst/rtsp-server/rtsp-server.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <future>
 #include <mutex>
@@ -338,7 +339,7 @@ public:
     std::shared_ptr<Reporter> reporter;
     std::vector<FeedRef> feeds;
     GMainContext* context = nullptr;
-    GMainLoop* loop = nullptr;
+    std::atomic<bool> stopping{false};
     GstRTSPServer* server = nullptr;
     guint listenSource = 0;
     int boundPort = 0;
@@ -423,15 +424,19 @@ public:
         g_source_attach(cleanup, context);
         g_source_unref(cleanup);
 
-        loop = g_main_loop_new(context, FALSE);
-        thread = std::thread([context = context, loop = loop] {
+        stopping = false;
+        // Iterates until the stop flag is seen, so a stop that comes before the first iteration
+        // is not lost (a loop's quit before its run would be).
+        thread = std::thread([this] {
             g_main_context_push_thread_default(context);
-            g_main_loop_run(loop);
+            while (!stopping)
+                g_main_context_iteration(context, TRUE);
             g_main_context_pop_thread_default(context);
         });
     }
 
-    // On the server's thread: stop listening, close the clients and their sessions, end the loop.
+    // In the server's context (on its thread, or on the caller's while that thread does not hold
+    // the context): stop listening, close the clients and their sessions, end the iterations.
     static gboolean Shutdown(gpointer data)
     {
         Impl& impl = *static_cast<Impl*>(data);
@@ -442,7 +447,8 @@ public:
         GList* removed = gst_rtsp_session_pool_filter(pool, RemoveSession, nullptr);
         g_list_free_full(removed, g_object_unref);
         g_object_unref(pool);
-        g_main_loop_quit(impl.loop);
+        impl.stopping = true;
+        g_main_context_wakeup(impl.context);
         return G_SOURCE_REMOVE;
     }
 
@@ -459,13 +465,10 @@ public:
         for (const FeedRef& feed : feeds)
             feed->DropSources();
         feeds.clear();
-        if (loop)
-            g_main_loop_unref(loop);
         if (server)
             g_object_unref(server);
         if (context)
             g_main_context_unref(context);
-        loop = nullptr;
         server = nullptr;
         context = nullptr;
         listenSource = 0;

@@ -173,3 +173,22 @@ TEST(VideoServer, AllAddressesNeedDigestCredentials)
         DecodeStream(Url(server, "ir", "a1b2c3d4e5f60718:correct%20horse%20battery%20staple@"), 10);
     EXPECT_GE(DecodedFrames(decoded.err), 10) << decoded.err.toStdString();
 }
+
+// Stopping right after starting never waits for a loop that has not run yet, and a stopped server
+// starts again.
+TEST(VideoServer, StopsRightAfterStartAndStartsAgain)
+{
+    PatternDevice ir(64, 48, 10);
+    RtspServerConfig config;
+    config.port = 0;
+    VideoServer server(config, {Stream("ir", ir, 10)});
+    for (int round = 0; round < 20; ++round) {
+        server.Start();
+        ASSERT_TRUE(server.IsRunning());
+        server.Stop();
+        EXPECT_FALSE(server.IsRunning());
+    }
+    server.Start();
+    const int port = server.GetBoundPort();
+    EXPECT_TRUE(Accepts(port));
+}
