@@ -61,6 +61,8 @@ public:
     void StopRecomposerMonitor() override;
     void ResetAndReleaseDAQ() override;
 
+    RtspImageStreamer& GetRtspImageStreamer() { return m_rtspImageStreamer; }
+
 private:
     ProcessControlMode& m_mode;
     ProjectLoadingMonitor m_projectLoadingMonitor;

@@ -6,6 +6,7 @@
 #include "app/SystemLog.h"
 #include "automation/ActionConditionsSetupDialog.h"
 #include "automation/ActionRoutinesSetupDialog.h"
+#include "automation/ImageStreamerSetupDialog.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlModules.h"
 #include "automation/ProcessControlSession.h"
@@ -170,6 +171,8 @@ void ProcessControlSetupDialog::CreatePages()
     });
 
     AddPage(recorderPage, StartImageRecorder);
+    AddPage(new ImageStreamerSetupDialog(this, ImageStreamerSetupDialog::ProgramEnvironment(m_mode)),
+            StartStreaming);
 }
 
 void ProcessControlSetupDialog::showEvent(QShowEvent* event)

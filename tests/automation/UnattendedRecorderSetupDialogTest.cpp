@@ -8,6 +8,7 @@
 #include "acquisition/AdvRecordingLocationDialog.h"
 #include "automation/ActionConditionsSetupDialog.h"
 #include "automation/ActionRoutinesSetupDialog.h"
+#include "automation/ImageStreamerSetupDialog.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlSession.h"
 #include "automation/ProcessControlSetupDialog.h"
@@ -477,7 +478,7 @@ TEST(ProcessControlSetupDialogPages, OpeningTheDialogAddsTheConditionsAndImageRe
     ProcessControlSetupDialog dialog(mode, CRefcountPtr<ProcessControlSession>(new ProcessControlSession()));
     EXPECT_TRUE(dialog.GetPages().empty());
     dialog.show();
-    ASSERT_EQ(dialog.GetPages().size(), 3u);
+    ASSERT_EQ(dialog.GetPages().size(), 4u);
     EXPECT_NE(dynamic_cast<ActionConditionsSetupDialog*>(dialog.GetPages()[0]), nullptr);
     EXPECT_NE(dynamic_cast<ActionRoutinesSetupDialog*>(dialog.GetPages()[1]), nullptr);
     EXPECT_NE(dynamic_cast<UnattendedRecorderSetupDialog*>(dialog.GetPages()[2]), nullptr);
@@ -486,9 +487,11 @@ TEST(ProcessControlSetupDialogPages, OpeningTheDialogAddsTheConditionsAndImageRe
     EXPECT_EQ(list->item(0)->text(), "Conditions");
     EXPECT_EQ(list->item(1)->text(), "Actions");
     EXPECT_EQ(list->item(2)->text(), "Image Recorder");
+    EXPECT_NE(dynamic_cast<ImageStreamerSetupDialog*>(dialog.GetPages()[3]), nullptr);
+    EXPECT_EQ(list->item(3)->text(), "RTSP Streaming");
     dialog.hide();
     dialog.show(); // once only
-    EXPECT_EQ(dialog.GetPages().size(), 3u);
+    EXPECT_EQ(dialog.GetPages().size(), 4u);
 
     // Confirming with recording on starts the mode's unattended image recorder.
     ProcessControlSetupPage* recorderPage = dialog.GetPages()[2];
