@@ -168,7 +168,7 @@ TEST(ImageStreamersAutoStart, StartsTheRtspStreamerOnlyWhenTheProjectEnablesIt)
         const CRefcountPtr<SettingsProfile> section = Project::Instance().GetSection(kImageStreamerSection);
         section->SetInt("EnableRtsp", enabled);
         section->SetString("RtspBindAddress", "127.0.0.1");
-        RawImageStreamer raw;
+        RawImageStreamer raw(nullptr);
         RtspImageStreamer rtsp;
         const CRefcountPtr<ProcessControlSession> session(new ProcessControlSession());
         EXPECT_TRUE(ImageStreamersAutoStart(raw, rtsp, *session));
