@@ -4,6 +4,7 @@
 #include "app/SystemLog.h"
 #include "automation/ProcessControlSession.h"
 #include "automation/PythonActionDialog.h"
+#include "corrections/ThermoDocProbedDataCopy.h"
 #include "filters/ThermoDocProbedData.h"
 #include "platform/bridges/EmbeddedPython.h"
 #include "platform/bridges/ProbedThermoImagePython.h"
