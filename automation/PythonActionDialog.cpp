@@ -54,6 +54,8 @@ PythonActionDialog::PythonActionDialog(int kind, const CString& text,
     m_message->setWordWrap(true);
     m_message->hide();
     layout->addWidget(m_message);
+    if (m_line)
+        layout->addStretch(1); // the one-line edit keeps its place under the label
 }
 
 CString PythonActionDialog::GetText() const

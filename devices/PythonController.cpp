@@ -1,6 +1,7 @@
 #include "devices/PythonController.h"
 
 #include "app/Project.h"
+#include "platform/dravune/SettingsProfile.h"
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
 #include "automation/CalvetroActionRoutineFactory.h"

@@ -262,6 +262,9 @@ TEST(ActionRoutinePython, TypesTextsAndStoredParameters)
         ASSERT_TRUE(factory.CreateRoutine(type, again));
         CIStreamText in;
         in.OpenFromData(QByteArray(out.GetString().GetString()), QStringLiteral("routine"));
+        CString key;
+        ASSERT_TRUE(in.ReadKey(key));
+        EXPECT_EQ(key, CString(type));
         again->Load(in);
         EXPECT_EQ(static_cast<ActionRoutinePython*>(again.Get())->GetScript(), routine->GetScript());
         EXPECT_EQ(again->TriggerCondition(), CString("Hot"));
