@@ -231,6 +231,11 @@ TEST(ActionRoutinePython, TypesTextsAndStoredParameters)
     EXPECT_EQ(factory.GetTypeDisplayName("email"), CString());
     CRefcountPtr<ActionRoutine> made;
     EXPECT_FALSE(factory.CreateRoutine("email", made));
+    // The program's routine factory, which the Actions page offers, ends with the two kinds.
+    std::vector<CString> offered;
+    CalvetroActionRoutineFactory().GetTypeIds(offered);
+    ASSERT_GE(offered.size(), 2u);
+    EXPECT_EQ(std::vector<CString>(offered.end() - 2, offered.end()), ids);
 
     const struct
     {
