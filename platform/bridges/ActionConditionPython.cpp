@@ -90,12 +90,14 @@ int ActionConditionPython::Evaluate(const ActionConditionContext& context)
 {
     PythonInterpreter* interpreter = FindPythonInterpreter(context.io ? context.io->python : nullptr);
     std::uint64_t generation = 0;
+    int state = -1; // of the last run finished before this frame
     {
         const std::scoped_lock lock(m_runs->mutex);
         if (!interpreter || m_runs->running || !context.frame || m_code.IsEmpty())
             return interpreter ? m_runs->state : -1;
         m_runs->running = true;
         generation = m_runs->generation;
+        state = m_runs->state;
     }
     const CRefcountPtr<ProbedThermoImage> image(new FrameProbedImage(context.frame->Clone(false, true)));
     std::unique_ptr<PythonCallEnv> env = CreateProbedThermoImagePythonCallEnv(image, ImageVariable);
@@ -104,18 +106,19 @@ int ActionConditionPython::Evaluate(const ActionConditionContext& context)
         const std::shared_ptr<Runs> kept = runs.lock();
         if (!kept)
             return;
-        const int state = StateOf(variables);
+        const int finished = StateOf(variables);
         const std::scoped_lock lock(kept->mutex);
         kept->running = false;
         if (kept->generation == generation)
-            kept->state = state;
+            kept->state = finished;
     });
     const bool queued =
         interpreter->RunScriptAsync(QByteArray::fromStdString(m_code.GetString()), std::move(env));
-    const std::scoped_lock lock(m_runs->mutex);
-    if (!queued)
+    if (!queued) {
+        const std::scoped_lock lock(m_runs->mutex);
         m_runs->running = false; // the interpreter is busy with other work: try at a later frame
-    return m_runs->state;
+    }
+    return state;
 }
 
 void ActionConditionPython::Reset()

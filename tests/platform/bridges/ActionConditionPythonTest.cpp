@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_interpreter = &test::TestInterpreter(m_dir.path(), m_log);
+        m_interpreter = &test::TestInterpreter(m_dir.path(), m_log, test::TestExtensionModules());
         m_python = new EmbeddedPython(*m_interpreter);
         m_io.python = m_python.Get();
     }

@@ -18,25 +18,13 @@
 namespace tessaro {
 namespace {
 
-PyObject* Twice(PyObject*, PyObject* args)
-{
-    int value = 0;
-    if (!PyArg_ParseTuple(args, "i", &value))
-        return nullptr;
-    return PyLong_FromLong(2 * value);
-}
-
-const PythonExtensionFunction TestFunctions[] = {{"twice", Twice}, {nullptr, nullptr}};
-const PythonExtensionModule TestModules[] = {{"calv_test", TestFunctions}, {nullptr, nullptr}};
-
 class PythonInterpreterTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        PythonInterpreter::Instance(TestModules);
-        m_python = &test::TestInterpreter(m_dir.path(), m_log);
+        m_python = &test::TestInterpreter(m_dir.path(), m_log, test::TestExtensionModules());
     }
     void TearDown() override
     {

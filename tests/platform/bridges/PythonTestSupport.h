@@ -17,6 +17,9 @@
 
 namespace tessaro::test {
 
+// The extension module "calv_test" of the interpreter tests: twice(n) answers 2 * n.
+const PythonExtensionModule* TestExtensionModules();
+
 // Keeps every report of the interpreter, any thread.
 class PythonOutputLog
 {
@@ -121,11 +124,13 @@ inline bool WriteTextFile(const QString& path, const QByteArray& text)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
 }
 
-// The interpreter of the test process, its scripts folder set to `folder`, its reports going to
-// `log`, its time limit the default; waits until earlier work has ended.
-inline PythonInterpreter& TestInterpreter(const QString& folder, PythonOutputLog& log)
+// The interpreter of the test process (made with `modules` when this is the first use), its
+// scripts folder set to `folder`, its reports going to `log`, its time limit the default; waits
+// until earlier work has ended.
+inline PythonInterpreter& TestInterpreter(const QString& folder, PythonOutputLog& log,
+                                          const PythonExtensionModule* modules = nullptr)
 {
-    PythonInterpreter& interpreter = PythonInterpreter::Instance();
+    PythonInterpreter& interpreter = PythonInterpreter::Instance(modules);
     interpreter.WaitIdle(30000);
     interpreter.SetScriptsFolder(folder);
     interpreter.SetOutput(log.Sink());
