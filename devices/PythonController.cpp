@@ -1,7 +1,6 @@
 #include "devices/PythonController.h"
 
 #include "app/Project.h"
-#include "platform/dravune/SettingsProfile.h"
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
 #include "automation/CalvetroActionRoutineFactory.h"
@@ -10,6 +9,7 @@
 #include "automation/ProcessControlSession.h"
 #include "automation/RoutineSetStorage.h"
 #include "platform/dravune/CDateTime.h"
+#include "platform/dravune/SettingsProfile.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/ActionConditionSet.h"
 #include "platform/zentaro/ActionMeasurementSet.h"
