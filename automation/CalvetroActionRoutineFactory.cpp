@@ -1,5 +1,6 @@
 #include "automation/CalvetroActionRoutineFactory.h"
 
+#include "automation/ActionRoutinePython.h"
 #include "automation/ActionRoutineSnapshot.h"
 
 #include <utility>
@@ -8,7 +9,8 @@ namespace tessaro {
 
 // The program's routine types: one member factory per type, in the order the header names.
 CalvetroActionRoutineFactory::CalvetroActionRoutineFactory()
-    : m_members{CRefcountPtr<ActionRoutineFactory>(new ActionRoutineSnapshotFactory())}
+    : m_members{CRefcountPtr<ActionRoutineFactory>(new ActionRoutineSnapshotFactory()),
+                CRefcountPtr<ActionRoutineFactory>(new ActionRoutinePythonFactory())}
 {}
 
 CalvetroActionRoutineFactory::CalvetroActionRoutineFactory(

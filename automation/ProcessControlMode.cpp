@@ -15,6 +15,7 @@
 #include "automation/ProcessControlSession.h"
 #include "automation/UnattendedImageRecorder.h"
 #include "document/ThermoDoc.h"
+#include "platform/bridges/EmbeddedPython.h"
 #include "platform/dravune/AppConfig.h"
 #include "platform/dravune/CDateTime.h"
 #include "platform/dravune/PEMessageBox.h"
@@ -45,6 +46,9 @@
 namespace tessaro {
 
 namespace {
+
+// The repeated-error id of errors raised in Python code.
+constexpr int PythonErrorId = 1024;
 
 std::unique_ptr<ProcessControlMode>& InstanceSlot()
 {
@@ -207,6 +211,20 @@ ProcessControlMode::Environment ProcessControlMode::ProgramEnvironment()
     env.postpone = [](const CRefcountPtr<RunLaterObject>& call) {
         RunLater* service = RunLater::Instance(true);
         return service && service->PostponeToMessageQueue(call);
+    };
+    env.createPython = [] {
+        // Printed lines are information; errors aggregate under id 1024 so code failing on every
+        // frame fills no log.
+        return CreateEmbeddedPython(nullptr, [](int kind, const CString& text) {
+            SystemLog& log = SystemLog::Instance();
+            const CDateTime now = CDateTime::GetUTCSystemTime();
+            if (kind == PythonInterpreter::OutputText)
+                log.Info(text, now);
+            else if (kind == PythonInterpreter::OutputError)
+                log.RepeatedError(PythonErrorId, text, now);
+            else
+                log.Error(text, now);
+        });
     };
     env.log = &SystemLog::Instance();
     return env;

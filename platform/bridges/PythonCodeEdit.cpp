@@ -1,0 +1,24 @@
+#include "platform/bridges/PythonCodeEdit.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+
+namespace tessaro {
+
+PythonCodeEdit::PythonCodeEdit(const QString& text, QWidget* parent) : QPlainTextEdit(text, parent)
+{
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setTabChangesFocus(false);
+}
+
+void PythonCodeEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Tab && !(event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier))) {
+        insertPlainText(QStringLiteral("    "));
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+} // namespace tessaro
