@@ -13,6 +13,7 @@
 #include "corrections/ThermoDocProbedDataCopy.h"
 #include "document/ThermoDoc.h"
 #include "filters/AnaFilterList.h"
+#include "filters/FilterClassTable.h"
 #include "filters/ThermoDocProbedData.h"
 #include "platform/dravune/CDateTime.h"
 #include "platform/framework/Exceptions.h"
@@ -234,6 +235,27 @@ void ActionFunctionMonitor::RebuildProbedDocument()
         m_valueSource = std::make_unique<NorvalyMeasurementWithCacheThermoProbeValueSource>(m_cache);
         m_session->SetValueSource(m_valueSource.get());
     }
+}
+
+void ActionFunctionMonitor::EnsureProbedSubtractionFilter(const ProcessControlSession& session)
+{
+    CRefcountPtr<ThermoDocProbedDataCopy> current;
+    {
+        const CLock2 lock(m_mutex);
+        if (m_session.Get() != &session)
+            return;
+        current = m_session->GetProbedDocCopy();
+    }
+    if (!current || current->GetFilters().FindByClassId(FilterClassSubtraction))
+        return;
+    // The worker may be reading the current copy: a new one takes its place, built outside the mutex.
+    const CRefcountPtr<ThermoDocProbedDataCopy> copy(new ThermoDocProbedDataCopy(*current));
+    copy->GetFilters().EnsureSubtractionFilter();
+    const CLock2 lock(m_mutex);
+    if (m_session.Get() != &session || m_session->GetProbedDocCopy() != current)
+        return;
+    m_session->SetProbedDocCopy(copy);
+    m_session->SetPythonProbedCopy(nullptr);
 }
 
 void ActionFunctionMonitor::NotifyDocumentAttached()

@@ -1,5 +1,6 @@
 #include "platform/norvaly/CNorvalyTypeComposition.h"
 
+#include "platform/norvaly/CompositeImageList.h"
 #include "platform/norvaly/CompositeThermoLayout.h"
 #include "platform/norvaly/NoValue.h"
 
@@ -41,7 +42,52 @@ QRect Visible(const ThermoLayout& part, const QSize& size)
         .intersected(QRect(QPoint(0, 0), size));
 }
 
+// The cameras' images as the composer's list.
+class CameraImageList final : public CompositeImageList
+{
+public:
+    explicit CameraImageList(const std::vector<CThermoPtr>& cameras) : m_cameras(cameras) {}
+    int GetCount() const override { return int(m_cameras.size()); }
+    QSize GetImageSize(int index) const override
+    {
+        const CThermo* image = GetImage(index);
+        return image ? QSize(image->GetWidth(), image->GetHeight()) : QSize();
+    }
+    CThermo* GetImage(int index) const override
+    {
+        return index >= 0 && index < GetCount() ? m_cameras[std::size_t(index)].Get() : nullptr;
+    }
+    int GetItemInfo(int index, bool* update, CString* name) const override
+    {
+        if (index < 0 || index >= GetCount())
+            return GetCount();
+        if (update)
+            *update = true;
+        if (name)
+            *name = CString();
+        return index;
+    }
+
+private:
+    const std::vector<CThermoPtr>& m_cameras;
+};
+
 } // namespace
+
+CThermoPtr CNorvalyTypeComposition::CreateMultiCameraFrame(const std::vector<CThermoPtr>& cameras)
+{
+    const CameraImageList list(cameras);
+    CompositeThermoLayout layout;
+    CThermoPtr frame = CThermo::Create();
+    if (cameras.empty() || !cameras.front() || !layout.LayoutSimple(0, list) ||
+        !CreateFromNorvalyImages(*frame, layout, 0))
+        return nullptr;
+    const CThermo& first = *cameras.front();
+    frame->SetUTCDateTime(first.UTCDateTime());
+    frame->SetMessageText(first.GetMessageText());
+    frame->SetFlags(frame->GetFlags() | (first.GetFlags() & CThermo::FlagMarker));
+    return frame;
+}
 
 bool CNorvalyTypeComposition::CreateFromNorvalyImages(CThermo& out, const CompositeThermoLayout& layout,
                                                       int /*flags*/)

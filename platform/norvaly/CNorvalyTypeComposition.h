@@ -10,6 +10,8 @@
 // The composed image takes the first placed image's settings.
 #include "platform/norvaly/CThermo.h"
 
+#include <vector>
+
 namespace tessaro {
 
 class CompositeThermoLayout;
@@ -21,6 +23,10 @@ public:
     // layout, one without any image, or a size the image refuses (CThermo::MaxSide, MaxPixels).
     // `flags` is 0.
     static bool CreateFromNorvalyImages(CThermo& out, const CompositeThermoLayout& layout, int flags);
+    // The multi-camera frame of several cameras' images (part i is camera i), laid out in the
+    // library's grid, with the first image's time, message and flags; null when there is no
+    // image or the composition is refused.
+    static CThermoPtr CreateMultiCameraFrame(const std::vector<CThermoPtr>& cameras);
 };
 
 } // namespace tessaro
