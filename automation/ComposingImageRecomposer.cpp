@@ -211,7 +211,7 @@ CThermoPtr ComposingImageRecomposer::OnComposeFrame(const CThermoPtr& raw)
                                     : 0.0;
         m_lastTime = time;
         try {
-            const EmptyThermoProbeValueSource values;
+            const EmptyThermoProbeValueSource values((raw->GetFlags() & CThermo::FlagMarker) != 0);
             m_conditions.Update(raw.Get(), values, interval, m_states);
         } catch (const std::exception& e) {
             SystemLog::Instance().RepeatedError(ConditionErrorId, CString(e.what()),
