@@ -15,6 +15,8 @@
 #include "platform/zentaro/ActionConditionImageHeader.h"
 #include "platform/zentaro/ActionFunctionSetPlainPersist.h"
 #include "platform/zentaro/RealtimeFactory.h"
+#include "tests/automation/LayoutReader.h"
+#include "tests/platform/zentaro/KeptInputs.h"
 
 #include <QTemporaryDir>
 
@@ -250,6 +252,12 @@ TEST(ImageComposition, TheMonitorRunsTheStandbyWithoutALiveSupply)
         monitor.Stop(); // nothing
     }
     registry.SetFactory(nullptr);
+}
+
+// The kept inputs of the layout reader's fuzz target.
+TEST(ImageComposition, KeptLayoutInputsKeepTheReadersRules)
+{
+    test::ReplayKeptInputs("tests/automation/layout_corpus", test::ReadLayout);
 }
 
 } // namespace
