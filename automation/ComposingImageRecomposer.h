@@ -16,6 +16,7 @@
 #include "acquisition/ImageRecomposer.h"
 #include "automation/ImageRecomposerImpl.h"
 #include "automation/ImageRecomposerLayout.h"
+#include "platform/dravune/SettingsProfile.h"
 #include "platform/norvaly/NorvalyConditionState.h"
 #include "platform/zentaro/ActionConditionFactory.h"
 #include "platform/zentaro/ActionConditionSelfSet.h"
@@ -28,7 +29,6 @@
 
 namespace tessaro {
 
-class SettingsProfile;
 
 class ComposingImageRecomposer final : public ImageRecomposer
 {
