@@ -181,7 +181,8 @@ bool SimulatedThermoSource::OnConnect(ThermoSourceParameters& parameters, CStrin
         return false;
     if (width != std::floor(width) || height != std::floor(height) || seed != std::floor(seed) ||
         markEvery != std::floor(markEvery) || cameras != std::floor(cameras)) {
-        error = "The simulated camera's width, height, seed, marking interval and cameras must be whole numbers.";
+        error =
+            "The simulated camera's width, height, seed, marking interval and cameras must be whole numbers.";
         return false;
     }
     if (width * height > double(CThermo::MaxPixels)) {

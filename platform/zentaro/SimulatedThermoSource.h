@@ -91,9 +91,9 @@ private:
     std::shared_ptr<const SimulatedScene> m_scene; // read by the acquisition thread under m_sceneMutex
     // The scenes of cameras 2 and up, made with m_scene and guarded by the same mutex.
     std::vector<std::shared_ptr<const SimulatedScene>> m_otherScenes;
-    int m_cameras = 1; // controlling thread; changes only while not acquiring
-    std::uint64_t m_markEvery = 0;                 // controlling thread
-    std::uint64_t m_activeMarkEvery = 0;           // set before the thread starts, read by it
+    int m_cameras = 1;                   // controlling thread; changes only while not acquiring
+    std::uint64_t m_markEvery = 0;       // controlling thread
+    std::uint64_t m_activeMarkEvery = 0; // set before the thread starts, read by it
 };
 
 } // namespace tessaro
