@@ -236,6 +236,11 @@ TEST(ImageComposition, ADisabledLayoutPassesTheFrameThrough)
 TEST(ImageComposition, TheMonitorRunsTheStandbyWithoutALiveSupply)
 {
     ImageRecomposerRegistry& registry = ImageRecomposerRegistry::Instance();
+    ImageRecomposerPtr earlier; // kept by an earlier failed attach
+    if (registry.HasStandby()) {
+        registry.GetStandby(earlier);
+        registry.ReleaseStandby(earlier);
+    }
     const Section section(Enabled({Panel(0)}));
     const CRefcountPtr<ComposingImageRecomposer> standby = section.Recomposer();
     registry.SetFactory([&] { return ImageRecomposerPtr(standby.Get()); });

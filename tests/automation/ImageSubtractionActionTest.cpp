@@ -117,8 +117,7 @@ TEST(ImageSubtractionAction, TheRoutineDescribesItselfAndKeepsItsPanel)
     routine->SetTriggerCondition("Door open");
     EXPECT_EQ(routine->GetDescription(), CString("Subtract current frame: Panel 3"));
     CStreamMemory stream;
-    stream.WriteKey(routine->GetPersistID());
-    routine->Save(stream);
+    routine->Save(stream); // its type id, then its block
     stream.Rewind();
     CString key;
     ASSERT_TRUE(stream.ReadKey(key));
