@@ -379,7 +379,21 @@ void ActionFunctionMonitor::EvaluateFrame(double time, ProbedThermoImage* probed
     if (!values)
         values = &frameOnly;
     values->SetActualValues(time, state.measurementValues, (frame.GetFlags() & CThermo::FlagMarker) != 0);
-    m_session->GetConditionSet()->Update(&frame, *values, interval, state.conditionStates);
+    // The set reports its own states only: the states the frame came with (the image
+    // composition's panel conditions) follow them, for the outputs downstream.
+    std::vector<NorvalyConditionState> attached = std::move(state.conditionStates);
+    state.conditionStates.clear();
+    const auto keepAttached = [&] {
+        state.conditionStates.insert(state.conditionStates.end(), std::make_move_iterator(attached.begin()),
+                                     std::make_move_iterator(attached.end()));
+    };
+    try {
+        m_session->GetConditionSet()->Update(&frame, *values, interval, state.conditionStates);
+    } catch (...) {
+        keepAttached();
+        throw;
+    }
+    keepAttached();
     measurements.Update(1, probed, interval, state.measurementValues);
 }
 
