@@ -10,14 +10,27 @@ ImageRecomposerRegistry& ImageRecomposerRegistry::Instance()
 
 void ImageRecomposerRegistry::AcquireForSupply(ImageRecomposerPtr& recomposer)
 {
-    if (m_standby) {
-        recomposer = m_standby;
-    } else {
-        recomposer = m_factory ? m_factory() : ImageRecomposerPtr();
-        if (!recomposer)
-            recomposer = ImageRecomposerPtr(new ImageRecomposer);
-    }
+    recomposer = m_standby ? m_standby : Create();
     m_adopting = recomposer;
+}
+
+ImageRecomposerPtr ImageRecomposerRegistry::Create() const
+{
+    ImageRecomposerPtr recomposer = m_factory ? m_factory() : ImageRecomposerPtr();
+    return recomposer ? recomposer : ImageRecomposerPtr(new ImageRecomposer);
+}
+
+void ImageRecomposerRegistry::GetStandby(ImageRecomposerPtr& recomposer)
+{
+    if (!m_standby)
+        m_standby = Create();
+    recomposer = m_standby;
+}
+
+void ImageRecomposerRegistry::ReleaseStandby(const ImageRecomposerPtr& recomposer)
+{
+    if (recomposer && m_standby == recomposer)
+        m_standby = nullptr;
 }
 
 void ImageRecomposerRegistry::FinishSupplyAttach(int /*reserved*/, bool failed)

@@ -2,7 +2,8 @@
 // ImageRecomposerRegistry: hands every new live supply its image recomposer. A recomposer made
 // for a supply that failed to start is kept as the standby and given to the next supply, so a
 // composition set up before connecting survives a failed attempt; a supply that started keeps
-// its recomposer and the standby is dropped.
+// its recomposer and the standby is dropped. Automation mode without a live supply runs the
+// standby (GetStandby makes one when there is none) and lets it go when it stops (ReleaseStandby).
 //
 // The image-composition automation, which lives above live acquisition, installs the factory of
 // its composing recomposer (SetFactory); without one a pass-through ImageRecomposer is made.
@@ -28,11 +29,16 @@ public:
 
     // Replaces the factory of new recomposers (an empty one restores the pass-through).
     void SetFactory(Factory factory);
-    // The recomposer of a failed attach kept for the next supply (null when none).
-    const ImageRecomposerPtr& GetStandby() const { return m_standby; }
+    // The standby recomposer, made first when there is none.
+    void GetStandby(ImageRecomposerPtr& recomposer);
+    // Forgets the standby when it is that recomposer.
+    void ReleaseStandby(const ImageRecomposerPtr& recomposer);
+    // Whether a standby recomposer is kept for the next supply.
+    bool HasStandby() const { return bool(m_standby); }
 
 private:
     ImageRecomposerRegistry() = default;
+    ImageRecomposerPtr Create() const;
 
     Factory m_factory;
     ImageRecomposerPtr m_standby;

@@ -42,11 +42,21 @@ struct AnalogOutputValueRecord
 };
 
 // Subtrahends that replace the subtraction filters' own reference images at this frame: one for
-// the whole image and one per panel of a composed image (index = panel); each may be null.
+// the whole image and one per panel of a composed image (index = panel); each may be null. The
+// images are shared by reference and never changed once stored.
 struct SubtrahendOverride
 {
     CThermoPtr image;
     std::vector<CThermoPtr> panels;
+
+    // Panel -1: a copy of the frame becomes the whole-image subtrahend. Otherwise the frame's
+    // image of that panel (CompositeThermo) is stored at that index, the list growing to it; a
+    // panel the frame does not have stores nothing.
+    void Set(int panel, CThermo& frame);
+    // -1: the whole-image subtrahend; else the panel's, null beyond the stored ones.
+    CThermoPtr Get(int index) const;
+    // No whole-image subtrahend and no panel subtrahend.
+    bool IsEmpty() const;
 };
 
 class NorvalyAutomationExtra : public NorvalyAutomationExtraData

@@ -13,6 +13,7 @@
 #include "corrections/ThermoDocProbedDataCopy.h"
 #include "document/ThermoDoc.h"
 #include "filters/AnaFilterList.h"
+#include "filters/FilterClassTable.h"
 #include "filters/ThermoDocProbedData.h"
 #include "platform/dravune/CDateTime.h"
 #include "platform/framework/Exceptions.h"
@@ -236,6 +237,27 @@ void ActionFunctionMonitor::RebuildProbedDocument()
     }
 }
 
+void ActionFunctionMonitor::EnsureProbedSubtractionFilter(const ProcessControlSession& session)
+{
+    CRefcountPtr<ThermoDocProbedDataCopy> current;
+    {
+        const CLock2 lock(m_mutex);
+        if (m_session.Get() != &session)
+            return;
+        current = m_session->GetProbedDocCopy();
+    }
+    if (!current || current->GetFilters().FindByClassId(FilterClassSubtraction))
+        return;
+    // The worker may be reading the current copy: a new one takes its place, built outside the mutex.
+    const CRefcountPtr<ThermoDocProbedDataCopy> copy(new ThermoDocProbedDataCopy(*current));
+    copy->GetFilters().EnsureSubtractionFilter();
+    const CLock2 lock(m_mutex);
+    if (m_session.Get() != &session || m_session->GetProbedDocCopy() != current)
+        return;
+    m_session->SetProbedDocCopy(copy);
+    m_session->SetPythonProbedCopy(nullptr);
+}
+
 void ActionFunctionMonitor::NotifyDocumentAttached()
 {
     // Outside the mutex: a listener follows the document's supply too, and registering there waits
@@ -357,7 +379,21 @@ void ActionFunctionMonitor::EvaluateFrame(double time, ProbedThermoImage* probed
     if (!values)
         values = &frameOnly;
     values->SetActualValues(time, state.measurementValues, (frame.GetFlags() & CThermo::FlagMarker) != 0);
-    m_session->GetConditionSet()->Update(&frame, *values, interval, state.conditionStates);
+    // The set reports its own states only: the states the frame came with (the image
+    // composition's panel conditions) follow them, for the outputs downstream.
+    std::vector<NorvalyConditionState> attached = std::move(state.conditionStates);
+    state.conditionStates.clear();
+    const auto keepAttached = [&] {
+        state.conditionStates.insert(state.conditionStates.end(), std::make_move_iterator(attached.begin()),
+                                     std::make_move_iterator(attached.end()));
+    };
+    try {
+        m_session->GetConditionSet()->Update(&frame, *values, interval, state.conditionStates);
+    } catch (...) {
+        keepAttached();
+        throw;
+    }
+    keepAttached();
     measurements.Update(1, probed, interval, state.measurementValues);
 }
 

@@ -71,6 +71,10 @@ public:
 
     void AttachDocument(ThermoDoc* document);
     void DetachDocument();
+    // User-interface thread: when the session is the one monitored and its probed copy has no
+    // subtraction filter, replaces the copy by one with a subtraction filter and drops the Python
+    // action's copy (which is then taken again from the new one).
+    void EnsureProbedSubtractionFilter(const ProcessControlSession& session);
 
     void OnAppMessage(const AppMessage& message) override;
     void OnProcessFrame(RealtimeSupply* supply, ProcessFrameArgs* args) override;

@@ -1,5 +1,6 @@
 #include "automation/CalvetroActionRoutineFactory.h"
 
+#include "automation/ActionRoutineImageSubtraction.h"
 #include "automation/ActionRoutinePython.h"
 #include "automation/ActionRoutineSnapshot.h"
 
@@ -9,7 +10,8 @@ namespace tessaro {
 
 // The program's routine types: one member factory per type, in the order the header names.
 CalvetroActionRoutineFactory::CalvetroActionRoutineFactory()
-    : m_members{CRefcountPtr<ActionRoutineFactory>(new ActionRoutineSnapshotFactory()),
+    : m_members{CRefcountPtr<ActionRoutineFactory>(new ActionRoutineImageSubtractionFactory()),
+                CRefcountPtr<ActionRoutineFactory>(new ActionRoutineSnapshotFactory()),
                 CRefcountPtr<ActionRoutineFactory>(new ActionRoutinePythonFactory())}
 {}
 

@@ -5,7 +5,9 @@
 // automation mode.
 //
 // InstallProcessControlServices registers it and the answer to the condition-state probes
-// (GetConditionStates), hands the application's start-up the automatic-start settings
+// (GetConditionStates), makes live supplies compose (the image composition's recomposer), lets the subtraction filters
+// find the subtrahends image subtraction attached to a frame, hands the
+// application's start-up the automatic-start settings
 // (RealtimeAutoStart) and its shut-down the destruction of the mode (which unregisters both first,
 // so nothing asks a mode that is gone, and ends the relay sentries still pending).
 #include "app/MainFrameAutomation.h"

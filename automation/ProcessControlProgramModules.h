@@ -66,7 +66,7 @@ public:
 private:
     ProcessControlMode& m_mode;
     ProjectLoadingMonitor m_projectLoadingMonitor;
-    RecomposerMonitor m_recomposerMonitor;
+    RecomposerMonitor m_recomposerMonitor{m_mode};
     UnattendedTrendRecorder m_trendRecorder;
     RawImageStreamer m_rawImageStreamer;
     RtspImageStreamer m_rtspImageStreamer;

@@ -3,6 +3,7 @@
 #include "app/SharedHelpers.h"
 #include "corrections/FilterSubtractionDialog.h"
 #include "corrections/SubtrahendCache.h"
+#include "corrections/SubtrahendOverrideHook.h"
 #include "corrections/ThermoDocSubtrahendCache.h"
 #include "document/ThermoDoc.h"
 #include "filters/AnaFilterObject.h"
@@ -293,8 +294,14 @@ bool AnaFilterSubtraction::LoadParameter(IIStream& in, const CString& key)
     return true;
 }
 
-CRefcountPtr<CThermo> AnaFilterSubtraction::FindSubtrahend(CThermo&, int, const SubtractParams& entry) const
+CRefcountPtr<CThermo> AnaFilterSubtraction::FindSubtrahend(CThermo& image, int index,
+                                                           const SubtractParams& entry) const
 {
+    // A subtrahend live automation attached to the frame replaces the filter's own.
+    if (CRefcountPtr<CThermo> attached = FindSubtrahendOverride(image, index)) {
+        const std::shared_ptr<SubtrahendCache> cache = CurrentCache();
+        return cache ? cache->GetImageFor(attached.Get()) : nullptr;
+    }
     if (!entry.IsFile())
         return nullptr;
     const std::shared_ptr<SubtrahendCache> cache = CurrentCache();
@@ -331,10 +338,13 @@ std::vector<AnaFilterSubtraction::Overlap> AnaFilterSubtraction::Targets(CThermo
         add(frame, common);
         return targets;
     }
+    // Every part: a part without an entry of its own may still carry an attached subtrahend.
     const CompositeThermo composite(image);
-    const int count = std::min(composite.GetImageCount(), int(m_params.individual.size()));
-    for (int i = 0; i < count; ++i) {
-        if (CRefcountPtr<CThermo> part = FindSubtrahend(image, i, m_params.individual[std::size_t(i)]))
+    const SubtractParams none;
+    for (int i = 0; i < composite.GetImageCount(); ++i) {
+        const SubtractParams& entry =
+            std::size_t(i) < m_params.individual.size() ? m_params.individual[std::size_t(i)] : none;
+        if (CRefcountPtr<CThermo> part = FindSubtrahend(image, i, entry))
             add(composite.Images()[std::size_t(i)].GetThermoImageRect(), part);
     }
     return targets;

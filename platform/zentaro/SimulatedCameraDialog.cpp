@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QSpinBox>
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,7 @@ void SetUpWholeNumberBox(QDoubleSpinBox& box)
 SimulatedCameraDialog::SimulatedCameraDialog(const ThermoSourceParameters& current, QWidget* parent)
     : QDialog(parent), m_size(new QComboBox(this)), m_rate(new QDoubleSpinBox(this)),
       m_seed(new QDoubleSpinBox(this)), m_noise(new QDoubleSpinBox(this)),
-      m_markEvery(new QDoubleSpinBox(this))
+      m_markEvery(new QDoubleSpinBox(this)), m_cameras(new QSpinBox(this))
 {
     setWindowTitle(QStringLiteral("Simulated camera"));
     setObjectName(QStringLiteral("SimulatedCameraDialog"));
@@ -54,6 +55,7 @@ SimulatedCameraDialog::SimulatedCameraDialog(const ThermoSourceParameters& curre
     m_seed->setObjectName(QStringLiteral("seed"));
     m_noise->setObjectName(QStringLiteral("noise"));
     m_markEvery->setObjectName(QStringLiteral("markEvery"));
+    m_cameras->setObjectName(QStringLiteral("cameras"));
 
     const int width = int(Number(current, "Width", 640, SimulatedThermoSource::MinSide, CThermo::MaxSide));
     const int height = int(Number(current, "Height", 480, SimulatedThermoSource::MinSide, CThermo::MaxSide));
@@ -78,6 +80,9 @@ SimulatedCameraDialog::SimulatedCameraDialog(const ThermoSourceParameters& curre
     SetUpWholeNumberBox(*m_markEvery);
     m_markEvery->setSpecialValueText(QStringLiteral("never"));
     m_markEvery->setValue(WholeNumber(current, "MarkEvery", 0));
+    m_cameras->setRange(1, SimulatedThermoSource::MaxCameras);
+    const double cameras = Number(current, "Cameras", 1, 1, SimulatedThermoSource::MaxCameras);
+    m_cameras->setValue(cameras == std::floor(cameras) ? int(cameras) : 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -88,6 +93,7 @@ SimulatedCameraDialog::SimulatedCameraDialog(const ThermoSourceParameters& curre
     layout->addRow(QStringLiteral("Scene seed:"), m_seed);
     layout->addRow(QStringLiteral("Noise:"), m_noise);
     layout->addRow(QStringLiteral("Mark every n-th frame:"), m_markEvery);
+    layout->addRow(QStringLiteral("Cameras:"), m_cameras);
     layout->addRow(buttons);
 }
 
@@ -97,7 +103,8 @@ ThermoSourceParameters SimulatedCameraDialog::GetParameters() const
     const auto text = [](double value) { return CString(QString::number(value, 'g', 10)); };
     return {{"Width", text(size.width())},        {"Height", text(size.height())},
             {"FrameRate", text(m_rate->value())}, {"Seed", text(m_seed->value())},
-            {"Noise", text(m_noise->value())},    {"MarkEvery", text(m_markEvery->value())}};
+            {"Noise", text(m_noise->value())},    {"MarkEvery", text(m_markEvery->value())},
+            {"Cameras", text(m_cameras->value())}};
 }
 
 } // namespace tessaro

@@ -1,7 +1,8 @@
 #pragma once
 // SimulatedCameraDialog: the connection window of the simulated camera. The user picks the frame
 // size (the standard sizes and the current one), the camera's own frame rate (used when the live
-// link asks no rate), the scene seed, the pixel noise and which frames carry the marker flag;
+// link asks no rate), the scene seed, the pixel noise, which frames carry the marker flag and how
+// many cameras deliver each frame;
 // GetParameters gives the connection parameters of the choice.
 #include "platform/zentaro/ThermoSourceParameters.h"
 
@@ -9,6 +10,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QSpinBox;
 
 namespace tessaro {
 
@@ -27,6 +29,7 @@ public:
     QDoubleSpinBox* SeedBox() const { return m_seed; }
     QDoubleSpinBox* NoiseBox() const { return m_noise; }
     QDoubleSpinBox* MarkEveryBox() const { return m_markEvery; }
+    QSpinBox* CamerasBox() const { return m_cameras; }
 
 private:
     QComboBox* m_size;
@@ -34,6 +37,7 @@ private:
     QDoubleSpinBox* m_seed;
     QDoubleSpinBox* m_noise;
     QDoubleSpinBox* m_markEvery;
+    QSpinBox* m_cameras;
 };
 
 } // namespace tessaro

@@ -1,6 +1,7 @@
 #include "platform/zentaro/SimulatedThermoSource.h"
 
 #include "platform/framework/Exceptions.h"
+#include "platform/norvaly/CNorvalyTypeComposition.h"
 #include "platform/zentaro/ImagerEvent.h"
 #include "platform/zentaro/RealtimeFactory.h"
 #include "platform/zentaro/SimulatedCameraControls.h"
@@ -124,8 +125,17 @@ bool SimulatedThermoSource::SetNoise(double noise)
 
 void SimulatedThermoSource::SetScene(std::shared_ptr<const SimulatedScene> scene)
 {
+    std::vector<std::shared_ptr<const SimulatedScene>> others;
+    if (scene) {
+        for (int camera = 1; camera < m_cameras; ++camera) {
+            SimulatedSceneSettings settings = scene->GetSettings();
+            settings.seed += std::uint32_t(camera);
+            others.push_back(std::make_shared<const SimulatedScene>(settings));
+        }
+    }
     std::scoped_lock lock(m_sceneMutex);
     m_scene = std::move(scene);
+    m_otherScenes = std::move(others);
 }
 
 bool SimulatedThermoSource::ConnectInteractive(QWidget* parent)
@@ -160,7 +170,9 @@ bool SimulatedThermoSource::OnConnect(ThermoSourceParameters& parameters, CStrin
     double seed = 1;
     double noise = 0.15;
     double markEvery = 0;
-    if (!ReadNumber(parameters, "Width", MinSide, CThermo::MaxSide, width, error) ||
+    double cameras = 1;
+    if (!ReadNumber(parameters, "Cameras", 1, MaxCameras, cameras, error) ||
+        !ReadNumber(parameters, "Width", MinSide, CThermo::MaxSide, width, error) ||
         !ReadNumber(parameters, "Height", MinSide, CThermo::MaxSide, height, error) ||
         !ReadNumber(parameters, "FrameRate", MinFrameRate, MaxFrameRate, fps, error) ||
         !ReadNumber(parameters, "Seed", 0, 4294967295.0, seed, error) ||
@@ -168,8 +180,9 @@ bool SimulatedThermoSource::OnConnect(ThermoSourceParameters& parameters, CStrin
         !ReadNumber(parameters, "MarkEvery", 0, 4294967295.0, markEvery, error))
         return false;
     if (width != std::floor(width) || height != std::floor(height) || seed != std::floor(seed) ||
-        markEvery != std::floor(markEvery)) {
-        error = "The simulated camera's width, height, seed and marking interval must be whole numbers.";
+        markEvery != std::floor(markEvery) || cameras != std::floor(cameras)) {
+        error =
+            "The simulated camera's width, height, seed, marking interval and cameras must be whole numbers.";
         return false;
     }
     if (width * height > double(CThermo::MaxPixels)) {
@@ -182,12 +195,17 @@ bool SimulatedThermoSource::OnConnect(ThermoSourceParameters& parameters, CStrin
     m_settings.noise = noise;
     m_settings.fps = fps;
     m_markEvery = std::uint64_t(markEvery);
+    if (int(cameras) != m_cameras) {
+        m_cameras = int(cameras);
+        SetScene(nullptr); // made again for the cameras at the next start
+    }
     parameters[CString("Width")] = NumberText(width);
     parameters[CString("Height")] = NumberText(height);
     parameters[CString("FrameRate")] = NumberText(fps);
     parameters[CString("Seed")] = NumberText(seed);
     parameters[CString("Noise")] = NumberText(noise);
     parameters[CString("MarkEvery")] = NumberText(markEvery);
+    parameters[CString("Cameras")] = NumberText(cameras);
     cameraName.Format("Simulated camera %dx%d", m_settings.width, m_settings.height);
     ownFps = fps;
     return true;
@@ -219,11 +237,25 @@ bool SimulatedThermoSource::OnAcquisitionStart(double fps, CString& error)
 CThermoPtr SimulatedThermoSource::ProduceFrame(std::uint64_t index)
 {
     std::shared_ptr<const SimulatedScene> scene;
+    std::vector<std::shared_ptr<const SimulatedScene>> others;
     {
         std::scoped_lock lock(m_sceneMutex);
         scene = m_scene;
+        others = m_otherScenes;
     }
     CThermoPtr frame = scene->Render(index);
+    if (!others.empty()) {
+        std::vector<CThermoPtr> images{frame};
+        for (const std::shared_ptr<const SimulatedScene>& other : others)
+            images.push_back(other->Render(index));
+        for (std::size_t camera = 0; camera < images.size(); ++camera) {
+            ThermoAcquisitionStamp stamp = images[camera]->GetAcquisitionStamp();
+            stamp.sourceName = FormatString("Simulated camera %d", int(camera) + 1);
+            images[camera]->SetAcquisitionStamp(stamp);
+        }
+        if (CThermoPtr composed = CNorvalyTypeComposition::CreateMultiCameraFrame(images))
+            frame = composed;
+    }
     if (m_activeMarkEvery != 0 && index % m_activeMarkEvery == 0)
         frame->SetFlags(frame->GetFlags() | CThermo::FlagMarker);
     return frame;

@@ -12,6 +12,10 @@
 //   "Noise"            pixel noise in kelvin, 0 .. 10 (default 0.15)
 //   "MarkEvery"        marks (CThermo::FlagMarker) the frames whose 0-based index is a multiple
 //                      of this whole number; 0 marks none (default)
+//   "Cameras"          cameras in one frame, 1 .. MaxCameras (default 1). With more than one,
+//                      every frame is a multi-camera frame: camera i (named "Simulated camera
+//                      i+1") shows the scene of seed + i, the images laid out in the image
+//                      library's grid
 // A malformed or out-of-range value refuses the connection with a text that names it.
 //
 // While connected the source offers its connection window again (Configure, property 1; not while
@@ -36,6 +40,7 @@ class SimulatedThermoSource : public ThreadedThermoSource
 public:
     static constexpr const char* FactoryId = "Simulated";
     static constexpr int MinSide = 16;
+    static constexpr int MaxCameras = 4;
 
     SimulatedThermoSource() = default;
     ~SimulatedThermoSource() override;
@@ -84,8 +89,11 @@ private:
     mutable std::mutex m_sceneMutex;               // guards m_scene (replaced while acquiring)
     SimulatedSceneSettings m_settings;             // controlling thread
     std::shared_ptr<const SimulatedScene> m_scene; // read by the acquisition thread under m_sceneMutex
-    std::uint64_t m_markEvery = 0;                 // controlling thread
-    std::uint64_t m_activeMarkEvery = 0;           // set before the thread starts, read by it
+    // The scenes of cameras 2 and up, made with m_scene and guarded by the same mutex.
+    std::vector<std::shared_ptr<const SimulatedScene>> m_otherScenes;
+    int m_cameras = 1;                   // controlling thread; changes only while not acquiring
+    std::uint64_t m_markEvery = 0;       // controlling thread
+    std::uint64_t m_activeMarkEvery = 0; // set before the thread starts, read by it
 };
 
 } // namespace tessaro

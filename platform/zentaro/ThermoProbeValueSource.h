@@ -3,7 +3,8 @@
 // measurement sources (ThermoProbeMeasurementId texts) now and some time ago, and whether the
 // frame is marked. Nothing (std::nullopt) means the input is missing: the condition is undefined.
 //
-// EmptyThermoProbeValueSource answers nothing for every question (no probed image).
+// EmptyThermoProbeValueSource answers nothing for every question (no probed image) but, when
+// told, whether the frame is marked.
 #include "platform/framework/CString.h"
 
 #include <optional>
@@ -25,9 +26,16 @@ public:
 class EmptyThermoProbeValueSource final : public ThermoProbeValueSource
 {
 public:
+    EmptyThermoProbeValueSource() = default;
+    // Knows only whether the frame is marked.
+    explicit EmptyThermoProbeValueSource(bool marked) : m_marked(marked) {}
+
     std::optional<double> GetValue(const CString&) const override { return std::nullopt; }
     std::optional<double> GetPastValue(const CString&, double) const override { return std::nullopt; }
-    std::optional<bool> IsMarked() const override { return std::nullopt; }
+    std::optional<bool> IsMarked() const override { return m_marked; }
+
+private:
+    std::optional<bool> m_marked;
 };
 
 } // namespace tessaro

@@ -120,7 +120,7 @@ TEST(ImageRecomposerRegistry, FailedAttachKeepsTheRecomposerForTheNextSupply)
     registry.AcquireForSupply(second);
     EXPECT_EQ(second, first);
     registry.FinishSupplyAttach(0, false);
-    EXPECT_FALSE(registry.GetStandby());
+    EXPECT_FALSE(registry.HasStandby());
     ImageRecomposerPtr third;
     registry.AcquireForSupply(third);
     EXPECT_NE(third, first);

@@ -310,6 +310,27 @@ TEST_F(ActionFunctionMonitorTest, OnlyProcessingFramesOfPassOneAreEvaluatedOnceP
     }
 }
 
+// A frame may arrive with states of its own (the image composition's panel conditions, named in
+// the space "C"): they follow the set's states, for the outputs downstream.
+TEST_F(ActionFunctionMonitorTest, StatesTheFrameCameWithFollowTheSetsStates)
+{
+    NewSession(0);
+    hot->state = 1;
+    Monitor().Start(false, *session);
+    Monitor().EnableProcessing();
+    const CThermoPtr frame = Frame(1, true, true);
+    NorvalyAutomationState state = *frame->GetAutomationState();
+    state.conditionStates.push_back(NorvalyConditionState{CString("C::Kiln open"), 1, {}});
+    frame->SetAutomationState(state);
+    Feed(1, frame);
+    const std::vector<NorvalyConditionState>& states = frame->GetAutomationState()->conditionStates;
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0].name, CString("Hot"));
+    EXPECT_EQ(states[1].name, CString("C::Kiln open"));
+    EXPECT_EQ(states[1].state, 1);
+    Monitor().Stop();
+}
+
 TEST_F(ActionFunctionMonitorTest, ASecondStartThrowsAndKeepsTheSessionAndAStopWhenStoppedDoesNothing)
 {
     Monitor().Stop();

@@ -86,7 +86,10 @@ TEST(SimulatedCameraDialog, TheSeedAndTheMarkingIntervalAreShownAndCarriedThroug
                  {"Seed", "4294967295", "4294967295"},
                  {"Seed", "4294967296", "1"},
                  {"Seed", "2.5", "1"},
-                 {"Seed", "x", "1"}};
+                 {"Seed", "x", "1"},
+                 {"Cameras", "3", "3"},
+                 {"Cameras", "5", "1"},
+                 {"Cameras", "2.5", "1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.given);
         SimulatedCameraDialog dialog({{c.key, c.given}}, nullptr);

@@ -1,6 +1,7 @@
 // The simulated camera: frames of the set size at the set rate through the frame buffer, the same
 // pictures for the same seed, silence and recovery, frozen frames, reconnection, imager events,
 // refused parameters, and starting, stopping and destroying while frames are being delivered.
+#include "platform/norvaly/CompositeThermo.h"
 #include "platform/zentaro/RealtimeFactory.h"
 #include "platform/zentaro/SimulatedThermoSource.h"
 
@@ -290,12 +291,37 @@ TEST(SimulatedCamera, MarksTheFramesWhoseIndexIsAMultipleOfTheMarkingInterval)
         EXPECT_EQ(frame->GetFlags() & CThermo::FlagMarker, 0u);
 }
 
+TEST(SimulatedCamera, SeveralCamerasDeliverOneMultiCameraFrame)
+{
+    FrameCollector collector(30);
+    SimulatedThermoSource source;
+    ThermoSourceParameters parameters = Parameters(32, 24, 7);
+    parameters[CString("Cameras")] = "3";
+    ASSERT_TRUE(source.Connect(parameters, 0));
+    ASSERT_TRUE(source.StartAcquisition(collector.Buffer()));
+    ASSERT_TRUE(collector.WaitForFrames(2));
+    source.StopAcquisition();
+
+    const CThermoPtr frame = collector.Frames().front();
+    const CompositeThermo cameras(*frame);
+    ASSERT_EQ(cameras.GetImageCount(), 3);
+    EXPECT_EQ(frame->GetWidth(), 64); // two a row
+    EXPECT_EQ(frame->GetHeight(), 48);
+    const std::uint64_t index = frame->GetCameraFrameCounter() - 1;
+    for (int camera = 0; camera < 3; ++camera) {
+        const SimulatedScene scene(SimulatedSceneSettings{32, 24, std::uint32_t(7 + camera), 30, 0.15});
+        EXPECT_TRUE(SamePixels(*cameras.GetImage(camera), *scene.Render(index))) << camera;
+        EXPECT_EQ(cameras.ImageSourceName(camera), FormatString("Simulated camera %d", camera + 1));
+    }
+}
+
 TEST(SimulatedCamera, WrongParametersAreRefusedWithAReason)
 {
     const ThermoSourceParameters cases[] = {
         {{"Width", "8"}},     {{"Width", "640.5"}},   {{"Height", "tall"}},
         {{"FrameRate", "0"}}, {{"Noise", "-1"}},      {{"Width", "8192"}, {"Height", "8192"}},
         {{"Seed", "-3"}},     {{"MarkEvery", "1.5"}}, {{"MarkEvery", "-1"}},
+        {{"Cameras", "0"}},   {{"Cameras", "5"}},     {{"Cameras", "2.5"}},
     };
     for (const ThermoSourceParameters& parameters : cases) {
         SimulatedThermoSource source;
