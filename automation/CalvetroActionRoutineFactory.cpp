@@ -1,11 +1,13 @@
 #include "automation/CalvetroActionRoutineFactory.h"
 
+#include "automation/ActionRoutinePTZ.h"
+
 #include <utility>
 
 namespace tessaro {
 
 // The program's routine types: one member factory per type, in the order the header names.
-CalvetroActionRoutineFactory::CalvetroActionRoutineFactory() = default;
+CalvetroActionRoutineFactory::CalvetroActionRoutineFactory() : m_members{new ActionRoutinePTZFactory()} {}
 
 CalvetroActionRoutineFactory::CalvetroActionRoutineFactory(
     std::vector<CRefcountPtr<ActionRoutineFactory>> members)
