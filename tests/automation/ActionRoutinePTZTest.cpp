@@ -15,6 +15,8 @@
 #include "platform/zentaro/PTZPatrolImpl.h"
 #include "platform/zentaro/SimulatedPTZDevice.h"
 #include "platform/zentaro/ThreadSafePTZDeviceImpl.h"
+#include "tests/automation/ProgramRoutineSetReader.h"
+#include "tests/platform/zentaro/KeptInputs.h"
 #include "tests/platform/zentaro/RoutineSetReader.h"
 
 #include <QApplication>
@@ -313,6 +315,16 @@ TEST(PTZActionDialog, ListsTheHeadsPresetsAndWritesBackWhatIsChosen)
     QWidget* bare = routine.CreateOptionsDialog(&parent, ActionConstIO());
     EXPECT_EQ(bare->findChild<QComboBox*>(QStringLiteral("788"))->count(), 0);
     EXPECT_TRUE(bare->findChild<QComboBox*>(QStringLiteral("788"))->isEditable());
+}
+
+} // namespace tessaro::ptz_action_test
+
+namespace tessaro::ptz_action_test {
+
+// The routine-set corpus read with the program's routine types (pan-tilt records among them).
+TEST(ActionRoutinePTZ, EveryKeptRoutineSetInputKeepsTheReadersRulesWithTheProgramsTypes)
+{
+    test::ReplayKeptInputs("tests/platform/zentaro/routine_set_corpus", test::ReadProgramRoutineSet);
 }
 
 } // namespace tessaro::ptz_action_test

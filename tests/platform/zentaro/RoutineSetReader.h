@@ -38,12 +38,12 @@ inline void ReadStoredRoutineSet(ActionRoutineSet& set, const ActionRoutineFacto
         throw CCustomException("nothing stored");
 }
 
-inline QString ReadRoutineSet(const QByteArray& data)
+// The same with the routines `factory` makes (it must make the test routine type "note").
+inline QString ReadRoutineSet(const QByteArray& data, const ActionRoutineFactory& factory)
 {
     const auto error = [](const char* what, const CException& e) {
         return QString::fromUtf8(what) + QString::fromUtf8(e.GetErrorMessage().GetString());
     };
-    const NoteRoutineFactory factory;
     CRefcountPtr<ActionRoutineSet> set(new ActionRoutineSet());
     CRefcountPtr<NoteRoutine> kept(new NoteRoutine("note"));
     kept->SetTriggerCondition("Kept");
@@ -68,6 +68,12 @@ inline QString ReadRoutineSet(const QByteArray& data)
     if (StoredRoutineSet(*again, factory) != text)
         return QStringLiteral("a written set reads back differently");
     return QString();
+}
+
+inline QString ReadRoutineSet(const QByteArray& data)
+{
+    const NoteRoutineFactory factory;
+    return ReadRoutineSet(data, factory);
 }
 
 } // namespace tessaro::test
