@@ -101,7 +101,8 @@ void ActionRoutinePTZ::Deactivate()
     m_device = nullptr;
 }
 
-bool ActionRoutinePTZ::CreateExecutionObject(ProcessControlSession* session, CRefcountPtr<ActionRoutineExe>&) const
+bool ActionRoutinePTZ::CreateExecutionObject(ProcessControlSession* session,
+                                             CRefcountPtr<ActionRoutineExe>&) const
 {
     ExecuteCommand(session);
     return false;

@@ -127,11 +127,13 @@ void AlarmListControl::paintEvent(QPaintEvent* event)
         const int cellWidth =
             std::min(row.width() / 2, painter.fontMetrics().horizontalAdvance(stateText) + 4 * indent);
         const QRect cell(row.right() - cellWidth + 1, row.top() + 1, cellWidth, row.height() - 2);
-        const QRect nameRect(row.left() + indent, row.top(), row.width() - cellWidth - 2 * indent, row.height());
+        const QRect nameRect(row.left() + indent, row.top(), row.width() - cellWidth - 2 * indent,
+                             row.height());
         painter.fillRect(QRect(row.left(), row.top() + 1, row.width(), row.height() - 2), plain.back);
         painter.setPen(plain.text);
-        painter.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
-                         painter.fontMetrics().elidedText(name.toQString(), Qt::ElideRight, nameRect.width()));
+        painter.drawText(
+            nameRect, Qt::AlignVCenter | Qt::AlignLeft,
+            painter.fontMetrics().elidedText(name.toQString(), Qt::ElideRight, nameRect.width()));
         painter.fillRect(cell, look.back);
         painter.setPen(look.text);
         painter.drawText(cell, Qt::AlignCenter, stateText);

@@ -47,7 +47,10 @@ public:
     const EventSourceT<AlarmListControlDataSourceEventSink>& GetEventSource() const { return m_sinks; }
 
 protected:
-    void NotifyListChange() const { m_sinks.NotifySinks(&AlarmListControlDataSourceEventSink::OnAlarmListChange); }
+    void NotifyListChange() const
+    {
+        m_sinks.NotifySinks(&AlarmListControlDataSourceEventSink::OnAlarmListChange);
+    }
     void NotifyItemChange(int index) const
     {
         m_sinks.NotifySinks(&AlarmListControlDataSourceEventSink::OnAlarmListItemChange, index);

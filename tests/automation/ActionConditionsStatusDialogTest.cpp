@@ -61,7 +61,6 @@ std::vector<std::string> Rows(const AlarmListControlDataSource& source)
     return rows;
 }
 
-
 TEST(BuildConditionStatesText, WritesVisibleStatesAsLinesAndTellsWhetherAnyWasWritten)
 {
     struct Case
@@ -211,7 +210,8 @@ TEST_F(ConditionsStatusPaneTest, AutomationStartListsTheSessionsConditionsAndThe
     }
     mode->GetConditionMonitor().Start(false, *session);
     mode->OnAutomationModeStarted(session);
-    EXPECT_EQ(Rows(pane->GetConditionsSource()), (std::vector<std::string>{"Kiln hot=--/1", "Door open=--/1"}));
+    EXPECT_EQ(Rows(pane->GetConditionsSource()),
+              (std::vector<std::string>{"Kiln hot=--/1", "Door open=--/1"}));
     EXPECT_TRUE(PaneShown());
 
     mode->StopAutomationMode();

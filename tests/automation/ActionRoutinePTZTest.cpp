@@ -296,7 +296,11 @@ TEST(PTZActionDialog, ListsTheHeadsPresetsAndWritesBackWhatIsChosen)
     const Step steps[] = {
         {[&] { hold->setValue(40); }, 1, "Gate", 40.0, false, true},
         {[&] { radio("819")->click(); }, 0, "Gate", 40.0, true, false},
-        {[&] { presets->setCurrentIndex(2); Q_EMIT presets->activated(2); }, 0, "Roof", 40.0, true, false},
+        {[&] {
+             presets->setCurrentIndex(2);
+             Q_EMIT presets->activated(2);
+         },
+         0, "Roof", 40.0, true, false},
         {[&] { presets->setEditText(QStringLiteral("Attic")); }, 0, "Attic", 40.0, true, false},
         {[&] { radio("821")->click(); }, 2, "Attic", 40.0, false, false},
         {[&] { radio("822")->click(); }, 3, "Attic", 40.0, false, false},
