@@ -164,7 +164,8 @@ int ProcessControlPanel::OnCreate()
         AddPane(paneFrameTag, frameTag, TranslateText("TA001786", "Frame Tag").toQString(), 0);
     }
     // Shown while it lists conditions: the pane asks for it whenever its list changes.
-    auto conditions = std::make_unique<ActionConditionsStatusDialog>(GetMode(), m_services.isRealtimeModeLive);
+    auto conditions =
+        std::make_unique<ActionConditionsStatusDialog>(GetMode(), m_services.isRealtimeModeLive);
     if (conditions->Create(this, 1, QRect(0, 0, 100, 100))) {
         conditions->SetPaneVisibilityHook([this](bool show) { ShowPane(paneConditions, show); });
         // Owned by the container from here.
