@@ -2,6 +2,7 @@
 
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
+#include "automation/CatchingCall.h"
 #include "automation/PTZActionDialog.h"
 #include "automation/PTZDeviceLink.h"
 #include "automation/ProcessControlSession.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <string>
 #include <utility>
 
@@ -38,17 +38,8 @@ template <class Command>
 void Logged(Command&& command)
 {
     CString text;
-    try {
-        command();
-        return;
-    } catch (const CException& e) {
-        text = e.GetErrorMessage();
-    } catch (const std::exception& e) {
-        text = e.what();
-    } catch (...) {
-        text = "Unknown error of the pan-tilt head.";
-    }
-    SystemLog::Instance().Error(text, CDateTime::GetUTCSystemTime());
+    if (!CatchingCall(command, "Unknown error of the pan-tilt head.", text))
+        SystemLog::Instance().Error(text, CDateTime::GetUTCSystemTime());
 }
 
 } // namespace
