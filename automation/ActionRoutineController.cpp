@@ -19,7 +19,6 @@
 #include "platform/zentaro/PTZDevice.h"
 #include "platform/zentaro/Python.h"
 
-#include <exception>
 #include <utility>
 
 namespace tessaro {
