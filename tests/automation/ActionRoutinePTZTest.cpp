@@ -5,8 +5,7 @@
 // pan-tilt device factories, and the options page writing back what the user chose.
 #include "automation/ActionRoutinePTZ.h"
 
-#include "app/SystemLog.h"
-#include "app/SystemLogOutput.h"
+#include "app/LogRecorder.h"
 #include "automation/CalvetroActionRoutineFactory.h"
 #include "automation/PTZActionDialog.h"
 #include "automation/ProcessControlMode.h"
@@ -30,24 +29,6 @@
 #include <vector>
 
 namespace tessaro::ptz_action_test {
-
-// The errors the program's event log shows while it lives.
-class ErrorCapture final : public SystemLogOutput
-{
-public:
-    ErrorCapture() { SystemLog::Instance().SetOutput(this); }
-    ~ErrorCapture() override { SystemLog::Instance().SetOutput(nullptr); }
-    void MessageOutput(int kind, const CString& text, const CDateTime&, const CDateTime&) override
-    {
-        if (kind == SystemLog::kindError)
-            errors.push_back(text.str());
-    }
-    void ShowUp() override {}
-    void ClearOutput() override {}
-    void SetColor(std::uint32_t, std::uint32_t) override {}
-
-    std::vector<std::string> errors;
-};
 
 // A simulated head with the presets Home, Gate and Roof behind the program's shared wrapper (whose
 // command thread logs the failed moves), a patrol over it on a clock of the test's, and a session.
@@ -122,7 +103,7 @@ TEST(ActionRoutinePTZ, MovesToAPresetThroughThePatrolOrOnAReadyHead)
         {false, false, {}},
     };
     for (const Case& c : cases) {
-        ErrorCapture log;
+        test::LogRecorder log;
         Installation site(c.ready);
         site.Execute(Command(PTZCommand::MoveToPreset, "Gate"), c.withPatrol);
         EXPECT_EQ(site.Moves(), c.moves) << c.withPatrol << c.ready;
@@ -133,7 +114,7 @@ TEST(ActionRoutinePTZ, MovesToAPresetThroughThePatrolOrOnAReadyHead)
 
 TEST(ActionRoutinePTZ, SetsHoldsAndBreaksTheDwellingOfThePatrolAndNothingWithoutIt)
 {
-    ErrorCapture log;
+    test::LogRecorder log;
     Installation site;
     site.patrol->Start(0);
     site.Idle();
@@ -162,17 +143,17 @@ TEST(ActionRoutinePTZ, SetsHoldsAndBreaksTheDwellingOfThePatrolAndNothingWithout
 
 TEST(ActionRoutinePTZ, ADeviceErrorIsLoggedOnce)
 {
-    ErrorCapture log;
+    test::LogRecorder log;
     Installation site;
     // Refused by the shared head at once: the action logs it.
     site.Execute(Command(PTZCommand::MoveToPreset, "Cellar"), false);
     ASSERT_EQ(log.errors.size(), 1u);
-    EXPECT_NE(log.errors[0].find("Cellar"), std::string::npos);
+    EXPECT_NE(log.errors[0].str().find("Cellar"), std::string::npos);
     // Failed on the head's command thread: the head's log entry only.
     site.head->GetControl().FailNextMoves(1, "Motor stalled");
     site.Execute(Command(PTZCommand::MoveToPreset, "Roof"), false);
     ASSERT_EQ(log.errors.size(), 2u);
-    EXPECT_NE(log.errors[1].find("Motor stalled"), std::string::npos);
+    EXPECT_NE(log.errors[1].str().find("Motor stalled"), std::string::npos);
     EXPECT_EQ(site.Moves(), std::vector<std::string>{"Roof failed"});
 }
 
