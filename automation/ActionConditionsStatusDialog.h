@@ -19,6 +19,7 @@
 #include "platform/ostrel/AlarmListControlStyler.h"
 
 #include <functional>
+#include <utility>
 
 namespace tessaro {
 
