@@ -24,7 +24,7 @@ struct ProcessFrameArgs
 {
     int pass = 0;     // 0, 1 or 2
     CThermoPtr frame; // the processed frame
-    double delay = 0; // the processing frame-rate estimator's delay after this frame (seconds)
+    double delay = 0; // the median time between processing frames after this frame (seconds)
 };
 
 // A frame the live document took.

@@ -209,7 +209,10 @@ void RealtimeSupplyThread::ProcessFrame(const CThermoPtr& raw)
 
     ProcessFrameArgs args;
     args.frame = processed;
-    args.delay = m_processingRate.Delay();
+    // The usual time between processing frames: the automation's conditions advance their clock
+    // by it, frame by frame.
+    const double processingFps = m_processingRate.FrameRate();
+    args.delay = processingFps > 0.0 ? 1.0 / processingFps : 0.0;
     for (int pass = 0; pass < 3; ++pass) {
         args.pass = pass;
         m_owner.NotifyWorkerSinks(&RealtimeSupplyEventSink::OnProcessFrame, args);

@@ -29,6 +29,7 @@ class ActionConditionsStatusDialog final : public AlarmListControl,
                                            public ProcessControlModeEventSink,
                                            public AppMessageSubscriber
 {
+    Q_OBJECT
 public:
     // Shows (true) or hides (false) the pane in its host.
     using PaneVisibilityHook = std::function<void(bool show)>;

@@ -22,6 +22,7 @@ namespace tessaro {
 
 class AlarmListControl : public QWidget, public AlarmListControlDataSourceEventSink
 {
+    Q_OBJECT
 public:
     explicit AlarmListControl(QWidget* parent = nullptr);
     ~AlarmListControl() override;

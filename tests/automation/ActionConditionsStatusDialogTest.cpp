@@ -202,7 +202,7 @@ TEST_F(ConditionsStatusPaneTest, ThePaneIsShownOnlyWhileItListsAVisibleCondition
 TEST_F(ConditionsStatusPaneTest, AutomationStartListsTheSessionsConditionsAndTheStopKeepsThem)
 {
     CRefcountPtr<ProcessControlSession> session(new ProcessControlSession());
-    for (const char* name : {"Kiln hot", "#own", "Door open"}) {
+    for (const char* name : {"Kiln hot", "Door open"}) {
         CRefcountPtr<ActionCondition> condition =
             RealtimeFactory::Instance().GetActionConditionFactory().Create("time_pulse");
         condition->SetName(name);

@@ -5,6 +5,7 @@
 #include "acquisition/CameraLinkTestSupport.h"
 #include "acquisition/LiveTestSupport.h"
 #include "app/ImageOpeningWaitBox.h"
+#include "app/LogRecorder.h"
 #include "app/SystemLog.h"
 #include "automation/ActionConditionsStatusDialog.h"
 #include "automation/ActionRoutineController.h"
@@ -73,8 +74,9 @@ protected:
             action->SetParams({static_cast<int>(PTZCommand::MoveToPreset), timer.preset, 10.0});
             routines->Add(CRefcountPtr<ActionRoutine>(action.Get()));
         }
-        ASSERT_TRUE(WriteConditionSet(*conditions, *project->GetSection(ConditionSetSection)));
-        ASSERT_TRUE(WriteRoutineSet(*routines, *project->GetSection(ActionsSectionName)));
+        // The session reads them from the program's current project.
+        ASSERT_TRUE(WriteConditionSet(*conditions, *Project::Instance().GetSection(ConditionSetSection)));
+        ASSERT_TRUE(WriteRoutineSet(*routines, *Project::Instance().GetSection(ActionsSectionName)));
 
         const ProcessControlMode::Environment program = ProcessControlMode::ProgramEnvironment();
         ProcessControlMode::Environment env;
@@ -92,6 +94,8 @@ protected:
         ASSERT_TRUE(panel->CreateEx(nullptr, 7));
 
         RunProjectAutoStart("site", ProjectAutoStartContext{*project, *mode, box, 0});
+        for (const CString& error : errors.errors)
+            ADD_FAILURE() << error.GetString();
         ASSERT_TRUE(mode->IsAutomationModeRunning());
         ASSERT_TRUE(mode->GetActionRoutineController().IsRunning());
     }
@@ -101,6 +105,8 @@ protected:
             StopAutomationAndAcquisition(*mode);
         panel.reset();
         mode.reset();
+        Project::Instance().GetSection(ConditionSetSection)->DeleteValue(ConditionSetKey);
+        Project::Instance().GetSection(ActionsSectionName)->DeleteValue(ActionsListKey);
     }
 
     // Runs the event loop until `done` holds or 20 seconds passed; false then.
@@ -125,6 +131,7 @@ protected:
     QTemporaryDir logFolder;
     SystemLog log{0, logFolder.path()};
     ContinuingWaitBox box;
+    test::LogRecorder errors;
     std::unique_ptr<ProcessControlMode> mode;
     std::unique_ptr<ProcessControlPanel> panel;
 };
