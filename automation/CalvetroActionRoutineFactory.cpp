@@ -1,13 +1,17 @@
 #include "automation/CalvetroActionRoutineFactory.h"
 
 #include "automation/ActionRoutinePTZ.h"
+#include "automation/ActionRoutineSnapshot.h"
 
 #include <utility>
 
 namespace tessaro {
 
 // The program's routine types: one member factory per type, in the order the header names.
-CalvetroActionRoutineFactory::CalvetroActionRoutineFactory() : m_members{new ActionRoutinePTZFactory()} {}
+CalvetroActionRoutineFactory::CalvetroActionRoutineFactory()
+    : m_members{CRefcountPtr<ActionRoutineFactory>(new ActionRoutineSnapshotFactory()),
+                CRefcountPtr<ActionRoutineFactory>(new ActionRoutinePTZFactory())}
+{}
 
 CalvetroActionRoutineFactory::CalvetroActionRoutineFactory(
     std::vector<CRefcountPtr<ActionRoutineFactory>> members)
