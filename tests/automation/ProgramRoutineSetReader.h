@@ -12,7 +12,7 @@ inline QString ReadProgramRoutineSet(const QByteArray& data)
 {
     const CRefcountPtr<CalvetroActionRoutineFactory> factory(
         new CalvetroActionRoutineFactory({new NoteRoutineFactory(), new CalvetroActionRoutineFactory()}));
-    return ReadRoutineSet(data, *factory);
+    return ReadRoutineSetWith(data, *factory);
 }
 
 } // namespace tessaro::test

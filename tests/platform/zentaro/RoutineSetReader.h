@@ -39,7 +39,7 @@ inline void ReadStoredRoutineSet(ActionRoutineSet& set, const ActionRoutineFacto
 }
 
 // The same with the routines `factory` makes (it must make the test routine type "note").
-inline QString ReadRoutineSet(const QByteArray& data, const ActionRoutineFactory& factory)
+inline QString ReadRoutineSetWith(const QByteArray& data, const ActionRoutineFactory& factory)
 {
     const auto error = [](const char* what, const CException& e) {
         return QString::fromUtf8(what) + QString::fromUtf8(e.GetErrorMessage().GetString());
@@ -73,7 +73,7 @@ inline QString ReadRoutineSet(const QByteArray& data, const ActionRoutineFactory
 inline QString ReadRoutineSet(const QByteArray& data)
 {
     const NoteRoutineFactory factory;
-    return ReadRoutineSet(data, factory);
+    return ReadRoutineSetWith(data, factory);
 }
 
 } // namespace tessaro::test
