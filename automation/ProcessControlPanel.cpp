@@ -168,8 +168,9 @@ int ProcessControlPanel::OnCreate()
         std::make_unique<ActionConditionsStatusDialog>(GetMode(), m_services.isRealtimeModeLive);
     if (conditions->Create(this, 1, QRect(0, 0, 100, 100))) {
         conditions->SetPaneVisibilityHook([this](bool show) { ShowPane(paneConditions, show); });
-        // Owned by the container from here.
-        AddPane(paneConditions, conditions.release(), TranslateText("RT017", "Conditions").toQString(), 0);
+        // Owned by the container from here; hidden until it lists a condition, then open.
+        AddPane(paneConditions, conditions.release(), TranslateText("RT017", "Conditions").toQString(),
+                PaneExpanded);
     }
     return 0;
 }

@@ -194,6 +194,7 @@ TEST_F(ConditionsStatusPaneTest, ThePaneIsShownOnlyWhileItListsAVisibleCondition
     for (const Step& step : steps) {
         pane->GetConditionsSource().RefreshFromStates(&step.frame);
         EXPECT_EQ(PaneShown(), step.shown);
+        EXPECT_TRUE(panel->IsPaneExpanded(ProcessControlPanel::paneConditions));
         EXPECT_EQ(pane->IsShown(), step.shown);
         EXPECT_EQ(pane->height(), std::max(8 * margin, pane->GetDrawingHeight() + margin));
     }
