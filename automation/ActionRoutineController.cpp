@@ -5,6 +5,7 @@
 #include "app/SystemLog.h"
 #include "automation/ActionFunctionMonitor.h"
 #include "automation/CalvetroActionRoutine.h"
+#include "automation/CatchingCall.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlModeHolders.h"
 #include "automation/ProcessControlSession.h"
@@ -18,7 +19,6 @@
 #include "platform/zentaro/PTZDevice.h"
 #include "platform/zentaro/Python.h"
 
-#include <exception>
 #include <utility>
 
 namespace tessaro {
@@ -34,17 +34,8 @@ template <class Work>
 void Guarded(Work&& work)
 {
     CString text;
-    try {
-        work();
-        return;
-    } catch (const CException& e) {
-        text = e.GetErrorMessage();
-    } catch (const std::exception& e) {
-        text = e.what();
-    } catch (...) {
-        text = "Unknown error in an action routine.";
-    }
-    SystemLog::Instance().RepeatedError(FrameWorkErrorId, text, CDateTime::GetUTCSystemTime());
+    if (!CatchingCall(work, "Unknown error in an action routine.", text))
+        SystemLog::Instance().RepeatedError(FrameWorkErrorId, text, CDateTime::GetUTCSystemTime());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "automation/CalvetroActionRoutineFactory.h"
 
 #include "automation/ActionRoutineImageSubtraction.h"
+#include "automation/ActionRoutinePTZ.h"
 #include "automation/ActionRoutinePython.h"
 #include "automation/ActionRoutineSnapshot.h"
 
@@ -12,6 +13,7 @@ namespace tessaro {
 CalvetroActionRoutineFactory::CalvetroActionRoutineFactory()
     : m_members{CRefcountPtr<ActionRoutineFactory>(new ActionRoutineImageSubtractionFactory()),
                 CRefcountPtr<ActionRoutineFactory>(new ActionRoutineSnapshotFactory()),
+                CRefcountPtr<ActionRoutineFactory>(new ActionRoutinePTZFactory()),
                 CRefcountPtr<ActionRoutineFactory>(new ActionRoutinePythonFactory())}
 {}
 

@@ -16,6 +16,7 @@
 namespace tessaro {
 
 class ProcessControlSession;
+class ProjectLoadingMonitor;
 
 class ProcessControlModules
 {
@@ -79,6 +80,9 @@ public:
     virtual void StopRecomposerMonitor() = 0;
     // The health monitor resets the outputs it drives and gives its DAQ share back.
     virtual void ResetAndReleaseDAQ() = 0;
+
+    // The project-loading monitor, for the panes that show its conditions; null without one.
+    virtual ProjectLoadingMonitor* GetProjectLoadingMonitor() { return nullptr; }
 };
 
 } // namespace tessaro

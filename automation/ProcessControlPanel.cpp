@@ -7,6 +7,7 @@
 #include "app/IVisualTheme.h"
 #include "app/MainFrameDocking.h"
 #include "app/SharedHelpers.h"
+#include "automation/ActionConditionsStatusDialog.h"
 #include "automation/FrameTagStatusDialog.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlPanelStyler.h"
@@ -161,6 +162,15 @@ int ProcessControlPanel::OnCreate()
                 ShowPane(paneFrameTag, false);
         });
         AddPane(paneFrameTag, frameTag, TranslateText("TA001786", "Frame Tag").toQString(), 0);
+    }
+    // Shown while it lists conditions: the pane asks for it whenever its list changes.
+    auto conditions =
+        std::make_unique<ActionConditionsStatusDialog>(GetMode(), m_services.isRealtimeModeLive);
+    if (conditions->Create(this, 1, QRect(0, 0, 100, 100))) {
+        conditions->SetPaneVisibilityHook([this](bool show) { ShowPane(paneConditions, show); });
+        // Owned by the container from here; hidden until it lists a condition, then open.
+        AddPane(paneConditions, conditions.release(), TranslateText("RT017", "Conditions").toQString(),
+                PaneExpanded);
     }
     return 0;
 }

@@ -60,6 +60,7 @@ public:
     void StopProjectLoadingMonitor() override;
     void StopRecomposerMonitor() override;
     void ResetAndReleaseDAQ() override;
+    ProjectLoadingMonitor* GetProjectLoadingMonitor() override { return &m_projectLoadingMonitor; }
 
     RtspImageStreamer& GetRtspImageStreamer() { return m_rtspImageStreamer; }
 

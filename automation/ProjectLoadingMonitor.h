@@ -1,7 +1,16 @@
 #pragma once
 // ProjectLoadingMonitor: the automation module that loads another project when one of the
 // project's loading conditions holds. Its monitoring is built with project switching; until then
-// it starts nothing and has nothing to stop. User-interface thread only.
+// it starts nothing and has nothing to stop. After every evaluation of its conditions it keeps
+// their states and tells its listeners (the conditions status pane), which show the states while
+// the monitor is enabled. User-interface thread only.
+#include "automation/ProjectLoadingMonitorEventSink.h"
+#include "platform/dravune/EventSource.h"
+#include "platform/norvaly/NorvalyConditionState.h"
+
+#include <utility>
+#include <vector>
+
 namespace tessaro {
 
 class ProjectLoadingMonitor
@@ -18,6 +27,24 @@ public:
         return true;
     }
     void Stop() {}
+
+    // The "Enabled" setting of the project last loaded.
+    bool IsEnabled() const { return m_enabled; }
+    // The condition states of the last evaluation, in set order.
+    const std::vector<NorvalyConditionState>& GetConditionStates() const { return m_states; }
+    // Keeps the result of an evaluation and tells the listeners.
+    void PublishConditionStates(bool enabled, std::vector<NorvalyConditionState> states)
+    {
+        m_enabled = enabled;
+        m_states = std::move(states);
+        m_sinks.NotifySinks(&ProjectLoadingMonitorEventSink::OnConditionsUpdated, *this);
+    }
+    const EventSourceT<ProjectLoadingMonitorEventSink>& GetEventSource() const { return m_sinks; }
+
+private:
+    EventSourceT<ProjectLoadingMonitorEventSink> m_sinks;
+    bool m_enabled = false;
+    std::vector<NorvalyConditionState> m_states;
 };
 
 } // namespace tessaro

@@ -218,7 +218,8 @@ TEST_F(ProcessControlPanelTest, TheFrameTagPaneIsShownOnlyWhileAutomationRuns)
     MakePanel();
     constexpr int frameTag = ProcessControlPanel::paneFrameTag;
     ASSERT_NE(dynamic_cast<FrameTagStatusDialog*>(panel->GetPaneWindow(frameTag)), nullptr);
-    EXPECT_EQ(panel->GetPaneIds(), (std::vector<int>{ProcessControlPanel::paneStatus, frameTag}));
+    EXPECT_EQ(panel->GetPaneIds(), (std::vector<int>{ProcessControlPanel::paneStatus, frameTag,
+                                                     ProcessControlPanel::paneConditions}));
     EXPECT_EQ(panel->GetPaneTitle(frameTag), QStringLiteral("Frame Tag"));
     EXPECT_FALSE(panel->IsPaneVisible(frameTag));
     Start();
