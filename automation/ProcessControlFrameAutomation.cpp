@@ -5,7 +5,11 @@
 #include "automation/ProcessControlMode.h"
 #include "automation/RealtimeAutoStart.h"
 #include "automation/StartAutomationMode.h"
+#include "automation/TelnetCommandInterpreter.h"
 #include "corrections/AutomationConditionStates.h"
+#include "platform/vossik/TelnetDaemon.h"
+
+#include <memory>
 
 namespace tessaro {
 
@@ -24,12 +28,27 @@ void ProcessControlFrameAutomation::StopAutomationMode()
     ProcessControlMode::Instance().StopAutomationMode();
 }
 
+namespace {
+
+// The program's telnet command interpreter, from start-up to exit.
+std::unique_ptr<TelnetCommandInterpreter>& TelnetInterpreter()
+{
+    static std::unique_ptr<TelnetCommandInterpreter> interpreter;
+    return interpreter;
+}
+
+} // namespace
+
 void InstallProcessControlServices()
 {
     static ProcessControlFrameAutomation automation;
     MainFrameAutomation::Register(&automation);
     CalvetroApp::Services& services = CalvetroApp::GetServices();
-    services.createAutoStart = [] { RealtimeAutoStart::Instance(); };
+    services.createAutoStart = [] {
+        RealtimeAutoStart::Instance();
+        TelnetInterpreter() = std::make_unique<TelnetCommandInterpreter>();
+        TelnetInterpreter()->StartDaemon(TelnetDaemonSettings::Read());
+    };
     services.isAutoStartProcessControlMode = [] {
         return RealtimeAutoStart::Instance().IsStartProcessControlMode();
     };
@@ -39,6 +58,7 @@ void InstallProcessControlServices()
     services.destroyProcessControlMode = [] {
         MainFrameAutomation::Register(nullptr);
         SetConditionStatesProvider(nullptr);
+        TelnetInterpreter().reset();
         FinishPendingTolvexSentries();
         ProcessControlMode::DestroyInstance();
     };

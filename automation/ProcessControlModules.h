@@ -16,6 +16,7 @@
 namespace tessaro {
 
 class ProcessControlSession;
+class ProjectLoadingMonitor;
 
 class ProcessControlModules
 {
@@ -79,6 +80,9 @@ public:
     virtual void StopRecomposerMonitor() = 0;
     // The health monitor resets the outputs it drives and gives its DAQ share back.
     virtual void ResetAndReleaseDAQ() = 0;
+
+    // The project-loading monitor a project switch holds back (null: none).
+    virtual ProjectLoadingMonitor* GetProjectLoadingMonitor() { return nullptr; }
 };
 
 } // namespace tessaro

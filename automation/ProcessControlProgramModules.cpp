@@ -31,7 +31,14 @@ void WithDevices(Call call)
 
 } // namespace
 
-ProcessControlProgramModules::ProcessControlProgramModules(ProcessControlMode& mode) : m_mode(mode) {}
+ProcessControlProgramModules::ProcessControlProgramModules(ProcessControlMode& mode)
+    : ProcessControlProgramModules(mode, ProjectLoadingMonitor::Environment())
+{}
+
+ProcessControlProgramModules::ProcessControlProgramModules(ProcessControlMode& mode,
+                                                           ProjectLoadingMonitor::Environment projectLoading)
+    : m_mode(mode), m_projectLoadingMonitor(mode, std::move(projectLoading))
+{}
 
 // ---- Start ---------------------------------------------------------------------------------------
 
