@@ -21,6 +21,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tessaro {
 
 namespace {

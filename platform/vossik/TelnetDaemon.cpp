@@ -94,6 +94,12 @@ public:
             delete client.socket;
         }
         m_clients.clear();
+        // Refused and dropped clients still closing go too: sockets die on the thread they work on.
+        for (QTcpSocket* socket : findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly)) {
+            socket->disconnect();
+            socket->abort();
+            delete socket;
+        }
         delete m_server;
         m_server = nullptr;
         Handler().OnEvent(m_daemon, 0, EventServerStopped, 0);
@@ -280,6 +286,12 @@ void TelnetDaemon::Response(int client, const CString& text)
     if (!server)
         return;
     const QByteArray data(text.GetString());
+    // A reply made while a line is handled goes out at once, before the connection's next event
+    // (a client that closes its sending side right after its line still gets it).
+    if (QThread::currentThread() == server->thread()) {
+        server->Send(client, data);
+        return;
+    }
     QMetaObject::invokeMethod(
         server, [server, client, data] { server->Send(client, data); }, Qt::QueuedConnection);
 }

@@ -84,7 +84,9 @@ public:
     quint16 GetPort() const { return m_port; }
 
     // Sends the text to the client, or with client 0 to every logged-in client. A client that has
-    // gone meanwhile is skipped. Any thread.
+    // gone meanwhile is skipped (a client that closed its sending side counts as gone: replies
+    // made later, on another thread, do not reach it). Any thread; on the daemon's own thread
+    // the text is written at once.
     void Response(int client, const CString& text);
 
     // Whether the address belongs to this computer only (127.0.0.0/8, ::1).

@@ -10,6 +10,7 @@
 #include "app/ImageOpeningWaitBox.h"
 #include "app/SystemLog.h"
 #include "app/SystemLogOutput.h"
+#include "document/CCollection.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlModules.h"
 #include "automation/ProcessControlProgramModules.h"
@@ -88,7 +89,7 @@ inline QByteArray ProjectLoadingSection(bool enabled, const char* projects, cons
                                         const std::vector<CRefcountPtr<ActionCondition>>& conditions)
 {
     CRefcountPtr<SettingsProfileFile> scratch(
-        new SettingsProfileFile(QStringLiteral("scratch.pproj"), QByteArray()));
+        new SettingsProfileFile(QStringLiteral("scratch.pproj"), QByteArray("calvetro-stream 1\n")));
     const CRefcountPtr<SettingsProfile> section(
         new SettingsProfileSection(scratch, ProjectLoadingMonitor::SectionName));
     section->SetInt(ProjectLoadingMonitor::EnabledKey, enabled ? 1 : 0);
@@ -100,7 +101,11 @@ inline QByteArray ProjectLoadingSection(bool enabled, const char* projects, cons
         set->Add(condition);
     WriteProfileObject_Throw(*section, ProjectLoadingMonitor::ConditionsKey,
                              ActionFunctionSetPlainPersist(*set, factory));
-    return scratch->ToText();
+    QByteArray text = scratch->ToText();
+    // The site's folder writes the file's first line itself.
+    if (text.startsWith("calvetro-stream"))
+        text.remove(0, text.indexOf('\n') + 1);
+    return text;
 }
 
 // The master's sections: the camera, the DAQ device, and the given text.
@@ -124,6 +129,10 @@ public:
         folder.Write("b", "Project {\n  MasterProject s \"base\"\n}\n");
         project = folder.Open("a");
         document.emplace(false);
+        // Both projects have an (empty) analysis collection to load.
+        const QString collection = project->GetCollectionFilePath();
+        for (const char* name : {"/a.clt", "/b.clt"})
+            document->GetCollection().SaveFile(CString(QString(collection).replace("/a.clt", name)), false);
         RunLater::Instance();
 
         ProcessControlMode::Environment env;

@@ -58,24 +58,27 @@ public:
         return env;
     }
 
-    // What the daemon answers the lines; the event loop runs meanwhile, so deferred commands
-    // answer too. nc leaves a second after its input ended (bounded by its time-out).
-    QByteArray Talk(const QByteArray& lines)
+    // What the daemon answers the lines, once the answer ends with `last` (bounded in time); the
+    // event loop runs meanwhile, so deferred commands answer too. The client keeps its sending
+    // side open until then, as a telnet client does.
+    QByteArray Talk(const QByteArray& lines, const QByteArray& last)
     {
         QProcess nc;
         nc.start(QStringLiteral("nc"),
-                 {"-q", "1", "-w", "5", "127.0.0.1", QString::number(interpreter.GetDaemon()->GetPort())});
+                 {"-w", "10", "127.0.0.1", QString::number(interpreter.GetDaemon()->GetPort())});
         EXPECT_TRUE(nc.waitForStarted(5000));
         nc.write(lines);
-        nc.closeWriteChannel();
+        QByteArray output;
         QElapsedTimer bound;
         bound.start();
-        while (nc.state() != QProcess::NotRunning && bound.elapsed() < 15000) {
+        while (!output.endsWith(last) && nc.state() != QProcess::NotRunning && bound.elapsed() < 15000) {
             QCoreApplication::processEvents();
-            nc.waitForFinished(10);
+            nc.waitForReadyRead(10);
+            output += nc.readAllStandardOutput();
         }
-        EXPECT_EQ(nc.state(), QProcess::NotRunning);
-        return nc.readAllStandardOutput();
+        nc.kill();
+        nc.waitForFinished(5000);
+        return output + nc.readAllStandardOutput();
     }
 
     TelnetCommandInterpreter interpreter;
@@ -84,7 +87,7 @@ public:
 TEST(TelnetCommandInterpreter, AnswersEveryCommandForm)
 {
     TelnetSite site;
-    const QByteArray listed = site.Talk("  list   projects  \r\n");
+    const QByteArray listed = site.Talk("  list   projects  \r\n", "200 OK.\r\n");
     for (const char* name : {"a\r\n", "b\r\n", "base\r\n"})
         EXPECT_TRUE(listed.contains(name)) << name;
     EXPECT_TRUE(listed.endsWith("\r\n200 OK.\r\n")) << listed.constData();
@@ -102,7 +105,8 @@ TEST(TelnetCommandInterpreter, AnswersEveryCommandForm)
                         "stop\r\n"
                         "stop now\r\n"
                         "\r\n"
-                        "frobnicate x y\r\n"),
+                        "frobnicate x y\r\n",
+                        "frobnicate\r\n"),
               "400 Unknown command: LIST\r\n"
               "400 Invalid list command args. Usage: list projects\r\n"
               "400 Invalid list command args. Usage: list projects\r\n"
@@ -124,10 +128,10 @@ TEST(TelnetCommandInterpreter, LoadsAProjectThroughTheAutomaticStartAndStops)
 {
     TelnetSite site;
     // Automation mode is off: the stop is carried out all the same.
-    EXPECT_EQ(site.Talk("stop automation\r\n"), "200 Automation mode stopped.\r\n");
+    EXPECT_EQ(site.Talk("stop automation\r\n", "stopped.\r\n"), "200 Automation mode stopped.\r\n");
 
     FullLogRecorder log;
-    EXPECT_EQ(site.Talk("load B\r\n"), "200 The File has been successfully loaded.\r\n");
+    EXPECT_EQ(site.Talk("load B\r\n", "loaded.\r\n"), "200 The File has been successfully loaded.\r\n");
     EXPECT_EQ(site.project->GetName(), "b");
     EXPECT_TRUE(site.mode->IsAutomationModeRunning());
     ASSERT_NE(ProjectSite::Supply(), nullptr);
@@ -135,7 +139,7 @@ TEST(TelnetCommandInterpreter, LoadsAProjectThroughTheAutomaticStartAndStops)
     EXPECT_EQ(log.Count("I: Loading project 'B' by external command."), 1);
     EXPECT_EQ(log.Count("I: Project 'B' was successfully started."), 1);
 
-    EXPECT_EQ(site.Talk("stop automation\r\n"), "200 Automation mode stopped.\r\n");
+    EXPECT_EQ(site.Talk("stop automation\r\n", "stopped.\r\n"), "200 Automation mode stopped.\r\n");
     EXPECT_FALSE(site.mode->IsAutomationModeRunning());
     EXPECT_EQ(ProjectSite::Supply(), nullptr);
     EXPECT_EQ(log.Count("I: Automation mode is stopped by external command."), 2);
@@ -173,7 +177,7 @@ TEST(TelnetCommandInterpreter, RefusesALoadThatWouldLoseWorkOrMeetTheSetupDialog
         else
             ASSERT_TRUE(site.mode->BeginSetup(token));
         FullLogRecorder log;
-        EXPECT_EQ(site.Talk("load b\r\n"), QByteArray("500 Project loading failed.\r\n") + c.reason + "\r\n");
+        EXPECT_EQ(site.Talk("load b\r\n", "project.\r\n"), QByteArray("500 Project loading failed.\r\n") + c.reason + "\r\n");
         EXPECT_EQ(site.project->GetName(), "a");
         EXPECT_EQ(log.Count("E: Project 'b' loading failed."), 1);
         if (token)

@@ -40,7 +40,7 @@ TEST(TelnetLineReader, CutsLinesAndDropsOptions)
         std::vector<QByteArray> lines; // "!" stands for a too-long line
         int pending;
     } cases[] = {
-        {"line ends", "a\r\nb\nc\rd\r\0e", {"a", "b", "c", "d"}, 1},
+        {"line ends", QByteArray("a\r\nb\nc\rd\r") + '\0' + "e", {"a", "b", "c", "d"}, 1},
         {"empty lines", "\r\n\n", {"", ""}, 0},
         {"options", "\xff\xfb\x01\xff\xfd\x03li\xff\xfe\x22st\n", {"list"}, 0},
         {"escaped 255",
