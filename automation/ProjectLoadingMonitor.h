@@ -31,6 +31,8 @@
 #include "platform/norvaly/NorvalyConditionState.h"
 #include "platform/zentaro/ActionConditionEventSink.h"
 #include "platform/zentaro/ActionConditionFactory.h"
+#include "platform/zentaro/DAQDevicePool.h"
+#include "platform/zentaro/PTZDevice.h"
 
 #include <functional>
 #include <memory>
@@ -44,9 +46,7 @@ namespace tessaro {
 
 class ActionConditionSelfSet;
 class CDateTime;
-class DAQDevicePool;
 class Project;
-class PTZDevice;
 
 class ProjectLoadingMonitor final : public ActionConditionEventSink, public ProcessControlDeviceUser
 {
@@ -68,7 +68,8 @@ public:
     };
 
     // The mode must outlive the monitor (it owns it through its modules).
-    explicit ProjectLoadingMonitor(ProcessControlMode& mode, Environment environment = {});
+    explicit ProjectLoadingMonitor(ProcessControlMode& mode);
+    ProjectLoadingMonitor(ProcessControlMode& mode, Environment environment);
     ~ProjectLoadingMonitor() override;
     ProjectLoadingMonitor(const ProjectLoadingMonitor&) = delete;
     ProjectLoadingMonitor& operator=(const ProjectLoadingMonitor&) = delete;

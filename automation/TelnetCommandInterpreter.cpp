@@ -35,6 +35,8 @@ void LogInfo(const CString& text)
 
 } // namespace
 
+TelnetCommandInterpreter::TelnetCommandInterpreter() : TelnetCommandInterpreter(Environment()) {}
+
 TelnetCommandInterpreter::TelnetCommandInterpreter(Environment environment)
     : m_env(std::move(environment)), m_context(std::make_unique<QObject>())
 {

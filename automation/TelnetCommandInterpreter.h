@@ -44,7 +44,8 @@ public:
         std::function<void()> stopAutomation;
     };
 
-    explicit TelnetCommandInterpreter(Environment environment = {});
+    TelnetCommandInterpreter();
+    explicit TelnetCommandInterpreter(Environment environment);
     ~TelnetCommandInterpreter() override;
     TelnetCommandInterpreter(const TelnetCommandInterpreter&) = delete;
     TelnetCommandInterpreter& operator=(const TelnetCommandInterpreter&) = delete;

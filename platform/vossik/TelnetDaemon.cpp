@@ -109,7 +109,7 @@ public:
     {
         for (auto& [id, entry] : m_clients) {
             if ((client == 0 || client == id) && entry.loggedIn)
-                entry.socket->write(data);
+                Write(*entry.socket, data);
         }
     }
 
@@ -122,6 +122,14 @@ private:
     };
 
     TelnetDaemonDataHandler& Handler() const { return m_daemon.m_handler; }
+
+    // Writes at once: a socket whose peer closed its sending side is closed by the next read,
+    // and what is still buffered then is lost.
+    static void Write(QTcpSocket& socket, const QByteArray& data)
+    {
+        socket.write(data);
+        socket.flush();
+    }
 
     void AcceptAll()
     {
@@ -166,7 +174,7 @@ private:
                 continue;
             }
             if (item.kind == TelnetLineReader::Item::TooLong)
-                client.socket->write(LineTooLongReply);
+                Write(*client.socket, LineTooLongReply);
             else
                 Handler().OnData(m_daemon, id, CString(item.line.constData()));
         }
@@ -176,7 +184,7 @@ private:
     {
         if (item.kind == TelnetLineReader::Item::Line && CheckPassword(item.line, m_settings.passwordHash)) {
             client.loggedIn = true;
-            client.socket->write(LoggedInReply);
+            Write(*client.socket, LoggedInReply);
             return;
         }
         Handler().OnError(
