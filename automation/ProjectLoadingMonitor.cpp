@@ -42,7 +42,9 @@ QStringList SplitList(const CString& list)
 
 } // namespace
 
-ProjectLoadingMonitor::ProjectLoadingMonitor(ProcessControlMode& mode) : ProjectLoadingMonitor(mode, Environment()) {}
+ProjectLoadingMonitor::ProjectLoadingMonitor(ProcessControlMode& mode)
+    : ProjectLoadingMonitor(mode, Environment())
+{}
 
 ProjectLoadingMonitor::ProjectLoadingMonitor(ProcessControlMode& mode, Environment environment)
     : m_mode(mode), m_env(std::move(environment)),

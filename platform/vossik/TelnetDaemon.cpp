@@ -10,6 +10,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
+
+#include <sys/socket.h>
 
 #include <crypt.h>
 
@@ -123,6 +126,23 @@ private:
 
     TelnetDaemonDataHandler& Handler() const { return m_daemon.m_handler; }
 
+    // Ends the sending side and reads (and drops) what the client still sends until it closes,
+    // at most CloseWaitMs: closing with unread bytes would reset the connection, and the client
+    // would lose the last reply.
+    static void CloseGently(QTcpSocket& socket)
+    {
+        QTcpSocket* const closing = &socket;
+        QObject::connect(closing, &QTcpSocket::readyRead, closing, [closing] { closing->readAll(); });
+        QObject::connect(closing, &QTcpSocket::disconnected, closing, &QObject::deleteLater);
+        QTimer::singleShot(CloseWaitMs, closing, [closing] {
+            closing->abort();
+            closing->deleteLater();
+        });
+        if (closing->state() != QAbstractSocket::ConnectedState ||
+            ::shutdown(int(closing->socketDescriptor()), SHUT_WR) != 0)
+            closing->disconnectFromHost();
+    }
+
     // Writes at once: a socket whose peer closed its sending side is closed by the next read,
     // and what is still buffered then is lost.
     static void Write(QTcpSocket& socket, const QByteArray& data)
@@ -136,9 +156,8 @@ private:
         while (QTcpSocket* socket = m_server->nextPendingConnection()) {
             socket->setParent(this);
             if (int(m_clients.size()) >= m_settings.maxClients) {
-                socket->write(TooManyClientsReply);
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                socket->disconnectFromHost();
+                Write(*socket, TooManyClientsReply);
+                CloseGently(*socket);
                 continue;
             }
             const int id = m_nextId++;
@@ -191,9 +210,9 @@ private:
             m_daemon, id, ErrorLogin,
             CString(QStringLiteral("Login incorrect from %1.").arg(client.socket->peerAddress().toString())));
         QTcpSocket* socket = client.socket;
-        socket->write(LoginIncorrectReply);
+        Write(*socket, LoginIncorrectReply);
         Drop(id);
-        socket->disconnectFromHost();
+        CloseGently(*socket);
     }
 
     void ReportSocketError(int id)
@@ -217,6 +236,8 @@ private:
             socket->deleteLater();
         Handler().OnEvent(m_daemon, id, EventClientDisconnected, 0);
     }
+
+    static constexpr int CloseWaitMs = 5000;
 
     TelnetDaemon& m_daemon;
     const TelnetDaemonSettings m_settings;

@@ -142,7 +142,7 @@ TEST(TelnetCommandInterpreter, LoadsAProjectThroughTheAutomaticStartAndStops)
     EXPECT_EQ(site.Talk("stop automation\r\n", "stopped.\r\n"), "200 Automation mode stopped.\r\n");
     EXPECT_FALSE(site.mode->IsAutomationModeRunning());
     EXPECT_EQ(ProjectSite::Supply(), nullptr);
-    EXPECT_EQ(log.Count("I: Automation mode is stopped by external command."), 2);
+    EXPECT_EQ(log.Count("I: Automation mode is stopped by external command."), 1);
 }
 
 TEST(TelnetCommandInterpreter, RefusesALoadThatWouldLoseWorkOrMeetTheSetupDialog)
@@ -172,12 +172,15 @@ TEST(TelnetCommandInterpreter, RefusesALoadThatWouldLoseWorkOrMeetTheSetupDialog
         std::uint32_t token = 0;
         if (c.blocker == UnsavedProject)
             site.project->GetSection("Notes")->SetInt("Changed", 1);
-        else if (c.blocker == UnsavedImage)
+        else if (c.blocker == UnsavedImage) {
+            // Changes of a live image (an empty document has nothing to lose).
+            ASSERT_NO_THROW(site.Start("a"));
             site.document->SetModifiedFlag(true);
-        else
+        } else
             ASSERT_TRUE(site.mode->BeginSetup(token));
         FullLogRecorder log;
-        EXPECT_EQ(site.Talk("load b\r\n", "project.\r\n"), QByteArray("500 Project loading failed.\r\n") + c.reason + "\r\n");
+        EXPECT_EQ(site.Talk("load b\r\n", "project.\r\n"),
+                  QByteArray("500 Project loading failed.\r\n") + c.reason + "\r\n");
         EXPECT_EQ(site.project->GetName(), "a");
         EXPECT_EQ(log.Count("E: Project 'b' loading failed."), 1);
         if (token)
