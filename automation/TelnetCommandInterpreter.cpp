@@ -190,8 +190,14 @@ void TelnetCommandInterpreter::UnknownCommand(int client, const CString& line, c
     if (line.IsEmpty())
         return;
     Respond(client, "400 Unknown command: " + command + "\r\n");
-    LogInfo(
-        FormatString(TranslateText("TA002180", "Unknown telnet command: %s.").GetString(), line.GetString()));
+    // The line comes from outside: control characters do not reach the log as they are.
+    QString shown = QString::fromUtf8(line.GetString());
+    for (QChar& c : shown) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    }
+    LogInfo(FormatString(TranslateText("TA002180", "Unknown telnet command: %s.").GetString(),
+                         CString(shown).GetString()));
 }
 
 void TelnetCommandInterpreter::PostWork(std::function<void(TelnetCommandInterpreter&)> work)

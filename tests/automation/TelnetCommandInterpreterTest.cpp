@@ -93,6 +93,7 @@ TEST(TelnetCommandInterpreter, AnswersEveryCommandForm)
     EXPECT_TRUE(listed.endsWith("\r\n200 OK.\r\n")) << listed.constData();
     EXPECT_EQ(listed.count("\r\n"), 4);
 
+    FullLogRecorder log;
     EXPECT_EQ(site.Talk("LIST projects\r\n"
                         "list\r\n"
                         "list all\r\n"
@@ -105,7 +106,7 @@ TEST(TelnetCommandInterpreter, AnswersEveryCommandForm)
                         "stop\r\n"
                         "stop now\r\n"
                         "\r\n"
-                        "frobnicate x y\r\n",
+                        "frobnicate x\x01y\r\n",
                         "frobnicate\r\n"),
               "400 Unknown command: LIST\r\n"
               "400 Invalid list command args. Usage: list projects\r\n"
@@ -119,6 +120,13 @@ TEST(TelnetCommandInterpreter, AnswersEveryCommandForm)
               "400 Invalid stop command args. Usage: stop automation\r\n"
               "400 Invalid stop command args. Usage: stop automation\r\n"
               "400 Unknown command: frobnicate\r\n");
+    // Unknown lines are logged (the empty one is not), control characters masked.
+    ProjectSite::Pump();
+    EXPECT_EQ(log.Count("I: Unknown telnet command: LIST projects."), 1);
+    EXPECT_EQ(log.Count("I: Unknown telnet command: frobnicate x?y."), 1);
+    EXPECT_EQ(std::count_if(log.entries.begin(), log.entries.end(),
+                            [](const CString& entry) { return entry.Find("Unknown telnet command") >= 0; }),
+              2);
     // Nothing of that ran anything.
     EXPECT_EQ(site.project->GetName(), "a");
     EXPECT_FALSE(site.mode->IsAutomationModeRunning());
