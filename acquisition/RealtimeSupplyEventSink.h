@@ -22,9 +22,10 @@ struct RealtimeFrameRates;
 // The arguments of the worker-thread passes.
 struct ProcessFrameArgs
 {
-    int pass = 0;     // 0, 1 or 2
-    CThermoPtr frame; // the processed frame
-    double delay = 0; // the processing frame-rate estimator's delay after this frame (seconds)
+    int pass = 0;        // 0, 1 or 2
+    CThermoPtr frame;    // the processed frame
+    double delay = 0;    // the processing frame-rate estimator's delay after this frame (seconds)
+    double interval = 0; // the median interval between processing frames (seconds; 0 before two)
 };
 
 // A frame the live document took.

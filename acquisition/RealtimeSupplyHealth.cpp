@@ -75,6 +75,14 @@ RealtimeSupplyHealth::Camera* RealtimeSupplyHealth::FindCamera(int index, const 
     return nullptr;
 }
 
+void RealtimeSupplyHealth::SetTickSource(const TickSource& source)
+{
+    for (CTickCounter* counter : {&m_sinceSuspension, &m_sinceIdle, &m_sinceAttempt, &m_sinceReport})
+        counter->SetSource(source);
+    for (Camera& camera : m_cameras)
+        camera.sinceStamp.SetSource(source);
+}
+
 void RealtimeSupplyHealth::OnFrame(CThermo& raw)
 {
     const CompositeThermo composite(raw);
@@ -131,6 +139,10 @@ void RealtimeSupplyHealth::Check()
             return;
         m_suspended = false;
     }
+    // Frames the worker has passed on but the busy user-interface thread has not drained yet
+    // count too: a display that lags behind is not a lost camera.
+    if (const CThermoPtr newest = m_supply.GetThread().GetNewestRawFrame())
+        OnFrame(*newest);
     const double fps = m_supply.GetAcquisitionFps();
     const double limit = (fps > 0 ? 1.0 / fps : 0.0) + m_noFramesTimeout;
     m_lost.clear();

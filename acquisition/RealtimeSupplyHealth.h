@@ -1,6 +1,7 @@
 #pragma once
 // RealtimeSupplyHealth: watches, while a live supply runs, whether every camera of its source
-// still delivers new frames (a new camera time stamp). A camera silent for one frame period plus
+// still delivers new frames (a new camera time stamp on a frame the supply's worker has finished,
+// drained by the user-interface thread or not). A camera silent for one frame period plus
 // "NoFramesTimeoutMs" is lost: the loss is written to the event log and told to the supply's
 // listeners (OnCameraLost), and every "CameraReconnectPeriodMs" the lost cameras are reconnected,
 // but only when a listener allows it (OnQueryReconnect: the automation's camera auto-recover).
@@ -54,6 +55,8 @@ public:
     const std::vector<ThermoImageSourceId>& GetLostCameras() const { return m_lost; }
     const std::vector<ThermoImageSourceId>& GetReportedCameras() const { return m_reported; }
     int GetCheckPeriodMs() const { return m_checkPeriodMs; }
+    // Reads every stopwatch from another clock (a test's), counting again from its now.
+    void SetTickSource(const TickSource& source);
 
 private:
     struct Camera

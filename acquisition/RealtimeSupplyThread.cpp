@@ -41,6 +41,7 @@ void RealtimeSupplyThread::Reset(double acquisitionFps, int framesToAverage, QOb
 {
     CLock2 lock(&m_mutex);
     m_queue.clear();
+    m_newestRaw = nullptr;
     // Converted to an integer first, then clamped: about one second of frames.
     const double clampedFps = std::clamp(acquisitionFps, 0.0, 1.0e6);
     m_queueLimit = std::clamp(unsigned(clampedFps), MinQueueLimit, MaxQueueLimit);
@@ -75,6 +76,13 @@ void RealtimeSupplyThread::ClearQueue()
 {
     CLock2 lock(&m_mutex);
     m_queue.clear();
+    m_newestRaw = nullptr;
+}
+
+CThermoPtr RealtimeSupplyThread::GetNewestRawFrame() const
+{
+    CLock2 lock(&m_mutex);
+    return m_newestRaw;
 }
 
 bool RealtimeSupplyThread::PopFrame(CThermoPtr* processed, CThermoPtr* raw)
@@ -210,6 +218,8 @@ void RealtimeSupplyThread::ProcessFrame(const CThermoPtr& raw)
     ProcessFrameArgs args;
     args.frame = processed;
     args.delay = m_processingRate.Delay();
+    const double processingFps = m_processingRate.FrameRate();
+    args.interval = processingFps > 0.0 ? 1.0 / processingFps : 0.0;
     for (int pass = 0; pass < 3; ++pass) {
         args.pass = pass;
         m_owner.NotifyWorkerSinks(&RealtimeSupplyEventSink::OnProcessFrame, args);
@@ -228,6 +238,7 @@ void RealtimeSupplyThread::QueueFrame(const CThermoPtr& processed, const CThermo
         if (generation != m_generation)
             return; // the acquisition was reset while the frame was processed
         m_timing.OnFrame(*raw);
+        m_newestRaw = raw;
         if (processing) {
             ++m_processingFrames;
             m_lastProcessingTime = CDateTime::FromQDateTime(processed->UTCDateTime());

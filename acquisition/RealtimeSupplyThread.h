@@ -97,6 +97,10 @@ public:
     void ClearQueue();
     // The front pair; false when the queue is empty.
     bool PopFrame(CThermoPtr* processed, CThermoPtr* raw);
+    // The raw frame the worker finished last, queued or dropped because the queue was full; null
+    // after a reset or a cleared queue. Tells how new the camera's frames are while the
+    // user-interface thread is behind with draining.
+    CThermoPtr GetNewestRawFrame() const;
     void GetStats(RealtimeSupplyThreadStats& stats) const;
 
     ThermoFrameBuffer& GetFrameBuffer() { return m_frameBuffer; }
@@ -140,6 +144,7 @@ private:
     double m_pendingProcessingFps = 0.0;
     int m_pendingFramesToAverage = 0;
     std::deque<std::pair<CThermoPtr, CThermoPtr>> m_queue; // (processed, raw), oldest first
+    CThermoPtr m_newestRaw;
 
     MessageThread m_thread{*this}; // last: started after every member above exists
 };

@@ -310,7 +310,7 @@ void ActionFunctionMonitor::OnProcessFrame(RealtimeSupply* /*supply*/, ProcessFr
     Guarded([&] {
         const CLock2 lock(m_mutex);
         if (m_session && m_processingEnabled)
-            ProcessFrame(*args->frame, args->delay);
+            ProcessFrame(*args->frame, args->interval);
     });
 }
 

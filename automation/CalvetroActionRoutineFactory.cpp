@@ -1,11 +1,15 @@
 #include "automation/CalvetroActionRoutineFactory.h"
 
+#include "automation/ActionRoutineSnapshot.h"
+
 #include <utility>
 
 namespace tessaro {
 
 // The program's routine types: one member factory per type, in the order the header names.
-CalvetroActionRoutineFactory::CalvetroActionRoutineFactory() = default;
+CalvetroActionRoutineFactory::CalvetroActionRoutineFactory()
+    : m_members{CRefcountPtr<ActionRoutineFactory>(new ActionRoutineSnapshotFactory())}
+{}
 
 CalvetroActionRoutineFactory::CalvetroActionRoutineFactory(
     std::vector<CRefcountPtr<ActionRoutineFactory>> members)

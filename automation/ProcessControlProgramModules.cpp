@@ -37,7 +37,8 @@ ProcessControlProgramModules::ProcessControlProgramModules(ProcessControlMode& m
 
 ProcessControlProgramModules::ProcessControlProgramModules(ProcessControlMode& mode,
                                                            ProjectLoadingMonitor::Environment projectLoading)
-    : m_mode(mode), m_projectLoadingMonitor(mode, std::move(projectLoading))
+    : m_mode(mode), m_projectLoadingMonitor(mode, std::move(projectLoading)),
+      m_rawImageStreamer(&mode.GetConditionMonitor())
 {}
 
 // ---- Start ---------------------------------------------------------------------------------------

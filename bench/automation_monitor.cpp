@@ -124,7 +124,7 @@ int Run(int frames)
     const auto feed = [&](int index) {
         ProcessFrameArgs args;
         args.frame = RunFrame(rendered, index);
-        args.delay = 1.0 / CameraFps;
+        args.interval = 1.0 / CameraFps;
         for (args.pass = 0; args.pass < 3; ++args.pass)
             monitor.OnProcessFrame(supply, &args);
         return args.frame;

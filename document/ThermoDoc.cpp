@@ -164,6 +164,9 @@ ThermoDoc::~ThermoDoc()
     SetMuted(1);
     SetEnabled(0);
     m_coordinateSystem.RemoveSink(*this);
+    // The extensions go while the document is whole: one that stops a live camera changes the
+    // application mode, and the listeners of that message still read the document's sequence.
+    GetExtensions().DestroyAll();
     m_impl.reset();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/dravune/MemoryTuning.h"
 #include "probes/ThermoProbeGlobalParamsStore.h"
 #include "probes/ThermoProbeProjectBinding.h"
+#include "reports/SnapshotExport.h"
 
 #include <QApplication>
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     tessaro::CalvetroApp::GetServices().reportProjectStartupProblem = ReportProjectStartupProblem;
     tessaro::InstallProcessControlServices();
     tessaro::InstallDeviceAutomationModules();
+    tessaro::InstallSnapshotExport();
     tessaro::CalvetroApp app(arguments);
     return app.Run();
 }

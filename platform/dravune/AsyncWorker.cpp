@@ -43,6 +43,33 @@ bool AsyncWorker::Post(Operation operation)
     return true;
 }
 
+bool AsyncWorker::Post(Operation operation, const std::string& kind)
+{
+    if (!operation)
+        return false;
+    {
+        const std::lock_guard lock(m_state->mutex);
+        ++m_state->kinds[kind];
+    }
+    // The mark goes with the operation: when it has run, when it is cancelled unrun and when the
+    // queue refuses it.
+    const std::shared_ptr<void> mark(nullptr, [state = std::weak_ptr<State>(m_state), kind](void*) {
+        if (const std::shared_ptr<State> owner = state.lock()) {
+            const std::lock_guard lock(owner->mutex);
+            const auto entry = owner->kinds.find(kind);
+            if (entry != owner->kinds.end() && --entry->second <= 0)
+                owner->kinds.erase(entry);
+        }
+    });
+    return Post([operation = std::move(operation), mark] { operation(); });
+}
+
+bool AsyncWorker::IsKindQueued(const std::string& kind) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->kinds.count(kind) != 0;
+}
+
 std::size_t AsyncWorker::GetPendingCount() const
 {
     const std::lock_guard lock(m_state->mutex);

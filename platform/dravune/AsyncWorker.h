@@ -23,8 +23,10 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace tessaro {
@@ -43,6 +45,11 @@ public:
     // Queues the operation behind the others. False (nothing queued) for an empty operation or a
     // full queue.
     bool Post(Operation operation);
+    // Post for an operation of a named kind (a snapshot's data file), so that a producer can ask
+    // whether one of its kind is still under way (IsKindQueued) before it posts another.
+    bool Post(Operation operation, const std::string& kind);
+    // True while an operation of the kind waits or runs.
+    bool IsKindQueued(const std::string& kind) const;
     // Operations waiting to run (not the running one).
     std::size_t GetPendingCount() const;
     int GetMaxPending() const { return m_state->maxPending; }
@@ -60,6 +67,7 @@ private:
         std::deque<Operation> pending;
         bool stopping = false;
         int errors = 0;
+        std::map<std::string, int> kinds; // operations of each named kind waiting or running
     };
     static void Run(const std::shared_ptr<State>& state);
 

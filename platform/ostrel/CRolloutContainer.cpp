@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -177,6 +178,14 @@ CRolloutContainer::CRolloutContainer(int flags, QWidget* parent)
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setWidgetResizable(true);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Panes scroll up and down only. A pane wider than the container is cut at its right edge;
+        // scrolling it sideways (as the scroll area does for a control taking the focus at the far
+        // right) would hide the captions and the start of every line with no bar to scroll back.
+        QScrollBar* sideways = m_scroll->horizontalScrollBar();
+        connect(sideways, &QScrollBar::valueChanged, sideways, [sideways](int value) {
+            if (value != sideways->minimum())
+                sideways->setValue(sideways->minimum());
+        });
         m_scroll->setWidget(m_stack);
         outer->addWidget(m_scroll);
     } else {

@@ -268,6 +268,37 @@ public:
     std::atomic<int> processed{0};
 };
 
+// The passes tell the interval between processing frames (what timers and averages of the
+// automation advance by), not only the estimator's delay, which is near 0 in a steady stream.
+class IntervalRecorder : public ThermoDocRealtimeSupplyEventSink
+{
+public:
+    void OnProcessFrame(RealtimeSupply*, ProcessFrameArgs* args) override
+    {
+        if (args->pass != 1)
+            return;
+        lastInterval = args->interval;
+        ++frames;
+    }
+
+    std::atomic<double> lastInterval{0.0};
+    std::atomic<int> frames{0};
+};
+
+TEST(LiveDocument, WorkerPassesCarryTheIntervalBetweenProcessingFrames)
+{
+    ThermoDoc document;
+    IntervalRecorder recorder;
+    ThermoDocRealtimeSupply link(recorder);
+    link.Enable(&document);
+    ASSERT_NE(RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 30), 30, 30, 20)), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.frames >= 12; }, 10000));
+    SetRealtimeSupply(document, nullptr);
+    // The median interval of a 30 frames/s stream; generous bounds for a busy machine.
+    EXPECT_GT(recorder.lastInterval.load(), 0.5 / 30);
+    EXPECT_LT(recorder.lastInterval.load(), 2.0 / 30);
+}
+
 TEST(LiveDocument, AWorkerListenerThatFailsLeavesTheOtherPassesAndTheDocumentToTheFrame)
 {
     LogRecorder log;

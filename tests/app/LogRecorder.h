@@ -20,11 +20,14 @@ public:
             warnings.push_back(text);
         else if (kind == SystemLog::kindError)
             errors.push_back(text);
+        else
+            infos.push_back(text);
     }
     void ShowUp() override {}
     void ClearOutput() override {}
     void SetColor(std::uint32_t, std::uint32_t) override {}
 
+    std::vector<CString> infos;
     std::vector<CString> warnings;
     std::vector<CString> errors;
 };

@@ -15,6 +15,7 @@
 #include "automation/ActionFunctionMonitorEventSink.h"
 #include "automation/ActionRoutineController.h"
 #include "automation/CalvetroActionRoutine.h"
+#include "automation/OneFrameSource.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlSession.h"
 #include "docobjects/AnaObjectOwnerThermoDoc.h"
@@ -53,23 +54,6 @@ const SimulatedScene& Scene()
     static const SimulatedScene scene(SimulatedSceneSettings{64, 48, 3, 10.0, 0.0});
     return scene;
 }
-
-// A camera that sends the one frame the supply waits for and then nothing.
-class OneFrameSource final : public ThreadedThermoSource
-{
-public:
-    ~OneFrameSource() override { StopAcquisition(); }
-    CString GetFactoryId() const override { return "OneFrame"; }
-
-protected:
-    bool OnConnect(ThermoSourceParameters&, CString& cameraName, double& ownFps, CString&) override
-    {
-        cameraName = "One frame";
-        ownFps = 50.0;
-        return true;
-    }
-    CThermoPtr ProduceFrame(std::uint64_t index) override { return index == 0 ? Scene().Render(0) : nullptr; }
-};
 
 // A condition whose state the test sets, reading what its traits say, counting its evaluations.
 class ScriptedCondition final : public ActionCondition
@@ -243,7 +227,7 @@ protected:
     RealtimeSupply* Connect()
     {
         document = std::make_unique<ThermoDoc>();
-        ThermoImageSourcePtr source = std::make_unique<OneFrameSource>();
+        ThermoImageSourcePtr source = std::make_unique<test::OneFrameSource>(Scene());
         if (!source->Connect({}, 0))
             return nullptr;
         RealtimeSupply* supply =
@@ -260,7 +244,7 @@ protected:
         ProcessFrameArgs args;
         args.pass = pass;
         args.frame = frame;
-        args.delay = 0.1;
+        args.interval = 0.1;
         Monitor().OnProcessFrame(document ? GetRealtimeSupply(*document) : nullptr, &args);
     }
 
@@ -541,7 +525,7 @@ TEST_F(ActionFunctionMonitorTest,
     for (int i = 0; i <= expected + 2; ++i) {
         ProcessFrameArgs args;
         args.frame = Frame(std::uint64_t(i));
-        args.delay = 1.0 / fps;
+        args.interval = 1.0 / fps;
         for (args.pass = 0; args.pass < 3; ++args.pass)
             supply->NotifyWorkerSinks(&RealtimeSupplyEventSink::OnProcessFrame, args);
         const auto& state = args.frame->GetAutomationState();
@@ -628,7 +612,7 @@ TEST_F(ActionFunctionMonitorTest, ARoutineOfTheHeatingObjectsConditionRunsWithTh
     for (int i = 0; i <= expected + 2; ++i) {
         ProcessFrameArgs args;
         args.frame = Frame(std::uint64_t(i));
-        args.delay = 1.0 / fps;
+        args.interval = 1.0 / fps;
         // The passes on a worker thread, then the delivery here.
         std::thread worker([&] {
             for (args.pass = 0; args.pass < 3; ++args.pass)

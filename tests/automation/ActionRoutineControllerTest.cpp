@@ -377,6 +377,8 @@ TEST_F(ActionRoutineControllerTest, ReadyExecutionsRideOnTheFrameAndMakeItsRecor
 
 TEST_F(ActionRoutineControllerTest, AConditionEventWhileStoppedCreatesNothing)
 {
+    // The mode's other modules that listen to the monitor all the time (the RTP streamer).
+    const std::size_t others = mode->GetConditionMonitor().GetEventSource().GetSinkCount();
     AddRoutines({{"A", "Hot"}});
     Run({"event Hot", "f1 pass 1", "f1 pass 2", "f1 deliver"});
     Controller().Start(false, *session);
@@ -387,7 +389,7 @@ TEST_F(ActionRoutineControllerTest, AConditionEventWhileStoppedCreatesNothing)
     Controller().OnConditionTriggered(Condition("Hot"));
     Run({"f3 pass 1", "f3 pass 2"});
     EXPECT_EQ(log, Log{});
-    EXPECT_EQ(mode->GetConditionMonitor().GetEventSource().GetSinkCount(), 0u);
+    EXPECT_EQ(mode->GetConditionMonitor().GetEventSource().GetSinkCount(), others);
 }
 
 // ---- Start and stop ------------------------------------------------------------------------------
@@ -445,6 +447,8 @@ TEST_F(ActionRoutineControllerTest, StartTakesWhatTheRoutinesNeedAndUndoesItWhen
          {"A activated with P&T", "B activated with P&T", "A deactivated"},
          1},
     };
+    // The mode's other modules that listen to the monitor all the time (the RTP streamer).
+    const std::size_t others = mode->GetConditionMonitor().GetEventSource().GetSinkCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log.clear();
@@ -470,7 +474,7 @@ TEST_F(ActionRoutineControllerTest, StartTakesWhatTheRoutinesNeedAndUndoesItWhen
         EXPECT_EQ(Controller().IsRunning(), error.IsEmpty());
         if (error.IsEmpty()) {
             EXPECT_EQ(events.entries, Log{"Action controller started."});
-            EXPECT_EQ(mode->GetConditionMonitor().GetEventSource().GetSinkCount(), 1u);
+            EXPECT_EQ(mode->GetConditionMonitor().GetEventSource().GetSinkCount(), others + 1);
             EXPECT_EQ(counts.headsAlive, c.headsMade) << "the controller keeps its P&T share";
             log.clear();
             Controller().Stop();
@@ -479,7 +483,7 @@ TEST_F(ActionRoutineControllerTest, StartTakesWhatTheRoutinesNeedAndUndoesItWhen
             EXPECT_EQ(log.size(), c.routines.size()) << "every routine deactivated once";
         } else {
             EXPECT_EQ(events.entries, Log{}) << "a failed start logs nothing of its own";
-            EXPECT_EQ(mode->GetConditionMonitor().GetEventSource().GetSinkCount(), 0u);
+            EXPECT_EQ(mode->GetConditionMonitor().GetEventSource().GetSinkCount(), others);
         }
         EXPECT_EQ(counts.headsAlive, 0) << "the P&T share is given back";
         someoneElse.Release();

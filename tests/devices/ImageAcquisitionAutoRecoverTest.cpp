@@ -8,15 +8,32 @@
 #include "acquisition/ThermoDocRealtimeSupply.h"
 #include "app/LogRecorder.h"
 #include "app/SystemLog.h"
+#include "common/ManualTickSource.h"
 #include "devices/ImageAcquisitionAutoRecover.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace tessaro::test {
 namespace {
 
 const QByteArray kHealthSettings = "[Health]\nCheckPeriodMs=50\nNoFramesTimeoutMs=1000\n"
                                    "CameraReconnectPeriodMs=400\nAfterCameraReconnectSettlePeriodMs=200\n";
+
+// Waits for the camera's worker without serving events (the user-interface thread stays busy).
+bool WaitUntil(const std::function<bool()>& done, int limitMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 bool HasText(const std::vector<CString>& texts, const char* part)
 {
@@ -89,6 +106,48 @@ TEST(AcquisitionHealth, CameraRepeatingAStaleFrameIsLostAndCalibrationPausesTheW
     // Frames keep coming, but with an unchanged stamp: no new frame, the camera is lost.
     camera->SetDelivery(ThreadedThermoSource::Delivery::Frozen);
     EXPECT_TRUE(PumpUntil([&] { return sink.lost == 1; }, 10000));
+    SetRealtimeSupply(document, nullptr);
+}
+
+// A user-interface thread busy for longer than the time-out leaves finished frames undrained: the
+// check counts them, so the busy display is not taken for a lost camera. The health's clock is the
+// test's; the camera runs on its own.
+TEST(AcquisitionHealth, FramesWaitingUndrainedKeepTheCameraHealthy)
+{
+    const LiveSettings settings(kHealthSettings);
+    ThermoDoc document;
+    RecordingSink sink;
+    ThermoDocRealtimeSupply link(sink);
+    link.Enable(&document);
+    RealtimeSupply* supply =
+        RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 25), 25, 25, 10));
+    ASSERT_NE(supply, nullptr);
+    ThreadedThermoSource* camera = SimulatedOf(*supply);
+    ASSERT_NE(camera, nullptr);
+    RealtimeSupplyHealth* health = supply->GetHealth();
+    ASSERT_NE(health, nullptr);
+    ManualTickSource clock;
+    health->SetTickSource(clock);
+    clock.Advance(std::chrono::milliseconds(500)); // past the settle period
+    const RealtimeSupplyThread& thread = supply->GetThread();
+    ASSERT_TRUE(PumpUntil([&] { return thread.GetNewestRawFrame() != nullptr; }, 5000));
+
+    // No event is served: a frame newer than the last drained one waits, and the time-out passes.
+    const CThermoPtr drained = thread.GetNewestRawFrame();
+    ASSERT_TRUE(WaitUntil([&] { return thread.GetNewestRawFrame() != drained; }, 5000));
+    clock.Advance(std::chrono::milliseconds(1500));
+    health->Check();
+    EXPECT_TRUE(health->GetLostCameras().empty());
+    EXPECT_EQ(sink.lost, 0);
+
+    // A camera that really stopped is still found while the display lags behind.
+    camera->SetDelivery(ThreadedThermoSource::Delivery::Silent);
+    PumpFor(200);
+    health->Check();
+    clock.Advance(std::chrono::milliseconds(1500));
+    health->Check();
+    EXPECT_EQ(health->GetLostCameras().size(), 1u);
+    EXPECT_EQ(sink.lost, 1);
     SetRealtimeSupply(document, nullptr);
 }
 

@@ -32,9 +32,11 @@ public:
     }
     ~RecordingExtension() override
     {
-        // The document's own members are still there while its extensions go.
+        // The whole document is still there while its extensions go (a live source that stops
+        // its camera tells listeners that read the document's sequence).
         Events().push_back(m_name +
-                           (m_document.GetPicture() ? " gone with picture" : " gone without picture"));
+                           (m_document.GetPicture() ? " gone with picture" : " gone without picture") +
+                           " and " + std::to_string(m_document.GetImageSequence().GetCount()) + " frames");
     }
 
     ThermoDoc& m_document;
@@ -118,7 +120,8 @@ TEST(ThermoDocExtensions, ExtensionsAreMadeLastAndGoFirstInReverseOrder)
                   std::vector<std::string>({"first made with picture", "second made with picture"}));
         Events().clear();
     }
-    EXPECT_EQ(Events(), std::vector<std::string>({"second gone with picture", "first gone with picture"}));
+    EXPECT_EQ(Events(), std::vector<std::string>({"second gone with picture and 0 frames",
+                                                  "first gone with picture and 0 frames"}));
 }
 
 TEST(ThermoDocExtensions, SecondFactoryForAnIdIsRefusedAndTheFirstStays)

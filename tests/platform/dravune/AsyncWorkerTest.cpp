@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -75,6 +76,30 @@ TEST(AsyncWorkerTest, RefusesOperationsBeyondTheBoundWhileTheRunningOneIsNotCoun
         EXPECT_EQ(worker.GetPendingCount(), std::size_t(c.effective));
         gate.open.set_value();
     }
+}
+
+// A named kind is under way from its posting until it has run; a refused operation leaves no mark.
+TEST(AsyncWorkerTest, AKindIsQueuedWhileItsOperationWaitsOrRuns)
+{
+    AsyncWorker worker(1);
+    Gate gate;
+    EXPECT_FALSE(worker.IsKindQueued("save"));
+    ASSERT_TRUE(worker.Post(gate.Blocker(), "save"));
+    gate.started.get_future().wait();
+    EXPECT_TRUE(worker.IsKindQueued("save")); // running
+    EXPECT_FALSE(worker.IsKindQueued("other"));
+    std::promise<void> done;
+    ASSERT_TRUE(worker.Post([&] { done.set_value(); }, "other"));
+    EXPECT_FALSE(worker.Post([] {}, "refused")); // the queue is full
+    EXPECT_FALSE(worker.IsKindQueued("refused"));
+    EXPECT_TRUE(worker.IsKindQueued("other")); // waiting
+    gate.open.set_value();
+    done.get_future().wait();
+    // The marks go once the operations are released after running.
+    for (int i = 0; i < 1000 && (worker.IsKindQueued("save") || worker.IsKindQueued("other")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(worker.IsKindQueued("save"));
+    EXPECT_FALSE(worker.IsKindQueued("other"));
 }
 
 TEST(AsyncWorkerTest, RefusesAnEmptyOperation)

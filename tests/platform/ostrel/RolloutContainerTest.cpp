@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -204,6 +205,31 @@ TEST(RolloutContainerTest, PopupScrollsThePaneIntoView)
     const QPoint top = pane->mapTo(scroll->viewport(), QPoint(0, 0));
     EXPECT_GE(top.y() + pane->height(), 0);
     EXPECT_LE(top.y(), scroll->viewport()->height());
+}
+
+// A pane wider than the narrow container is cut at its right edge: neither the popup nor a control
+// taking the focus at the far right scrolls the panes sideways, which would hide their captions and
+// the start of every line.
+TEST(RolloutContainerTest, WidePanesNeverScrollSideways)
+{
+    CRolloutContainer container(CRolloutContainer::FlagScroll);
+    container.resize(120, 300);
+    auto* wide = new QWidget;
+    wide->setMinimumWidth(400);
+    auto* rightButton = new QPushButton(QStringLiteral("Stop"), wide);
+    rightButton->setGeometry(340, 5, 50, 20);
+    container.AddPane(1, wide, QStringLiteral("Status"),
+                      CRolloutContainer::PaneVisible | CRolloutContainer::PaneExpanded);
+    container.show();
+    QApplication::processEvents();
+    auto* scroll = container.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    container.PopupPane(1, true, true);
+    rightButton->setFocus();
+    scroll->ensureWidgetVisible(rightButton);
+    QApplication::processEvents();
+    EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
+    EXPECT_GE(wide->mapTo(scroll->viewport(), QPoint(0, 0)).x(), 0);
 }
 
 TEST(RolloutContainerTest, TheStylerGivesCaptionHeightGapsAndDrawsTheCaptions)
