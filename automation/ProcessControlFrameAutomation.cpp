@@ -1,15 +1,19 @@
 #include "automation/ProcessControlFrameAutomation.h"
 
 #include "acquisition/ImageRecomposerRegistry.h"
+#include "acquisition/NorvalyAutomationExtra.h"
 #include "app/CalvetroApp.h"
 #include "app/Project.h"
 #include "automation/ProcessControlMode.h"
-#include "automation/RecomposerMonitor.h"
 #include "automation/RealtimeAutoStart.h"
+#include "automation/RecomposerMonitor.h"
 #include "automation/StartAutomationMode.h"
-#include "acquisition/NorvalyAutomationExtra.h"
+#include "automation/TelnetCommandInterpreter.h"
 #include "corrections/AutomationConditionStates.h"
 #include "corrections/SubtrahendOverrideHook.h"
+#include "platform/vossik/TelnetDaemon.h"
+
+#include <memory>
 
 namespace tessaro {
 
@@ -28,12 +32,27 @@ void ProcessControlFrameAutomation::StopAutomationMode()
     ProcessControlMode::Instance().StopAutomationMode();
 }
 
+namespace {
+
+// The program's telnet command interpreter, from start-up to exit.
+std::unique_ptr<TelnetCommandInterpreter>& TelnetInterpreter()
+{
+    static std::unique_ptr<TelnetCommandInterpreter> interpreter;
+    return interpreter;
+}
+
+} // namespace
+
 void InstallProcessControlServices()
 {
     static ProcessControlFrameAutomation automation;
     MainFrameAutomation::Register(&automation);
     CalvetroApp::Services& services = CalvetroApp::GetServices();
-    services.createAutoStart = [] { RealtimeAutoStart::Instance(); };
+    services.createAutoStart = [] {
+        RealtimeAutoStart::Instance();
+        TelnetInterpreter() = std::make_unique<TelnetCommandInterpreter>();
+        TelnetInterpreter()->StartDaemon(TelnetDaemonSettings::Read());
+    };
     services.isAutoStartProcessControlMode = [] {
         return RealtimeAutoStart::Instance().IsStartProcessControlMode();
     };
@@ -50,6 +69,7 @@ void InstallProcessControlServices()
         SetConditionStatesProvider(nullptr);
         ImageRecomposerRegistry::Instance().SetFactory(nullptr);
         SetSubtrahendOverrideProvider(nullptr);
+        TelnetInterpreter().reset();
         FinishPendingTolvexSentries();
         ProcessControlMode::DestroyInstance();
     };

@@ -81,7 +81,8 @@ public:
     // The health monitor resets the outputs it drives and gives its DAQ share back.
     virtual void ResetAndReleaseDAQ() = 0;
 
-    // The project-loading monitor, for the panes that show its conditions; null without one.
+    // The project-loading monitor: the panes show its conditions and a project switch holds it
+    // back (null: none).
     virtual ProjectLoadingMonitor* GetProjectLoadingMonitor() { return nullptr; }
 };
 

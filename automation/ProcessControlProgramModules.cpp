@@ -32,7 +32,13 @@ void WithDevices(Call call)
 } // namespace
 
 ProcessControlProgramModules::ProcessControlProgramModules(ProcessControlMode& mode)
-    : m_mode(mode), m_rawImageStreamer(&mode.GetConditionMonitor())
+    : ProcessControlProgramModules(mode, ProjectLoadingMonitor::Environment())
+{}
+
+ProcessControlProgramModules::ProcessControlProgramModules(ProcessControlMode& mode,
+                                                           ProjectLoadingMonitor::Environment projectLoading)
+    : m_mode(mode), m_projectLoadingMonitor(mode, std::move(projectLoading)),
+      m_rawImageStreamer(&mode.GetConditionMonitor())
 {}
 
 // ---- Start ---------------------------------------------------------------------------------------

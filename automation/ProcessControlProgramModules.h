@@ -22,6 +22,8 @@ class ProcessControlProgramModules final : public ProcessControlModules
 public:
     // The mode must outlive the object.
     explicit ProcessControlProgramModules(ProcessControlMode& mode);
+    // With the project and the project start the project-loading monitor works on.
+    ProcessControlProgramModules(ProcessControlMode& mode, ProjectLoadingMonitor::Environment projectLoading);
 
     bool LoadConditions(ProcessControlSession& session) override;
     bool AnalogActuatorsLoad(ProcessControlSession& session) override;
@@ -63,6 +65,8 @@ public:
     ProjectLoadingMonitor* GetProjectLoadingMonitor() override { return &m_projectLoadingMonitor; }
 
     RtspImageStreamer& GetRtspImageStreamer() { return m_rtspImageStreamer; }
+
+    ProjectLoadingMonitor* GetProjectLoadingMonitor() override { return &m_projectLoadingMonitor; }
 
 private:
     ProcessControlMode& m_mode;

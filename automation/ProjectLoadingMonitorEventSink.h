@@ -1,7 +1,7 @@
 #pragma once
-// ProjectLoadingMonitorEventSink: the listener of the project-loading monitor
-// (ProjectLoadingMonitor), told on the user-interface thread after every evaluation of the
-// project's loading conditions (the conditions status pane shows their states).
+// ProjectLoadingMonitorEventSink: the listener of the project-loading automation, told after every
+// successful evaluation of its conditions (the conditions status list shows the states then).
+// User-interface thread.
 namespace tessaro {
 
 class ProjectLoadingMonitor;
@@ -10,8 +10,7 @@ class ProjectLoadingMonitorEventSink
 {
 public:
     virtual ~ProjectLoadingMonitorEventSink() = default;
-
-    virtual void OnConditionsUpdated(ProjectLoadingMonitor& /*monitor*/) {}
+    virtual void OnConditionsUpdated(ProjectLoadingMonitor& monitor) = 0;
 };
 
 } // namespace tessaro

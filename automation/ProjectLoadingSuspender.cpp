@@ -1,5 +1,7 @@
 #include "automation/ProjectLoadingSuspender.h"
 
+#include "automation/ProjectLoadingMonitor.h"
+
 namespace tessaro {
 
 namespace {
@@ -8,9 +10,11 @@ int suspensions = 0; // guards holding now; user-interface thread only
 
 } // namespace
 
-ProjectLoadingSuspender::ProjectLoadingSuspender()
+ProjectLoadingSuspender::ProjectLoadingSuspender(ProjectLoadingMonitor* monitor)
 {
     ++suspensions;
+    if (monitor && monitor->Suspend())
+        m_monitor = monitor;
 }
 
 void ProjectLoadingSuspender::Resume()
@@ -19,6 +23,10 @@ void ProjectLoadingSuspender::Resume()
         return;
     m_holding = false;
     --suspensions;
+    if (ProjectLoadingMonitor* monitor = m_monitor) {
+        m_monitor = nullptr;
+        monitor->Resume();
+    }
 }
 
 bool ProjectLoadingSuspender::IsSuspended()

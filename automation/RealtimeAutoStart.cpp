@@ -9,6 +9,7 @@
 #include "app/SharedHelpers.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlModeHolders.h"
+#include "automation/ProcessControlModules.h"
 #include "automation/ProjectLoadingSuspender.h"
 #include "automation/StartAutomationMode.h"
 #include "document/CCollection.h"
@@ -150,7 +151,7 @@ void RunProjectAutoStart(const CString& name, const ProjectAutoStartContext& con
     DAQDevicePoolHolder daqPool(mode);
     PTZDeviceHolder ptzDevice(mode);
     auto sentry = std::make_shared<ProcessControlModeTolvexSentry>(mode);
-    ProjectLoadingSuspender suspender;
+    ProjectLoadingSuspender suspender(mode.GetModules().GetProjectLoadingMonitor());
 
     if (!sameProject) {
         // Stopping automation keeps the shared devices open for the next project of the master.

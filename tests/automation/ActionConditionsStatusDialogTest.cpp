@@ -122,7 +122,8 @@ TEST(ConditionsListControlDataSource, ValueChangesUpdateRowsAndOtherChangesRebui
 
 TEST(ConditionsListControlDataSource, ProjectLoadingConditionsFollowInTheirNamespaceOnlyWhileEnabled)
 {
-    ProjectLoadingMonitor loading;
+    ProcessControlMode mode{ProcessControlMode::Environment()};
+    ProjectLoadingMonitor loading(mode);
     const States frame{{"Hot", 1, {}}};
     ConditionsListControlDataSource source(&loading, [] { return nullptr; });
     source.RefreshFromStates(&frame);
