@@ -66,8 +66,6 @@ public:
 
     RtspImageStreamer& GetRtspImageStreamer() { return m_rtspImageStreamer; }
 
-    ProjectLoadingMonitor* GetProjectLoadingMonitor() override { return &m_projectLoadingMonitor; }
-
 private:
     ProcessControlMode& m_mode;
     ProjectLoadingMonitor m_projectLoadingMonitor;
