@@ -49,19 +49,6 @@ public:
     ChangeScope& operator=(const ChangeScope&) = delete;
 };
 
-// The core library's error pop-ups stay silent for the lifetime (the previous state comes back).
-class SilentScope
-{
-public:
-    SilentScope() : m_previous(PESilent(1, 1)) {}
-    ~SilentScope() { PESilent(1, m_previous); }
-    SilentScope(const SilentScope&) = delete;
-    SilentScope& operator=(const SilentScope&) = delete;
-
-private:
-    int m_previous;
-};
-
 // A display interval setting: read as a number, truncated, raised to 10 when 10 or less.
 unsigned ReadDisplayInterval(const char* key, int defaultValue)
 {
@@ -492,7 +479,7 @@ void RealtimeSupply::DeliverDrained(CThermoPtr frame, bool nextWaiting, std::int
 bool RealtimeSupply::DeliverToDocument(const CThermoPtr& frame, int flags,
                                        CRefcountPtr<CPreMemoryImage>& image)
 {
-    const SilentScope silent;
+    const PESilentScope silent;
     if (!frame)
         return false;
     ThermoDoc* document = GetDocument();

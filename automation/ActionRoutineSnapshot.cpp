@@ -1,7 +1,7 @@
 #include "automation/ActionRoutineSnapshot.h"
 
-#include "app/SharedHelpers.h"
 #include "acquisition/CalvetroActionRoutineExe.h"
+#include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
 #include "automation/ProcessControlSession.h"
 #include "automation/SnapshotActionDialog.h"
@@ -40,19 +40,6 @@ CString SnapshotErrorText(const CString& path)
 {
     return TranslateText("TA002223", "An error occurred while saving snapshot") + ": " + path;
 }
-
-// Silent mode for the length of an unattended save: no message box waits for a user.
-class SilentScope
-{
-public:
-    SilentScope() : m_previous(PESilent(1, 1)) {}
-    ~SilentScope() { PESilent(1, m_previous); }
-    SilentScope(const SilentScope&) = delete;
-    SilentScope& operator=(const SilentScope&) = delete;
-
-private:
-    int m_previous;
-};
 
 // One snapshot of the frame the condition fired on: shows it and saves it when that frame reaches
 // the live document.
@@ -280,7 +267,7 @@ void SaveSnapshot(ThermoDoc* document, const CThermo& image, RunningRecordingLoc
                                            image.GetMessageText());
     if (!document)
         return;
-    const SilentScope silent;
+    const PESilentScope silent; // no message box waits for a user
     SystemLog& log = SystemLog::Instance();
     CString path = base;
     CString error;

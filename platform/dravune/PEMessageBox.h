@@ -46,6 +46,20 @@ enum PEMessageBoxAnswer : int
 // set == 0: the current state is returned (1 on, 0 off).
 int PESilent(int set, int value);
 
+// Silent mode for the lifetime of the scope (unattended work); the previous state comes back at
+// its end, also when left by an exception.
+class PESilentScope
+{
+public:
+    PESilentScope() : m_previous(PESilent(1, 1)) {}
+    ~PESilentScope() { PESilent(1, m_previous); }
+    PESilentScope(const PESilentScope&) = delete;
+    PESilentScope& operator=(const PESilentScope&) = delete;
+
+private:
+    int m_previous;
+};
+
 // Shows the box; the caption defaults to the application's display name. Returns the answer id.
 int PEMessageBox(const CString& text, unsigned type = PE_MB_OK, const CString& caption = CString());
 
