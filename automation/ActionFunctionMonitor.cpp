@@ -24,6 +24,7 @@
 #include "platform/zentaro/DAQDevicePool.h"
 #include "platform/zentaro/NorvalyMeasurementWithCacheThermoProbeValueSource.h"
 #include "platform/zentaro/PTZDevice.h"
+#include "platform/zentaro/Python.h"
 #include "probes/ProbedThermoDoc.h"
 
 #include <exception>
@@ -94,9 +95,15 @@ void ActionFunctionMonitor::Start(bool wait, ProcessControlSession& session)
             m_mode.AcquireReadyDAQDevicePool(wait, true, false, daqPool.Ref());
         if (conditions.CheckTraitPresent(ActionFunction::TraitPanTilt))
             m_mode.ConnectPTZDevice(wait, ptzDevice.Ref());
+        // Python conditions and measurements run on the interpreter the session's Python
+        // controller holds for the run; without one the sets refuse to activate.
+        PythonInterpreterHolder python(m_mode);
+        if (conditions.CheckTraitPresent(ActionFunction::TraitPython) ||
+            measurements.CheckTraitPresent(ActionFunction::TraitPython))
+            m_mode.GetPython(python.Ref());
         try {
             conditions.CreateMeasurements(measurements);
-            const ActionIO io{daqPool.Get(), ptzDevice.Get(), nullptr};
+            const ActionIO io{daqPool.Get(), ptzDevice.Get(), python.Get()};
             measurements.Activate(io);
             conditions.Activate(io);
             conditions.AddEventSink(this);
@@ -108,6 +115,7 @@ void ActionFunctionMonitor::Start(bool wait, ProcessControlSession& session)
         m_session = &session;
         m_daqPool = daqPool.Detach();
         m_ptzDevice = ptzDevice.Detach();
+        m_python = python.Detach();
     }
     if (ThermoDoc* document = GetThermoDocInstance())
         AttachDocument(document);
@@ -131,6 +139,7 @@ void ActionFunctionMonitor::Stop()
         m_processingEnabled = 0;
         m_mode.ReleaseDAQDevicePool(m_daqPool);
         m_mode.ReleasePTZDevice(m_ptzDevice);
+        m_mode.ReleasePython(m_python);
     }
     SystemLog::Instance().Info(TranslateText("TA001808", "Condition monitoring stopped."),
                                CDateTime::GetUTCSystemTime());

@@ -42,6 +42,7 @@ class ProbedThermoImage;
 class ProcessControlMode;
 class ProcessControlSession;
 class PTZDevice;
+class Python;
 class RealtimeSupply;
 class ThermoDoc;
 
@@ -104,6 +105,7 @@ private:
     ThermoDoc* m_document = nullptr;
     CRefcountPtr<DAQDevicePool> m_daqPool;
     CRefcountPtr<PTZDevice> m_ptzDevice;
+    CRefcountPtr<Python> m_python;
     RealtimeSupply* m_liveSource = nullptr;
     CRefcountPtr<NorvalyAutomationCache> m_cache;
     // The value source the session's slot points to while a document is followed.

@@ -391,6 +391,12 @@ bool ProcessControlSetupDialog::StartModules(CString& step, ProcessControlSetupP
     step = TranslateText("TA001980", "Image Composition");
     modules.RecomposerMonitorStart();
 
+    // The interpreter is taken first, for a session whose actions, conditions or measurements run
+    // Python; the automatic start does the same.
+    step = "Python";
+    if (!modules.PythonAutomationAutoStart(*m_session))
+        throw CCustomException(TranslateText("TA002383", "Python interpreter is not available."));
+
     for (ProcessControlSetupPage* page : GetStartOrder()) {
         step = page->GetTitle(true);
         current = page;

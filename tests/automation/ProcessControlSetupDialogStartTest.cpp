@@ -195,9 +195,10 @@ TEST_F(SetupDialogStartTest, StartChecksAndSavesThePagesThenStartsEverythingInOr
     dialog->accept();
     EXPECT_EQ(calls, (Calls{"Conditions CanStart", "Recorder CanStart", "Alarms CanStart", "Alarms Save",
                             "General CanStart", "start acquisition", "ProjectLoadingMonitorStart",
-                            "RecomposerMonitorStart", "Conditions Start", "Recorder Start", "Alarms Start",
-                            "General Start", "finished: OK", "info: Automation mode started.",
-                            "EnableConditionProcessing", "RunPythonStartScript", "started"}));
+                            "RecomposerMonitorStart", "PythonAutomationAutoStart", "Conditions Start",
+                            "Recorder Start", "Alarms Start", "General Start", "finished: OK",
+                            "info: Automation mode started.", "EnableConditionProcessing",
+                            "RunPythonStartScript", "started"}));
     EXPECT_TRUE(mode->IsAutomationModeRunning());
     EXPECT_EQ(mode->GetSession(), dialog->GetSession());
 }
@@ -243,7 +244,8 @@ TEST_F(SetupDialogStartTest, AFailureWhileStartingStopsAutomationShowsTheStartin
     };
     const Calls pagesChecked = {"Conditions CanStart", "Recorder CanStart", "Alarms CanStart",
                                 "General CanStart",    "start acquisition", "ProjectLoadingMonitorStart"};
-    const Calls modulesStarted = Concat({pagesChecked, {"RecomposerMonitorStart"}});
+    const Calls composed = Concat({pagesChecked, {"RecomposerMonitorStart"}});
+    const Calls modulesStarted = Concat({composed, {"PythonAutomationAutoStart"}});
     const Case cases[] = {
         {"program's own", "Alarms", Failure::Custom, "", false,
          Concat({modulesStarted, {"Conditions Start", "Recorder Start", "Alarms Start"}}),
@@ -253,8 +255,10 @@ TEST_F(SetupDialogStartTest, AFailureWhileStartingStopsAutomationShowsTheStartin
          "Recorder"},
         {"any other", "Conditions", Failure::Other, "", false, Concat({modulesStarted, {"Conditions Start"}}),
          "box: Conditions:\nunknown error", "Conditions"},
-        {"composition", "", Failure::None, "RecomposerMonitorStart", false, modulesStarted,
+        {"composition", "", Failure::None, "RecomposerMonitorStart", false, composed,
          "box: Image Composition:\nRecomposerMonitorStart broke", "General"},
+        {"Python", "", Failure::None, "PythonAutomationAutoStart", false, modulesStarted,
+         "box: Python:\nPythonAutomationAutoStart broke", "General"},
         {"project loading", "", Failure::None, "ProjectLoadingMonitorStart", false, pagesChecked,
          "box: Project Loading Automation:\nProjectLoadingMonitorStart broke", "General"},
         {"output conflict", "", Failure::None, "", true, pagesChecked,
