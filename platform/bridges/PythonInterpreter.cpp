@@ -417,15 +417,17 @@ PythonObject* PythonInterpreter::LoadFunction(const CString& functionName)
     LoadedModule& loaded = m_modules[path];
     if (!loaded.module || loaded.stamp != stamp) {
         Py_CLEAR(loaded.module);
-        // Loaded from that file alone, never from the import path.
+        // Loaded from that file alone, never from the import path: `origin` describes the module
+        // as coming from the file, and its loader runs the file.
         PyObject* util = PyImport_ImportModule("importlib.util");
-        PyObject* spec = util ? PyObject_CallMethod(util, "spec_from_file_location", "ss",
-                                                    (CString("calvetro_scripts.") + moduleName).GetString(),
-                                                    QFile::encodeName(path).constData())
-                              : nullptr;
-        PyObject* module =
-            spec && spec != Py_None ? PyObject_CallMethod(util, "module_from_spec", "O", spec) : nullptr;
-        PyObject* loader = module ? PyObject_GetAttrString(spec, "loader") : nullptr;
+        PyObject* origin = util ? PyObject_CallMethod(util, "spec_from_file_location", "ss",
+                                                      (CString("calvetro_scripts.") + moduleName).GetString(),
+                                                      QFile::encodeName(path).constData())
+                                : nullptr;
+        PyObject* module = origin && origin != Py_None
+                               ? PyObject_CallMethod(util, "module_from_spec", "O", origin)
+                               : nullptr;
+        PyObject* loader = module ? PyObject_GetAttrString(origin, "loader") : nullptr;
         PyObject* done = nullptr;
         if (loader) {
             {
@@ -447,7 +449,7 @@ PythonObject* PythonInterpreter::LoadFunction(const CString& functionName)
         Py_XDECREF(done);
         Py_XDECREF(loader);
         Py_XDECREF(module);
-        Py_XDECREF(spec);
+        Py_XDECREF(origin);
         Py_XDECREF(util);
         if (!loaded.module) {
             if (!PyErr_Occurred())

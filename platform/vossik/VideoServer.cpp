@@ -236,8 +236,9 @@ private:
             g_object_set(encoder, "quality", gint(quality), nullptr);
         }
         for (const auto& [key, value] : m_settings.parameters) {
-            const GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(encoder), key);
-            if (!spec || !(spec->flags & G_PARAM_WRITABLE) || (spec->flags & G_PARAM_CONSTRUCT_ONLY)) {
+            const GParamSpec* property = g_object_class_find_property(G_OBJECT_GET_CLASS(encoder), key);
+            if (!property || !(property->flags & G_PARAM_WRITABLE) ||
+                (property->flags & G_PARAM_CONSTRUCT_ONLY)) {
                 m_reporter->UnknownProperty(m_settings.codecName, key);
                 continue;
             }

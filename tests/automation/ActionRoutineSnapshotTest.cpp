@@ -92,6 +92,13 @@ QStringList Files(const QString& folder)
     return files;
 }
 
+// A running location of the folder and name pattern, numbering on from file to file.
+RunningRecordingLocation NumberedIn(const QString& folder, const char* pattern)
+{
+    return RunningRecordingLocation(RecordingLocationPtr(new RecordingLocation(CString(folder), pattern, 0)),
+                                    false);
+}
+
 bool WaitUntilIdle(const AsyncWorker& worker)
 {
     for (int i = 0; i < 5000; ++i) {
@@ -174,8 +181,7 @@ TEST(SnapshotAction, EachFileTypeWritesItsFilesAndLogsThem)
         const QTemporaryDir folder;
         Frame frame;
         AsyncWorker worker(4);
-        RunningRecordingLocation location(
-            RecordingLocationPtr(new RecordingLocation(CString(folder.path()), "shot<counter>", 0)), false);
+        RunningRecordingLocation location = NumberedIn(folder.path(), "shot<counter>");
         Params params;
         params.options = c.options;
         SaveSnapshot(&frame.document, *frame.image, location, worker, params.GetFormat(),
@@ -199,8 +205,7 @@ TEST(SnapshotAction, ASecondDataSnapshotIsRefusedWhileTheFirstIsWritten)
     const QTemporaryDir folder;
     Frame frame;
     AsyncWorker worker(4);
-    RunningRecordingLocation location(
-        RecordingLocationPtr(new RecordingLocation(CString(folder.path()), "shot<counter>", 0)), false);
+    RunningRecordingLocation location = NumberedIn(folder.path(), "shot<counter>");
     SaveSnapshot(&frame.document, *frame.image, location, worker, SnapshotFormatCsv, false);
     SaveSnapshot(&frame.document, *frame.image, location, worker, SnapshotFormatCsv, false);
     ASSERT_EQ(log.errors.size(), 2u);
@@ -221,8 +226,7 @@ TEST(SnapshotAction, AFailedDataWriteIsLoggedAndLeavesNoFile)
     const QTemporaryDir folder;
     Frame frame;
     AsyncWorker worker(4);
-    RunningRecordingLocation location(
-        RecordingLocationPtr(new RecordingLocation(CString(folder.path()), "shot<counter>", 0)), false);
+    RunningRecordingLocation location = NumberedIn(folder.path(), "shot<counter>");
     SaveSnapshot(&frame.document, *frame.image, location, worker, SnapshotFormatText, false);
     ASSERT_TRUE(WaitUntilIdle(worker));
     EXPECT_TRUE(Files(folder.path()).isEmpty());
@@ -246,8 +250,7 @@ TEST(SnapshotAction, AnUnusableLocationFailsActivationAndATagStaysInTheFolder)
     const QString folder = root.filePath(QStringLiteral("shots"));
     Frame frame("../x");
     AsyncWorker worker(4);
-    RunningRecordingLocation location(
-        RecordingLocationPtr(new RecordingLocation(CString(folder), "<frametag>", 0)), false);
+    RunningRecordingLocation location = NumberedIn(folder, "<frametag>");
     SaveSnapshot(&frame.document, *frame.image, location, worker, SnapshotFormatJpeg, false);
     EXPECT_EQ(writers.pictures, 1);
     EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList());

@@ -35,6 +35,24 @@ bool WaitUntil(const std::function<bool()>& done, int limitMs)
     return true;
 }
 
+// The live document linked to a recording listener, under the short health settings; Connect
+// starts a 160 x 120 simulated camera at 25 frames/s on it.
+class AcquisitionHealth : public ::testing::Test
+{
+protected:
+    AcquisitionHealth() { link.Enable(&document); }
+
+    static RealtimeSupply* Connect()
+    {
+        return RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 25), 25, 25, 10));
+    }
+
+    const LiveSettings settings{kHealthSettings};
+    ThermoDoc document;
+    RecordingSink sink;
+    ThermoDocRealtimeSupply link{sink};
+};
+
 bool HasText(const std::vector<CString>& texts, const char* part)
 {
     for (const CString& text : texts)
@@ -43,16 +61,10 @@ bool HasText(const std::vector<CString>& texts, const char* part)
     return false;
 }
 
-TEST(AcquisitionHealth, SilentCameraIsReportedAndReconnectedOnlyWhenAllowed)
+TEST_F(AcquisitionHealth, SilentCameraIsReportedAndReconnectedOnlyWhenAllowed)
 {
-    const LiveSettings settings(kHealthSettings);
     LogRecorder log;
-    ThermoDoc document;
-    RecordingSink sink;
-    ThermoDocRealtimeSupply link(sink);
-    link.Enable(&document);
-    RealtimeSupply* supply =
-        RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 25), 25, 25, 10));
+    RealtimeSupply* supply = Connect();
     ASSERT_NE(supply, nullptr);
     ThreadedThermoSource* camera = SimulatedOf(*supply);
     ASSERT_NE(camera, nullptr);
@@ -84,15 +96,9 @@ TEST(AcquisitionHealth, SilentCameraIsReportedAndReconnectedOnlyWhenAllowed)
     SetRealtimeSupply(document, nullptr);
 }
 
-TEST(AcquisitionHealth, CameraRepeatingAStaleFrameIsLostAndCalibrationPausesTheWatch)
+TEST_F(AcquisitionHealth, CameraRepeatingAStaleFrameIsLostAndCalibrationPausesTheWatch)
 {
-    const LiveSettings settings(kHealthSettings);
-    ThermoDoc document;
-    RecordingSink sink;
-    ThermoDocRealtimeSupply link(sink);
-    link.Enable(&document);
-    RealtimeSupply* supply =
-        RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 25), 25, 25, 10));
+    RealtimeSupply* supply = Connect();
     ASSERT_NE(supply, nullptr);
     ThreadedThermoSource* camera = SimulatedOf(*supply);
     PumpFor(300);
@@ -112,15 +118,9 @@ TEST(AcquisitionHealth, CameraRepeatingAStaleFrameIsLostAndCalibrationPausesTheW
 // A user-interface thread busy for longer than the time-out leaves finished frames undrained: the
 // check counts them, so the busy display is not taken for a lost camera. The health's clock is the
 // test's; the camera runs on its own.
-TEST(AcquisitionHealth, FramesWaitingUndrainedKeepTheCameraHealthy)
+TEST_F(AcquisitionHealth, FramesWaitingUndrainedKeepTheCameraHealthy)
 {
-    const LiveSettings settings(kHealthSettings);
-    ThermoDoc document;
-    RecordingSink sink;
-    ThermoDocRealtimeSupply link(sink);
-    link.Enable(&document);
-    RealtimeSupply* supply =
-        RealtimeSupply::Create(SupplyParameters(ConnectSimulated(160, 120, 25), 25, 25, 10));
+    RealtimeSupply* supply = Connect();
     ASSERT_NE(supply, nullptr);
     ThreadedThermoSource* camera = SimulatedOf(*supply);
     ASSERT_NE(camera, nullptr);
