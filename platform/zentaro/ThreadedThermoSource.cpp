@@ -1,6 +1,7 @@
 #include "platform/zentaro/ThreadedThermoSource.h"
 
 #include "platform/framework/Exceptions.h"
+#include "platform/norvaly/CompositeThermo.h"
 #include "platform/zentaro/ThermoFrameBuffer.h"
 
 #include <QDateTime>
@@ -286,6 +287,16 @@ void ThreadedThermoSource::Tick(ThermoFrameBuffer& buffer, std::int64_t stampMic
     stamp.frameCounter = std::uint16_t(index % 65535 + 1);
     stamp.sourceName = GetCameraName();
     frame->SetAcquisitionStamp(stamp);
+    // Each camera of a multi-camera frame carries the stamp too (under its own name): the frame
+    // statistics and the health check follow every camera by its own image's stamp.
+    const CompositeThermo cameras(*frame);
+    for (int part = 0; part < cameras.GetImageCount(); ++part) {
+        if (CThermo* image = cameras.GetImage(part); image && image != frame.Get()) {
+            ThermoAcquisitionStamp own = stamp;
+            own.sourceName = image->GetAcquisitionStamp().sourceName;
+            image->SetAcquisitionStamp(own);
+        }
+    }
     frame->SetUTCDateTime(QDateTime::currentDateTimeUtc());
     m_lastFrame = frame;
     // The reader may change its frame in place (averaging); the kept frame shares the pixels

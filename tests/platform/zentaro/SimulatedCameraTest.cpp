@@ -312,7 +312,13 @@ TEST(SimulatedCamera, SeveralCamerasDeliverOneMultiCameraFrame)
         const SimulatedScene scene(SimulatedSceneSettings{32, 24, std::uint32_t(7 + camera), 30, 0.15});
         EXPECT_TRUE(SamePixels(*cameras.GetImage(camera), *scene.Render(index))) << camera;
         EXPECT_EQ(cameras.ImageSourceName(camera), FormatString("Simulated camera %d", camera + 1));
+        // Every camera's image is stamped as the frame is: statistics and the health check read it.
+        EXPECT_EQ(cameras.GetImage(camera)->GetCameraTimeStamp(), frame->GetCameraTimeStamp()) << camera;
+        EXPECT_EQ(cameras.GetImage(camera)->GetCameraFrameCounter(), frame->GetCameraFrameCounter());
     }
+    const std::vector<CThermoPtr> frames = collector.Frames();
+    const CompositeThermo next(*frames[1]);
+    EXPECT_GT(next.GetImage(2)->GetCameraTimeStamp(), cameras.GetImage(2)->GetCameraTimeStamp());
 }
 
 TEST(SimulatedCamera, WrongParametersAreRefusedWithAReason)
