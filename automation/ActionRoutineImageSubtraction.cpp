@@ -148,7 +148,9 @@ void SubtractionOverrideFitter::FitInto(CThermo& frame) const
 
 void SubtractionOverrideFitter::OnProcessFrame(RealtimeSupply* /*supply*/, ProcessFrameArgs* args)
 {
-    if (args && args->pass == 0 && IsProcessingFrame(args->frame.Get()))
+    // Every frame, shown-only ones too: the live document's subtraction filter draws each frame it
+    // shows, and a frame without the override would show the raw image between differences.
+    if (args && args->pass == 0 && args->frame)
         FitInto(*args->frame);
 }
 

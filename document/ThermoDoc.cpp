@@ -549,6 +549,23 @@ void ThermoDoc::RunFullRecompute()
     m_measurementTicks.Start();
 }
 
+void ThermoDoc::RunDisplayFilters()
+{
+    // CreatePicture applied the correction; any other image filter (a subtraction, a smoothing)
+    // runs on every shown frame, else a filtered live or played image would alternate between
+    // filtered and raw frames. Measurements wait for the next full recompute.
+    const std::vector<AnaFilterPtr>& filters = m_impl->m_filters.GetFilters();
+    const bool beyondCorrection = std::any_of(filters.begin(), filters.end(), [](const AnaFilterPtr& filter) {
+        return filter && filter->GetClassId() != AnaFilterList::EmissivityClassId;
+    });
+    if (!m_currentPicture || !beyondCorrection)
+        return;
+    EnsurePixelsInfo();
+    const std::unique_ptr<FilterOutsideAccess> access =
+        MakeOutsideAccess(*this, m_currentPicture->GetThermo());
+    m_currentPicture->UpdateImageFilters(m_impl->m_filters, *access);
+}
+
 void ThermoDoc::UpdatePictureFilters(bool full)
 {
     // Nothing done here reaches the bus.
@@ -561,10 +578,12 @@ void ThermoDoc::UpdatePictureFilters(bool full)
     // would throw away the user's parameters whenever they differ.
     const AnaFilter* emissivity = m_impl->m_filters.GetEmissivityFilter();
     if (emissivity && emissivity->GetCorrectParameterSet()) {
-        if (full)
+        if (full) {
             RunFullRecompute();
-        else
+        } else {
             m_measurementsUpToDate = 0;
+            RunDisplayFilters();
+        }
     } else {
         ApplyDefaultCorrection(emissivity != nullptr);
     }

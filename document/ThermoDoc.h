@@ -256,6 +256,7 @@ private:
     void MakeOutsideImageCurrent(const CPreloadImagePtr& image, const CRefcountPtr<ThermoPicture>& picture);
     void SetDocumentPath(const CString& path);
     void RunFullRecompute();
+    void RunDisplayFilters();
     void OnCoordinateSystemChanged(const CCoordinateSystem& system) override;
 
     int m_currentFrame = -1;

@@ -351,6 +351,12 @@ void ThermoPicture::UpdateFilters(const std::vector<AnaObject*>& objects, AnaFil
     ResetCaches();
 }
 
+void ThermoPicture::UpdateImageFilters(AnaFilterList& list, FilterOutsideAccess& access)
+{
+    ApplyImageFiltersFromData(list, *m_thermo, access);
+    ResetCaches();
+}
+
 void ThermoPicture::RestoreRect(const QRect& rect, AnaFilterList& list, FilterOutsideAccess& access)
 {
     // The working array holds the image filters' values (object runs never write it): the

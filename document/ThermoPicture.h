@@ -96,6 +96,9 @@ public:
     // spots), then the emissivity filter's parameters become the thermogram's.
     void UpdateFilters(const std::vector<AnaObject*>& objects, AnaFilterList& list,
                        FilterOutsideAccess& access, bool keepPixelInfo, int evaluateFlag);
+    // The image filters alone, from the image's data (no measurement objects): a frame shown
+    // between full recomputes.
+    void UpdateImageFilters(AnaFilterList& list, FilterOutsideAccess& access);
     // The partial recompute of a rectangle after objects changed.
     void UpdateFiltersInRect(QRect rect, const std::vector<AnaObject*>& objects, AnaFilterList& list,
                              FilterOutsideAccess& access);

@@ -169,19 +169,26 @@ TEST(ImageSubtractionAction, TheTriggeringFrameAndLaterFramesCarryTheSessionsSub
     EXPECT_EQ(extra->subtrahendOverride.Get(2).Get(), Part(first, 2));
     EXPECT_EQ(extra->subtrahendOverride.Get(1), nullptr);
 
-    // A later processing frame gets them at pass 0 from the session's fitter.
+    // Every later frame gets them at pass 0 from the session's fitter, a shown-only frame too (the
+    // display would otherwise flicker between the difference and the raw image).
     const std::shared_ptr<SubtractionOverrideFitter> fitter =
         SubtractionOverrideFitter::Of(*session, nullptr);
     const CThermoPtr later = Cameras(3, 9000);
-    ProcessFrameArgs args;
-    args.frame = later;
-    args.pass = 0;
-    fitter->OnProcessFrame(nullptr, &args); // not a processing frame
-    EXPECT_EQ(NorvalyAutomationExtra::Of(later.Get()), nullptr);
+    const CThermoPtr shownOnly = Cameras(3, 9500);
     MarkProcessing(*later);
-    fitter->OnProcessFrame(nullptr, &args);
-    ASSERT_NE(NorvalyAutomationExtra::Of(later.Get()), nullptr);
-    EXPECT_EQ(NorvalyAutomationExtra::Of(later.Get())->subtrahendOverride.Get(2).Get(), Part(first, 2));
+    for (const CThermoPtr& frame : {later, shownOnly}) {
+        ProcessFrameArgs args;
+        args.frame = frame;
+        for (int pass : {1, 2}) {
+            args.pass = pass;
+            fitter->OnProcessFrame(nullptr, &args);
+        }
+        EXPECT_EQ(NorvalyAutomationExtra::Of(frame.Get()), nullptr) << "passes 1 and 2 are ignored";
+        args.pass = 0;
+        fitter->OnProcessFrame(nullptr, &args);
+        ASSERT_NE(NorvalyAutomationExtra::Of(frame.Get()), nullptr);
+        EXPECT_EQ(NorvalyAutomationExtra::Of(frame.Get())->subtrahendOverride.Get(2).Get(), Part(first, 2));
+    }
 
     // A panel the frame does not have stores nothing: a fresh session's frame carries no override.
     const CRefcountPtr<ProcessControlSession> other(new ProcessControlSession());

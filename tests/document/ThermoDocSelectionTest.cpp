@@ -7,6 +7,9 @@
 #include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoPicture.h"
+#include "filters/AnaFilterList.h"
+#include "filters/AnaFilterTempOffset.h"
+#include "filters/FilterClassTable.h"
 #include "platform/norvaly/CNorvalySqManager.h"
 #include "platform/norvaly/WholeFrameComputations.h"
 
@@ -319,6 +322,33 @@ TEST(ThermoDocTest, ALiveFrameComputesItsTemperaturesOnce)
     }
 }
 
+// A live or played frame shown between recomputes still shows the image filters: a filtered image
+// never alternates with raw frames. Its measurements wait for the next recompute.
+TEST(ThermoDocTest, AFrameShownBetweenRecomputesShowsTheImageFilters)
+{
+    const auto frameOf = [](double celsius) {
+        return test::InMemoryFrame("live", test::RawImageOfTemperatures(16, 12, test::Constant(celsius)));
+    };
+    ThermoDoc document;
+    ASSERT_TRUE(document.GetImageSequence().AppendImages({frameOf(20.0), frameOf(21.0), frameOf(22.0)},
+                                                         WorkflowKindSequence));
+    ASSERT_TRUE(document.SelectFrame(0));
+    TempOffsetParams params;
+    params.offset = t_value(5.0, PixelValueTemperature, true);
+    document.GetFilters().Add(
+        CRefcountPtr<AnaFilter>(new AnaFilterTempOffset(GetFilterClassInfo(FilterClassTempOffset), params))
+            .Get());
+    document.UpdatePictureFilters(true);
+    ASSERT_NEAR(document.GetThermo()->GetResultArray()[17], 25.0, 0.05);
+
+    for (const bool outside : {false, true}) {
+        SCOPED_TRACE(outside ? "outside the sequence" : "sequence frame");
+        ASSERT_TRUE(outside ? document.ShowLiveImage(frameOf(24.0), 0) : document.SelectFrameLive(2, 0));
+        EXPECT_FALSE(document.IsMeasurementUpToDate());
+        EXPECT_NEAR(document.GetThermo()->GetResultArray()[17], outside ? 29.0 : 27.0, 0.05);
+    }
+}
+
 TEST(ThermoDocTest, TheAutomationStateIsTheProcessingFramesElseTheLastFramesOfTheSequence)
 {
     // Each frame's state names the frame in its one condition state.
@@ -335,7 +365,8 @@ TEST(ThermoDocTest, TheAutomationStateIsTheProcessingFramesElseTheLastFramesOfTh
     };
     const auto shownState = [](const ThermoDoc& document) {
         const std::optional<NorvalyAutomationState> state = document.GetAutomationState();
-        return state && !state->conditionStates.empty() ? state->conditionStates.front().name : CString("none");
+        return state && !state->conditionStates.empty() ? state->conditionStates.front().name
+                                                        : CString("none");
     };
     ThermoDoc document;
     EXPECT_EQ(shownState(document), CString("none"));
