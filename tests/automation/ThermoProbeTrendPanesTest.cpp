@@ -82,13 +82,12 @@ protected:
         return parameters;
     }
 
-    // Adds records one second apart to the window's trend.
-    static void AddRecords(ThermoProbeTrendCollectorWindow& window, int count)
+    // Adds records one second apart to the window's trend, after those added before.
+    void AddRecords(ThermoProbeTrendCollectorWindow& window, int count)
     {
         ThermoProbeTrendDataBuffer buffer(1);
-        const CDateTime start = CDateTime::GetUTCSystemTime();
-        for (int i = 0; i < count; ++i)
-            buffer.AddRecord(start + CDateTimeSpan::Seconds(i), {20.0 + i});
+        for (int i = 0; i < count; ++i, ++m_added)
+            buffer.AddRecord(m_start + CDateTimeSpan::Seconds(m_added), {20.0 + m_added});
         window.GetCollector().AddRecords(CString(), buffer, 0, count);
     }
 
@@ -101,6 +100,8 @@ protected:
 
     QTemporaryDir m_dir;
     ThermoDoc document;
+    const CDateTime m_start = CDateTime::GetUTCSystemTime();
+    int m_added = 0;
 };
 
 using ThermoProbeTrendCollectorWindowTest = LiveTrendFixture;
@@ -162,7 +163,8 @@ TEST_F(ThermoProbeTrendCollectorWindowTest, ThePeriodMenuRunsFromTheFullPeriodAn
     EXPECT_EQ(periodItems(),
               (Items{{11, false}, {12, false}, {13, false}, {14, true}, {15, false}, {16, false}}));
     // Choosing a period keeps it in the profile and marks the document.
-    window->OnCmdMsg(DiagramCommand::TrendPeriodFirst + unsigned(ThermoProbeTrendPeriodMinute), CN_COMMAND, nullptr);
+    window->OnCmdMsg(DiagramCommand::TrendPeriodFirst + unsigned(ThermoProbeTrendPeriodMinute), CN_COMMAND,
+                     nullptr);
     EXPECT_EQ(
         WinAppRegistry(ThermoProbeTrendCollectorWindow::RegistrySection).GetString("DisplayTrendPeriod"),
         CString("1min"));
@@ -182,6 +184,7 @@ TEST_F(ThermoProbeTrendCollectorWindowTest, WholePeriodNeedsTenRecordsOfAFixedPe
     window->GetPeriod()->SwitchToFixedTrendPeriod(CDateTimeSpan());
     window->OnCmdMsg(DiagramCommand::WholeTrendPeriod, CN_COMMAND, nullptr);
     const ThermoProbeTrendDataBuffer& data = window->GetCollector().GetTrend()->GetData();
+    ASSERT_EQ(data.GetRecordCount(), 10);
     EXPECT_EQ(window->GetPeriod()->GetStart(), data.GetTime(0));
     EXPECT_EQ(window->GetPeriod()->GetEnd(), data.GetTime(data.GetRecordCount() - 1));
     CDateTime cursor;
@@ -194,7 +197,8 @@ TEST_F(ThermoProbeTrendCollectorWindowTest, RecordingFreezesTheChoiceAndNewMeasu
     std::unique_ptr<ThermoProbeTrendCollectorWindow> window = MakeWindow();
     ASSERT_TRUE(window->StartRecording(Recorder()));
     EXPECT_NE(window->GetShortTitle().Find("<RECORDING>"), -1);
-    EXPECT_EQ(Query(*window, DiagramCommand::TrendRecording).GetText(), std::optional<CString>(CString("Stop Recording")));
+    EXPECT_EQ(Query(*window, DiagramCommand::TrendRecording).GetText(),
+              std::optional<CString>(CString("Stop Recording")));
     EXPECT_FALSE(*Query(*window, DiagramCommand::SelectTrendMeasurements).GetEnabled());
     EXPECT_FALSE(window->CanClose());
     EXPECT_FALSE(*Query(*window, DiagramCommand::CloseTrend).GetEnabled());
@@ -256,10 +260,13 @@ TEST_F(ThermoProbeTrendCollectorWindowTest, TheDescriptionKeepsParametersIdsAndT
     ThermoProbeTrendMeWindowPersistPtr persist;
     ASSERT_TRUE(window->CreatePersist(persist));
     CStreamMemory stream;
+    stream.WriteKey("window");
     stream.BeginBlock();
     persist->Save(stream);
     stream.EndBlock();
     stream.Rewind();
+    CString key;
+    ASSERT_TRUE(stream.ReadKey(key));
     stream.EnterBlock();
     ThermoProbeTrendCollectorWindow::Persist read;
     read.Load(stream);

@@ -205,7 +205,8 @@ TEST(UnattendedTrendRecorderTest, AnEmptyMeasurementListStillStartsAndAStartFail
         UnattendedTrendRecorder recorder;
         const test::LogRecorder logged;
         EXPECT_TRUE(UnattendedTrendRecorderAutoStart(
-            recorder, Section(QByteArray(site.Records("Counter", "Counter")).replace("point 1 val", ""))));
+            recorder,
+            Section(QByteArray(site.Records("ImageHeader", "Counter")).replace("point 1 val", ""))));
         EXPECT_TRUE(recorder.IsRunning());
         EXPECT_TRUE(logged.errors.empty());
         recorder.Stop();
@@ -220,8 +221,8 @@ TEST(UnattendedTrendRecorderTest, AnEmptyMeasurementListStillStartsAndAStartFail
         recorder,
         Section(QByteArray(site.Records("Instant", "Counter")).replace("/trend\"", "/blocked/trend\""))));
     ASSERT_EQ(logged.errors.size(), 1u);
-    EXPECT_EQ(logged.errors[0].Left(41), CString("Trend recorder auto-start failed. Error:\n'"));
-    EXPECT_GT(logged.errors[0].GetLength(), 43);
+    EXPECT_EQ(logged.errors[0].Left(42), CString("Trend recorder auto-start failed. Error:\n'"));
+    EXPECT_GT(logged.errors[0].GetLength(), 44) << logged.errors[0].str();
     EXPECT_FALSE(recorder.IsAttached() && recorder.GetTrendRecorder()->IsRecording());
     recorder.Stop();
 }

@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -71,7 +72,8 @@ int LiveTrend(QApplication& application, const QString& output)
     document.ShowLiveImage(CPreloadImagePtr(CPreMemoryImage::Create(scene.Render(0))), 1);
     document.GetAnalysisObjects().Add(std::make_unique<AnaHistObj>(
         GetDocumentObjectOwner(document), -1, AnaHistObj::KindRect, scene.HeatingObjectRect()));
-    CMainFrame* frame = new CMainFrame;
+    // The frame may take itself down when the application quits: watched, deleted only when alive.
+    QPointer<CMainFrame> frame = new CMainFrame;
     if (!frame->LoadFrame())
         return 1;
     frame->resize(1000, 700);
@@ -98,7 +100,7 @@ int LiveTrend(QApplication& application, const QString& output)
         return collected;
     });
     SetRealtimeSupply(document, nullptr);
-    delete frame;
+    delete frame.data();
     return result;
 }
 
