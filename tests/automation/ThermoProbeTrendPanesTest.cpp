@@ -213,6 +213,39 @@ TEST_F(ThermoProbeTrendCollectorWindowTest, RecordingFreezesTheChoiceAndNewMeasu
     EXPECT_FALSE(window->ChangeMeasurements({{"", -3}}, parameters));
 }
 
+// What a recording writes, a trend-file window shows again with the same values.
+TEST_F(ThermoProbeTrendCollectorWindowTest, ARecordedFileReopensWithTheSameValues)
+{
+    std::unique_ptr<ThermoProbeTrendCollectorWindow> window = MakeWindow();
+    ThermoProbeTrendRecorderParameters parameters = Recorder();
+    parameters.fileFormat = 1;
+    CString path;
+    struct Opened : ThermoProbeTrendRecorderEventSink
+    {
+        CString* path;
+        void OnTrendFileOpened(ThermoProbeTrendRecorder*, const CString& opened) override { *path = opened; }
+    } opened;
+    opened.path = &path;
+    window->GetRecorder().GetEventSource().AddSink(opened);
+    ASSERT_TRUE(window->StartRecording(parameters));
+    window->GetRecorder().GetEventSource().RemoveSink(opened);
+    ThermoProbeTrendDataBuffer buffer(1);
+    for (int i = 0; i < 4; ++i)
+        buffer.AddRecord(m_start + CDateTimeSpan::Seconds(i), {20.25 + i});
+    window->GetRecorder().AddRecords(CString(), buffer, 0, 4);
+    window->OnCmdMsg(DiagramCommand::TrendRecording, CN_COMMAND, nullptr); // stops
+    ASSERT_FALSE(window->IsRecording());
+    ASSERT_FALSE(path.IsEmpty());
+    std::unique_ptr<ThermoProbeTrendFileReader> reader = ThermoProbeTrendFileReader::Create(path);
+    ThermoProbeFileTrendWindow reopened(path, reader->ReadTrend(), reader->GetFormat(), kAreaMax);
+    const ThermoProbeTrendDataBuffer& read = reopened.GetPeriod()->GetTrend()->GetData();
+    ASSERT_EQ(read.GetRecordCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR((read.GetTime(i) - buffer.GetTime(i)).GetInSeconds(), 0.0, 0.001);
+        EXPECT_DOUBLE_EQ(read.GetValue(i, 0), 20.25 + i);
+    }
+}
+
 TEST_F(ThermoProbeTrendCollectorWindowTest, ExportWaitsUntilAcquisitionStopsEvenWhenTheDisplayIsHeld)
 {
     const test::LiveSettings settings("[RealtimeSupply]\nMinDisplayIntervalMs=20\n");
