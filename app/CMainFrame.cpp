@@ -88,7 +88,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_reportTimer->setInterval(kDeferredReportMs);
     connect(m_reportTimer, &QTimer::timeout, this, &CMainFrame::StartDeferredReport);
     SetEnabled(1);
-    m_companions = std::make_unique<MainFrameCompanions>();
+    m_companions = std::make_unique<MainFrameCompanions>(*this);
 }
 
 CMainFrame::~CMainFrame()

@@ -19,11 +19,11 @@ bool MainFrameCompanions::AddMaker(const CString& id, Maker make)
     return Makers().Add(id, std::move(make));
 }
 
-MainFrameCompanions::MainFrameCompanions()
+MainFrameCompanions::MainFrameCompanions(CMainFrame& frame)
 {
     for (const CString& id : Makers().GetKeys())
         if (const Maker make = Makers().Find(id))
-            if (std::unique_ptr<MainFrameCompanion> companion = make())
+            if (std::unique_ptr<MainFrameCompanion> companion = make(frame))
                 m_companions.push_back(std::move(companion));
 }
 

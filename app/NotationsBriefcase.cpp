@@ -15,8 +15,8 @@ constexpr const char* kListFileName = "selected_notations.list";
 
 NotationsBriefcaseHolder* g_currentHolder = nullptr;
 
-[[maybe_unused]] const bool g_registered =
-    MainFrameCompanions::AddMaker("notations", [] { return std::make_unique<NotationsBriefcaseHolder>(); });
+[[maybe_unused]] const bool g_registered = MainFrameCompanions::AddMaker(
+    "notations", [](CMainFrame&) { return std::make_unique<NotationsBriefcaseHolder>(); });
 
 } // namespace
 

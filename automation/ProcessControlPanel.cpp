@@ -11,9 +11,12 @@
 #include "automation/FrameTagStatusDialog.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlPanelStyler.h"
+#include "automation/ProcessControlProgramModules.h"
 #include "automation/ProcessControlSetupDialog.h"
 #include "automation/ProcessControlStatusDialog.h"
 #include "automation/StartAutomationMode.h"
+#include "automation/UnattendedRecorderStatusDialog.h"
+#include "automation/UnattendedTrendRecorderStatusDialog.h"
 #include "document/ThermoDoc.h"
 #include "platform/norvaly/NorvalyProcessingMark.h"
 #include "platform/ostrel/DockingPaneManager.h"
@@ -162,6 +165,28 @@ int ProcessControlPanel::OnCreate()
                 ShowPane(paneFrameTag, false);
         });
         AddPane(paneFrameTag, frameTag, TranslateText("TA001786", "Frame Tag").toQString(), 0);
+    }
+    // The recorders' panes: the image recorder's while it runs, the trend recorder's while it is
+    // attached to a live document. Each asks for itself.
+    auto* imageRecorder = new UnattendedRecorderStatusDialog(this);
+    imageRecorder->Create(GetMode().GetUnattendedImageRecorder());
+    imageRecorder->SetPaneVisibilityHook([this](bool show) {
+        if (show)
+            ShowStatusPane(paneImageRecorder);
+        else
+            ShowPane(paneImageRecorder, false);
+    });
+    AddPane(paneImageRecorder, imageRecorder, TranslateText("TA001966", "Image Recorder").toQString(), 0);
+    if (auto* modules = dynamic_cast<ProcessControlProgramModules*>(&GetMode().GetModules())) {
+        auto* trendRecorder = new UnattendedTrendRecorderStatusDialog(this);
+        trendRecorder->Create(modules->GetUnattendedTrendRecorder());
+        trendRecorder->SetPaneVisibilityHook([this](bool show) {
+            if (show)
+                ShowStatusPane(paneTrendRecorder);
+            else
+                ShowPane(paneTrendRecorder, false);
+        });
+        AddPane(paneTrendRecorder, trendRecorder, TranslateText("TA002278", "Trend Recorder").toQString(), 0);
     }
     // Shown while it lists conditions: the pane asks for it whenever its list changes.
     auto conditions =

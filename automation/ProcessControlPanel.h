@@ -3,8 +3,10 @@
 // container whose panes show automation mode. Pane 1 is the status pane
 // (ProcessControlStatusDialog), shown and expanded from the start so that its Setup button is at
 // hand; pane 2 the Frame Tag pane (FrameTagStatusDialog) of the mode's frame-tag controller, shown
-// while automation mode runs; pane 5 the Conditions pane (ActionConditionsStatusDialog), last,
-// shown while it lists conditions.
+// while automation mode runs; panes 6 and 7 the image and trend recorders' status panes
+// (UnattendedRecorderStatusDialog while the image recorder runs, UnattendedTrendRecorderStatusDialog
+// while the trend recorder is attached to a live document); pane 5 the Conditions pane
+// (ActionConditionsStatusDialog), last, shown while it lists conditions.
 //
 // - Pane headers: the panel's styler (ProcessControlPanelStyler) answers the pane colour with
 //   GetHeaderColor: red while an alarm is on, else green, paled while the application does not
@@ -53,6 +55,8 @@ public:
         paneStatus = 1,
         paneFrameTag = 2,
         paneConditions = 5,
+        paneImageRecorder = 6,
+        paneTrendRecorder = 7,
     };
     // The panel's timer that brings docking pane 7 to view, and its delay.
     static constexpr int kShowPaneTimer = 24;

@@ -65,6 +65,7 @@ public:
     ProjectLoadingMonitor* GetProjectLoadingMonitor() override { return &m_projectLoadingMonitor; }
 
     RtspImageStreamer& GetRtspImageStreamer() { return m_rtspImageStreamer; }
+    UnattendedTrendRecorder& GetUnattendedTrendRecorder() { return m_trendRecorder; }
 
 private:
     ProcessControlMode& m_mode;

@@ -9,12 +9,14 @@
 #include "automation/ImageStreamerSetupDialog.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlModules.h"
+#include "automation/ProcessControlProgramModules.h"
 #include "automation/ProcessControlSession.h"
 #include "automation/ProcessControlSetupPage.h"
 #include "automation/StartAutomationMode.h"
 #include "automation/TabListBox.h"
 #include "automation/UnattendedImageRecorder.h"
 #include "automation/UnattendedRecorderSetupDialog.h"
+#include "automation/UnattendedTrendRecorderSetupDialog.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/framework/CWaitCursor.h"
@@ -171,6 +173,15 @@ void ProcessControlSetupDialog::CreatePages()
     });
 
     AddPage(recorderPage, StartImageRecorder);
+    auto* trendPage = new UnattendedTrendRecorderSetupDialog(*this);
+    // Starting hands the page's settings to the mode's unattended trend recorder.
+    trendPage->SetRecorderStart([this](const UnattendedTrendRecorderParameters& parameters) {
+        auto* modules = dynamic_cast<ProcessControlProgramModules*>(&m_mode.GetModules());
+        if (!modules)
+            throw CCustomException("The trend recorder is not available.");
+        modules->GetUnattendedTrendRecorder().Start(parameters);
+    });
+    AddPage(trendPage, StartTrendRecorder);
     AddPage(new ImageStreamerSetupDialog(this, ImageStreamerSetupDialog::ProgramEnvironment(m_mode)),
             StartStreaming);
 }

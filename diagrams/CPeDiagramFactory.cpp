@@ -165,7 +165,8 @@ public:
     CPeDiagramFactory factory;
 };
 
-const bool s_companionRegistered = MainFrameCompanions::AddMaker(
-    "diagram_windows", [] { return std::unique_ptr<MainFrameCompanion>(new DiagramFactoryCompanion()); });
+const bool s_companionRegistered = MainFrameCompanions::AddMaker("diagram_windows", [](CMainFrame&) {
+    return std::unique_ptr<MainFrameCompanion>(new DiagramFactoryCompanion());
+});
 } // namespace
 } // namespace tessaro

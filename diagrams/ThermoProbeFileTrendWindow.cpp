@@ -1,6 +1,5 @@
 #include "diagrams/ThermoProbeFileTrendWindow.h"
 
-#include "app/ImageOpening.h"
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
 #include "diagrams/DiagramCommandIds.h"
@@ -22,43 +21,6 @@
 #include <QMenu>
 
 namespace tessaro {
-
-namespace {
-
-// Until the trend panes hold them, an opened trend file shows in a window of its own beside the
-// main window, titled as the window says and closed by its Close command.
-class FloatingTrendWindowHost final : public ThermoProbeTrendMeWindowEventSink
-{
-public:
-    void OnTrendTitleChanged(ThermoProbeTrendMeWindow* window) override
-    {
-        window->setWindowTitle(window->GetTitle().toQString());
-    }
-    void OnTrendClosableChanged(ThermoProbeTrendMeWindow*) override {}
-    void OnTrendCloseRequested(ThermoProbeTrendMeWindow* window) override { window->close(); }
-};
-
-void OpenFloatingTrendWindow(const CString& path, QWidget* parent)
-{
-    static FloatingTrendWindowHost host;
-    std::unique_ptr<ThermoProbeFileTrendWindow> window =
-        ThermoProbeFileTrendWindow::OpenTrendFileWindow(path, QRect(0, 0, 720, 360), parent, 0);
-    if (!window)
-        return;
-    window->setWindowFlag(Qt::Window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->GetEventSource().AddSink(host);
-    host.OnTrendTitleChanged(window.get());
-    window.release()->show();
-}
-
-struct Registration
-{
-    Registration() { ImageOpening::SetTrendFileOpener(&OpenFloatingTrendWindow); }
-};
-const Registration registration;
-
-} // namespace
 
 ThermoProbeFileTrendWindow::ThermoProbeFileTrendWindow(const CString& path, ThermoProbeTrendPtr trend,
                                                        const std::vector<NorvalyMeasurementValue>& format,

@@ -71,6 +71,16 @@ CString ToDisplayStringPeriodLength(e_ThermoProbeTrendPeriod period)
     return IsValidTrendPeriod(period) ? CString(Periods[period].display) : CString();
 }
 
+CString ToDisplayStringLastPeriod(e_ThermoProbeTrendPeriod period)
+{
+    return IsValidTrendPeriod(period) ? CString("Last ") + Periods[period].display : CString();
+}
+
+e_ThermoProbeTrendPeriod ShortestDisplayTrendPeriod(e_ThermoProbeTrendPeriod fullPeriod)
+{
+    return IsValidTrendPeriod(fullPeriod) ? ThermoProbeTrendPeriodTenSeconds : fullPeriod;
+}
+
 CDateTimeSpan GetTrendPeriodTimeSpan(e_ThermoProbeTrendPeriod period)
 {
     return IsValidTrendPeriod(period) ? CDateTimeSpan::Seconds(Periods[period].seconds) : CDateTimeSpan();

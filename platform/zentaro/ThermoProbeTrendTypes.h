@@ -59,6 +59,14 @@ bool FromString(const CString& text, e_ThermoProbeTrendPeriod& period);
 // The period as shown ("1 hour", "10 seconds"); empty for an invalid period.
 CString ToDisplayStringPeriodLength(e_ThermoProbeTrendPeriod period);
 
+// The menu text of a display period: "Last " and the period as shown ("Last 10 minutes"); empty
+// for an invalid period.
+CString ToDisplayStringLastPeriod(e_ThermoProbeTrendPeriod period);
+
+// The shortest period a trend window shows of a trend with that full period: ten seconds (the
+// shortest the drag handler zooms to) for a valid full period, else the full period itself.
+e_ThermoProbeTrendPeriod ShortestDisplayTrendPeriod(e_ThermoProbeTrendPeriod fullPeriod);
+
 // The length of a period; 0 for an invalid one.
 CDateTimeSpan GetTrendPeriodTimeSpan(e_ThermoProbeTrendPeriod period);
 

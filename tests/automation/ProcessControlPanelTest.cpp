@@ -5,8 +5,10 @@
 // main frame.
 #include "automation/ProcessControlPanel.h"
 
+#include "acquisition/ImageRecorderParameters.h"
 #include "acquisition/LiveTestSupport.h"
 #include "acquisition/RealtimeSupply.h"
+#include "acquisition/RunningRecordingLocation.h"
 #include "acquisition/ThermoDocLiveSource.h"
 #include "app/AppMessageTypes.h"
 #include "app/IVisualTheme.h"
@@ -17,6 +19,8 @@
 #include "automation/ProcessControlPanelStyler.h"
 #include "automation/ProcessControlSession.h"
 #include "automation/ProcessControlStatusDialog.h"
+#include "automation/UnattendedImageRecorder.h"
+#include "automation/UnattendedTrendRecorderStatusDialog.h"
 #include "panes/MainFrameFixture.h"
 #include "panes/PanesTestSupport.h"
 #include "platform/dravune/RunLater.h"
@@ -31,6 +35,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -218,8 +223,10 @@ TEST_F(ProcessControlPanelTest, TheFrameTagPaneIsShownOnlyWhileAutomationRuns)
     MakePanel();
     constexpr int frameTag = ProcessControlPanel::paneFrameTag;
     ASSERT_NE(dynamic_cast<FrameTagStatusDialog*>(panel->GetPaneWindow(frameTag)), nullptr);
-    EXPECT_EQ(panel->GetPaneIds(), (std::vector<int>{ProcessControlPanel::paneStatus, frameTag,
-                                                     ProcessControlPanel::paneConditions}));
+    EXPECT_EQ(
+        panel->GetPaneIds(),
+        (std::vector<int>{ProcessControlPanel::paneStatus, frameTag, ProcessControlPanel::paneImageRecorder,
+                          ProcessControlPanel::paneTrendRecorder, ProcessControlPanel::paneConditions}));
     EXPECT_EQ(panel->GetPaneTitle(frameTag), QStringLiteral("Frame Tag"));
     EXPECT_FALSE(panel->IsPaneVisible(frameTag));
     Start();
@@ -227,6 +234,34 @@ TEST_F(ProcessControlPanelTest, TheFrameTagPaneIsShownOnlyWhileAutomationRuns)
     EXPECT_TRUE(panel->IsPaneExpanded(frameTag)) << "never touched by the user";
     mode->StopAutomationMode();
     EXPECT_FALSE(panel->IsPaneVisible(frameTag));
+}
+
+// The recorders' panes ask for themselves: the image recorder's while it runs, the trend
+// recorder's while it is attached to a live document.
+TEST_F(ProcessControlPanelTest, TheRecorderPanesAreShownWhileTheirRecordersRunOrAreAttached)
+{
+    MakePanel();
+    constexpr int image = ProcessControlPanel::paneImageRecorder;
+    constexpr int trend = ProcessControlPanel::paneTrendRecorder;
+    EXPECT_EQ(panel->GetPaneTitle(image), QStringLiteral("Image Recorder"));
+    EXPECT_EQ(panel->GetPaneTitle(trend), QStringLiteral("Trend Recorder"));
+    EXPECT_FALSE(panel->IsPaneVisible(image));
+    EXPECT_FALSE(panel->IsPaneVisible(trend));
+    QTemporaryDir dir;
+    ImageRecorderParameters parameters;
+    parameters.runningLocation = new RunningRecordingLocation(
+        RecordingLocationPtr(new RecordingLocation(CString(dir.path()), "rec", 1)), false);
+    mode->GetUnattendedImageRecorder().Start(parameters);
+    EXPECT_TRUE(panel->IsPaneVisible(image));
+    EXPECT_TRUE(panel->IsPaneExpanded(image));
+    mode->GetUnattendedImageRecorder().Stop();
+    EXPECT_FALSE(panel->IsPaneVisible(image));
+    auto* trendPane = dynamic_cast<UnattendedTrendRecorderStatusDialog*>(panel->GetPaneWindow(trend));
+    ASSERT_NE(trendPane, nullptr);
+    trendPane->OnTrendRecorderAttached(nullptr);
+    EXPECT_TRUE(panel->IsPaneVisible(trend));
+    trendPane->OnTrendRecorderDetached(nullptr);
+    EXPECT_FALSE(panel->IsPaneVisible(trend));
 }
 
 TEST_F(ProcessControlPanelTest, TheButtonIsEnabledWhileRunningOrWhileTheSetupMayOpen)

@@ -4,6 +4,7 @@
 // location and the start of the recorder, saving every key, choosing a location, and the trigger
 // lists following the session's conditions. The setup dialog itself adds the page when it opens.
 #include "automation/UnattendedRecorderSetupDialog.h"
+#include "automation/UnattendedTrendRecorderSetupDialog.h"
 
 #include "acquisition/AdvRecordingLocationDialog.h"
 #include "automation/ActionConditionsSetupDialog.h"
@@ -472,13 +473,13 @@ TEST_F(RecorderPageTest, TriggerListsFollowTheSessionsConditions)
     EXPECT_TRUE(users.empty());
 }
 
-TEST(ProcessControlSetupDialogPages, OpeningTheDialogAddsTheConditionsAndImageRecorderPages)
+TEST(ProcessControlSetupDialogPages, OpeningTheDialogAddsTheConditionsRecorderAndStreamingPages)
 {
     ProcessControlMode mode{ProcessControlMode::Environment()};
     ProcessControlSetupDialog dialog(mode, CRefcountPtr<ProcessControlSession>(new ProcessControlSession()));
     EXPECT_TRUE(dialog.GetPages().empty());
     dialog.show();
-    ASSERT_EQ(dialog.GetPages().size(), 4u);
+    ASSERT_EQ(dialog.GetPages().size(), 5u);
     EXPECT_NE(dynamic_cast<ActionConditionsSetupDialog*>(dialog.GetPages()[0]), nullptr);
     EXPECT_NE(dynamic_cast<ActionRoutinesSetupDialog*>(dialog.GetPages()[1]), nullptr);
     EXPECT_NE(dynamic_cast<UnattendedRecorderSetupDialog*>(dialog.GetPages()[2]), nullptr);
@@ -487,11 +488,13 @@ TEST(ProcessControlSetupDialogPages, OpeningTheDialogAddsTheConditionsAndImageRe
     EXPECT_EQ(list->item(0)->text(), "Conditions");
     EXPECT_EQ(list->item(1)->text(), "Actions");
     EXPECT_EQ(list->item(2)->text(), "Image Recorder");
-    EXPECT_NE(dynamic_cast<ImageStreamerSetupDialog*>(dialog.GetPages()[3]), nullptr);
-    EXPECT_EQ(list->item(3)->text(), "RTSP Streaming");
+    EXPECT_NE(dynamic_cast<UnattendedTrendRecorderSetupDialog*>(dialog.GetPages()[3]), nullptr);
+    EXPECT_EQ(list->item(3)->text(), "Trend Recorder");
+    EXPECT_NE(dynamic_cast<ImageStreamerSetupDialog*>(dialog.GetPages()[4]), nullptr);
+    EXPECT_EQ(list->item(4)->text(), "RTSP Streaming");
     dialog.hide();
     dialog.show(); // once only
-    EXPECT_EQ(dialog.GetPages().size(), 4u);
+    EXPECT_EQ(dialog.GetPages().size(), 5u);
 
     // Confirming with recording on starts the mode's unattended image recorder.
     ProcessControlSetupPage* recorderPage = dialog.GetPages()[2];
