@@ -411,12 +411,12 @@ void EvaluateObjectThroughFilters(AnaFilterList& objectList, AnaFilterObject& ob
         object.Calculate(image);
 }
 
-void EvaluateObjectThroughFiltersInPlace(AnaFilterList& objectList, AnaFilterObject& object,
+bool EvaluateObjectThroughFiltersInPlace(AnaFilterList& objectList, AnaFilterObject& object,
                                          AnaFilterList& imageList, bool ownOnly, CThermo& image,
                                          FilterOutsideAccess& access)
 {
     if (!PrepareArrays(image))
-        return;
+        return false;
     const bool takeParent = !ownOnly && objectList.GetUseParent();
     AnaFilter* emissivity = objectList.GetEmissivityFilter();
     const bool valueDependent = object.TestAttribute(AnaFilterObject::AttributeValueDependentMask);
@@ -428,34 +428,38 @@ void EvaluateObjectThroughFiltersInPlace(AnaFilterList& objectList, AnaFilterObj
                                imageList.GetTotalBorder() + objectList.GetTotalBorder(),
                                objectList.GetWorkspace(), access);
 
+    bool ran = false;
     if (valueDependent || !emissivity) {
         {
             ApplyParentScope parent(context);
-            imageList.ApplyAll(&object, working, image, context);
+            ran = imageList.ApplyAll(&object, working, image, context);
         }
         if (valueDependent)
             object.UpdateMask(image);
     }
     if (emissivity) {
         if (takeParent) {
-            AnaFilterList::ApplyOne(emissivity, &object, working, image, context);
+            ran = AnaFilterList::ApplyOne(emissivity, &object, working, image, context) || ran;
             {
                 ApplyParentScope parent(context);
-                imageList.ApplyAllButEmissivity(&object, working, image, context);
+                ran = imageList.ApplyAllButEmissivity(&object, working, image, context) || ran;
             }
-            objectList.ApplyAllButEmissivity(&object, working, image, context);
+            ran = objectList.ApplyAllButEmissivity(&object, working, image, context) || ran;
         } else {
-            objectList.ApplyAll(&object, working, image, context);
+            ran = objectList.ApplyAll(&object, working, image, context) || ran;
         }
     } else {
         if (!takeParent) {
             // Recomputes the object's pixels from the image, discarding what the image's filters did.
             ApplyParentScope parent(context);
-            AnaFilterList::ApplyOne(imageList.GetEmissivityFilter(), &object, working, image, context);
+            ran =
+                AnaFilterList::ApplyOne(imageList.GetEmissivityFilter(), &object, working, image, context) ||
+                ran;
         }
-        objectList.ApplyAllButEmissivity(&object, working, image, context);
+        ran = objectList.ApplyAllButEmissivity(&object, working, image, context) || ran;
     }
     object.Calculate(image);
+    return ran;
 }
 
 } // namespace tessaro

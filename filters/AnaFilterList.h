@@ -136,8 +136,9 @@ void ApplyImageFilters(AnaFilterList& list, CThermo& image, FilterOutsideAccess&
 void EvaluateObjectThroughFilters(AnaFilterList& objectList, AnaFilterObject& object,
                                   AnaFilterList& imageList, CThermo& image, FilterOutsideAccess& access,
                                   bool calculate);
-// The same on the image's own working array (the caller passes a private picture).
-void EvaluateObjectThroughFiltersInPlace(AnaFilterList& objectList, AnaFilterObject& object,
+// The same on the image's own working array (the caller passes a private picture). Answers whether
+// any filter ran, that is whether the image's arrays may now differ from what they were.
+bool EvaluateObjectThroughFiltersInPlace(AnaFilterList& objectList, AnaFilterObject& object,
                                          AnaFilterList& imageList, bool ownOnly, CThermo& image,
                                          FilterOutsideAccess& access);
 

@@ -81,25 +81,45 @@ bool ProbedThermoDoc::PassesType(const AnaObject* object, int type) const
 
 CThermo& ProbedThermoDoc::PreparePicture()
 {
-    std::vector<double>& working = m_buffer->temperatures;
-    std::vector<double>& result = m_buffer->temperatures2;
+    if (m_picture && m_pictureChanged && !m_pristineKept)
+        m_picture = nullptr; // changed before a copy was kept: made again from the image
     if (!m_picture) {
         m_picture = m_image->Clone(false, false);
         m_picture->AllocTemps(true, true);
-        const std::size_t pixels = std::size_t(m_picture->PixelCount());
-        const double* ownWorking = m_picture->GetWorkingArray();
-        const double* ownResult = m_picture->GetResultArray();
-        if (ownWorking)
-            working.assign(ownWorking, ownWorking + pixels);
-        if (ownResult)
-            result.assign(ownResult, ownResult + pixels);
+        m_pristineKept = false;
+        m_pictureChanged = false;
         return *m_picture;
     }
+    if (!m_pictureChanged)
+        return *m_picture;
+    const std::vector<double>& working = m_buffer->temperatures;
+    const std::vector<double>& result = m_buffer->temperatures2;
     if (double* ownWorking = m_picture->GetWorkingArray())
         std::copy(working.begin(), working.end(), ownWorking);
     if (double* ownResult = m_picture->GetResultArray())
         std::copy(result.begin(), result.end(), ownResult);
+    m_pictureChanged = false;
     return *m_picture;
+}
+
+void ProbedThermoDoc::KeepPristineCopy()
+{
+    if (m_pristineKept || m_pictureChanged || !m_picture)
+        return;
+    const std::size_t pixels = std::size_t(m_picture->PixelCount());
+    if (const double* ownWorking = m_picture->GetWorkingArray())
+        m_buffer->temperatures.assign(ownWorking, ownWorking + pixels);
+    if (const double* ownResult = m_picture->GetResultArray())
+        m_buffer->temperatures2.assign(ownResult, ownResult + pixels);
+    m_pristineKept = true;
+}
+
+bool ProbedThermoDoc::MayChangePicture(AnaObject& object)
+{
+    // Only filters write the picture: without any, in the object's list or the image's, an
+    // evaluation reads it only.
+    const AnaFilterList* own = object.GetFilters();
+    return own && (own->GetCount() > 0 || m_data->GetFilters().GetCount() > 0);
 }
 
 ThermoProbe* ProbedThermoDoc::GetObjectProbe(AnaObject* object)
@@ -123,8 +143,14 @@ ThermoProbe* ProbedThermoDoc::GetObjectProbe(AnaObject* object)
     if (!probe)
         return nullptr;
     CThermo& picture = PreparePicture();
+    if (MayChangePicture(*object))
+        KeepPristineCopy();
     ++m_evaluations;
-    probe->Bind(object, m_data->GetFilters(), (m_flags & FlagOwnFiltersOnly) != 0, *m_access, picture);
+    // Counted as changed until the evaluation says otherwise: one that throws may have left
+    // filtered values behind.
+    m_pictureChanged = true;
+    m_pictureChanged =
+        probe->Bind(object, m_data->GetFilters(), (m_flags & FlagOwnFiltersOnly) != 0, *m_access, picture);
     if (m_flags & FlagNoCache)
         return probe;
     m_cache.push_back({object, std::make_unique<CachedThermoProbe>(*probe)});
@@ -142,10 +168,14 @@ void ProbedThermoDoc::PrepareExtremaSpot(AnaObject* spot)
         if (state && !state->IsEmpty()) {
             CThermo& picture = PreparePicture();
             // As the document searches: with its correction parameters, within its range of
-            // interest.
+            // interest. The parameters recompute the picture's arrays, so the next evaluation
+            // starts from the pristine copy again.
             std::optional<CompositeCorrectParameterScope> correction;
-            if (const CCorrectParameterSet* set = m_data->GetCorrectParameterSet())
+            if (const CCorrectParameterSet* set = m_data->GetCorrectParameterSet()) {
+                KeepPristineCopy();
+                m_pictureChanged = true;
                 correction.emplace(picture, *set);
+            }
             double lower = 0.0;
             double upper = -1.0;
             GetRangeBounds(m_data->GetImageRangeOI().get(), picture, lower, upper);

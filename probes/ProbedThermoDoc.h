@@ -5,9 +5,12 @@
 // probes.
 //
 // Measuring never changes what other readers of the image see: objects are evaluated on a private
-// picture of the image (its own value arrays over the image's pixels), reset from a pristine copy
-// kept in the temperature buffer before each evaluation. So two probed documents may measure one
-// image at once, and an evaluation that throws leaves the image as it was.
+// picture of the image (its own value arrays over the image's pixels). Before the first step that
+// may change the picture (an evaluation with filters to run, a search under correction
+// parameters) its values are kept in the temperature buffer, and an evaluation after one that
+// ran filters (or failed part way) starts from that pristine copy again; steps that only read
+// share the picture as it is. So two probed documents may measure one image at once, and an
+// evaluation that throws leaves the image as it was.
 //
 // Flags: bit 0: the filters' outside access refuses probe-value requests (a filter evaluated
 // inside a probe cannot start another probe read); bit 1: objects are evaluated through their own
@@ -74,8 +77,12 @@ public:
 private:
     // Whether an object counts among the probes of a type.
     bool PassesType(const AnaObject* object, int type) const;
-    // The private picture, set back to the image's values.
+    // The private picture, set back to the image's values when something may have changed them.
     CThermo& PreparePicture();
+    // Keeps the picture's values in the buffer, once, before the first step that may change them.
+    void KeepPristineCopy();
+    // Whether evaluating the object may run filters on the picture.
+    bool MayChangePicture(AnaObject& object);
     void PrepareExtremaSpot(AnaObject* spot);
 
     CRefcountPtr<ThermoDocProbedData> m_data;
@@ -100,6 +107,10 @@ private:
     };
     std::vector<CacheEntry> m_cache;
     CThermoPtr m_picture; // private: its own arrays over the image's pixels
+    // Whether the picture's arrays may differ from the image's values (filters ran on them, or an
+    // evaluation or search stopped part way), and whether the buffer holds a copy of those values.
+    bool m_pictureChanged = false;
+    bool m_pristineKept = false;
     int m_evaluations = 0;
 };
 

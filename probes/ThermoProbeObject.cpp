@@ -31,17 +31,20 @@ ThermoProbeObject::ThermoProbeObject(CThermo* image)
     : m_image(image), m_temperatureSet(!image || image->IsTemperatureSelected())
 {}
 
-void ThermoProbeObject::Bind(AnaObject* object, AnaFilterList& filters, bool evaluationFlag,
+bool ThermoProbeObject::Bind(AnaObject* object, AnaFilterList& filters, bool evaluationFlag,
                              FilterOutsideAccess& access, CThermo& picture)
 {
     if (!m_image || !object)
-        return;
+        return false;
     m_object = object;
+    bool changed = false;
     if (AnaFilterList* own = object->GetFilters())
-        EvaluateObjectThroughFiltersInPlace(*own, *object, filters, evaluationFlag, picture, access);
+        changed =
+            EvaluateObjectThroughFiltersInPlace(*own, *object, filters, evaluationFlag, picture, access);
     else
         object->Calculate(picture);
     Update();
+    return changed;
 }
 
 CString ThermoProbeObject::GetName() const

@@ -23,8 +23,9 @@ public:
 
     // Only with an image and an object: binds the object, evaluates it through its own filter
     // list and `filters` on `picture` (the private picture of the measured image) and reads its
-    // results. `evaluationFlag` restricts the evaluation to the object's own list.
-    void Bind(AnaObject* object, AnaFilterList& filters, bool evaluationFlag, FilterOutsideAccess& access,
+    // results. `evaluationFlag` restricts the evaluation to the object's own list. Answers whether
+    // a filter ran on `picture`, so that its arrays may no longer hold the image's values.
+    bool Bind(AnaObject* object, AnaFilterList& filters, bool evaluationFlag, FilterOutsideAccess& access,
               CThermo& picture);
     AnaObject* GetObject() const { return m_object; }
     bool IsTemperatureSet() const { return m_temperatureSet; }

@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace tessaro {
 namespace {
@@ -311,6 +314,119 @@ TEST(ProbedThermoDoc, AnObjectsOwnFilterDoesNotReachTheObjectsMeasuredAfterIt)
                 ASSERT_TRUE(probe->GetValue(code, value));
                 EXPECT_EQ(value, OwnResult(*area, code))
                     << name.GetString() << " code " << code << " copy " << copy;
+            }
+        }
+    }
+}
+
+// What a probe answers for the codes its object has (the value of a spot; minimum, maximum and
+// average of a line or an area), in the temperature set.
+std::vector<double> ProbeValues(const ThermoProbe& probe)
+{
+    std::vector<double> values;
+    const std::vector<int> codes =
+        probe.GetType() == ThermoProbeTypePoint
+            ? std::vector<int>{ThermoProbeMeasurementValue}
+            : std::vector<int>{ThermoProbeMeasurementMin, ThermoProbeMeasurementMax,
+                               ThermoProbeMeasurementAvg};
+    for (const int code : codes) {
+        double value = -1.0;
+        EXPECT_TRUE(probe.GetValue(code, value)) << code;
+        values.push_back(value);
+    }
+    return values;
+}
+
+// Objects over the same pixels, some with filters of their own (a median, a moving average, an
+// emissivity) and some without, measured one after another on one probed document in orders where
+// a filtered object comes before a plain one and after it: each answers exactly what it answers
+// measured alone on a fresh probed document, whose picture no filter has run on yet, and what the
+// document's own object shows. Once with the image's own values, once under a correction of the
+// whole image (its filter then runs for every object).
+TEST(ProbedThermoDoc, FilteredAndPlainObjectsInAnyOrderMeasureAsIfMeasuredAlone)
+{
+    ProbeFixtureDocument fixture;
+    ASSERT_TRUE(fixture.shown);
+    const QRect rect(8, 6, 30, 20);
+    std::map<std::string, AnaObject*> objects;
+    objects["plain area"] =
+        fixture.Add(std::make_unique<AnaHistObj>(fixture.owner, -1, AnaHistObj::KindRect, rect));
+    objects["median area"] =
+        fixture.Add(std::make_unique<AnaHistObj>(fixture.owner, -1, AnaHistObj::KindRect, rect),
+                    FilterCommand::MedianSize3);
+    objects["emissivity area"] =
+        fixture.Add(std::make_unique<AnaHistObj>(fixture.owner, -1, AnaHistObj::KindRect, rect));
+    objects["plain spot"] = fixture.Add(std::make_unique<AnaPointObj>(fixture.owner, -1, QPoint(15, 12)));
+    objects["average spot"] = fixture.Add(std::make_unique<AnaPointObj>(fixture.owner, -1, QPoint(15, 12)),
+                                          FilterCommand::AverageRate3);
+    objects["plain line"] = fixture.Add(std::make_unique<AnaProfObj>(fixture.owner, -1, AnaProfObj::KindLine,
+                                                                     std::vector<QPoint>{{9, 7}, {36, 24}}));
+    CCorrectParameterSet own(*fixture.document.GetThermo());
+    own.SetEmissivity(0.5);
+    own.SetAmbient(40.0);
+    ASSERT_TRUE(ThermoDocCorrection(fixture.document, objects["emissivity area"]).Apply(own, 0));
+    // The filters change what their objects show: a later plain object that saw their pixels
+    // would differ.
+    const auto shown = [&](const char* key) {
+        std::vector<double> values;
+        for (const int code :
+             {ThermoProbeMeasurementMin, ThermoProbeMeasurementMax, ThermoProbeMeasurementAvg})
+            values.push_back(OwnResult(*objects[key], code));
+        return values;
+    };
+    ASSERT_NE(shown("median area"), shown("plain area"));
+    ASSERT_NE(shown("emissivity area"), shown("plain area"));
+    ASSERT_NE(shown("average spot"), shown("plain spot"));
+
+    const std::vector<std::vector<std::string>> orders = {
+        {"median area", "plain area"},
+        {"plain area", "median area"},
+        {"emissivity area", "plain area", "median area", "plain area"},
+        {"plain spot", "average spot", "plain spot"},
+        {"average spot", "plain line", "emissivity area", "plain spot", "median area", "plain line"},
+        {"plain line", "plain spot", "plain area", "average spot", "emissivity area"},
+    };
+    for (const bool corrected : {false, true}) {
+        if (corrected) {
+            CCorrectParameterSet whole(*fixture.document.GetThermo());
+            whole.SetEmissivity(0.8);
+            whole.SetAmbient(10.0);
+            ASSERT_TRUE(ThermoDocCorrection(fixture.document).Apply(whole, 0));
+        }
+        CRefcountPtr<ThermoDocProbedData> data(new ThermoDocProbedDataRef(fixture.document, false));
+        const auto nameOf = [&](const std::string& key) {
+            const AnaObject* object = objects.at(key);
+            return CString(IsSpotObject(object)   ? "point "
+                           : IsAreaObject(object) ? "area "
+                                                  : "line ") +
+                   object->GetLabelText(false);
+        };
+        std::map<std::string, std::vector<double>> alone;
+        for (const auto& [key, object] : objects) {
+            CRefcountPtr<ProbedThermoImage> fresh =
+                CreateProbedThermoDoc(data.Get(), fixture.document.GetThermo(), nullptr, 0);
+            const ThermoProbe* probe = fresh->FindProbe(nameOf(key));
+            ASSERT_NE(probe, nullptr) << key;
+            alone[key] = ProbeValues(*probe);
+            EXPECT_EQ(alone[key].front(),
+                      OwnResult(*object, IsSpotObject(object) ? ThermoProbeMeasurementValue
+                                                              : ThermoProbeMeasurementMin))
+                << key << " corrected " << corrected;
+        }
+        for (const int flags : {0, ProbedThermoDoc::FlagNoCache}) {
+            for (const std::vector<std::string>& order : orders) {
+                // One buffer for the whole order, as the automation's session keeps one.
+                CRefcountPtr<ThermoDocProbeTempBuffer> buffer(new ThermoDocProbeTempBuffer);
+                CRefcountPtr<ProbedThermoImage> probed =
+                    CreateProbedThermoDoc(data.Get(), fixture.document.GetThermo(), buffer.Get(), flags);
+                std::string trail;
+                for (const std::string& key : order) {
+                    trail += key + ", ";
+                    const ThermoProbe* probe = probed->FindProbe(nameOf(key));
+                    ASSERT_NE(probe, nullptr) << trail;
+                    EXPECT_EQ(ProbeValues(*probe), alone[key])
+                        << trail << "corrected " << corrected << " flags " << flags;
+                }
             }
         }
     }
