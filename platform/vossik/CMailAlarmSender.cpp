@@ -4,7 +4,6 @@
 #include "platform/vossik/MailAlarmFrequencyLimiter.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include <curl/curl.h>
 
@@ -148,10 +147,7 @@ int CMailAlarmSender::Send(const MailAlarmMessage& message) const
     curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients.get());
 
     curl_slist* lines = nullptr;
-    lines = Append(
-        lines,
-        "Date: " +
-            QLocale::c().toString(QDateTime::currentDateTime(), "ddd, dd MMM yyyy hh:mm:ss t").toLatin1());
+    lines = Append(lines, "Date: " + QDateTime::currentDateTimeUtc().toString(Qt::RFC2822Date).toLatin1());
     lines = Append(lines, "From: " + from);
     lines = Append(lines, "To: " + to);
     lines = Append(lines, "Subject: " + EncodeSubject(message.subject));
