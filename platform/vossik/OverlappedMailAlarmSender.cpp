@@ -56,13 +56,16 @@ void OverlappedMailAlarmSender::Run()
             m_pending.reset();
         }
         const int code = m_sender.Send(mail.message);
+        {
+            // Free before the result is told, so that a handler (or whoever waits for the result)
+            // may send the next e-mail at once; results of this thread still come in order.
+            const std::scoped_lock lock(m_mutex);
+            m_busy = false;
+        }
         if (code == 0)
             m_handler->OnMailSent(mail.addresses, mail.message.subject);
         else
             m_handler->OnMailFailed(mail.addresses, mail.message.subject, code + CurlCodeOffset);
-        // Free only after the result, so that results come in the order of the e-mails.
-        const std::scoped_lock lock(m_mutex);
-        m_busy = false;
     }
 }
 
