@@ -1,5 +1,6 @@
 #include "automation/CalvetroActionRoutineFactory.h"
 
+#include "automation/ActionRoutineEmail.h"
 #include "automation/ActionRoutineImageSubtraction.h"
 #include "automation/ActionRoutinePTZ.h"
 #include "automation/ActionRoutinePython.h"
@@ -13,6 +14,7 @@ namespace tessaro {
 CalvetroActionRoutineFactory::CalvetroActionRoutineFactory()
     : m_members{CRefcountPtr<ActionRoutineFactory>(new ActionRoutineImageSubtractionFactory()),
                 CRefcountPtr<ActionRoutineFactory>(new ActionRoutineSnapshotFactory()),
+                CRefcountPtr<ActionRoutineFactory>(new ActionRoutineEmailFactory()),
                 CRefcountPtr<ActionRoutineFactory>(new ActionRoutinePTZFactory()),
                 CRefcountPtr<ActionRoutineFactory>(new ActionRoutinePythonFactory())}
 {}

@@ -2,6 +2,7 @@
 // get the frame's probed image; activation compiles scripts and checks module files; a busy
 // interpreter skips the execution with the aggregated error.
 #include "automation/ActionRoutinePython.h"
+#include "acquisition/CalvetroActionRoutineExe.h"
 #include "app/SystemLog.h"
 #include "app/SystemLogOutput.h"
 #include "automation/CalvetroActionRoutineFactory.h"

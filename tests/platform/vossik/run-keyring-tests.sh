@@ -12,7 +12,7 @@ if [ -z "${CALVETRO_KEYRING_INNER:-}" ]; then
     HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" \
         CALVETRO_KEYRING_INNER=1 timeout 120 dbus-run-session -- "$0" "$@"
     # The keyring keeps secrets encrypted: no clear-text marker anywhere in the home.
-    if grep -r -a -l "unusual stream secret" "$home"; then
+    if grep -r -a -l -E "unusual (stream|mail) secret" "$home"; then
         echo "a clear-text password was written" >&2
         exit 1
     fi
