@@ -3,12 +3,16 @@
 // ends and bad names are refused with the property to focus, the extra entry of a vanished image
 // panel, the in-use mark of ports, and the time shift's lower limit.
 #include "devices/ActuatorProps.h"
+#include "devices/ActuatorPropsDialog.h"
 #include "devices/AnalogActuator.h"
 #include "devices/AnalogActuatorProps.h"
 #include "platform/dravune/SettingsProfileFile.h"
 #include "platform/zentaro/ActionConditionImageHeader.h"
 #include "platform/zentaro/ActionConditionSet.h"
 #include "platform/zentaro/SimulatedDAQDevice.h"
+
+#include <QLineEdit>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +190,39 @@ TEST_F(MeasurementOutputPropsTest, PortsUsedElsewhereAreMarked)
     const auto props = Props({{"Valve", 1}});
     EXPECT_EQ(props->GetOutputPortProp()->GetText(), "Valve (in use)");
     EXPECT_EQ(props->GetSelectedOutputPort(), "Valve");
+}
+
+TEST_F(MeasurementOutputPropsTest, TheDialogKeepsRefusedInputOpenAndBuildsANewOutput)
+{
+    const auto props = Props();
+    props->GetNameProp().SetValue("");
+    std::vector<std::string> warnings;
+    const ActuatorPtr edited(new AnalogActuator(output));
+    ActuatorPropsDialog dialog(edited, props, nullptr, nullptr,
+                               [&](const CString& text) { warnings.push_back(text.str()); });
+    EXPECT_EQ(dialog.windowTitle(), "Measurement Output");
+    dialog.show();
+    EXPECT_EQ(dialog.GetView()->model()->rowCount(), 10);
+    props->GetOutputPortProp()->SetSelection(2); // a port without a range: two rows fewer
+    EXPECT_EQ(dialog.GetView()->model()->rowCount(), 8);
+
+    dialog.accept();
+    EXPECT_EQ(dialog.GetResult(), nullptr);
+    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.GetView()->currentIndex().row(), AnalogActuatorProps::RowName);
+
+    // The name's editor is open again: the user types the new name into it.
+    if (auto* editor = dialog.GetView()->findChild<QLineEdit*>())
+        editor->setText("\"Oven 2\"");
+    else
+        props->GetNameProp().SetValue("Oven 2");
+    dialog.accept();
+    ASSERT_NE(dialog.GetResult(), nullptr);
+    EXPECT_EQ(dialog.GetResult()->GetDisplayName(), "Oven 2");
+    EXPECT_EQ(dialog.GetResult()->GetOutputPort(), "Fan");
+    EXPECT_EQ(edited->GetDisplayName(), "Oven"); // never changed in place
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST(ActuatorPropsPanels, AVanishedPanelAppliesOnlyWithoutAComposition)
