@@ -62,6 +62,8 @@ void AnalogActuatorController::Start(bool wait, ProcessControlSession& session,
             if (const AnalogActuator* output = set->GetAnalog(i))
                 m_values.push_back({output->GetName(), ActionMeasurement::Undef, output->GetOutputUnit()});
     }
+    if (UsesDAQOutputs())
+        mode.AddDeviceUser(*this);
     m_follower.Enable(m_services.liveDocument ? m_services.liveDocument() : nullptr);
     if (m_services.log)
         m_services.log->Info(TranslateText("TA001834", "Analog actuator controller started."),
@@ -87,8 +89,10 @@ void AnalogActuatorController::Stop()
     }
     m_follower.Disable();
     UnbindOutputs(*set);
+    ProcessControlMode& mode = m_services.mode();
+    mode.RemoveDeviceUser(*this);
     if (pool)
-        m_services.mode().ReleaseDAQDevicePool(pool);
+        mode.ReleaseDAQDevicePool(pool);
     NotifySinks(&AnalogActuatorControllerEventSink::OnControllerStopped, *this);
     if (m_services.log)
         m_services.log->Info(TranslateText("TA001835", "Analog actuator controller stopped."),
@@ -99,6 +103,12 @@ bool AnalogActuatorController::IsRunning() const
 {
     CLock2 lock(&m_mutex);
     return m_set != nullptr;
+}
+
+bool AnalogActuatorController::UsesDAQOutputs() const
+{
+    CLock2 lock(&m_mutex);
+    return m_pool != nullptr;
 }
 
 AnalogActuatorSetPtr AnalogActuatorController::GetSet() const

@@ -29,6 +29,7 @@
 // on the starting or stopping thread.
 #include "acquisition/ThermoDocRealtimeSupply.h"
 #include "acquisition/ThermoDocRealtimeSupplyEventSink.h"
+#include "automation/ProcessControlMode.h"
 #include "devices/AnalogActuator.h"
 #include "platform/dravune/EventSource.h"
 #include "platform/dravune/Lock.h"
@@ -41,7 +42,6 @@
 namespace tessaro {
 
 class AnalogActuatorController;
-class ProcessControlMode;
 class ProcessControlSession;
 class SystemLog;
 class ThermoDoc;
@@ -55,7 +55,8 @@ public:
 };
 
 class AnalogActuatorController final : public EventSourceT<AnalogActuatorControllerEventSink>,
-                                       public ThermoDocRealtimeSupplyEventSink
+                                       public ThermoDocRealtimeSupplyEventSink,
+                                       public ProcessControlDeviceUser
 {
 public:
     // What the controller needs of the program; Program gives the program's.
@@ -89,6 +90,9 @@ public:
     // The status and the values of the last processing frame (copies).
     int GetUpdateStatus() const;
     std::vector<AnalogOutputValue> GetValues() const;
+
+    // While it runs with a DAQ pool share, the controller tells the mode that it uses the outputs.
+    bool UsesDAQOutputs() const override;
 
     // Processing frames only: updates the outputs, then attaches status and values to the frame.
     void OnFrameProcessed(RealtimeSupply* supply, ProcessFrameArgs* args) override;

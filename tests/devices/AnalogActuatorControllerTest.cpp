@@ -154,14 +154,15 @@ protected:
             return nullptr;
         m_device = dynamic_cast<SimulatedDAQDevice*>(pool.Get());
         mode->ReleaseDAQDevicePool(pool);
-        return m_device;
+        return m_device.Get();
     }
 
-    // "port=value" of every write so far.
+    // "port=value" of every write so far to the mode's pool (the last one seen once it is gone).
     std::vector<std::string> Writes()
     {
         std::vector<std::string> texts;
-        if (!m_device && !Device())
+        Device();
+        if (!m_device)
             return texts;
         for (const SimulatedDAQDevice::OutputWrite& write : m_device->GetWrites())
             if (!write.byWatchdog)
@@ -288,15 +289,14 @@ TEST_F(AnalogActuatorControllerTest, StatusFollowsTheUpdateConditions)
         SCOPED_TRACE(c.what);
         AnalogActuatorSetPtr set = TwoOutputs(c.personal);
         set->SetAlterOutputsCondition(c.general);
-        const std::size_t before = Writes().size();
         controller->Start(false, *session, set);
+        EXPECT_TRUE(mode->IsDAQInUse(false, true));
         int status = -1;
         const CThermoPtr frame = Frame(c.states);
         EXPECT_EQ(Attached(*frame, &status), c.attached);
         EXPECT_EQ(status, c.status);
-        std::vector<std::string> writes = Writes();
-        writes.erase(writes.begin(), writes.begin() + std::ptrdiff_t(std::min(before, writes.size())));
-        EXPECT_EQ(writes, c.writes);
+        // Each start takes a new pool: the writes are this case's.
+        EXPECT_EQ(Writes(), c.writes);
         controller->Stop();
     }
 }
