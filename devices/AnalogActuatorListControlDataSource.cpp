@@ -112,7 +112,7 @@ void AnalogActuatorListControlDataSource::RefreshFromFrame(const CThermo& frame)
             NotifyListChange();
             return;
         }
-        if (!SameValue(m_rows[i].value, m_previous[i].value) || m_rows[i].unit != m_previous[i].unit)
+        if (!SameValue(m_rows[i].value, m_previous[i].value))
             NotifyItemChange(int(i) + 1);
     }
 }

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-namespace tessaro {
+namespace tessaro::measurement_outputs_controller_test {
 namespace {
 
 // Analog outputs: "Valve" 4 to 20 mA, "Fan" 0 to 10 V, "Free" without a range; a digital "Lamp".
@@ -407,7 +407,8 @@ TEST_F(AnalogActuatorControllerTest, AutomaticStartSteps)
     // A stored set with one output: loaded with its measurement, started.
     AnalogActuatorSet stored;
     stored.Append(Output("Oven", "Valve", "point 1 val"));
-    CRefcountPtr<SettingsProfile> section(new SettingsProfileFile(QStringLiteral("p.pproj"), QByteArray()));
+    CRefcountPtr<SettingsProfile> section(
+        new SettingsProfileFile(QStringLiteral("p.pproj"), QByteArray("calvetro-stream 1\n")));
     section->SetString(ActuatorSet::ListKey, stored.SaveToText());
     AnalogActuatorSetPtr set;
     ASSERT_TRUE(AnalogActuatorsLoad(*session, section.Get(), &log, set));
@@ -440,4 +441,4 @@ TEST_F(AnalogActuatorControllerTest, AutomaticStartSteps)
 }
 
 } // namespace
-} // namespace tessaro
+} // namespace tessaro::measurement_outputs_controller_test

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace tessaro {
+namespace tessaro::measurement_outputs_model_test {
 namespace {
 
 // ---- ScaleValue -----------------------------------------------------------------------------------
@@ -57,7 +57,7 @@ TEST(AnalogActuatorScale, MapsMeasuredValuesOntoTheOutputRange)
         {"unit's undefined value uses the default", 0, 100, 0, 10, 25, MeasurementUnitTemperature,
          ValueUndef(MeasurementUnitTemperature), 2.5},
         {"a tiny real value is not the marker", 0, 1, 0, 10, 0.5, MeasurementUnitNumber,
-         std::numeric_limits<double>::denorm_min() * 2, 0},
+         std::numeric_limits<double>::denorm_min() * 2, std::numeric_limits<double>::denorm_min() * 20},
         {"no port: the value as measured", 0, 100, 0, -1, 0, MeasurementUnitNumber, 123.5, 123.5},
         {"no port, undefined: the default as measured", 0, 100, 0, -1, 7, MeasurementUnitNumber, undef, 7},
         {"degenerate output range writes nothing", 0, 100, 5, 5, 0, MeasurementUnitNumber, 50, undef},
@@ -219,7 +219,7 @@ TEST(ActuatorSetStorage, RoundTripsKeepKindsOrderAndFields)
         set.SetAlterOutputsCondition(c.condition);
 
         CRefcountPtr<SettingsProfile> section(
-            new SettingsProfileFile(QStringLiteral("p.pproj"), QByteArray()));
+            new SettingsProfileFile(QStringLiteral("p.pproj"), QByteArray("calvetro-stream 1\n")));
         section->SetString(ActuatorSet::ListKey, set.SaveToText());
         AnalogActuatorSet read;
         read.Append(Output("stale")); // loading replaces what the set held
@@ -232,7 +232,7 @@ TEST(ActuatorSetStorage, MissingOrEmptyListGivesAnEmptySetWithTheConstantTrueCon
 {
     for (const char* stored : {static_cast<const char*>(nullptr), ""}) {
         CRefcountPtr<SettingsProfile> section(
-            new SettingsProfileFile(QStringLiteral("p.pproj"), QByteArray()));
+            new SettingsProfileFile(QStringLiteral("p.pproj"), QByteArray("calvetro-stream 1\n")));
         if (stored)
             section->SetString(ActuatorSet::ListKey, stored);
         AnalogActuatorSet set;
@@ -420,4 +420,4 @@ TEST(AnalogActuator, ListColumns)
 }
 
 } // namespace
-} // namespace tessaro
+} // namespace tessaro::measurement_outputs_model_test

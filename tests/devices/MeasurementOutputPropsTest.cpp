@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace tessaro {
+namespace tessaro::measurement_outputs_props_test {
 namespace {
 
 constexpr const char* DAQKeys = R"(calvetro-stream 1
@@ -51,16 +51,16 @@ protected:
     MeasurementOutputPropsTest()
     {
         std::vector<CString> errors;
-        device = SimulatedDAQDevice::Create(
-            *CRefcountPtr<SettingsProfile>(new SettingsProfileFile(QStringLiteral("daq.pproj"), DAQKeys)),
-            errors);
+        device = SimulatedDAQDevice::Create(*CRefcountPtr<SettingsProfile>(new SettingsProfileFile(
+                                                QStringLiteral("daq.pproj"), QByteArray(DAQKeys))),
+                                            errors);
         EXPECT_TRUE(errors.empty());
         CRefcountPtr<ActionCondition> hot(new ActionConditionImageHeader());
         hot->SetName("Hot");
         conditions->Add(hot);
 
         output.SetName("Oven");
-        output.SetMeasurement("point 1 max");
+        output.SetMeasurement("area 1 max");
         output.SetMeasurementUnit(MeasurementUnitTemperature);
         output.SetMeasurementTime(2);
         output.SetRange(10, 90);
@@ -105,7 +105,7 @@ TEST_F(MeasurementOutputPropsTest, AnOutputWhoseObjectIsGoneAppliesUnchanged)
     CString message;
     ASSERT_TRUE(props->ApplyTo(applied, index, message)) << index;
     EXPECT_EQ(applied.GetName(), "Oven");
-    EXPECT_EQ(applied.GetMeasurement(), "point 1 max");
+    EXPECT_EQ(applied.GetMeasurement(), "area 1 max");
     EXPECT_EQ(applied.GetMeasurementUnit(), MeasurementUnitTemperature);
     EXPECT_DOUBLE_EQ(applied.GetMeasurementTime(), 2);
     EXPECT_DOUBLE_EQ(applied.GetRangeMin(), 10);
@@ -212,11 +212,18 @@ TEST_F(MeasurementOutputPropsTest, TheDialogKeepsRefusedInputOpenAndBuildsANewOu
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.GetView()->currentIndex().row(), AnalogActuatorProps::RowName);
 
-    // The name's editor is open again: the user types the new name into it.
-    if (auto* editor = dialog.GetView()->findChild<QLineEdit*>())
-        editor->setText("\"Oven 2\"");
-    else
+    // The name's editor is open again: the user types the new name into it (closed editors
+    // linger hidden until the event loop deletes them).
+    QLineEdit* open = nullptr;
+    for (QLineEdit* editor : dialog.GetView()->findChildren<QLineEdit*>())
+        if (editor->isVisible())
+            open = editor;
+    if (open) {
+        open->setText("\"Oven 2\"");
+    } else {
+        dialog.CommitEdits();
         props->GetNameProp().SetValue("Oven 2");
+    }
     dialog.accept();
     ASSERT_NE(dialog.GetResult(), nullptr);
     EXPECT_EQ(dialog.GetResult()->GetDisplayName(), "Oven 2");
@@ -257,4 +264,4 @@ TEST(ActuatorPropsPanels, AVanishedPanelAppliesOnlyWithoutAComposition)
 }
 
 } // namespace
-} // namespace tessaro
+} // namespace tessaro::measurement_outputs_props_test

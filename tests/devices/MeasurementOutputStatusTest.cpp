@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace tessaro {
+namespace tessaro::measurement_outputs_status_test {
 namespace {
 
 // What the list's listeners were told, as text.
@@ -191,4 +191,4 @@ TEST(AnalogActuatorStatusDialog, ShownWhileTheControllerRuns)
 }
 
 } // namespace
-} // namespace tessaro
+} // namespace tessaro::measurement_outputs_status_test

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace tessaro {
+namespace tessaro::measurement_outputs_page_test {
 namespace {
 
 constexpr const char* DAQKeys = R"(calvetro-stream 1
@@ -276,4 +276,4 @@ TEST_F(MeasurementOutputsPageTest, StartAddsTheMeasurementsAndRunsTheController)
 }
 
 } // namespace
-} // namespace tessaro
+} // namespace tessaro::measurement_outputs_page_test

@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     WinAppRegistry::SetProfilePath(home.filePath("profile.ini"));
 
     CRefcountPtr<SettingsProfile> project(
-        new SettingsProfileFile(QStringLiteral("project.pproj"), ProjectText));
+        new SettingsProfileFile(QStringLiteral("project.pproj"), QByteArray(ProjectText)));
     ProcessControlMode::Environment env;
     env.sharedSection = [&](const CString& name) {
         return CRefcountPtr<SettingsProfile>(new SettingsProfileSection(project, name));
