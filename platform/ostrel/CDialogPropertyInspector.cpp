@@ -250,8 +250,10 @@ void CDialogPropertyInspector::SetFirstColumnWidth(int dialogUnits)
 {
     m_firstColumn = dialogUnits;
     const int averageCharacter = fontMetrics().averageCharWidth();
-    // A horizontal dialog unit is a quarter of the average character width.
-    m_view->setColumnWidth(0, std::max(40, dialogUnits * averageCharacter / 4));
+    // A horizontal dialog unit is a quarter of the average character width; the captions get
+    // at least the room they need.
+    m_view->resizeColumnToContents(0);
+    m_view->setColumnWidth(0, std::max({40, dialogUnits * averageCharacter / 4, m_view->columnWidth(0)}));
 }
 
 void CDialogPropertyInspector::OnPropEvent(IProp& source, const CPropEventData& event)

@@ -94,7 +94,7 @@ int main(int argc, char** argv)
     AnalogActuatorController controller(services);
 
     AnalogActuatorSetPtr set(new AnalogActuatorSet);
-    set->Append(Output("Oven", "Valve", "point 1 max"));
+    set->Append(Output("Oven", "Valve", "point 1 val"));
     set->Append(Output("Belt", "Fan", "area 1 avg"));
     CRefcountPtr<SettingsProfile> section(
         new SettingsProfileSection(project, AnalogActuatorSet::SectionName));
