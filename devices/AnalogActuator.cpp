@@ -59,9 +59,11 @@ const ThermoProbeNameConverter& ProbeNameConverter()
     return converter;
 }
 
+// A value that is not a number counts as none too, so that it never reaches a port.
 bool IsNoMeasuredValue(e_MeasurementUnit unit, double value)
 {
-    return IsNoValue(value) || value == ActionMeasurement::Undef || IsValueUndef(unit, value);
+    return IsNoValue(value) || value == ActionMeasurement::Undef || IsValueUndef(unit, value) ||
+           std::isnan(value);
 }
 
 } // namespace

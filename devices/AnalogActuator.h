@@ -103,8 +103,8 @@ public:
     // time is `frameTime` less that shift. False when the source has no value.
     bool Measure(const ThermoProbeValueSource& source, const QDateTime& frameTime, double& value,
                  QDateTime& time) const;
-    // The measured value (ActionMeasurement::Undef, the no-value marker or the unit's undefined
-    // value mean none: the default value is taken) scaled onto the output range, clamped to it;
+    // The measured value (ActionMeasurement::Undef, the no-value marker, the unit's undefined
+    // value or a NaN mean none: the default value is taken) scaled onto the output range, clamped to it;
     // without an output range the value itself in display units; ActionMeasurement::Undef for an
     // empty output range; the output minimum for an empty measurement range.
     double ScaleValue(double measured) const;
