@@ -18,6 +18,7 @@
 #include "automation/UnattendedRecorderStatusDialog.h"
 #include "automation/UnattendedTrendRecorderStatusDialog.h"
 #include "document/ThermoDoc.h"
+#include "platform/dravune/KeyedRegistry.h"
 #include "platform/norvaly/NorvalyProcessingMark.h"
 #include "platform/ostrel/DockingPaneManager.h"
 
@@ -145,6 +146,21 @@ ProcessControlPanel::~ProcessControlPanel()
     m_services.mode->GetEventSource().RemoveSink(*this);
 }
 
+namespace {
+
+KeyedRegistry<ProcessControlPanel::PaneMaker, int>& PaneMakers()
+{
+    static KeyedRegistry<ProcessControlPanel::PaneMaker, int> registry("Automation panel pane");
+    return registry;
+}
+
+} // namespace
+
+bool ProcessControlPanel::AddPaneMaker(int id, PaneMaker maker)
+{
+    return PaneMakers().Add(id, std::move(maker));
+}
+
 int ProcessControlPanel::OnCreate()
 {
     if (CRolloutContainer::OnCreate() == -1)
@@ -165,6 +181,11 @@ int ProcessControlPanel::OnCreate()
                 ShowPane(paneFrameTag, false);
         });
         AddPane(paneFrameTag, frameTag, TranslateText("TA001786", "Frame Tag").toQString(), 0);
+    }
+    // The output rules' panes, hidden until their controllers run.
+    for (const auto& [id, maker] : PaneMakers().GetEntries()) {
+        if (QWidget* pane = maker.make ? maker.make(*this) : nullptr)
+            AddPane(id, pane, TranslateText(maker.captionKey, maker.captionText).toQString(), PaneExpanded);
     }
     // The recorders' panes: the image recorder's while it runs, the trend recorder's while it is
     // attached to a live document. Each asks for itself.

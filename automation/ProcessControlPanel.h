@@ -54,10 +54,25 @@ public:
     {
         paneStatus = 1,
         paneFrameTag = 2,
+        paneAnalogOutputs = 4,
         paneConditions = 5,
         paneImageRecorder = 6,
         paneTrendRecorder = 7,
     };
+
+    // A pane that a higher layer adds to every panel: its caption (text key and English text)
+    // and a maker that creates the pane window for the panel (null: no pane). The panel owns the
+    // window; it is added hidden, between the Frame Tag pane and the Conditions pane, in id order.
+    struct PaneMaker
+    {
+        const char* captionKey = "";
+        const char* captionText = "";
+        std::function<QWidget*(ProcessControlPanel& panel)> make;
+
+        bool operator==(const PaneMaker& other) const { return captionKey == other.captionKey; }
+    };
+    // Registers the maker of pane `id` (refused when the id has one). Call at start-up.
+    static bool AddPaneMaker(int id, PaneMaker maker);
     // The panel's timer that brings docking pane 7 to view, and its delay.
     static constexpr int kShowPaneTimer = 24;
     static constexpr int kShowPaneDelayMs = 10;

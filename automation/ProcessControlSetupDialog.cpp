@@ -17,6 +17,7 @@
 #include "automation/UnattendedImageRecorder.h"
 #include "automation/UnattendedRecorderSetupDialog.h"
 #include "automation/UnattendedTrendRecorderSetupDialog.h"
+#include "platform/dravune/KeyedRegistry.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/framework/CWaitCursor.h"
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <utility>
 
 namespace tessaro {
@@ -161,29 +163,70 @@ bool ProcessControlSetupDialog::OnInitDialog()
     return true;
 }
 
+namespace {
+
+KeyedRegistry<ProcessControlSetupDialog::PageMaker, int>& PageMakers()
+{
+    static KeyedRegistry<ProcessControlSetupDialog::PageMaker, int> registry("Automation setup page");
+    return registry;
+}
+
+} // namespace
+
+bool ProcessControlSetupDialog::AddPageMaker(int listPosition, PageMaker maker)
+{
+    return PageMakers().Add(listPosition, std::move(maker));
+}
+
 void ProcessControlSetupDialog::CreatePages()
 {
-    AddPage(new ActionConditionsSetupDialog(*this, ActionConditionsSetupDialog::ProgramEnvironment(m_mode)),
-            StartConditions);
-    AddPage(new ActionRoutinesSetupDialog(*this, m_mode), StartActions);
-    auto* recorderPage = new UnattendedRecorderSetupDialog(*this);
-    // Starting hands the page's settings to the mode's unattended image recorder.
-    recorderPage->SetRecorderStart([this](const ImageRecorderParameters& parameters) {
-        m_mode.GetUnattendedImageRecorder().Start(parameters);
-    });
-
-    AddPage(recorderPage, StartImageRecorder);
-    auto* trendPage = new UnattendedTrendRecorderSetupDialog(*this);
-    // Starting hands the page's settings to the mode's unattended trend recorder.
-    trendPage->SetRecorderStart([this](const UnattendedTrendRecorderParameters& parameters) {
-        auto* modules = dynamic_cast<ProcessControlProgramModules*>(&m_mode.GetModules());
-        if (!modules)
-            throw CCustomException("The trend recorder is not available.");
-        modules->GetUnattendedTrendRecorder().Start(parameters);
-    });
-    AddPage(trendPage, StartTrendRecorder);
-    AddPage(new ImageStreamerSetupDialog(this, ImageStreamerSetupDialog::ProgramEnvironment(m_mode)),
-            StartStreaming);
+    // The pages of this layer and those registered by higher ones, in list order.
+    std::map<int, PageMaker> pages = {
+        {ListConditions,
+         {StartConditions,
+          [this](ProcessControlSetupDialog&) -> ProcessControlSetupPage* {
+              return new ActionConditionsSetupDialog(*this,
+                                                     ActionConditionsSetupDialog::ProgramEnvironment(m_mode));
+          }}},
+        {ListActions,
+         {StartActions,
+          [this](ProcessControlSetupDialog&) -> ProcessControlSetupPage* {
+              return new ActionRoutinesSetupDialog(*this, m_mode);
+          }}},
+        {ListImageRecorder,
+         {StartImageRecorder,
+          [this](ProcessControlSetupDialog&) -> ProcessControlSetupPage* {
+              auto* recorderPage = new UnattendedRecorderSetupDialog(*this);
+              // Starting hands the page's settings to the mode's unattended image recorder.
+              recorderPage->SetRecorderStart([this](const ImageRecorderParameters& parameters) {
+                  m_mode.GetUnattendedImageRecorder().Start(parameters);
+              });
+              return recorderPage;
+          }}},
+        {ListTrendRecorder,
+         {StartTrendRecorder,
+          [this](ProcessControlSetupDialog&) -> ProcessControlSetupPage* {
+              auto* trendPage = new UnattendedTrendRecorderSetupDialog(*this);
+              // Starting hands the page's settings to the mode's unattended trend recorder.
+              trendPage->SetRecorderStart([this](const UnattendedTrendRecorderParameters& parameters) {
+                  auto* modules = dynamic_cast<ProcessControlProgramModules*>(&m_mode.GetModules());
+                  if (!modules)
+                      throw CCustomException("The trend recorder is not available.");
+                  modules->GetUnattendedTrendRecorder().Start(parameters);
+              });
+              return trendPage;
+          }}},
+        {ListStreaming,
+         {StartStreaming,
+          [this](ProcessControlSetupDialog&) -> ProcessControlSetupPage* {
+              return new ImageStreamerSetupDialog(this, ImageStreamerSetupDialog::ProgramEnvironment(m_mode));
+          }}},
+    };
+    for (auto& [position, maker] : PageMakers().GetEntries())
+        pages.emplace(position, std::move(maker));
+    for (const auto& [position, maker] : pages)
+        if (ProcessControlSetupPage* page = maker.make ? maker.make(*this) : nullptr)
+            AddPage(page, maker.startPosition);
 }
 
 void ProcessControlSetupDialog::showEvent(QShowEvent* event)

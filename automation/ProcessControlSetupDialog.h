@@ -91,6 +91,35 @@ public:
         StartLast = std::numeric_limits<int>::max(),
     };
 
+    // Places of the pages in the page list.
+    enum ListPosition : int
+    {
+        ListConditions = 1,
+        ListAlarms,
+        ListMeasurementOutputs,
+        ListActions,
+        ListImageRecorder,
+        ListTrendRecorder,
+        ListStreaming,
+        ListShutter,
+        ListPTZ,
+        ListPython,
+        ListGeneral,
+    };
+
+    // A page that a higher layer adds to every setup dialog (the devices layer's output pages):
+    // its start position and a maker that creates the page for the dialog.
+    struct PageMaker
+    {
+        int startPosition = StartLast;
+        std::function<ProcessControlSetupPage*(ProcessControlSetupDialog& dialog)> make;
+
+        bool operator==(const PageMaker& other) const { return startPosition == other.startPosition; }
+    };
+    // Registers the maker of the page at list position `listPosition` (refused when the position
+    // has one). Call at start-up.
+    static bool AddPageMaker(int listPosition, PageMaker maker);
+
     // Profile section and values of the placement and the selected page.
     static constexpr const char* kProfileSection = "Windows\\ProcessControlSetupDialog";
     static constexpr const char* kPlacementKey = "Placement";

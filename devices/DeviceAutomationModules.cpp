@@ -1,10 +1,21 @@
 #include "devices/DeviceAutomationModules.h"
 
+#include "app/Project.h"
+#include "app/SystemLog.h"
+#include "automation/ProcessControlPanel.h"
+#include "devices/AnalogActuatorSetupDialog.h"
+#include "devices/AnalogActuatorStatusDialog.h"
+
+#include <memory>
+#include <utility>
+
 namespace tessaro {
 
 bool DeviceAutomationModules::AnalogActuatorsLoad(ProcessControlSession& session)
 {
-    return tessaro::AnalogActuatorsLoad(m_analogActuators, session);
+    const CRefcountPtr<SettingsProfile> section =
+        Project::Instance().GetSection(AnalogActuatorSet::SectionName);
+    return tessaro::AnalogActuatorsLoad(session, section.Get(), &SystemLog::Instance(), m_analogSet);
 }
 
 bool DeviceAutomationModules::PythonAutomationAutoStart(ProcessControlSession& session)
@@ -19,7 +30,9 @@ bool DeviceAutomationModules::AlarmActuatorsLoadAndAutoStart()
 
 bool DeviceAutomationModules::AnalogActuatorsAutoStart(ProcessControlSession& session)
 {
-    return tessaro::AnalogActuatorsAutoStart(m_analogActuators, session);
+    // The set of the loading step is handed over once.
+    const AnalogActuatorSetPtr set = std::exchange(m_analogSet, nullptr);
+    return tessaro::AnalogActuatorsAutoStart(m_analogActuators, session, set, &SystemLog::Instance());
 }
 
 bool DeviceAutomationModules::ShutterAutomationAutoStart()
@@ -54,6 +67,7 @@ void DeviceAutomationModules::StopAlarmActuatorController()
 
 void DeviceAutomationModules::StopAnalogActuatorController()
 {
+    m_analogSet = nullptr;
     m_analogActuators.Stop();
 }
 
@@ -77,11 +91,44 @@ void DeviceAutomationModules::ResetAndReleaseDAQ()
     m_systemHealthMonitor.ResetAndReleaseDAQ();
 }
 
-void InstallDeviceAutomationModules()
+namespace {
+
+DeviceAutomationModules& ProgramModules()
 {
     // Goes after main returns, when the process-control mode is long gone.
     static DeviceAutomationModules modules;
-    ProcessControlDeviceModules::Register(&modules);
+    return modules;
+}
+
+} // namespace
+
+void InstallDeviceAutomationModules()
+{
+    ProcessControlDeviceModules::Register(&ProgramModules());
+    RegisterAnalogActuatorSetupPage();
+    // Pane 4 of the automation panel: the values of the measurement outputs while they run.
+    ProcessControlPanel::PaneMaker pane;
+    pane.captionKey = "TA001259";
+    pane.captionText = "Measurement Outputs";
+    pane.make = [](ProcessControlPanel& panel) -> QWidget* {
+        auto status = std::make_unique<AnalogActuatorStatusDialog>(GetProgramAnalogActuatorController(),
+                                                                   panel.GetServices().isRealtimeModeLive);
+        if (!status->Create(&panel, 1, QRect(0, 0, 100, 100)))
+            return nullptr;
+        status->SetPaneVisibilityHook([&panel](bool show) {
+            if (show)
+                panel.ShowStatusPane(ProcessControlPanel::paneAnalogOutputs);
+            else
+                panel.ShowPane(ProcessControlPanel::paneAnalogOutputs, false);
+        });
+        return status.release();
+    };
+    ProcessControlPanel::AddPaneMaker(ProcessControlPanel::paneAnalogOutputs, std::move(pane));
+}
+
+AnalogActuatorController& GetProgramAnalogActuatorController()
+{
+    return ProgramModules().GetAnalogActuatorController();
 }
 
 } // namespace tessaro

@@ -36,15 +36,21 @@ public:
     void StopPythonController() override;
     void ResetAndReleaseDAQ() override;
 
+    AnalogActuatorController& GetAnalogActuatorController() { return m_analogActuators; }
+
 private:
     SystemHealthMonitor m_systemHealthMonitor;
     AlarmActuatorController m_alarmActuators;
     AnalogActuatorController m_analogActuators;
+    AnalogActuatorSetPtr m_analogSet; // loaded at start step 4, started at step 14
     CameraShutterController m_cameraShutter;
     PTZAutomationController m_ptzAutomation;
     PythonController m_python;
 };
 
 void InstallDeviceAutomationModules();
+// The measurement-output controller of the program's modules (the setup page starts it, the
+// automation panel's pane 4 follows it).
+AnalogActuatorController& GetProgramAnalogActuatorController();
 
 } // namespace tessaro

@@ -26,6 +26,9 @@ public:
     // composed image, empty for a plain image or an index out of range. `flag` is kept for the
     // callers (no effect).
     CString GetImageSource(int index, int flag) const;
+    // Whether the part's source delivered an image to this frame: the part exists and carries
+    // an image (a composed panel whose camera gave nothing has none).
+    bool IsImageSourceLive(int index) const { return GetImage(index) != nullptr; }
     // The first part's image.
     CThermo* Main() const { return GetImage(0); }
 

@@ -4,6 +4,8 @@
 #include "platform/zentaro/ProbedThermoImage.h"
 #include "platform/zentaro/ThermoProbe.h"
 
+#include <cmath>
+
 namespace tessaro {
 
 ActionMeasurementThermoProbe::ActionMeasurementThermoProbe(const CString& name,
@@ -26,6 +28,12 @@ bool ActionMeasurementThermoProbe::Measure(int pass, ProbedThermoImage* image, d
     if (probe && probe->GetValue(m_id.code, measured))
         value = measured;
     return true;
+}
+
+void ActionMeasurementThermoProbe::IncreaseMaxPastMeasurementTime(double seconds)
+{
+    if (std::isfinite(seconds) && seconds > m_maxPastTime)
+        m_maxPastTime = seconds;
 }
 
 } // namespace tessaro

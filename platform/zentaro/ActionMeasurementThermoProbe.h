@@ -23,11 +23,16 @@ public:
     CString GetSource() const override { return m_source; }
     bool Measure(int pass, ProbedThermoImage* image, double interval, double& value) override;
     int GetTraits() const override { return ActionFunction::TraitAnalysis; }
+    double GetMaxPastMeasurementTime() const override { return m_maxPastTime; }
+    // Makes the measurement's history reach at least `seconds` into the past (an output or a
+    // condition that reads a time-shifted value); negative and non-finite values change nothing.
+    void IncreaseMaxPastMeasurementTime(double seconds);
 
 private:
     CString m_name;
     ThermoProbeMeasurementId m_id;
     CString m_source;
+    double m_maxPastTime = 0.0;
 };
 
 } // namespace tessaro
