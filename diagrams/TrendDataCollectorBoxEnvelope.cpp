@@ -155,7 +155,10 @@ CString TrendDataCollectorBoxEnvelope::CBoxSetObjectInfoProf::GetName() const
 int TrendDataCollectorBoxEnvelope::CBoxSetObjectInfoProf::GetPointCount() const
 {
     const auto* profile = dynamic_cast<const AnaProfObj*>(m_object);
-    return profile ? int(profile->GetValues().size()) : 0;
+    if (!profile)
+        return 0;
+    // A copy not measured yet has its pixels, one value each once measured.
+    return int(profile->GetValues().empty() ? profile->GetPixels().size() : profile->GetValues().size());
 }
 
 void TrendDataCollectorBoxEnvelope::CBoxSetObjectInfoProf::FillRows(std::vector<BoxRowStatistics>& rows,
@@ -274,6 +277,11 @@ void TrendDataCollectorBoxEnvelope::CollectAllFrames()
     if (!clone || !passClone) {
         m_collected = false;
         throw CCustomException("The object cannot be copied for measuring the sequence.");
+    }
+    // The copies sample the pixels of the image they measure.
+    if (const CThermo* thermo = GetDocument().GetThermo()) {
+        clone->UpdateGeometry(thermo->GetImageRect());
+        passClone->UpdateGeometry(thermo->GetImageRect());
     }
     m_info->SetObject(clone.get());
     m_clone = std::move(clone);

@@ -12,6 +12,7 @@
 #include "app/AppMessageSubscriber.h"
 #include "app/MdiChildFrame.h"
 #include "app/WindowWithPlace.h"
+#include "document/ThermoDoc.h"
 #include "modes/CEStatsData.h"
 #include "platform/dravune/IPersistent.h"
 
@@ -30,7 +31,6 @@ namespace tessaro {
 class CEStatsDataSource;
 class CEStatsTableModel;
 class CTableFile;
-class ThermoDoc;
 
 // "Select Objects" of the window's context menu.
 inline constexpr CommandId ID_SELECT_STATISTICS_OBJECTS = 33440;
