@@ -18,6 +18,7 @@
 #include "platform/dravune/CDecimalByLocale.h"
 #include "platform/dravune/CIStreamText.h"
 #include "platform/dravune/COStreamText.h"
+#include "platform/dravune/IPersistentFactory.h"
 #include "platform/norvaly/CNorvalySqManager.h"
 #include "platform/ostrel/CTableFile.h"
 
@@ -123,6 +124,12 @@ protected:
     AnaObjectOwnerThermoDoc* owner = nullptr;
     QPointer<CEStatisticsWindow> window;
 };
+
+// The window comes back from collections by this key.
+TEST(SequenceStatisticsKeyTest, TheWindowIsRegisteredUnderItsKey)
+{
+    EXPECT_NE(IPersistentFactory::Find(CEStatisticsWindow::FactoryKey), nullptr);
+}
 
 TEST_F(SequenceStatisticsTest, GroupsProposeTheFamiliesObjectsWithTheirMainValues)
 {
