@@ -7,6 +7,7 @@
 #include "analysis/AnaObjectValue.h"
 #include "analysis/AnaPointObj.h"
 #include "analysis/AnalysisObjects.h"
+#include "app/ImageOpeningWaitBox.h"
 #include "common/TestImages.h"
 #include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "document/ImageSequence.h"
@@ -324,6 +325,30 @@ TEST_F(SequenceStatisticsTest, CopyAndACsvExportUnderACommaDecimalLocaleWriteThe
     EXPECT_TRUE(window->OnCopy());
     EXPECT_EQ(QApplication::clipboard()->text(), expectedCsv);
     QLocale::setDefault(previous);
+}
+
+// A wait box whose user cancels at once.
+class CancellingWaitBox final : public ImageOpeningWaitBox
+{
+public:
+    void BeginWait(const CString&) override {}
+    bool UpdateWait(int percent) override { return percent == 100; }
+};
+
+TEST_F(SequenceStatisticsTest, ACancelledExportWritesNothing)
+{
+    AnaPointObj* spot = AddSpot({4, 4});
+    OpenWindow({{0, {"value"}}}, {spot});
+    window->GetDataSource().GetRun().SetWaitBoxFactory([] { return std::make_unique<CancellingWaitBox>(); });
+    const CString path(QDir(folder.path()).filePath(QStringLiteral("cancelled.csv")));
+    CString error;
+    EXPECT_FALSE(window->ExportTable(path, true, error));
+    EXPECT_TRUE(error.IsEmpty()) << error.GetString();
+    EXPECT_FALSE(QFile::exists(path.toQString()));
+    // Without the cancel the rows the first pass measured are kept and the rest are measured.
+    window->GetDataSource().GetRun().SetWaitBoxFactory(nullptr);
+    ASSERT_TRUE(window->ExportTable(path, true, error)) << error.GetString();
+    EXPECT_TRUE(QFile::exists(path.toQString()));
 }
 
 } // namespace
