@@ -119,23 +119,28 @@ bool CPeTrendSourceBoxLines::GetAxisRange(double& minimum, double& maximum, bool
 DiagramPointHandle CPeTrendSourceBoxLines::BeginPoints()
 {
     m_point = 0;
-    return m_boxCollector.GetPointCount() > 0 ? reinterpret_cast<DiagramPointHandle>(&m_point) : 0;
+    double value = 0.0;
+    // The chart takes every point it is given: a curve without a first value has none.
+    return m_boxCollector.GetPointCount() > 0 && GetCurveValue(0, value)
+               ? reinterpret_cast<DiagramPointHandle>(&m_point)
+               : 0;
 }
 
 void CPeTrendSourceBoxLines::NextValue(DiagramPointHandle* handle, double* x, double* y, double* y2)
 {
-    const int count = m_boxCollector.GetPointCount();
+    double value = 0.0;
+    GetCurveValue(m_point, value);
     if (x)
         *x = GetBoxLineX(m_point);
-    double value = 0.0;
-    if (m_point < count && GetCurveValue(m_point, value)) {
-        if (y)
-            *y = value;
-        if (y2)
-            *y2 = value;
-        if (++m_point < count)
-            return;
-    }
+    if (y)
+        *y = value;
+    if (y2)
+        *y2 = value;
+    // The curve ends after the last point, or before a point without a value (frames the
+    // pass has not reached, or left out by a cancel).
+    double next = 0.0;
+    if (++m_point < m_boxCollector.GetPointCount() && GetCurveValue(m_point, next))
+        return;
     m_point = 0;
     if (handle)
         *handle = 0;
