@@ -20,6 +20,7 @@ struct AnaObjectValue
     enum : std::uint32_t
     {
         FlagTooltip = 0x01,     // listed in the select tool's tooltip
+        FlagMeasured = 0x02,    // one of the object's main measured values
         FlagPresent = 0x04,     // the value is there
         FlagInLabel = 0x08,     // shown in labels
         FlagLoneValue = 0x10,   // a lone value shown by a label without caption

@@ -54,7 +54,17 @@ namespace {
 
 constexpr unsigned kShowWindow = 0x0040;
 
-// The view of the document that shows its objects, or null.
+// The non-client extra of a sub-window: title bar and frame.
+QSize GetFrameExtra(const QWidget& window)
+{
+    const QStyle* style = window.style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+    const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return {2 * border, title + border};
+}
+
+} // namespace
+
 ThermoView* FindDocumentView(const ThermoDoc* document)
 {
     if (!document)
@@ -65,7 +75,6 @@ ThermoView* FindDocumentView(const ThermoDoc* document)
     return nullptr;
 }
 
-// The workspace the document's image window lives in, else the main frame's.
 QMdiArea* FindWorkspace(const ThermoDoc* document)
 {
     if (ThermoView* view = FindDocumentView(document)) {
@@ -79,17 +88,6 @@ QMdiArea* FindWorkspace(const ThermoDoc* document)
         return frame->GetMdiArea();
     return nullptr;
 }
-
-// The non-client extra of a sub-window: title bar and frame.
-QSize GetFrameExtra(const QWidget& window)
-{
-    const QStyle* style = window.style();
-    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
-    const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
-    return {2 * border, title + border};
-}
-
-} // namespace
 
 // The client widget of a diagram window: paints the chart and passes the mouse to the window.
 class DiagramCanvas : public QWidget

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+class QMdiArea;
 class QMenu;
 class QPainter;
 class QPrinter;
@@ -38,6 +39,12 @@ class PalScale;
 class DiagramCanvas;
 class CPeDiagramSource;
 class PeDiagramLineCursor;
+class ThermoView;
+
+// The view of the document that shows its objects, or null.
+ThermoView* FindDocumentView(const ThermoDoc* document);
+// The workspace the document's image window lives in, else the main frame's; null without one.
+QMdiArea* FindWorkspace(const ThermoDoc* document);
 
 // Window options (SupportsOption).
 inline constexpr int DiagramOptionFollowCurrent = 1;

@@ -18,6 +18,11 @@ enum : unsigned
     RelativeTrendTime = 1026,
     // "Select Objects" of the point and mixed trends: the Trend Objects dialog.
     SelectTrendObjects = 1027,
+    // The current frame's curves of the box-line trend and the profile trend envelope.
+    FrameCurveMin = 1028,
+    FrameCurveAverage = 1029,
+    FrameCurveMax = 1030,
+    FrameCurveProfile = 1031,
     TemperatureColors = 32845,
     AutoScale = 33298,
     ImageScale = 33299,

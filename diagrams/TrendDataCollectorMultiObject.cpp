@@ -3,7 +3,6 @@
 #include "analysis/AnaObject.h"
 #include "app/AppMessage.h"
 #include "app/AppMessageTypes.h"
-#include "app/ImageOpeningWaitBox.h"
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
 #include "document/ImageSequence.h"
@@ -12,12 +11,8 @@
 #include "filters/AnaFilterList.h"
 #include "filters/FilterOutsideAccessImage.h"
 #include "platform/dravune/CDateTime.h"
-#include "platform/dravune/RunLater.h"
 #include "platform/norvaly/ValueText.h"
 #include "platform/ostrel/CTableFile.h"
-
-#include <QApplication>
-#include <QObject>
 
 #include <algorithm>
 
@@ -34,20 +29,12 @@ TrendDataCollectorMultiObject::TrendDataCollectorMultiObject(ThermoDoc& document
 {}
 
 TrendDataCollectorMultiObject::TrendDataCollectorMultiObject(ThermoDoc& document, TrendDataObjectSet set)
-    : TrendDataCollector(document), m_set(std::move(set)),
-      m_waitBoxFactory([] { return std::make_unique<ProgressDialogWaitBox>(QApplication::activeWindow()); }),
-      m_reader([](FramePictureSnapshot& snapshot, int frame) {
-          return snapshot.CreatePicture(frame, NorvalyLoadContext{});
-      }),
-      m_passFilters(GetOwner().GetFilterWorkspace()), m_receiver(std::make_unique<QObject>())
+    : TrendDataCollector(document), m_set(std::move(set)), m_passFilters(GetOwner().GetFilterWorkspace())
 {}
 
 TrendDataCollectorMultiObject::~TrendDataCollectorMultiObject()
 {
-    *m_alive = false;
     StopPass();
-    // A pass retired under its own delivery may still post to the receiver: it is joined first.
-    m_retiredPass.reset();
 }
 
 void TrendDataCollectorMultiObject::OnAppMessage(const AppMessage& message)
@@ -62,7 +49,7 @@ void TrendDataCollectorMultiObject::OnAppMessage(const AppMessage& message)
         return;
     // The pass measures the adapters' clones: it stops before one goes; frames it had not
     // reached yet are measured by a new pass at the next read.
-    if (m_pass) {
+    if (m_run.IsRunning()) {
         StopPass();
         m_collected = false;
     }
@@ -148,32 +135,24 @@ void TrendDataCollectorMultiObject::CollectAllFrames()
     m_set.CreateClones(&GetOwner());
     CopyDocumentFilters(m_passFilters);
     m_passSearch = TakeExtremaSearch();
-    m_passFrameCount = GetDocument().GetImageSequence().GetCount();
-    m_passFrames.clear();
-    m_cancelledFrom = -1;
-    for (int frame = 0; frame < m_passFrameCount; ++frame) {
+    const int count = GetDocument().GetImageSequence().GetCount();
+    std::vector<int> frames;
+    for (int frame = 0; frame < count; ++frame) {
         data_object* record = dynamic_cast<data_object*>(GetSampledFrameData(frame).Get());
         if (!record)
             continue;
         record->cancelled = false;
-        m_passFrames.push_back(frame);
+        frames.push_back(frame);
     }
-    if (m_passFrames.empty())
-        return;
-    if (m_waitBoxFactory)
-        m_waitBox = m_waitBoxFactory();
-    if (m_waitBox)
-        m_waitBox->BeginWait(TranslateText("S0078", "Plotting"));
-    QObject* receiver = m_receiver.get();
-    auto deliver = [this, receiver] {
-        if (RunLater* later = RunLater::Instance())
-            later->Post([this] { DeliverResults(); }, receiver);
-    };
     auto measure = [this](ThermoPicture& picture, std::vector<double>& values) {
         MeasurePicture(picture, m_passFilters, m_passSearch ? &*m_passSearch : nullptr, values);
     };
-    m_pass = std::make_unique<TrendPlottingPass>(FramePictureSnapshot::Take(GetDocument()), m_passFrames,
-                                                 m_reader, measure, deliver);
+    m_run.Start(
+        GetDocument(), frames, count, measure,
+        [this](const TrendPlottingPass::Result& result) { StoreResult(result); },
+        [this](int cancelledFrom) { EndPass(cancelledFrom); });
+    if (!m_run.IsRunning())
+        StopPass(); // no frame to measure
 }
 
 void TrendDataCollectorMultiObject::StoreResult(const TrendPlottingPass::Result& result)
@@ -197,104 +176,23 @@ void TrendDataCollectorMultiObject::StoreResult(const TrendPlottingPass::Result&
     }
 }
 
-void TrendDataCollectorMultiObject::DeliverResults()
+void TrendDataCollectorMultiObject::EndPass(int cancelledFrom)
 {
-    if (!m_pass || m_delivering)
-        return;
-    // The wait box may run queued calls while it updates: those find m_delivering set, and this
-    // loop takes what they would have taken.
-    m_delivering = true;
-    TrendPlottingPass* const pass = m_pass.get();
-    m_deliveringPass = pass;
-    bool done = false;
-    bool stopped = false;
-    for (;;) {
-        // Done is read first: every result queued before the end is then among those taken.
-        done = pass->IsDone();
-        const std::vector<TrendPlottingPass::Result> results = pass->TakeResults();
-        for (const TrendPlottingPass::Result& result : results) {
-            if (m_cancelledFrom >= 0)
-                break;
-            StoreResult(result);
-            const int percent = int(result.frame * 100.0 / std::max(1, m_passFrameCount));
-            const std::shared_ptr<bool> alive = m_alive;
-            const std::shared_ptr<ImageOpeningWaitBox> waitBox = m_waitBox;
-            const bool goOn = !waitBox || waitBox->UpdateWait(percent);
-            if (!*alive)
-                return; // the box's events destroyed this collector (its window closed)
-            // The events the wait box ran may have stopped this pass (values changed, the
-            // collector restarted): its remaining results are void.
-            if (m_pass.get() != pass) {
-                stopped = true;
-                break;
-            }
-            if (!goOn) {
-                m_cancelledFrom = result.frame + 1;
-                pass->Cancel();
-            }
-        }
-        if (stopped || done || results.empty())
-            break;
-    }
-    m_delivering = false;
-    m_deliveringPass = nullptr;
-    if (stopped) {
-        m_retiredPass.reset();
-        m_retiredWaitBox.reset();
-        // A pass started meanwhile found this delivery running: its results wait to be taken.
-        if (m_pass)
-            DeliverResults();
-        return;
-    }
-    if (done)
-        EndPass();
-}
-
-void TrendDataCollectorMultiObject::EndPass()
-{
-    m_pass.reset();
-    if (m_cancelledFrom >= 0) {
-        for (const int frame : m_passFrames)
-            if (frame >= m_cancelledFrom)
+    if (cancelledFrom >= 0) {
+        for (const int frame : m_run.GetFrames())
+            if (frame >= cancelledFrom)
                 if (data_object* record = GetRecord(frame, false))
                     record->cancelled = true;
     }
-    if (m_waitBox)
-        m_waitBox->UpdateWait(100);
-    m_waitBox.reset();
     m_passFilters.RemoveAll();
     m_passSearch.reset();
     if (m_plottingEnded)
         m_plottingEnded();
 }
 
-void TrendDataCollectorMultiObject::FinishPlotting()
-{
-    const std::shared_ptr<bool> alive = m_alive;
-    while (m_pass && !m_delivering) {
-        m_pass->WaitForResults();
-        DeliverResults();
-        if (!*alive)
-            return;
-    }
-}
-
 void TrendDataCollectorMultiObject::StopPass()
 {
-    if (m_pass && m_pass.get() == m_deliveringPass) {
-        // Called from inside the delivery of this pass's results: the pass ends now (it no
-        // longer measures with the filters below), while its object and the wait box in use
-        // stay until the delivery returns.
-        m_pass->Cancel();
-        while (!m_pass->IsDone()) {
-            m_pass->WaitForResults();
-            m_pass->TakeResults();
-        }
-        m_retiredPass = std::move(m_pass);
-        m_retiredWaitBox = std::move(m_waitBox);
-    }
-    m_pass.reset(); // cancels and joins
-    m_waitBox.reset();
+    m_run.Stop();
     m_passFilters.RemoveAll();
     m_passSearch.reset();
 }
@@ -306,7 +204,7 @@ void TrendDataCollectorMultiObject::MeasureNow(int frame)
     result.frame = frame;
     result.image = snapshot.GetFrame(frame);
     try {
-        if (CRefcountPtr<ThermoPicture> picture = m_reader(snapshot, frame)) {
+        if (CRefcountPtr<ThermoPicture> picture = m_run.GetPictureReader()(snapshot, frame)) {
             AnaFilterList filters(GetOwner().GetFilterWorkspace());
             CopyDocumentFilters(filters);
             const std::optional<AnalysisExtrema::Search> search = TakeExtremaSearch();
@@ -328,7 +226,7 @@ const std::vector<double>* TrendDataCollectorMultiObject::GetFrameValues(int fra
     if (record->values.empty()) {
         // Frames the pass has not reached yet have no values so far; a frame that came later is
         // measured now.
-        if (m_pass)
+        if (m_run.IsRunning())
             return nullptr;
         MeasureNow(frame);
         if (record->unreadable || record->values.empty())
@@ -351,7 +249,7 @@ bool TrendDataCollectorMultiObject::GetValue(int frame, int position, int valueI
 void TrendDataCollectorMultiObject::ComputeStatistics()
 {
     CollectAllFrames();
-    if (m_statisticsReady || m_pass)
+    if (m_statisticsReady || m_run.IsRunning())
         return;
     m_statisticsReady = true;
     m_statistics.assign(std::size_t(m_set.GetCount()), {});

@@ -15,7 +15,7 @@
 // User-interface thread only (the pass's thread touches only the clones and its copies).
 #include "diagrams/TrendDataCollector.h"
 #include "diagrams/TrendDataObjectSet.h"
-#include "diagrams/TrendPlottingPass.h"
+#include "diagrams/TrendPlottingRun.h"
 #include "docobjects/AnalysisExtrema.h"
 #include "filters/AnaFilterList.h"
 
@@ -54,7 +54,7 @@ public:
         bool cancelled = false;     // the pass was cancelled before this frame
         bool unreadable = false;    // the frame could not be read: no values
     };
-    using WaitBoxFactory = std::function<std::unique_ptr<ImageOpeningWaitBox>()>;
+    using WaitBoxFactory = TrendPlottingRun::WaitBoxFactory;
 
     TrendDataCollectorMultiObject(ThermoDoc& document, const std::vector<AnaObject*>& objects);
     // Over the document's objects the selection names.
@@ -68,16 +68,17 @@ public:
 
     // Starts the "Plotting" pass unless it has run since the last change code 1.
     void CollectAllFrames();
-    bool IsPlotting() const { return m_pass != nullptr; }
+    bool IsPlotting() const { return m_run.IsRunning(); }
     // Waits for the running pass and stores all its values.
-    void FinishPlotting();
-    // Stores the values the pass has queued; the pass's queued calls run this.
-    void DeliverResults();
+    void FinishPlotting() { m_run.Finish(); }
 
     // Where the wait box comes from (a ProgressDialogWaitBox over the active window unless set).
-    void SetWaitBoxFactory(WaitBoxFactory factory) { m_waitBoxFactory = std::move(factory); }
+    void SetWaitBoxFactory(WaitBoxFactory factory) { m_run.SetWaitBoxFactory(std::move(factory)); }
     // How the pass reads a frame's picture (the snapshot's CreatePicture unless set).
-    void SetPictureReader(TrendPlottingPass::PictureReader reader) { m_reader = std::move(reader); }
+    void SetPictureReader(TrendPlottingPass::PictureReader reader)
+    {
+        m_run.SetPictureReader(std::move(reader));
+    }
     // Called when a pass has ended and all its values are stored.
     void SetPlottingEnded(std::function<void()> ended) { m_plottingEnded = std::move(ended); }
 
@@ -117,7 +118,7 @@ private:
     data_object* GetRecord(int frame, bool create);
     // Stops a running pass; its undelivered frames keep what they held.
     void StopPass();
-    void EndPass();
+    void EndPass(int cancelledFrom);
     void StoreResult(const TrendPlottingPass::Result& result);
     // Measures the set's clones on the picture (any thread, one at a time).
     void MeasurePicture(ThermoPicture& picture, AnaFilterList& filters, const AnalysisExtrema::Search* search,
@@ -131,31 +132,14 @@ private:
     bool m_statisticsReady = false;
     std::vector<std::vector<TrendValueStatistics>> m_statistics;
 
-    WaitBoxFactory m_waitBoxFactory;
-    TrendPlottingPass::PictureReader m_reader;
     std::function<void()> m_plottingEnded;
     // Frames named in the event log as unreadable.
     std::set<CString> m_namedUnreadable;
 
-    // The running pass and what it measures with (the pass's thread reads these while it runs).
+    // What the running pass measures with (the pass's thread reads these while it runs).
     AnaFilterList m_passFilters;
     std::optional<AnalysisExtrema::Search> m_passSearch;
-    // Shared: a delivery keeps the box it updates, whose events may close the trend's window.
-    std::shared_ptr<ImageOpeningWaitBox> m_waitBox;
-    std::vector<int> m_passFrames;
-    int m_passFrameCount = 0;
-    int m_cancelledFrom = -1; // the first frame after the user cancelled, -1 while not cancelled
-    bool m_delivering = false;
-    // A pass stopped while its own results are being delivered (the wait box runs events while it
-    // updates): it has ended, and it goes with its wait box when the delivery returns.
-    const TrendPlottingPass* m_deliveringPass = nullptr;
-    std::shared_ptr<ImageOpeningWaitBox> m_retiredWaitBox;
-    // False once this collector is destroyed: a delivery whose wait box ran the events that
-    // destroyed it (its window closed) returns without touching it.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    std::unique_ptr<TrendPlottingPass> m_retiredPass;
-    std::unique_ptr<QObject> m_receiver;       // context of the queued deliveries
-    std::unique_ptr<TrendPlottingPass> m_pass; // last: destroyed (joined) first
+    TrendPlottingRun m_run; // last: its pass is stopped (joined) first
 };
 
 } // namespace tessaro

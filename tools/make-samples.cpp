@@ -2,13 +2,17 @@
 // Usage: make-samples [output folder]   (default: data/samples under the current folder)
 #include "analysis/AnaHistObj.h"
 #include "analysis/AnaLabelObj.h"
+#include "analysis/AnaLineObj.h"
 #include "analysis/AnaPointObj.h"
 #include "analysis/AnaProfObj.h"
 #include "analysis/AnalysisObjects.h"
 #include "analysis/DrawArrowObj.h"
 #include "diagrams/CPeDiagramFactory.h"
+#include "diagrams/CPeTrendSourceBoxLines.h"
+#include "diagrams/CPeTrendWndBoxLine.h"
 #include "diagrams/CPeTrendWndMinMax.h"
 #include "diagrams/CPeTrendWndPoints.h"
+#include "diagrams/TrendDataCollectorBoxEnvelope.h"
 #include "diagrams/TrendDataCollectorMultiObject.h"
 #include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "docobjects/AnalysisExtrema.h"
@@ -16,6 +20,7 @@
 #include "document/ImageConnexions.h"
 #include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
+#include "modes/CEStatisticsWindow.h"
 #include "platform/dravune/COStreamText.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CNorvaly.h"
@@ -88,8 +93,10 @@ void SaveMeasuredCollection(const QString& imagePath)
 // Beside the sequence: an analysis collection for it with three spots, a line and an area over
 // the heated part of the scene, and a trend window of each kind: the spots' point trend, a mixed
 // trend of two spots, the line's maximum and the area's average and maximum, and the area's
-// trend. It is not named after the sequence, so opening the sequence alone does not read it; a
-// copy of the sequence with the collection named after it does.
+// trend; the area's box-line trend with the current frame's minimum and maximum and a cursor on
+// the area's marker, and the line's profile trend envelope with the frame's profile. It is not named after
+// the sequence, so opening the sequence alone does not read it; a copy of the sequence with the collection
+// named after it does.
 void SaveSequenceCollection(const QString& sequencePath, const QString& collectionPath)
 {
     CPeDiagramFactory factory;
@@ -130,12 +137,35 @@ void SaveSequenceCollection(const QString& sequencePath, const QString& collecti
     chosen.SetValues(CPeTrendSelectedObjects::KeyOf(area),
                      {CPeTrendMinMax::ValueAverage, CPeTrendMinMax::ValueMaximum});
     mixed->ApplySelectionToWindow(chosen);
-    if (!trend->CreateAndShow(0) || !points->CreateAndShow(0) || !mixed->CreateAndShow(0))
+    AddLineMarker(dynamic_cast<AnaLineObj&>(*area), 20);
+    auto boxLine = std::make_unique<CPeTrendWndBoxLine>(document, area);
+    boxLine->ToggleFrameCurve(CPeTrendSourceBoxLines::KindMinimum);
+    boxLine->ToggleFrameCurve(CPeTrendSourceBoxLines::KindMaximum);
+    auto envelope = std::make_unique<CPeTrendWndBoxLine>(document, added[4]);
+    envelope->ToggleFrameCurve(CPeTrendSourceBoxLines::KindValue);
+    if (!trend->CreateAndShow(0) || !points->CreateAndShow(0) || !mixed->CreateAndShow(0) ||
+        !boxLine->CreateAndShow(0) || !envelope->CreateAndShow(0))
         throw CCustomException("cannot make the sample trends");
     trend->setGeometry(340, 0, 560, 320);
     points->setGeometry(0, 330, 560, 320);
     mixed->setGeometry(570, 330, 560, 320);
+    boxLine->setGeometry(0, 660, 560, 320);
+    envelope->setGeometry(570, 660, 560, 320);
     trend->GetTrendModel().GetCollector()->FinishPlotting();
+    boxLine->GetTrendModel().GetCollector()->FinishPlotting();
+    // The statistics window: the spots' values, the line's maximum, the area's maximum and average.
+    auto statistics = std::make_unique<CEStatisticsWindow>(document);
+    CEStatsData selection(document);
+    const std::pair<int, std::vector<CString>> columns[] = {
+        {0, {"value"}}, {1, {"max"}}, {2, {"max", "avr"}}};
+    for (const auto& [group, ids] : columns) {
+        selection.GetGroup(group).GetPropertyIds() = ids;
+        for (const AnaObject* object : added)
+            if (selection.GetGroup(group).GetPredicate()(object))
+                selection.GetGroup(group).SetObjectSelected(object->GetIndex(), true);
+    }
+    statistics->SetSelection(
+        CEStatsData({selection.GetGroupRef(0), selection.GetGroupRef(1), selection.GetGroupRef(2)}, true));
     if (!document.GetCollection().SaveFile(CString(collectionPath), false))
         throw CCustomException(document.GetCollection().GetLastError());
     std::printf("wrote %s\n", qPrintable(collectionPath));

@@ -7,6 +7,7 @@
 #include "analysis/AnaHistObj.h"
 #include "analysis/AnaObjectKind.h"
 #include "analysis/AnaPointObj.h"
+#include "analysis/AnaProfObj.h"
 #include "analysis/AnalysisObjects.h"
 #include "app/AppMessageTypes.h"
 #include "app/ImageOpeningWaitBox.h"
@@ -14,10 +15,13 @@
 #include "diagrams/CDialogTrendingObjects.h"
 #include "diagrams/CPeDiagramFactory.h"
 #include "diagrams/CPeTrendCursor.h"
+#include "diagrams/CPeTrendSourceBoxLines.h"
 #include "diagrams/CPeTrendSourceObjectValue.h"
 #include "diagrams/CPeTrendTimeAxisMaker.h"
+#include "diagrams/CPeTrendWndBoxLine.h"
 #include "diagrams/CPeTrendWndMinMax.h"
 #include "diagrams/CPeTrendWndPoints.h"
+#include "diagrams/TrendDataCollectorBoxEnvelope.h"
 #include "diagrams/TrendDataCollectorMultiObject.h"
 #include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "docobjects/CollectionReaders.h"
@@ -202,7 +206,7 @@ protected:
 TEST(DiagramWindowKeysTest, EveryDiagramWindowKindIsRegisteredUnderItsKey)
 {
     for (const char* key : {"envelope_window", "histogram_window", "profile_window", "area_trend_window",
-                            "point_trend_window", "mixed_trend_window"})
+                            "point_trend_window", "mixed_trend_window", "boxline_trend_window"})
         EXPECT_NE(IPersistentFactory::Find(key), nullptr) << key;
 }
 
@@ -1082,10 +1086,93 @@ TEST_F(TrendWindowTest, PointAndMixedTrendsComeBackFromTheCollectionWithTheirCho
     }
 }
 
+// The box-line trend's menu, current-frame curves and cursor lines, its stored state read back,
+// and the profile trend envelope's menu.
+TEST_F(TrendWindowTest, ABoxLineTrendTogglesFrameCurvesAndKeepsThemInTheCollection)
+{
+    auto* window = new CPeTrendWndBoxLine(document, area);
+    ASSERT_TRUE(window->CreateAndShow(kShow));
+    window->GetTrendModel().GetCollector()->SetWaitBoxFactory(nullptr);
+    window->GetTrendModel().GetCollector()->CollectAllFrames();
+    window->GetTrendModel().GetCollector()->FinishPlotting();
+    const std::vector<QString> menu = MenuTextsFrom4(*window);
+    ASSERT_GE(menu.size(), 10u);
+    EXPECT_EQ(std::vector<QString>(menu.begin(), menu.begin() + 10),
+              (std::vector<QString>{"-", "Horizontal Scan", "Vertical Scan", "-", "Show Cursor", "-",
+                                    "Frame Max", "Frame Average", "Frame Min", "-"}));
+    EXPECT_TRUE(IsChecked(*window, DiagramCommand::HorizontalScan));
+
+    CPeTrendBoxLine& model = window->GetTrendModel();
+    ASSERT_EQ(model.GetSourceList().GetSources().size(), 3u);
+    window->OnCmdMsg(DiagramCommand::FrameCurveMax, CN_COMMAND, nullptr);
+    window->OnCmdMsg(DiagramCommand::FrameCurveMax, CN_COMMAND, nullptr);
+    EXPECT_EQ(model.GetSourceList().GetSources().size(), 3u);
+    window->OnCmdMsg(DiagramCommand::FrameCurveMin, CN_COMMAND, nullptr);
+    EXPECT_TRUE(IsChecked(*window, DiagramCommand::FrameCurveMin));
+
+    // A double click in the field places the cursor; its lines name every curve, "Min*" among them.
+    EXPECT_EQ(model.GetCursorCount(), 0);
+    const QRect field = window->GetChartRect();
+    window->GetStyler()->UpdateLazyDataNow();
+    window->OnCanvasDoubleClick(field.center());
+    ASSERT_EQ(model.GetCursorCount(), 1);
+    std::vector<CString> names;
+    CString name, value;
+    ColorRef colour = 0;
+    for (int line = 0; model.GetCursor(0)->GetInfoString(line, name, value, colour); ++line) {
+        names.push_back(name);
+        EXPECT_FALSE(value.IsEmpty()) << name.GetString();
+    }
+    EXPECT_EQ(names, (std::vector<CString>{"Max", "Min", "Avg", "Min*"}));
+
+    CStreamMemory stream;
+    ASSERT_TRUE(document.GetCollection().SaveStream(stream));
+    const QByteArray bytes(stream.GetData());
+    EXPECT_NE(bytes.indexOf("boxline_trend_window"), -1);
+    EXPECT_NE(bytes.indexOf("frame_curve_min"), -1);
+    delete window;
+    stream.Rewind();
+    CString root;
+    ASSERT_TRUE(stream.ReadKey(root));
+    ASSERT_TRUE(document.GetCollection().LoadStream(stream))
+        << document.GetCollection().GetLastError().GetString();
+    ASSERT_EQ(factory.GetWindows().size(), 1u);
+    auto* restored = dynamic_cast<CPeTrendWndBoxLine*>(factory.GetWindows().front());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_NE(restored->GetTrendModel().FindCurrentFrameSource(CPeTrendSourceBoxLines::KindMinimum), nullptr);
+    EXPECT_EQ(restored->GetTrendModel().FindCurrentFrameSource(CPeTrendSourceBoxLines::KindMaximum), nullptr);
+    EXPECT_EQ(restored->GetTrendModel().GetCursorCount(), 1);
+}
+
+TEST_F(TrendWindowTest, AProfileTrendEnvelopeOffersTheFrameProfileAndNoScan)
+{
+    auto* line = Add(
+        std::make_unique<AnaProfObj>(owner, -1, AnaProfObj::KindLine, std::vector<QPoint>{{1, 5}, {14, 5}}));
+    auto* window = new CPeTrendWndBoxLine(document, line);
+    ASSERT_TRUE(window->CreateAndShow(kShow));
+    EXPECT_EQ(window->GetTrendModel().GetTypeName(), CString("Profile Trend Envelope"));
+    const std::vector<QString> menu = MenuTextsFrom4(*window);
+    ASSERT_GE(menu.size(), 5u);
+    EXPECT_EQ(std::vector<QString>(menu.begin(), menu.begin() + 5),
+              (std::vector<QString>{"-", "Show Cursor", "-", "Frame Profile", "-"}));
+    window->OnCmdMsg(DiagramCommand::FrameCurveProfile, CN_COMMAND, nullptr);
+    CPeTrendSourceBoxLines* frame =
+        window->GetTrendModel().FindCurrentFrameSource(CPeTrendSourceBoxLines::KindValue);
+    ASSERT_NE(frame, nullptr);
+    CString value, name;
+    ColorRef colour = 0;
+    ASSERT_TRUE(frame->GetCursorLine(0, value, name, colour));
+    EXPECT_EQ(name, CString("Val*"));
+    // A masked rectangle is no box-line object: no window takes it.
+    EXPECT_TRUE(window->GetTrendModel().AcceptsObject(area));
+    EXPECT_FALSE(window->GetTrendModel().AcceptsObject(AddSpot({3, 3})));
+    delete window;
+}
+
 // The sample collection beside the sample sequence brings back one trend of each kind, bound to
 // the document that read it, whether it is read from its file or from a record in memory (the
 // collection stored with a frame).
-TEST(SampleTrendCollectionTest, TheSampleCollectionReopensAPointAMixedAndAnAreaTrend)
+TEST(SampleTrendCollectionTest, TheSampleCollectionReopensOneTrendOfEachKind)
 {
     const QString collectionPath =
         QStringLiteral(CALVETRO_SOURCE_DIR "/data/samples/heating-process-trends.cltsq");
@@ -1114,7 +1201,27 @@ TEST(SampleTrendCollectionTest, TheSampleCollectionReopensAPointAMixedAndAnAreaT
                 << window->GetPersistID().GetString();
         }
         EXPECT_EQ(kinds,
-                  (std::multiset<CString>{"area_trend_window", "mixed_trend_window", "point_trend_window"}));
+                  (std::multiset<CString>{"area_trend_window", "mixed_trend_window", "point_trend_window",
+                                          "boxline_trend_window", "boxline_trend_window"}));
+        // The area's box-line trend with the frame's minimum and maximum and the cursor on the
+        // area's marker; the line's profile trend envelope with the frame's profile.
+        std::multiset<std::pair<CString, std::size_t>> boxLines;
+        for (CPeDiagramWindow* window : factory.GetWindows()) {
+            auto* boxLine = dynamic_cast<CPeTrendWndBoxLine*>(window);
+            if (!boxLine)
+                continue;
+            CPeTrendBoxLine& model = boxLine->GetTrendModel();
+            boxLines.emplace(model.GetTypeName(), model.GetSourceList().GetSources().size());
+            if (model.GetCollector()->HasScanDirection()) {
+                EXPECT_NE(model.FindCurrentFrameSource(CPeTrendSourceBoxLines::KindMinimum), nullptr);
+                EXPECT_NE(model.FindCurrentFrameSource(CPeTrendSourceBoxLines::KindMaximum), nullptr);
+                EXPECT_EQ(model.GetCursorCount(), 1);
+            } else {
+                EXPECT_NE(model.FindCurrentFrameSource(CPeTrendSourceBoxLines::KindValue), nullptr);
+            }
+        }
+        EXPECT_EQ(boxLines, (std::multiset<std::pair<CString, std::size_t>>{{"Box Line Trend", 5},
+                                                                            {"Profile Trend Envelope", 4}}));
         for (CPeDiagramWindow* window : std::deque<CPeDiagramWindow*>(factory.GetWindows()))
             delete window;
         document.GetAnalysisObjects().RemoveIf([](const AnaObject*) { return true; });

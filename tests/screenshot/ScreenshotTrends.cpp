@@ -2,12 +2,16 @@
 // collection of the sequence: the area trend (maximum, average and minimum of an area), the point
 // trend (three spots) or the mixed trend (spots, a line's maximum, an area's average and maximum)
 // over every frame of the sequence, with the frame cursor on the document's frame and the details
-// table. The collection's other trend windows are closed. screenshot_colours then checks that
-// the picture shows something.
-// Usage: screenshot_trends <sample sequence> <its collection> <window key> <picture.png>
+// table; or the box-line trend (an area's envelope with the current frame's curves and the cursor
+// on its marker) or the profile trend envelope. The collection's other trend windows are closed.
+// screenshot_colours then checks that the picture shows something.
+// Usage: screenshot_trends <sample sequence> <its collection> <window key>[:<n>] <picture.png>
+// (n counts the windows of the key from 0; the first without it).
 #include "diagrams/CPeDiagramFactory.h"
+#include "diagrams/CPeTrendWndBoxLine.h"
 #include "diagrams/CPeTrendWndMinMax.h"
 #include "diagrams/CPeTrendWndMixed.h"
+#include "diagrams/TrendDataCollectorBoxEnvelope.h"
 #include "diagrams/TrendDataCollectorMultiObject.h"
 #include "document/CCollection.h"
 #include "document/ImageSequence.h"
@@ -20,6 +24,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStringList>
 
 #include <cstdio>
 #include <deque>
@@ -68,10 +73,12 @@ int main(int argc, char** argv)
                      document.GetCollection().GetLastError().GetString());
         return 1;
     }
-    const CString key(QString::fromLocal8Bit(argv[3]));
+    const QStringList keyAndCount = QString::fromLocal8Bit(argv[3]).split(QLatin1Char(':'));
+    const CString key(keyAndCount.front());
+    int skip = keyAndCount.size() > 1 ? keyAndCount[1].toInt() : 0;
     CPeDiagramWindow* restored = nullptr;
     for (CPeDiagramWindow* open : std::deque<CPeDiagramWindow*>(factory.GetWindows())) {
-        if (open->GetPersistID() == key && !restored)
+        if (open->GetPersistID() == key && !restored && skip-- == 0)
             restored = open;
         else
             delete open;
@@ -81,11 +88,19 @@ int main(int argc, char** argv)
         collector = area->GetTrendModel().GetCollector();
     else if (auto* mixed = dynamic_cast<CPeTrendWndMixed*>(restored))
         collector = mixed->GetTrendModel().GetCollector();
-    if (!collector) {
+    TrendDataCollectorBoxEnvelope* boxCollector = nullptr;
+    if (auto* boxLine = dynamic_cast<CPeTrendWndBoxLine*>(restored))
+        boxCollector = boxLine->GetTrendModel().GetCollector();
+    if (!collector && !boxCollector) {
         std::fprintf(stderr, "no trend window %s restored from the collection\n", argv[3]);
         return 1;
     }
-    collector->FinishPlotting();
+    if (collector)
+        collector->FinishPlotting();
+    if (boxCollector) {
+        boxCollector->CollectAllFrames();
+        boxCollector->FinishPlotting();
+    }
     restored->SetTableShown(true);
     // The trend window is a sub-window of the workspace: it is placed itself.
     restored->setGeometry(470, 0, 720, 400);
