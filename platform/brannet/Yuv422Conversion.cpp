@@ -46,27 +46,41 @@ inline void ColourDifferences(std::int32_t r, std::int32_t g, std::int32_t b, st
     v = std::uint8_t(std::min((kVR * r - kVG * g - kVB * b + kChromaBias) >> kChromaShift, 255));
 }
 
-// One row. Plain loops over 32-bit words with no branches inside, which the compiler vectorises.
-void ConvertRow(const std::uint32_t* __restrict source, int width, std::uint8_t* __restrict y,
-                std::uint8_t* __restrict u, std::uint8_t* __restrict v)
+// Compiled twice, for the x86-64 baseline and for AVX2 (twice as many pixels per instruction),
+// the loader picking the one the processor runs.
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#define CALVETRO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define CALVETRO_VECTOR_CLONES
+#endif
+
+inline std::uint8_t Luma(std::uint32_t pixel)
 {
-    for (int x = 0; x < width; ++x) {
-        const std::uint32_t pixel = source[x];
-        y[x] = std::uint8_t((kYR * Red(pixel) + kYG * Green(pixel) + kYB * Blue(pixel) + (1 << 15)) >> 16);
-    }
+    return std::uint8_t((kYR * Red(pixel) + kYG * Green(pixel) + kYB * Blue(pixel) + (1 << 15)) >> 16);
+}
+
+// One row, in one pass over the pixels: a plain loop over pairs of 32-bit words with no branches
+// inside, which the compiler vectorises.
+CALVETRO_VECTOR_CLONES void ConvertRow(const std::uint32_t* __restrict source, int width,
+                                       std::uint8_t* __restrict y, std::uint8_t* __restrict u,
+                                       std::uint8_t* __restrict v)
+{
     const int pairs = width / 2;
     for (int i = 0; i < pairs; ++i) {
         const std::uint32_t a = source[2 * i];
         const std::uint32_t b = source[2 * i + 1];
+        y[2 * i] = Luma(a);
+        y[2 * i + 1] = Luma(b);
         ColourDifferences(Red(a) + Red(b), Green(a) + Green(b), Blue(a) + Blue(b), u[i], v[i]);
     }
     if (width % 2 != 0) {
         const std::uint32_t last = source[width - 1];
+        y[width - 1] = Luma(last);
         ColourDifferences(2 * Red(last), 2 * Green(last), 2 * Blue(last), u[pairs], v[pairs]);
     }
 }
 
-bool RowIsOpaque(const std::uint32_t* row, int width)
+CALVETRO_VECTOR_CLONES bool RowIsOpaque(const std::uint32_t* row, int width)
 {
     std::uint32_t all = 0xFF000000u;
     for (int x = 0; x < width; ++x)
