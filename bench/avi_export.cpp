@@ -1,8 +1,7 @@
 // bench-libs: calvetro_reports
-// Video clips, as multiples of real time at 25 frames per second (counter "realtime"): the clip
-// writer alone taking 640 x 480 diagram-like pictures (target 20x), and the whole export of a
-// 640 x 480 profile window over a 25-frame 320 x 240 sequence, each frame made current, its
-// profile drawn and written (target 4x).
+// Video clips, as multiples of real time at 25 frames per second (counter "realtime"): the whole
+// export of a 640 x 480 profile window over a 25-frame 320 x 240 sequence, each frame made
+// current, its profile drawn and written (target 4x). The clip writer alone: avi_writer.cpp.
 #include "analysis/AnaProfObj.h"
 #include "analysis/AnalysisObjects.h"
 #include "app/ImageOpeningWaitBox.h"
@@ -13,7 +12,6 @@
 #include "document/ImageSequence.h"
 #include "document/ImageWorkflow.h"
 #include "document/ThermoDoc.h"
-#include "platform/brannet/AVWriter.h"
 #include "platform/dravune/CDiagramStyler.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/norvaly/CThermo.h"
@@ -22,12 +20,10 @@
 #include "reports/AviExporterDrawerDiagram.h"
 
 #include <QApplication>
-#include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
 
 using namespace tessaro;
@@ -46,51 +42,6 @@ void EnsureApplication()
         static QApplication application(argc, argv);
     }
 }
-
-// A picture like a diagram: white, a grid, a curve and some labels.
-QImage DiagramLikePicture(int phase)
-{
-    QImage picture(640, 480, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.setPen(QColor(220, 220, 220));
-    for (int x = 40; x < 640; x += 60)
-        painter.drawLine(x, 20, x, 440);
-    for (int y = 20; y < 440; y += 42)
-        painter.drawLine(40, y, 620, y);
-    painter.setPen(QPen(Qt::blue, 2));
-    QPointF last(40, 230);
-    for (int x = 41; x < 620; ++x) {
-        const QPointF next(x, 230 + 150 * std::sin((x + 7 * phase) / 40.0));
-        painter.drawLine(last, next);
-        last = next;
-    }
-    painter.setPen(Qt::black);
-    for (int k = 0; k < 10; ++k)
-        painter.drawText(40 + 60 * k, 460, QString::number(20 + k + phase));
-    return picture;
-}
-
-void BM_AviWriterAlone640x480(benchmark::State& state)
-{
-    EnsureApplication();
-    QTemporaryDir dir;
-    std::vector<QImage> pictures;
-    for (int phase = 0; phase < 8; ++phase)
-        pictures.push_back(DiagramLikePicture(phase));
-    AVWriter writer(CString(dir.filePath(QStringLiteral("bench.avi"))), 640, 480, kRealTimeRate);
-    std::size_t index = 0;
-    for (auto _ : state) {
-        if (writer.WriteFrame(pictures[index++ % pictures.size()]) != 0) {
-            state.SkipWithError("the frame could not be written");
-            break;
-        }
-    }
-    writer.Close();
-    state.counters["realtime"] =
-        benchmark::Counter(double(state.iterations()) / kRealTimeRate, benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_AviWriterAlone640x480)->Unit(benchmark::kMillisecond);
 
 class SilentProgressBox : public ImageOpeningWaitBox
 {

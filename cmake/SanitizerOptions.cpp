@@ -48,10 +48,17 @@ const char* __lsan_default_suppressions()
 //   scheduler code of the headers).
 // - Qt Core: its mutexes wait on futexes directly, so the copies and reallocations it makes inside
 //   them (the posted-event list that queued calls from other threads go through) look unguarded.
+// - Qt Gui: it splits large image conversions and scalings over the threads of Qt Core's thread
+//   pool and waits for them on Qt Core's semaphores (futexes again); a buffer the user-interface
+//   thread allocated inside Qt Gui and a pool thread freed there looks unguarded.
+// - GLib: Qt's event loops on the pool threads run on GLib, whose slice allocator hands memory
+//   between threads under GLib's own futex-based locks.
 const char* __tsan_default_suppressions()
 {
     return "called_from_lib:libtbb.so\n"
            "race:tbb::detail::\n"
-           "called_from_lib:libQt6Core.so\n";
+           "called_from_lib:libQt6Core.so\n"
+           "called_from_lib:libQt6Gui.so\n"
+           "called_from_lib:libglib-2.0.so\n";
 }
 }

@@ -1,5 +1,6 @@
 #include "platform/brannet/AVWriter.h"
 
+#include "platform/brannet/Yuv422Conversion.h"
 #include "platform/dravune/AtomicFile.h"
 #include "platform/framework/Exceptions.h"
 
@@ -11,7 +12,6 @@ extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/mem.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -67,10 +67,6 @@ struct IoContextFree
         avio_context_free(&context);
     }
 };
-struct ScaleContextFree
-{
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
 struct FrameFree
 {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }
@@ -113,7 +109,6 @@ private:
     std::unique_ptr<AVFormatContext, FormatContextFree> m_format;
     std::unique_ptr<AVCodecContext, CodecContextFree> m_codec;
     std::unique_ptr<AVIOContext, IoContextFree> m_io;
-    std::unique_ptr<SwsContext, ScaleContextFree> m_scale;
     std::unique_ptr<AVFrame, FrameFree> m_frame;
     std::unique_ptr<AVPacket, PacketFree> m_packet;
     AVStream* m_stream = nullptr; // owned by m_format
@@ -179,13 +174,6 @@ AVWriter::Impl::Impl(const CString& path, int width, int height, double frameRat
     m_frame->color_range = AVCOL_RANGE_JPEG;
     if (const int result = av_frame_get_buffer(m_frame.get(), 0); result < 0)
         throw CodeOf(result);
-    m_scale.reset(sws_getContext(width, height, AV_PIX_FMT_RGB32, width, height, kEncodedFormat, SWS_POINT,
-                                 nullptr, nullptr, nullptr));
-    if (!m_scale)
-        throw int(ENOMEM);
-    // Both sides full range: the picture's 0..255 stay 0..255 in the JPEG.
-    const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
-    sws_setColorspaceDetails(m_scale.get(), coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
 
     try {
         m_file = std::make_unique<AtomicFile>(path.toQString(), AtomicFile::Folder::MustExist);
@@ -277,23 +265,23 @@ int AVWriter::Impl::WriteFrame(const QImage& bitmap)
 {
     if (m_error != 0 || m_closed)
         return m_error != 0 ? m_error : int(EBADF);
-    QImage picture = bitmap.convertToFormat(QImage::Format_RGB32);
-    if (picture.size() != QSize(m_width, m_height)) {
+    const QImage* picture = &bitmap;
+    if (bitmap.size() != QSize(m_width, m_height)) {
         if (m_canvas.isNull())
             m_canvas = QImage(m_width, m_height, QImage::Format_RGB32);
+        if (m_canvas.isNull())
+            return m_error = ENOMEM;
         m_canvas.fill(Qt::white);
         QPainter painter(&m_canvas);
-        painter.drawImage(0, 0, picture);
+        painter.drawImage(0, 0, bitmap.convertToFormat(QImage::Format_RGB32));
         painter.end();
-        picture = m_canvas;
+        picture = &m_canvas;
     }
-    if (picture.isNull())
-        return m_error = ENOMEM;
     if (const int result = av_frame_make_writable(m_frame.get()); result < 0)
         return m_error = CodeOf(result);
-    const std::uint8_t* const source[] = {picture.constBits()};
-    const int sourceStride[] = {int(picture.bytesPerLine())};
-    sws_scale(m_scale.get(), source, sourceStride, 0, m_height, m_frame->data, m_frame->linesize);
+    ConvertToYuv422(*picture, m_width, m_height,
+                    {m_frame->data[0], m_frame->data[1], m_frame->data[2], m_frame->linesize[0],
+                     m_frame->linesize[1], m_frame->linesize[2]});
     m_frame->pts = m_frames;
     if (const int result = avcodec_send_frame(m_codec.get(), m_frame.get()); result < 0)
         return m_error = CodeOf(result);

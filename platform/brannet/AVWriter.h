@@ -1,7 +1,7 @@
 #pragma once
-// AVWriter: writes a video clip as an AVI file of Motion JPEG frames (libavformat, libavcodec,
-// libswscale). Every frame is a picture of the clip's width and height, stored at that size with
-// square pixels, so nothing is stretched; a picture of another size is put at the frame's top left
+// AVWriter: writes a video clip as an AVI file of Motion JPEG frames (libavformat, libavcodec).
+// Every frame is a picture of the clip's width and height, stored at that size with square
+// pixels, so nothing is stretched; a picture of another size is put at the frame's top left
 // on white and cut where it is larger, never scaled.
 //
 // The path is a local file name, used as it is: it never reaches libavformat, which writes into

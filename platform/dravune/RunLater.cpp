@@ -61,8 +61,12 @@ bool RunLater::Post(std::function<void()> call, QObject* context)
     const unsigned generation = m_generation;
     return QMetaObject::invokeMethod(
         target,
-        [this, generation, call = std::move(call)] {
-            if (m_generation == generation)
+        [generation, call = std::move(call)] {
+            // Instance takes the service's lock, which Post held while queuing this call: that
+            // orders this run after everything the queuing thread did before. Qt's queue does so
+            // as well, but through locks of its own that the thread sanitizer cannot see.
+            const RunLater* service = Instance(true);
+            if (service && service->m_generation == generation)
                 call();
         },
         Qt::QueuedConnection);
