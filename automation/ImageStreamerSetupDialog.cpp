@@ -135,6 +135,9 @@ void ImageStreamerSetupDialog::CreateControls()
     m_password = Named(new QLineEdit(rtsp), "647");
     m_password->setReadOnly(true);
     m_password->setEchoMode(QLineEdit::Password);
+    // Until they are needed, the stream ID and password stay in the keyring.
+    for (QLineEdit* field : {m_streamId, m_password})
+        field->setPlaceholderText(QStringLiteral("(in the keyring)"));
     m_showPassword = Named(new QPushButton(QStringLiteral("..."), rtsp), "786");
     m_showPassword->setCheckable(true);
     m_changePassword = Named(new QPushButton(QStringLiteral("**(D0259_Change) ..."), rtsp), "702");
@@ -215,6 +218,8 @@ void ImageStreamerSetupDialog::CreateControls()
     connect(m_enable, &QCheckBox::toggled, this, [this] {
         UpdateEnabling();
         SetModified();
+        if (!m_loading)
+            LoadCredentialsWhenServedBeyondLoopback();
     });
     connect(m_port, &QSpinBox::valueChanged, this, [this] {
         UpdateUrls();
@@ -224,6 +229,9 @@ void ImageStreamerSetupDialog::CreateControls()
         UpdateUrls();
         SetModified();
     });
+    // Once the address is typed in (not at every key, where "1" would already be an address).
+    connect(m_bindAddress, &QLineEdit::editingFinished, this,
+            [this] { LoadCredentialsWhenServedBeyondLoopback(); });
     connect(m_codec, &QComboBox::currentIndexChanged, this, [this] { SetModified(); });
     connect(m_fps, &QComboBox::currentIndexChanged, this, [this] { SetModified(); });
     connect(m_quality, &QSpinBox::valueChanged, this, [this] { SetModified(); });
@@ -265,7 +273,15 @@ void ImageStreamerSetupDialog::Load()
 
 void ImageStreamerSetupDialog::OnPageShown()
 {
-    if (!m_credentialsLoaded)
+    LoadCredentialsWhenServedBeyondLoopback();
+}
+
+void ImageStreamerSetupDialog::LoadCredentialsWhenServedBeyondLoopback()
+{
+    if (m_credentialsLoaded || !m_enable->isChecked())
+        return;
+    const QHostAddress address(m_bindAddress->text().trimmed());
+    if (!address.isNull() && !address.isLoopback())
         LoadCredentials();
 }
 
@@ -281,6 +297,7 @@ void ImageStreamerSetupDialog::LoadCredentials()
     } catch (const CException& error) {
         // Without a keyring there is nothing to show; saving a password reports the fault.
         m_streamId->setPlaceholderText(QString::fromUtf8(error.what()));
+        m_password->setPlaceholderText(QString());
     }
 }
 
@@ -408,6 +425,8 @@ CString ImageStreamerSetupDialog::CheckNewPassword(const CString& password) cons
 
 void ImageStreamerSetupDialog::OnTogglePassword()
 {
+    if (!m_credentialsLoaded)
+        LoadCredentials();
     m_password->setEchoMode(m_password->echoMode() == QLineEdit::Password ? QLineEdit::Normal
                                                                           : QLineEdit::Password);
 }

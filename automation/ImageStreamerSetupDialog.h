@@ -5,7 +5,10 @@
 // the user's stream password. Settings shared through a master project are shown read-only and
 // not saved here.
 //
-// The keyring is first asked when the page is shown (OnPageShown), not when it is made.
+// The keyring is asked only when the stream ID and password matter: when the page is shown (or
+// the address edited) while the streams are served beyond this computer, or when the user asks to
+// see or change the password. Served on loopback, showing the page leaves the keyring alone, so
+// a desktop without an unlocked keyring shows no keyring prompt for it.
 //
 // Rules: the RTSP controls (address, port, codec, rate, quality, stream ID and password) are
 // enabled while "Enable" is ticked on a standalone project. The web relay is not offered: its
@@ -58,7 +61,8 @@ public:
     explicit ImageStreamerSetupDialog(ProcessControlSetupDialog* dialog, Environment environment);
 
     CString GetTitle(bool forList) const override;
-    // Reads the stream ID and password from the keyring the first time the page is shown.
+    // Reads the stream ID and password from the keyring, once, when the streams are served beyond
+    // this computer.
     void OnPageShown() override;
     void Start(ProcessControlSession& session) override;
     bool IsModified() const override { return m_modified; }
@@ -75,6 +79,8 @@ private:
     void CreateControls();
     void Load();
     void LoadCredentials();
+    // Reads the credentials once when the controls serve beyond loopback.
+    void LoadCredentialsWhenServedBeyondLoopback();
     void UpdateEnabling();
     void UpdateUrls();
     void SetModified();

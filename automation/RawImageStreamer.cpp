@@ -275,6 +275,22 @@ int RawImageStreamer::HasAlarmOn(const CThermo& frame)
                : 0;
 }
 
+StreamedImage RawImageStreamer::CreateFrameImage(const CThermo& frame, const StreamContentOptions& options)
+{
+    const std::optional<NorvalyAutomationState>& state = frame.GetAutomationState();
+    std::vector<SIGroup> groups =
+        state ? BuildStreamGroups(*state, options.measurements, options.conditions) : std::vector<SIGroup>();
+    return CreateStreamedImage(frame, options.pixelType, HasAlarmOn(frame), std::move(groups));
+}
+
+std::vector<std::uint8_t> RawImageStreamer::EncodeMeasurementHeader(const CThermo& frame)
+{
+    StreamContentOptions options;
+    options.measurements = true;
+    options.conditions = true;
+    return EncodeStreamedImage(CreateFrameImage(frame, options), false);
+}
+
 void RawImageStreamer::OnFrameProcessed(RealtimeSupply* /*supply*/, ProcessFrameArgs* args)
 {
     if (!args || !args->frame || !args->frame->IsProcessingFrame())
@@ -284,11 +300,7 @@ void RawImageStreamer::OnFrameProcessed(RealtimeSupply* /*supply*/, ProcessFrame
         return;
     SystemLog& log = SystemLog::Instance();
     try {
-        const CThermo& frame = *args->frame;
-        std::vector<SIGroup> groups =
-            BuildStreamGroups(*frame.GetAutomationState(), m_options.measurements, m_options.conditions);
-        m_server->StreamImage(
-            CreateStreamedImage(frame, m_options.pixelType, HasAlarmOn(frame), std::move(groups)));
+        m_server->StreamImage(CreateFrameImage(*args->frame, m_options));
         if (log.GetErrorState() & StreamErrorId)
             log.ClearErrorState(StreamErrorId);
     } catch (const std::exception& e) {

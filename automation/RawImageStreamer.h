@@ -86,6 +86,12 @@ public:
                                                   bool conditions);
     // 2 when an alarm output attached to the frame is on, else 0.
     static int HasAlarmOn(const CThermo& frame);
+    // The frame as streamed: the groups of its automation state the options ask for, its alarm
+    // flag and the pixels of the options' type.
+    static StreamedImage CreateFrameImage(const CThermo& frame, const StreamContentOptions& options);
+    // The measurement header of a frame in the stream's layout: the same groups with both
+    // measurements and conditions, the alarm flag, no pixels (the "ir" RTSP stream's header).
+    static std::vector<std::uint8_t> EncodeMeasurementHeader(const CThermo& frame);
 
     void OnDocumentAttached(ActionFunctionMonitor* monitor, ThermoDoc* document,
                             CRefcountPtr<ProcessControlSession> session) override;

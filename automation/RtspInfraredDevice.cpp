@@ -1,5 +1,7 @@
 #include "automation/RtspInfraredDevice.h"
 
+#include "automation/RawImageStreamer.h"
+#include "document/ThermoDoc.h"
 #include "document/ThermoDocPainter.h"
 #include "document/ThermoDrawer.h"
 
@@ -19,6 +21,15 @@ RtspInfraredDevice::RtspInfraredDevice(ThermoDoc& document, std::pair<int, int> 
 }
 
 RtspInfraredDevice::~RtspInfraredDevice() = default;
+
+VideoStreamDevice::HeaderBlock RtspInfraredDevice::MeasurementHeader(ThermoDoc& document)
+{
+    const CThermo* image = document.GetThermo();
+    if (!image)
+        return nullptr;
+    return std::make_shared<const std::vector<unsigned char>>(
+        RawImageStreamer::EncodeMeasurementHeader(*image));
+}
 
 VideoStreamDevice::HeaderBlock RtspInfraredDevice::HeaderData() const
 {

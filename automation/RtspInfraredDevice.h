@@ -2,8 +2,8 @@
 // RtspInfraredDevice: the "ir" stream's device: the live document's infrared picture with its
 // palette scale, laid out at the standard zoom (96 dpi, never below 1:1), rendered on its own
 // frame-time grid, and the measurement header of the image on a grid of its own (at most twice a
-// second). The header comes from the header maker given to the device (the measurement groups of
-// RTP image streaming); without one the header stays empty.
+// second). The header is the current image's measurement header as the RTP image stream sends it
+// (RawImageStreamer::EncodeMeasurementHeader); another header maker may be given instead.
 //
 // PushFrame runs on the user-interface thread; the video server reads the frame and the header
 // from its own threads (VideoStreamDevice).
@@ -22,6 +22,8 @@ class RtspInfraredDevice final : public VideoStreamDevice
 public:
     // Makes the header block of the document's current image.
     using HeaderMaker = std::function<HeaderBlock(ThermoDoc& document)>;
+    // The measurement header of the document's current image (null without an image).
+    static HeaderBlock MeasurementHeader(ThermoDoc& document);
 
     // The document must outlive the device. Frame times are (numerator, denominator) seconds.
     RtspInfraredDevice(ThermoDoc& document, std::pair<int, int> videoFrameTime,
@@ -52,7 +54,7 @@ private:
     RtspDeviceFrameTime m_video;
     RtspDeviceFrameTime m_headerGrid;
     std::int64_t m_lastHeaderIndex = -1;
-    HeaderMaker m_headerMaker;
+    HeaderMaker m_headerMaker = MeasurementHeader;
     mutable std::mutex m_headerMutex; // guards m_header
     HeaderBlock m_header;
 };

@@ -60,6 +60,13 @@ void BM_ComposeFourCameras(benchmark::State& state)
         }
         frames.push_back(CNorvalyTypeComposition::CreateMultiCameraFrame(cameras));
     }
+    // The frames are composed into the two-by-two layout, not passed through.
+    const CThermoPtr first = recomposer->ComposeFrame(frames[0]);
+    if (!first || first.Get() == frames[0].Get() || first->GetWidth() != 2 * 640 ||
+        first->GetHeight() != 2 * 480 || first->GetParts().size() != 4) {
+        state.SkipWithError("the frames are not composed");
+        return;
+    }
     std::size_t next = 0;
     for (auto _ : state) {
         CThermoPtr composed = recomposer->ComposeFrame(frames[next]);

@@ -40,14 +40,19 @@ struct Started
 };
 
 Page::Environment Environment(CRefcountPtr<SettingsProfile> section, bool standalone,
-                              Started* started = nullptr, CString* written = nullptr)
+                              Started* started = nullptr, CString* written = nullptr, int* reads = nullptr)
 {
     Page::Environment environment;
     environment.sharedSection = section;
     environment.ownSection = section;
     environment.standalone = standalone;
     environment.projectName = "Furnace line";
-    environment.readCredentials = [] { return TolvexSourceCredentials{"0123456789abcdef", "a secret"}; };
+    // A keyring that counts how often it is asked.
+    environment.readCredentials = [reads] {
+        if (reads)
+            ++*reads;
+        return TolvexSourceCredentials{"0123456789abcdef", "a secret"};
+    };
     environment.writeCredentials = [written](const CString&, const CString& password) {
         if (written)
             *written = password;
@@ -113,10 +118,64 @@ TEST(ImageStreamerSetupPage, LoadsEditsAndSavesTheSection)
     EXPECT_EQ(section->GetString("RtspBindAddress"), CString("127.0.0.1"));
 
     // Neither the stream ID nor the password is written to the project.
-    page.OnPageShown();
+    Find<QPushButton>(page, "786")->click();
     EXPECT_EQ(Find<QLineEdit>(page, "647")->text(), "a secret");
-    EXPECT_EQ(Find<QLineEdit>(page, "647")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Find<QLineEdit>(page, "647")->echoMode(), QLineEdit::Normal);
+    ASSERT_TRUE(page.Save());
     EXPECT_EQ(static_cast<SettingsProfileFile&>(*section).ToText().indexOf("a secret"), -1);
+}
+
+// The keyring is asked only when the credentials matter: served beyond loopback when the page is
+// shown or the address is typed in, or when the user asks to see the password; once per page.
+TEST(ImageStreamerSetupPage, TheKeyringIsAskedOnlyWhenTheCredentialsMatter)
+{
+    struct Case
+    {
+        int enabled;
+        const char* address;
+        bool readWhenShown;
+    } cases[] = {
+        {1, "127.0.0.1", false}, {1, "::1", false},         {0, "0.0.0.0", false},
+        {1, "0.0.0.0", true},    {1, "192.168.1.20", true}, {1, "not an address", false},
+    };
+    for (const Case& c : cases) {
+        const CRefcountPtr<SettingsProfile> section = Section();
+        section->SetInt("EnableRtsp", c.enabled);
+        section->SetString("RtspBindAddress", c.address);
+        int reads = 0;
+        Page page(nullptr, Environment(section, true, nullptr, nullptr, &reads));
+        EXPECT_EQ(reads, 0) << c.address; // making the page asks nothing
+        page.OnPageShown();
+        page.OnPageShown();
+        EXPECT_EQ(reads, c.readWhenShown ? 1 : 0) << c.address;
+        EXPECT_EQ(Find<QLineEdit>(page, "646")->text().isEmpty(), !c.readWhenShown) << c.address;
+    }
+
+    // On loopback: editing other controls and saving leave the keyring alone; typing an address
+    // beyond this computer reads it once, so does seeing the password.
+    for (const bool byAddress : {true, false}) {
+        const CRefcountPtr<SettingsProfile> section = Section();
+        section->SetInt("EnableRtsp", 1);
+        int reads = 0;
+        Page page(nullptr, Environment(section, true, nullptr, nullptr, &reads));
+        page.OnPageShown();
+        Find<QSpinBox>(page, "792")->setValue(8600);
+        ASSERT_TRUE(page.Save());
+        EXPECT_EQ(reads, 0);
+        if (byAddress) {
+            QLineEdit* address = Find<QLineEdit>(page, "RtspBindAddress");
+            address->setText("0.0.0.0");
+            EXPECT_EQ(reads, 0); // not at every key
+            Q_EMIT address->editingFinished();
+        } else {
+            Find<QPushButton>(page, "786")->click();
+        }
+        EXPECT_EQ(reads, 1) << byAddress;
+        EXPECT_EQ(Find<QLineEdit>(page, "646")->text(), "0123456789abcdef");
+        Find<QPushButton>(page, "786")->click();
+        page.OnPageShown();
+        EXPECT_EQ(reads, 1) << byAddress;
+    }
 }
 
 TEST(ImageStreamerSetupPage, EnablingFollowsTheProjectAndTheCheckBoxAndTheRelayStaysOff)
@@ -173,6 +232,8 @@ TEST(ImageStreamerSetupPage, NewPasswordsMustBeHardToGuess)
 {
     const CRefcountPtr<SettingsProfile> section = Section();
     section->SetString("StreamName", "Oven");
+    section->SetInt("EnableRtsp", 1);
+    section->SetString("RtspBindAddress", "0.0.0.0");
     Page page(nullptr, Environment(section, true));
     page.OnPageShown();
     EXPECT_FALSE(page.CheckNewPassword("oven2024").IsEmpty());

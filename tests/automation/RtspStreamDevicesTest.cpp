@@ -1,7 +1,13 @@
+#include "acquisition/NorvalyAutomationExtra.h"
+#include "automation/RawImageStreamer.h"
 #include "automation/RtspInfraredDevice.h"
 #include "automation/RtspVisibleDevice.h"
 #include "common/TestData.h"
 #include "document/ThermoDoc.h"
+#include "platform/norvaly/CThermo.h"
+#include "platform/vossik/ImageStreamReassembler.h"
+#include "platform/zentaro/ThermoProbeMeasurementId.h"
+#include "platform/zentaro/ThermoProbeTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +83,47 @@ TEST(RtspInfraredDevice, RendersOncePerVideoSlotAndRefreshesTheHeaderAtMostTwice
     }
     ASSERT_NE(device.FrameBitmap(), nullptr);
     EXPECT_EQ(device.FrameBitmap()->size(), QSize(device.Width(), device.Height()));
+    device.GetEventSource().RemoveSink(viewer);
+}
+
+// Without a header maker of its own, the device carries the current image's measurement header
+// as the RTP image stream builds it: the measurements and condition states, the alarm flag, no
+// pixels; an image without automation state gives a header without groups.
+TEST(RtspInfraredDevice, TheHeaderIsTheImagesMeasurementsConditionsAndAlarm)
+{
+    ThermoDoc document;
+    ASSERT_TRUE(document.OnOpenDocument(CString(test::SamplePath(QStringLiteral("circuit-board.irt")))));
+    CThermo* image = document.GetThermo();
+    ASSERT_NE(image, nullptr);
+    RtspInfraredDevice device(document, {1, 10}, {1, 2}, kStart);
+    Viewer viewer(true);
+    device.GetEventSource().AddSink(viewer);
+
+    StreamedImage header;
+    device.PushFrame(document, At(0));
+    ASSERT_NE(device.HeaderData(), nullptr);
+    ASSERT_TRUE(test::ImageStreamReassembler::Decode(*device.HeaderData(), header));
+    EXPECT_TRUE(header.groups.empty());
+    EXPECT_EQ(header.alarm, 0);
+
+    NorvalyAutomationState state;
+    state.processing = true;
+    state.measurementValues = {
+        {MakeThermoProbeMeasurementSource("spot 1", ThermoProbeMeasurementValue), 31.25},
+        {MakeThermoProbeMeasurementSource("area 1", ThermoProbeMeasurementMax), 48.5}};
+    state.conditionStates = {{"Hot", 1, {}}, {"Cold", 0, {}}};
+    image->SetAutomationState(state);
+    GetOrCreateAutomationExtra(image)->alarmActuatorStates.push_back({{}, 1, 1, 1, 255});
+    device.PushFrame(document, At(500));
+    ASSERT_NE(device.HeaderData(), nullptr);
+    ASSERT_TRUE(test::ImageStreamReassembler::Decode(*device.HeaderData(), header));
+    EXPECT_EQ(header.groups, RawImageStreamer::BuildStreamGroups(state, true, true));
+    ASSERT_EQ(header.groups.size(), 2);
+    EXPECT_EQ(header.alarm, 2);
+    EXPECT_EQ(header.pixelType, int(StreamedImagePixelsNone));
+    EXPECT_TRUE(header.floatPixels.empty() && header.wordPixels.empty());
+    EXPECT_EQ(QSize(int(header.width), int(header.height)), QSize(image->GetWidth(), image->GetHeight()));
+    EXPECT_EQ(header.timeMs, image->UTCDateTime().toMSecsSinceEpoch());
     device.GetEventSource().RemoveSink(viewer);
 }
 

@@ -64,6 +64,50 @@ public:
     std::vector<ReceivedFrame> frames;
     int broken = 0;
 
+    // Reads one whole frame in the stream's layout; false when it does not follow the layout.
+    static bool Decode(const std::vector<std::uint8_t>& bytes, StreamedImage& image)
+    {
+        Reader r(bytes);
+        if (r.Bytes(4) != 0x43565349 /* CVSI */ || r.Bytes(1) != 1)
+            return false;
+        image.pixelType = int(r.Bytes(1));
+        image.alarm = std::uint8_t(r.Bytes(1));
+        r.Bytes(1);
+        image.width = std::uint32_t(r.Bytes(4));
+        image.height = std::uint32_t(r.Bytes(4));
+        image.timeMs = std::int64_t(r.Bytes(8));
+        const std::uint64_t groups = r.Bytes(4);
+        for (std::uint64_t g = 0; r.ok && g < groups; ++g) {
+            SIGroup group{r.Text(), {}};
+            const std::uint64_t subs = r.Bytes(4);
+            for (std::uint64_t s = 0; r.ok && s < subs; ++s) {
+                SISubGroup sub{r.Text(), {}};
+                const std::uint64_t values = r.Bytes(4);
+                for (std::uint64_t v = 0; r.ok && v < values; ++v) {
+                    SIValue value;
+                    value.name = r.Text();
+                    value.kind = int(r.Bytes(4));
+                    value.text = r.Text();
+                    value.number = std::bit_cast<double>(r.Bytes(8));
+                    sub.values.push_back(value);
+                }
+                group.subGroups.push_back(sub);
+            }
+            image.groups.push_back(group);
+        }
+        const std::uint64_t pixelBytes = r.Bytes(4);
+        const std::uint64_t count = std::uint64_t(image.width) * image.height;
+        if (image.pixelType == StreamedImagePixelsFloat && pixelBytes == count * 4)
+            for (std::uint64_t i = 0; r.ok && i < count; ++i)
+                image.floatPixels.push_back(std::bit_cast<float>(std::uint32_t(r.Bytes(4))));
+        else if (image.pixelType == StreamedImagePixelsWord && pixelBytes == count * 2)
+            for (std::uint64_t i = 0; r.ok && i < count; ++i)
+                image.wordPixels.push_back(std::uint16_t(r.Bytes(2)));
+        else if (image.pixelType != StreamedImagePixelsNone || pixelBytes != 0)
+            return false;
+        return r.ok && r.AtEnd();
+    }
+
 private:
     struct Partial
     {
@@ -113,49 +157,6 @@ private:
         const std::vector<std::uint8_t>& m_bytes;
         std::size_t m_position = 0;
     };
-
-    static bool Decode(const std::vector<std::uint8_t>& bytes, StreamedImage& image)
-    {
-        Reader r(bytes);
-        if (r.Bytes(4) != 0x43565349 /* CVSI */ || r.Bytes(1) != 1)
-            return false;
-        image.pixelType = int(r.Bytes(1));
-        image.alarm = std::uint8_t(r.Bytes(1));
-        r.Bytes(1);
-        image.width = std::uint32_t(r.Bytes(4));
-        image.height = std::uint32_t(r.Bytes(4));
-        image.timeMs = std::int64_t(r.Bytes(8));
-        const std::uint64_t groups = r.Bytes(4);
-        for (std::uint64_t g = 0; r.ok && g < groups; ++g) {
-            SIGroup group{r.Text(), {}};
-            const std::uint64_t subs = r.Bytes(4);
-            for (std::uint64_t s = 0; r.ok && s < subs; ++s) {
-                SISubGroup sub{r.Text(), {}};
-                const std::uint64_t values = r.Bytes(4);
-                for (std::uint64_t v = 0; r.ok && v < values; ++v) {
-                    SIValue value;
-                    value.name = r.Text();
-                    value.kind = int(r.Bytes(4));
-                    value.text = r.Text();
-                    value.number = std::bit_cast<double>(r.Bytes(8));
-                    sub.values.push_back(value);
-                }
-                group.subGroups.push_back(sub);
-            }
-            image.groups.push_back(group);
-        }
-        const std::uint64_t pixelBytes = r.Bytes(4);
-        const std::uint64_t count = std::uint64_t(image.width) * image.height;
-        if (image.pixelType == StreamedImagePixelsFloat && pixelBytes == count * 4)
-            for (std::uint64_t i = 0; r.ok && i < count; ++i)
-                image.floatPixels.push_back(std::bit_cast<float>(std::uint32_t(r.Bytes(4))));
-        else if (image.pixelType == StreamedImagePixelsWord && pixelBytes == count * 2)
-            for (std::uint64_t i = 0; r.ok && i < count; ++i)
-                image.wordPixels.push_back(std::uint16_t(r.Bytes(2)));
-        else if (image.pixelType != StreamedImagePixelsNone || pixelBytes != 0)
-            return false;
-        return r.ok && r.AtEnd();
-    }
 
     std::map<std::uint32_t, Partial> m_partial;
 };
