@@ -2,7 +2,9 @@
 
 #include "app/Project.h"
 #include "app/SystemLog.h"
+#include "automation/ActionRoutineEmail.h"
 #include "automation/ProcessControlPanel.h"
+#include "devices/AnalogActuatorListControlDataSource.h"
 #include "devices/AnalogActuatorSetupDialog.h"
 #include "devices/AnalogActuatorStatusDialog.h"
 
@@ -124,6 +126,10 @@ void InstallDeviceAutomationModules()
         return status.release();
     };
     ProcessControlPanel::AddPaneMaker(ProcessControlPanel::paneAnalogOutputs, std::move(pane));
+    // The e-mail action's "Measurement Outputs" section lists the frame's output values.
+    EmailOutputStatusTexts texts;
+    texts.measurements = GetAnalogActuatorStatusText;
+    SetEmailOutputStatusTexts(std::move(texts));
 }
 
 AnalogActuatorController& GetProgramAnalogActuatorController()

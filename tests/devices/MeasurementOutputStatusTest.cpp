@@ -3,8 +3,10 @@
 // frame without a record empties the value rows; the pane shows while the controller runs.
 #include "devices/AnalogActuatorListControlDataSource.h"
 #include "devices/AnalogActuatorStatusDialog.h"
+#include "devices/DeviceAutomationModules.h"
 
 #include "acquisition/NorvalyAutomationExtra.h"
+#include "automation/ActionRoutineEmail.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlSession.h"
 #include "platform/norvaly/CThermo.h"
@@ -158,6 +160,28 @@ TEST(AnalogActuatorStatusText, TheEmailBlock)
         EXPECT_EQ(GetAnalogActuatorStatusText(record, ": ", "\n", text), c.answer);
         EXPECT_EQ(text.str(), c.text);
     }
+}
+
+// The program's e-mails about a frame list its measurement outputs once the device modules are in.
+TEST(AnalogActuatorStatusText, TheProgramsEmailsCarryTheOutputs)
+{
+    CThermoPtr image = CThermo::Create();
+    image->SetAutomationState(NorvalyAutomationState{});
+    NorvalyAutomationExtra* record = GetOrCreateAutomationExtra(image.Get());
+    ASSERT_NE(record, nullptr);
+    record->analogState = 1;
+    record->analogOutputValues = {{"Oven", 12, "mA"}};
+    const int options = EmailActionRoutineParams::OptionMeasurementOutputs;
+    CString before;
+    BuildEmailBody(*image, options, before);
+    EXPECT_EQ(before.str().find("Oven"), std::string::npos);
+
+    InstallDeviceAutomationModules();
+    CString text;
+    BuildEmailBody(*image, options, text);
+    EXPECT_NE(text.str().find("## Measurement Outputs ##"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("Oven: " + Number(12).str() + " mA\r\n"), std::string::npos) << text.str();
+    SetEmailOutputStatusTexts({});
 }
 
 TEST(AnalogActuatorStatusDialog, ShownWhileTheControllerRuns)
