@@ -18,9 +18,10 @@ namespace {
 // Key -> default text -> where it was found.
 using KeyTexts = std::map<QString, std::map<QString, std::set<QString>>>;
 
-// Keys whose two defaults are the wording of two questions that the design gives the same key;
-// a translation table shows one text for both, which is what the design asks for.
-const std::set<QString> kKeysWithTwoWordings = {QStringLiteral("S0223")};
+// Keys that the design gives two defaults: two questions (S0223), the live trend's "Recording"
+// command and the "Trend data" group of the recording dialogs (TA002233). A translation table
+// shows one text for both, which is what the design asks for.
+const std::set<QString> kKeysWithTwoWordings = {QStringLiteral("S0223"), QStringLiteral("TA002233")};
 
 QString SourceDir()
 {
