@@ -1,5 +1,6 @@
 #include "automation/RecordingTriggerSelector.h"
 
+#include "app/SharedHelpers.h"
 #include "automation/ActionConditionTrigger.h"
 #include "automation/ProcessControlSetupDialog.h"
 #include "automation/ProcessControlSetupPage.h"
@@ -269,6 +270,50 @@ void RecordingTriggerSelector::ReportError(const CString& message) const
         m_onError(message);
     else
         PEMessageBox(message, PE_MB_OK | PE_MB_ICONWARNING);
+}
+
+// ---- Condition watch ------------------------------------------------------------------------
+
+RecordingTriggerConditionWatch::RecordingTriggerConditionWatch(RecordingTriggerSelector& selector,
+                                                               const ActionTriggerFactory& conditionTriggers,
+                                                               std::function<void()> setModified)
+    : m_selector(selector), m_conditionTriggers(conditionTriggers), m_setModified(std::move(setModified))
+{}
+
+void RecordingTriggerConditionWatch::Refill(bool modified)
+{
+    m_selector.Fill(&m_conditionTriggers);
+    if (modified && m_setModified)
+        m_setModified();
+}
+
+void RecordingTriggerConditionWatch::OnQueryFunctionUsers(ActionFunctionSurrounding*,
+                                                          ActionFunctionUsersRequest& request)
+{
+    if (IsConditionTriggerFor(m_selector.GetTrigger(true).Get(), request.name) ||
+        IsConditionTriggerFor(m_selector.GetTrigger(false).Get(), request.name))
+        request.users.push_back(TranslateText("TA001879", "Recording trigger"));
+}
+
+void RecordingTriggerConditionWatch::OnFunctionChanged(ActionFunctionSurrounding*, ActionFunction*)
+{
+    Refill(false);
+}
+
+void RecordingTriggerConditionWatch::OnFunctionDeleted(ActionFunctionSurrounding*, const CString&)
+{
+    Refill(true);
+}
+
+void RecordingTriggerConditionWatch::OnFunctionRenamed(ActionFunctionSurrounding*,
+                                                       const std::pair<CString, CString>&)
+{
+    Refill(true);
+}
+
+void RecordingTriggerConditionWatch::OnFunctionListChanged(ActionFunctionSurrounding*)
+{
+    Refill(false);
 }
 
 } // namespace tessaro

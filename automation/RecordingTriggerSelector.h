@@ -17,6 +17,7 @@
 // the page, which lays them out.
 #include "platform/dravune/RefCount.h"
 #include "platform/framework/CString.h"
+#include "platform/zentaro/ActionFunctionSurrounding.h"
 
 #include <functional>
 #include <utility>
@@ -117,6 +118,32 @@ private:
     TriggerList m_lists[2]; // start, stop
     std::function<void()> m_onModified;
     std::function<void(const CString&)> m_onError;
+};
+
+// Keeps a recorder page's trigger lists in step with the session's conditions: a changed or listed
+// condition refills them, one that goes or takes another name (a stored trigger id may name it)
+// also marks the page modified; a query for a condition's users names the page's triggers.
+class RecordingTriggerConditionWatch final : public ActionFunctionSurroundingEventSink
+{
+public:
+    RecordingTriggerConditionWatch(RecordingTriggerSelector& selector,
+                                   const ActionTriggerFactory& conditionTriggers,
+                                   std::function<void()> setModified);
+
+    void Refill(bool modified);
+
+    void OnQueryFunctionUsers(ActionFunctionSurrounding* surrounding,
+                              ActionFunctionUsersRequest& request) override;
+    void OnFunctionChanged(ActionFunctionSurrounding* surrounding, ActionFunction* function) override;
+    void OnFunctionDeleted(ActionFunctionSurrounding* surrounding, const CString& name) override;
+    void OnFunctionRenamed(ActionFunctionSurrounding* surrounding,
+                           const std::pair<CString, CString>& oldAndNewName) override;
+    void OnFunctionListChanged(ActionFunctionSurrounding* surrounding) override;
+
+private:
+    RecordingTriggerSelector& m_selector;
+    const ActionTriggerFactory& m_conditionTriggers;
+    std::function<void()> m_setModified;
 };
 
 } // namespace tessaro

@@ -66,7 +66,8 @@ UnattendedRecorderSetupDialog::CameraRate UnattendedRecorderSetupDialog::GetProg
 UnattendedRecorderSetupDialog::UnattendedRecorderSetupDialog(ProcessControlSetupDialog& dialog,
                                                              Environment environment)
     : ProcessControlSetupPage(&dialog), m_section(std::move(environment.section)),
-      m_session(dialog.GetSession()), m_conditionTriggers(m_session), m_selector(*this, m_section)
+      m_session(dialog.GetSession()), m_conditionTriggers(m_session), m_selector(*this, m_section),
+      m_conditionWatch(m_selector, m_conditionTriggers, [this] { SetModified(); })
 {
     const CWaitCursor wait;
     setObjectName(QStringLiteral("UnattendedRecorderSetupDialog"));
@@ -80,7 +81,7 @@ UnattendedRecorderSetupDialog::UnattendedRecorderSetupDialog(ProcessControlSetup
     UpdateEnabledStates();
     UpdateDurations();
     if (m_session)
-        m_session->GetSurrounding().AddSink(*this);
+        m_session->GetSurrounding().AddSink(m_conditionWatch);
     m_filling = false;
     m_modified = false;
 }
@@ -88,7 +89,7 @@ UnattendedRecorderSetupDialog::UnattendedRecorderSetupDialog(ProcessControlSetup
 UnattendedRecorderSetupDialog::~UnattendedRecorderSetupDialog()
 {
     if (m_session)
-        m_session->GetSurrounding().RemoveSink(*this);
+        m_session->GetSurrounding().RemoveSink(m_conditionWatch);
     m_selector.ClearLists();
 }
 
@@ -388,43 +389,6 @@ void UnattendedRecorderSetupDialog::OnChooseLocation(bool advanced)
     RecordingLocationPtr chosen;
     if (ChooseRecordingLocation(this, *m_location, chosen, advanced) && chosen)
         TakeLocation(*chosen);
-}
-
-void UnattendedRecorderSetupDialog::RefillTriggerLists(bool modified)
-{
-    m_selector.Fill(&m_conditionTriggers);
-    if (modified)
-        SetModified();
-}
-
-void UnattendedRecorderSetupDialog::OnQueryFunctionUsers(ActionFunctionSurrounding*,
-                                                         ActionFunctionUsersRequest& request)
-{
-    if (IsConditionTriggerFor(m_selector.GetTrigger(true).Get(), request.name) ||
-        IsConditionTriggerFor(m_selector.GetTrigger(false).Get(), request.name))
-        request.users.push_back(TranslateText("TA001879", "Recording trigger"));
-}
-
-void UnattendedRecorderSetupDialog::OnFunctionChanged(ActionFunctionSurrounding*, ActionFunction*)
-{
-    RefillTriggerLists(false);
-}
-
-// A condition that goes or takes another name may be the one a stored trigger id names.
-void UnattendedRecorderSetupDialog::OnFunctionDeleted(ActionFunctionSurrounding*, const CString&)
-{
-    RefillTriggerLists(true);
-}
-
-void UnattendedRecorderSetupDialog::OnFunctionRenamed(ActionFunctionSurrounding*,
-                                                      const std::pair<CString, CString>&)
-{
-    RefillTriggerLists(true);
-}
-
-void UnattendedRecorderSetupDialog::OnFunctionListChanged(ActionFunctionSurrounding*)
-{
-    RefillTriggerLists(false);
 }
 
 } // namespace tessaro

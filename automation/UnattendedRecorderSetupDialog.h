@@ -45,8 +45,7 @@ class CDoubleSpinButtonCtrl;
 class ProcessControlSession;
 class SettingsProfile;
 
-class UnattendedRecorderSetupDialog final : public ProcessControlSetupPage,
-                                            public ActionFunctionSurroundingEventSink
+class UnattendedRecorderSetupDialog final : public ProcessControlSetupPage
 {
 public:
     // The rate of the frames the camera delivers for processing.
@@ -97,15 +96,6 @@ public:
     void TakeLocation(const RecordingLocation& location);
     const RecordingTriggerSelector& GetSelector() const { return m_selector; }
 
-    // ActionFunctionSurroundingEventSink
-    void OnQueryFunctionUsers(ActionFunctionSurrounding* surrounding,
-                              ActionFunctionUsersRequest& request) override;
-    void OnFunctionChanged(ActionFunctionSurrounding* surrounding, ActionFunction* function) override;
-    void OnFunctionDeleted(ActionFunctionSurrounding* surrounding, const CString& name) override;
-    void OnFunctionRenamed(ActionFunctionSurrounding* surrounding,
-                           const std::pair<CString, CString>& oldAndNewName) override;
-    void OnFunctionListChanged(ActionFunctionSurrounding* surrounding) override;
-
 private:
     void CreateControls();
     void Load();
@@ -120,12 +110,12 @@ private:
     void SetModified();
     // "Change ..." (advanced false) and "::" (true).
     void OnChooseLocation(bool advanced);
-    void RefillTriggerLists(bool modified);
 
     CRefcountPtr<SettingsProfile> m_section;
     CRefcountPtr<ProcessControlSession> m_session; // kept: the dialog may release its own first
     ActionConditionTriggerFactory m_conditionTriggers;
     RecordingTriggerSelector m_selector;
+    RecordingTriggerConditionWatch m_conditionWatch;
     CameraRate m_cameraRate;
     RecordingLocationPtr m_location;
     RecorderStart m_recorderStart;

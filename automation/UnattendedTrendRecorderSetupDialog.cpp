@@ -73,7 +73,8 @@ CRefcountPtr<SettingsProfile> SectionOrScratch(CRefcountPtr<SettingsProfile> sec
 UnattendedTrendRecorderSetupDialog::UnattendedTrendRecorderSetupDialog(ProcessControlSetupDialog& dialog,
                                                                        CRefcountPtr<SettingsProfile> section)
     : ProcessControlSetupPage(&dialog), m_section(SectionOrScratch(std::move(section))),
-      m_session(dialog.GetSession()), m_conditionTriggers(m_session), m_selector(*this, m_section)
+      m_session(dialog.GetSession()), m_conditionTriggers(m_session), m_selector(*this, m_section),
+      m_conditionWatch(m_selector, m_conditionTriggers, [this] { SetModified(); })
 {
     const CWaitCursor wait;
     setObjectName(QStringLiteral("UnattendedTrendRecorderSetupDialog"));
@@ -84,7 +85,7 @@ UnattendedTrendRecorderSetupDialog::UnattendedTrendRecorderSetupDialog(ProcessCo
     Load();
     UpdateEnabledStates();
     if (m_session)
-        m_session->GetSurrounding().AddSink(*this);
+        m_session->GetSurrounding().AddSink(m_conditionWatch);
     m_filling = false;
     m_modified = false;
 }
@@ -92,7 +93,7 @@ UnattendedTrendRecorderSetupDialog::UnattendedTrendRecorderSetupDialog(ProcessCo
 UnattendedTrendRecorderSetupDialog::~UnattendedTrendRecorderSetupDialog()
 {
     if (m_session)
-        m_session->GetSurrounding().RemoveSink(*this);
+        m_session->GetSurrounding().RemoveSink(m_conditionWatch);
     m_selector.ClearLists();
 }
 
@@ -378,42 +379,6 @@ void UnattendedTrendRecorderSetupDialog::OnChooseLocation(bool advanced)
         new RecordingLocation(chosen->GetRawFolder(), chosen->GetPattern(), m_location->GetFlags()));
     ShowLocation();
     SetModified();
-}
-
-void UnattendedTrendRecorderSetupDialog::RefillTriggerLists(bool modified)
-{
-    m_selector.Fill(&m_conditionTriggers);
-    if (modified)
-        SetModified();
-}
-
-void UnattendedTrendRecorderSetupDialog::OnQueryFunctionUsers(ActionFunctionSurrounding*,
-                                                              ActionFunctionUsersRequest& request)
-{
-    if (IsConditionTriggerFor(m_selector.GetTrigger(true).Get(), request.name) ||
-        IsConditionTriggerFor(m_selector.GetTrigger(false).Get(), request.name))
-        request.users.push_back(TranslateText("TA001879", "Recording trigger"));
-}
-
-void UnattendedTrendRecorderSetupDialog::OnFunctionChanged(ActionFunctionSurrounding*, ActionFunction*)
-{
-    RefillTriggerLists(false);
-}
-
-void UnattendedTrendRecorderSetupDialog::OnFunctionDeleted(ActionFunctionSurrounding*, const CString&)
-{
-    RefillTriggerLists(true);
-}
-
-void UnattendedTrendRecorderSetupDialog::OnFunctionRenamed(ActionFunctionSurrounding*,
-                                                           const std::pair<CString, CString>&)
-{
-    RefillTriggerLists(true);
-}
-
-void UnattendedTrendRecorderSetupDialog::OnFunctionListChanged(ActionFunctionSurrounding*)
-{
-    RefillTriggerLists(false);
 }
 
 } // namespace tessaro

@@ -38,8 +38,7 @@ class CDoubleSpinButtonCtrl;
 class ProcessControlSession;
 class SettingsProfile;
 
-class UnattendedTrendRecorderSetupDialog final : public ProcessControlSetupPage,
-                                                 public ActionFunctionSurroundingEventSink
+class UnattendedTrendRecorderSetupDialog final : public ProcessControlSetupPage
 {
 public:
     // Starts the unattended trend recorder; throws CException when it cannot.
@@ -72,14 +71,6 @@ public:
     MeasurementRuns(const std::vector<ThermoProbeMeasurementId>& ids);
     QTextEdit* GetMeasurementView() const { return m_list; }
 
-    void OnQueryFunctionUsers(ActionFunctionSurrounding* surrounding,
-                              ActionFunctionUsersRequest& request) override;
-    void OnFunctionChanged(ActionFunctionSurrounding* surrounding, ActionFunction* function) override;
-    void OnFunctionDeleted(ActionFunctionSurrounding* surrounding, const CString& name) override;
-    void OnFunctionRenamed(ActionFunctionSurrounding* surrounding,
-                           const std::pair<CString, CString>& oldAndNewName) override;
-    void OnFunctionListChanged(ActionFunctionSurrounding* surrounding) override;
-
 private:
     void CreateControls();
     void Load();
@@ -88,13 +79,13 @@ private:
     void UpdateEnabledStates();
     void SetModified();
     void OnChooseLocation(bool advanced);
-    void RefillTriggerLists(bool modified);
     bool ChooseWithDialog(std::vector<ThermoProbeMeasurementId>& ids);
 
     CRefcountPtr<SettingsProfile> m_section;
     CRefcountPtr<ProcessControlSession> m_session;
     ActionConditionTriggerFactory m_conditionTriggers;
     RecordingTriggerSelector m_selector;
+    RecordingTriggerConditionWatch m_conditionWatch;
     RecordingLocationPtr m_location;
     std::vector<ThermoProbeMeasurementId> m_measurements; // being edited
     std::vector<ThermoProbeMeasurementId> m_loaded;       // as loaded
