@@ -1,10 +1,9 @@
 #include "automation/UnattendedTrendRecorderStatusDialog.h"
 
+#include "acquisition/RecorderState.h"
 #include "app/SharedHelpers.h"
 #include "automation/UnattendedTrendRecorder.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 
 namespace tessaro {
 
@@ -44,22 +43,11 @@ CString UnattendedTrendRecorderStatusDialog::GetTrendRecorderStateText(int state
 void UnattendedTrendRecorderStatusDialog::GetTrendRecorderStateColours(int state, QColor& text,
                                                                        QColor& background)
 {
-    switch (state) {
-    case StateRecording:
-        text = Qt::white;
-        background = QColor(89, 89, 171);
-        return;
-    case StateError:
-        text = Qt::white;
-        background = QColor(193, 64, 64);
-        return;
-    default: {
-        const QPalette palette = QGuiApplication::palette();
-        text = palette.color(QPalette::ButtonText);
-        background = palette.color(QPalette::Button);
-        return;
-    }
-    }
+    // The image recorder's colours for the same states: both status panes look alike.
+    const int recorderState = state == StateRecording ? RecorderStateRecording
+                              : state == StateError   ? RecorderStateError
+                                                      : RecorderStateStopped;
+    GetRecorderStateColours(recorderState, text, background);
 }
 
 void UnattendedTrendRecorderStatusDialog::SetState(int state)
