@@ -1,6 +1,7 @@
 #include "platform/vossik/VideoServer.h"
 
 #include "platform/framework/Exceptions.h"
+#include "platform/vossik/RtspFrameStamper.h"
 #include "platform/vossik/VideoStreamDevice.h"
 
 #include <QByteArray>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -161,7 +163,7 @@ public:
         gst_app_src_set_max_buffers(appSource, 4);
         gst_app_src_set_leaky_type(appSource, GST_APP_LEAKY_TYPE_DOWNSTREAM);
         const std::lock_guard<std::mutex> lock(m_mutex);
-        m_clients.push_back({media, source}); // the reference of the look-up is kept
+        m_clients.push_back({media, source, {}}); // the reference of the look-up is kept
     }
 
     // A client pipeline is gone: stop feeding it.
@@ -191,32 +193,28 @@ private:
     struct Client
     {
         GstRTSPMedia* media;
-        GstElement* source;           // its application source (a reference of ours)
-        std::int64_t firstIndex = -1; // the device's frame index of the first frame fed
-        GstClockTime firstTime = 0;   // the pipeline's running time when that frame came
-        std::int64_t lastIndex = -1;
+        GstElement* source; // its application source (a reference of ours)
+        RtspFrameStamper stamper;
     };
 
-    // Stamps the frame with its slot on the device's grid, counted from the client's first frame
-    // at the running time it came, so that the stream's rate is the device's and not the jitter of
-    // the pushes. Before the pipeline runs (no clock yet) frames are not fed.
+    // Feeds the frame stamped with its slot on the device's grid (RtspFrameStamper); frames before
+    // the pipeline plays are not fed.
     static void Feed(Client& client, GstBuffer* buffer, std::int64_t index, GstClockTime duration)
     {
-        if (index <= client.lastIndex)
-            return;
+        GST_OBJECT_LOCK(client.source);
+        const bool playing = GST_STATE(client.source) == GST_STATE_PLAYING;
+        GST_OBJECT_UNLOCK(client.source);
         GstClock* clock = gst_element_get_clock(client.source);
         if (!clock)
             return;
         const GstClockTime now = gst_clock_get_time(clock);
         gst_object_unref(clock);
         const GstClockTime base = gst_element_get_base_time(client.source);
-        if (client.firstIndex < 0) {
-            client.firstIndex = index;
-            client.firstTime = now > base ? now - base : 0;
-        }
-        client.lastIndex = index;
+        const std::optional<std::uint64_t> time = client.stamper.Stamp(index, duration, playing, now, base);
+        if (!time)
+            return;
         GstBuffer* stamped = gst_buffer_copy(buffer); // shares the pixels
-        GST_BUFFER_PTS(stamped) = client.firstTime + guint64(index - client.firstIndex) * duration;
+        GST_BUFFER_PTS(stamped) = *time;
         GST_BUFFER_DURATION(stamped) = duration;
         gst_app_src_push_buffer(GST_APP_SRC(client.source), stamped);
     }

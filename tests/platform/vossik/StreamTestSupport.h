@@ -123,7 +123,7 @@ inline ClientResult ProbeStream(const QString& url, int timeoutMs = 20000)
 inline ClientResult DecodeStream(const QString& url, int frames, int timeoutMs = 30000)
 {
     return RunClient("ffmpeg",
-                     {"-nostdin", "-hide_banner", "-rtsp_transport", "tcp", "-timeout", "8000000", "-i", url,
+                     {"-nostdin", "-hide_banner", "-v", "verbose", "-rtsp_transport", "tcp", "-timeout", "8000000", "-i", url,
                       "-frames:v", QString::number(frames), "-f", "null", "-"},
                      timeoutMs);
 }

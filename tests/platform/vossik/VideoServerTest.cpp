@@ -1,12 +1,14 @@
 #include "platform/vossik/VideoServer.h"
 #include "StreamTestSupport.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/vossik/RtspFrameStamper.h"
 
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -77,6 +79,34 @@ TEST(RtspDeviceFrameTime, SlotsFollowTheGrid)
         EXPECT_EQ(grid.FrameIndex(start.addMSecs(c.offsetMs)), c.index)
             << c.numerator << "/" << c.denominator << " at " << c.offsetMs;
     }
+}
+
+// A client's frames follow the device's grid from the running time of the first frame fed, and
+// nothing is anchored before the pipeline plays: then the base time may not be set yet, and a
+// frame stamped from it would be held back by the sinks for hours.
+TEST(RtspFrameStamper, AnchorsAtTheFirstFrameFedWhilePlaying)
+{
+    constexpr std::uint64_t ms = 1000000;
+    constexpr std::uint64_t boot = 3 * 3600 * 1000 * ms; // the clock's time: hours since boot
+    RtspFrameStamper stamper;
+    struct Step
+    {
+        std::int64_t index;
+        bool playing;
+        std::uint64_t clock, base;
+        std::optional<std::uint64_t> expected;
+    } steps[] = {
+        {5, false, boot, 0, std::nullopt},                    // clock given, base time not yet
+        {6, true, boot + 40 * ms, boot, 40 * ms},             // anchored at the running time
+        {6, true, boot + 50 * ms, boot, std::nullopt},        // the same frame again
+        {5, true, boot + 60 * ms, boot, std::nullopt},        // an older frame
+        {9, true, boot + 200 * ms, boot, 40 * ms + 120 * ms}, // on the grid, not the push time
+        {10, false, boot + 240 * ms, boot, std::nullopt},     // paused
+        {11, true, boot + 250 * ms, boot, 40 * ms + 200 * ms},
+    };
+    for (const Step& step : steps)
+        EXPECT_EQ(stamper.Stamp(step.index, 40 * ms, step.playing, step.clock, step.base), step.expected)
+            << "frame " << step.index;
 }
 
 TEST(VideoServer, RefusesWhatItCannotServeSafely)
