@@ -22,10 +22,12 @@
 #include "platform/framework/CWaitCursor.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/ostrel/CDialogClipFormat.h"
 #include "platform/ostrel/CTableFile.h"
 #include "platform/ostrel/ExportFormat.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -33,6 +35,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QSvgGenerator>
 #include <QTableView>
@@ -300,9 +303,35 @@ bool CEStatisticsWindow::OnCopy()
     return false;
 }
 
-void CEStatisticsWindow::OnCopyPicture()
+bool CEStatisticsWindow::OnCopyPicture()
 {
-    QApplication::clipboard()->setImage(m_grid->grab().toImage());
+    CDialogClipFormat dialog(this);
+    if (dialog.DoModal() != QDialog::Accepted)
+        return false;
+    // The header row and the visible rows, as the grid shows them; a vector picture beside the
+    // bitmap when that format was chosen.
+    auto data = std::make_unique<QMimeData>();
+    data->setImageData(m_grid->grab().toImage());
+    if (CDialogClipFormat::GetClipFormat() == CDialogClipFormat::FormatMetafile) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        if (!RenderGrid(svg))
+            return false;
+        data->setData(QStringLiteral("image/svg+xml"), buffer.data());
+    }
+    QApplication::clipboard()->setMimeData(data.release()); // the clipboard takes ownership
+    return true;
+}
+
+bool CEStatisticsWindow::RenderGrid(QSvgGenerator& svg) const
+{
+    svg.setSize(m_grid->size());
+    svg.setViewBox(QRect(QPoint(0, 0), m_grid->size()));
+    QPainter painter(&svg);
+    m_grid->render(&painter);
+    return painter.end();
 }
 
 bool CEStatisticsWindow::ExportTable(const CString& path, bool csv, CString& error)
@@ -337,10 +366,7 @@ void CEStatisticsWindow::OnExport()
     } else if (format == ExportFormatMetafile) {
         QSvgGenerator svg;
         svg.setFileName(path.toQString());
-        svg.setSize(m_grid->size());
-        QPainter painter(&svg);
-        m_grid->render(&painter);
-        written = painter.end();
+        written = RenderGrid(svg);
     } else {
         written = m_grid->grab().toImage().save(path.toQString(), format == ExportFormatJpeg ? "JPG" : "PNG");
     }

@@ -24,6 +24,7 @@
 #include <tuple>
 #include <vector>
 
+class QSvgGenerator;
 class QTableView;
 
 namespace tessaro {
@@ -64,7 +65,9 @@ public:
     void OnSelectObjects();
     // Copy: the whole table as tab-separated text on the clipboard.
     bool OnCopy();
-    void OnCopyPicture();
+    // Copy Picture: the clipboard-format dialog, then the grid's header row and visible rows as a
+    // bitmap, with a vector picture beside it in the vector format; false when not copied.
+    bool OnCopyPicture();
     void OnExport();
     // Writes the whole table; false when the user cancelled the pass or the file failed (`error`
     // set then; empty for a cancel).
@@ -91,6 +94,8 @@ protected:
     void OnExitSizeMove() override;
 
 private:
+    // Draws the grid as shown into the vector picture; false when it cannot be written.
+    bool RenderGrid(QSvgGenerator& svg) const;
     using WidthKey = std::tuple<int, int, CString>; // object index, object kind, value id
     WidthKey GetWidthKey(int column) const;
     void RememberWidths();

@@ -99,8 +99,12 @@ bool CEStatsGroupBase::LoadImpl(IIStream& in, const CString& key)
     }
     if (key == PropertyIdKey) {
         const CString id = in.ReadStr();
-        // A column once is enough.
-        if (std::find(m_propertyIds.begin(), m_propertyIds.end(), id) == m_propertyIds.end())
+        // A column once is enough. An id the family's objects do not have is dropped: it would
+        // only show an empty column that the selection dialog cannot offer to take away.
+        std::vector<CString> known;
+        GetPrototype().GetValueIds(known);
+        if (std::find(known.begin(), known.end(), id) != known.end() &&
+            std::find(m_propertyIds.begin(), m_propertyIds.end(), id) == m_propertyIds.end())
             m_propertyIds.push_back(id);
         return true;
     }

@@ -20,7 +20,9 @@
 #include "platform/dravune/CIStreamText.h"
 #include "platform/dravune/COStreamText.h"
 #include "platform/dravune/IPersistentFactory.h"
+#include "platform/dravune/WinAppRegistry.h"
 #include "platform/norvaly/CNorvalySqManager.h"
+#include "platform/ostrel/CDialogClipFormat.h"
 #include "platform/ostrel/CTableFile.h"
 
 #include <QApplication>
@@ -31,6 +33,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QLocale>
+#include <QMimeData>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -174,12 +177,34 @@ TEST_F(SequenceStatisticsTest, TheStoredSelectionReadsBackAndOnlyGroupBlocksEndT
         bool isDefault;
         bool frameInfo;
         std::size_t spots;
+        std::vector<CString> spotIds;
     };
+    const std::vector<CString> written = data.GetGroup(0).GetPropertyIds();
+    ASSERT_FALSE(written.empty());
     const Case cases[] = {
-        {"written", stored, false, false, 1},
-        {"frame info only", "calvetro-stream 1\nestats_data {\n  add_frame_info b 0\n}\n", true, false, 0},
-        {"a group", "calvetro-stream 1\nestats_data {\n  areas_group {\n    obj_index i 4\n  }\n}\n", false,
-         true, 0},
+        {"written", stored, false, false, 1, written},
+        {"frame info only",
+         "calvetro-stream 1\nestats_data {\n  add_frame_info b 0\n}\n",
+         true,
+         false,
+         0,
+         {}},
+        {"a group",
+         "calvetro-stream 1\nestats_data {\n  areas_group {\n    obj_index i 4\n  }\n}\n",
+         false,
+         true,
+         0,
+         {}},
+        // Ids a spot does not have are dropped, a repeated one is kept once.
+        {"unknown ids",
+         CString("calvetro-stream 1\nestats_data {\n  spots_group {\n    obj_index i 1\n    prop_id s "
+                 "\"no_such\"\n"
+                 "    prop_id s \"") +
+             written[0] + "\"\n    prop_id s \"\"\n    prop_id s \"" + written[0] + "\"\n  }\n}\n",
+         false,
+         true,
+         1,
+         {written[0]}},
     };
     for (const Case& c : cases) {
         CEStatsData read(document);
@@ -191,6 +216,7 @@ TEST_F(SequenceStatisticsTest, TheStoredSelectionReadsBackAndOnlyGroupBlocksEndT
         EXPECT_EQ(read.IsDefault(), c.isDefault) << c.what;
         EXPECT_EQ(read.GetAddFrameInfo(), c.frameInfo) << c.what;
         EXPECT_EQ(read.GetGroup(0).GetObjectIndices().size(), c.spots) << c.what;
+        EXPECT_EQ(read.GetGroup(0).GetPropertyIds(), c.spotIds) << c.what;
     }
 }
 
@@ -325,6 +351,31 @@ TEST_F(SequenceStatisticsTest, CopyAndACsvExportUnderACommaDecimalLocaleWriteThe
     EXPECT_TRUE(window->OnCopy());
     EXPECT_EQ(QApplication::clipboard()->text(), expectedCsv);
     QLocale::setDefault(previous);
+}
+
+// Copy Picture goes through the clipboard-format choice (stored, its dialog switched off): a bitmap
+// of the grid always, a vector picture beside it only in the vector format.
+TEST_F(SequenceStatisticsTest, CopyPictureCopiesTheGridInTheChosenClipboardFormat)
+{
+    AnaPointObj* spot = AddSpot({4, 4});
+    OpenWindow({{0, {"value"}}}, {spot}, false);
+    WinAppRegistry::SetProfilePath(QDir(folder.path()).filePath(QStringLiteral("profile.ini")));
+    for (const int format : {CDialogClipFormat::FormatBitmap, CDialogClipFormat::FormatMetafile}) {
+        {
+            WinAppRegistry registry{CString("Clipboard")};
+            registry.SetInt("ClipFormat", format);
+            registry.SetInt("ShowClipDialog", 0);
+        }
+        QApplication::clipboard()->clear();
+        ASSERT_TRUE(window->OnCopyPicture()) << format;
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        EXPECT_FALSE(image.isNull()) << format;
+        const QByteArray svg = data->data(QStringLiteral("image/svg+xml"));
+        EXPECT_EQ(svg.contains("<svg"), format == CDialogClipFormat::FormatMetafile) << format;
+    }
+    WinAppRegistry::SetProfilePath(QString());
 }
 
 // A wait box whose user cancels at once.
