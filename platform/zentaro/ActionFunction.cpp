@@ -2,6 +2,7 @@
 
 #include "platform/zentaro/ActionCondition.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace tessaro {
@@ -50,6 +51,12 @@ bool CheckFunctionNameSyntax(const CString& name, CString& message)
                            std::isprint(c) ? char(c) : '?');
             return false;
         }
+    }
+    // Lists show "---" for no condition: a name of marks alone would read as that.
+    if (std::none_of(name.str().begin(), name.str().end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })) {
+        message = "A function name holds at least one letter or digit.";
+        return false;
     }
     return true;
 }

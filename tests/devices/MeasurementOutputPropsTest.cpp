@@ -114,6 +114,13 @@ TEST_F(MeasurementOutputPropsTest, AnOutputWhoseObjectIsGoneAppliesUnchanged)
     EXPECT_EQ(applied.GetOutputPort(), "Valve");
     EXPECT_EQ(applied.GetUpdateCondition(), "Hot");
     EXPECT_EQ(applied.GetPanelIndex(), -1);
+
+    // "---" is no personal condition: the output updates with the others.
+    CPropStringListImpl& condition = *props->GetUpdateConditionProp();
+    ASSERT_EQ(condition.GetItems().front(), "---");
+    condition.SetSelection(0);
+    ASSERT_TRUE(props->ApplyTo(applied, index, message)) << index;
+    EXPECT_EQ(applied.GetUpdateCondition(), "");
 }
 
 TEST_F(MeasurementOutputPropsTest, APortWithoutRangeHidesTheRange)

@@ -379,7 +379,8 @@ TEST(ActionConditionFactory, ListsTheTypesInOrderAndTheFilteredFactoryLeavesOutT
         "combo", [] { return CRefcountPtr<ActionCondition>(new ActionConditionImageHeader()); }));
 
     const ActionFunctionFilteredFactory filtered(factory, "", {"temperature", "python"});
-    EXPECT_EQ(filtered.GetTypeIds(), (std::vector<CString>{"daq", "ptz", "time_pulse", "combo", "image_header"}));
+    EXPECT_EQ(filtered.GetTypeIds(),
+              (std::vector<CString>{"daq", "ptz", "time_pulse", "combo", "image_header"}));
     EXPECT_FALSE(filtered.Create("temperature"));
     EXPECT_TRUE(filtered.Create("combo"));
 }
@@ -392,7 +393,8 @@ TEST(ActionFunctionNames, SyntaxHiddenConstantsTriggersAndNamespaces)
         bool valid;
     } cases[] = {
         {"Oven hot", true}, {"zone_1-b.2", true}, {"", false},     {" lead", false}, {"trail ", false},
-        {"#true", false},   {"a;b", false},       {"a::b", false}, {"\xe4", false},
+        {"#true", false},   {"a;b", false},       {"a::b", false}, {"\xe4", false},  {"---", false},
+        {"_-.", false},     {"-1-", true}, // the lists' "no condition" entry
     };
     for (const Case& c : cases) {
         CString message;
