@@ -293,7 +293,8 @@ bool SaveSnapshotFile(ThermoDoc& document, CString& path, unsigned format, Async
     path += "." + GetSnapshotFileExtension(format);
     switch (format) {
     case SnapshotFormatAnalysedImage:
-        return document.SaveAs(path, false);
+        // Snapshots of a running installation stay out of the recent-file list.
+        return document.SaveAs(path, false, false);
     case SnapshotFormatText:
     case SnapshotFormatCsv:
     case SnapshotFormatBinary: {

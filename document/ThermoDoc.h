@@ -228,9 +228,9 @@ public:
     // beside a TIFF). The placeholder is refused. Errors are shown; false on failure, and the old
     // file stays as it was.
     bool OnSaveDocument(const CString& path) override;
-    // OnSaveDocument, then (with `notifyWorkflow`) the workflow takes the saved file in place of
-    // the current frame.
-    bool SaveAs(const CString& path, bool notifyWorkflow);
+    // OnSaveDocument, then (with `addToRecentFiles`) the path joins the recent-file list and (with
+    // `notifyWorkflow`) the workflow takes the saved file in place of the current frame.
+    bool SaveAs(const CString& path, bool addToRecentFiles, bool notifyWorkflow);
     // The analysed-image bytes of the shown image (layout in CImageStreamInfo.h). Throws CException.
     QByteArray WriteDocumentStream();
     // When set, the next close request only clears the flag (the main frame sets it).

@@ -70,7 +70,7 @@ bool ThermoDocFileOps::SaveAs()
     CString path;
     if (!ChooseSavePath(path))
         return false;
-    return m_document.SaveAs(path, true);
+    return m_document.SaveAs(path, true, true);
 }
 
 bool ThermoDocFileOps::SaveCollectionAs()

@@ -127,15 +127,16 @@ bool ThermoDoc::OnSaveDocument(const CString& path)
     return true;
 }
 
-bool ThermoDoc::SaveAs(const CString& path, bool notifyWorkflow)
+bool ThermoDoc::SaveAs(const CString& path, bool addToRecentFiles, bool notifyWorkflow)
 {
     if (!OnSaveDocument(path))
         return false;
     if (notifyWorkflow)
         if (ImageWorkflow* workflow = GetWorkflow())
             workflow->OnSavedAs(*this, path);
-    if (WinApp* app = WinApp::Current())
-        app->AddToRecentFileList(path);
+    if (addToRecentFiles)
+        if (WinApp* app = WinApp::Current())
+            app->AddToRecentFileList(path);
     return true;
 }
 

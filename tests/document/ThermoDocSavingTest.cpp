@@ -14,6 +14,7 @@
 #include "document/ThermoDocFileOps.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/framework/WinApp.h"
 #include "platform/norvaly/CImageStreamInfo.h"
 #include "platform/norvaly/CNorvaly.h"
 
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace tessaro {
 namespace {
@@ -105,6 +107,26 @@ TEST_F(ThermoDocSavingTest, TheAnalysedImageHoldsTheSourceAndTheCollection)
                                              CImageStreamInfo::OriginalFileNameKey,
                                              ImageConnexions::CollectionKey}));
     EXPECT_TRUE(collection.contains(CCollection::RootKey));
+}
+
+// The application's recent-file list, as the program keeps it.
+class RecentFilesApp final : public WinApp
+{
+public:
+    void AddToRecentFileList(const CString& path) override { recent.push_back(path); }
+    std::vector<CString> recent;
+};
+
+// A user's Save As joins the recent files; a save for the program (an automation snapshot) does not.
+TEST_F(ThermoDocSavingTest, OnlyASaveAskedForJoinsTheRecentFiles)
+{
+    RecentFilesApp app;
+    const CString quiet(m_folder.Path("snapshot.irta"));
+    const CString asked(m_folder.Path("asked.irta"));
+    ASSERT_TRUE(m_document.SaveAs(quiet, false, false));
+    ASSERT_TRUE(m_document.SaveAs(asked, true, false));
+    EXPECT_EQ(app.recent, std::vector<CString>{asked});
+    EXPECT_TRUE(QFileInfo::exists(quiet.toQString()));
 }
 
 TEST_F(ThermoDocSavingTest, SaveAsTakesTheSavedFileAsTheFrameAndCollectionsSaveUnderAChosenName)
