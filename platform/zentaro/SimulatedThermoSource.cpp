@@ -207,6 +207,9 @@ bool SimulatedThermoSource::OnConnect(ThermoSourceParameters& parameters, CStrin
     parameters[CString("MarkEvery")] = NumberText(markEvery);
     parameters[CString("Cameras")] = NumberText(cameras);
     cameraName.Format("Simulated camera %dx%d", m_settings.width, m_settings.height);
+    // Several cameras are one source; the name says how many it delivers.
+    if (cameras > 1)
+        cameraName += FormatString(" (%d cameras)", int(cameras));
     ownFps = fps;
     return true;
 }

@@ -298,6 +298,7 @@ TEST(SimulatedCamera, SeveralCamerasDeliverOneMultiCameraFrame)
     ThermoSourceParameters parameters = Parameters(32, 24, 7);
     parameters[CString("Cameras")] = "3";
     ASSERT_TRUE(source.Connect(parameters, 0));
+    EXPECT_EQ(GetConnectedImagerName(source), CString("Simulated camera 32x24 (3 cameras)"));
     ASSERT_TRUE(source.StartAcquisition(collector.Buffer()));
     ASSERT_TRUE(collector.WaitForFrames(2));
     source.StopAcquisition();
