@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <mutex>
 
@@ -38,7 +39,7 @@ struct SimulatedDAQDevice::Device
     std::optional<int> deviceCount = 1;
     CString recoverError;
     std::map<int, bool> flags;
-    std::vector<OutputWrite> writes;
+    std::deque<OutputWrite> writes; // the latest KeptWrites
     bool hasWatchdog = false;
     int watchdogState = DAQWatchdog::StateInactive;
     double watchdogTimeout = 0.0;
@@ -60,10 +61,18 @@ struct SimulatedDAQDevice::Device
             if (port.input)
                 continue;
             port.value = port.reset;
-            writes.push_back({port.name, port.label, port.value, deadline, true});
+            Record({port.name, port.label, port.value, deadline, true});
         }
         watchdogState = DAQWatchdog::StateExpired;
         watchdogEvents.push_back({WatchdogEvent::Expired, watchdogTimeout, deadline});
+    }
+
+    // The device runs for as long as an installation does: only the latest writes are kept.
+    void Record(OutputWrite write)
+    {
+        writes.push_back(std::move(write));
+        if (writes.size() > std::size_t(KeptWrites))
+            writes.pop_front();
     }
 
     Port* Find(const CString& name, bool input, int kind)
@@ -141,7 +150,7 @@ public:
                 FormatString("The value %g is outside the range %g to %g of the DAQ output \"%s\".", value,
                              port.minimum, port.maximum, port.name.GetString()));
         port.value = value;
-        m_device->writes.push_back({port.name, port.label, value, utcTime.toUTC(), false});
+        m_device->Record({port.name, port.label, value, utcTime.toUTC(), false});
     }
 
     bool GetRange(double& minimum, double& maximum, CString& unit) const override
@@ -588,7 +597,7 @@ std::vector<SimulatedDAQDevice::OutputWrite> SimulatedDAQDevice::GetWrites() con
 {
     const std::scoped_lock lock(m_device->mutex);
     m_device->ApplyExpiry();
-    return m_device->writes;
+    return {m_device->writes.begin(), m_device->writes.end()};
 }
 
 double SimulatedDAQDevice::GetOutputValue(const CString& port) const

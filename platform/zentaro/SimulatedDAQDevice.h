@@ -44,6 +44,8 @@ public:
     static constexpr const char* DriverName = "simulated";
     // The most ports of one kind and direction a section may list.
     static constexpr int MaxPorts = 64;
+    // The most output writes kept for reading back.
+    static constexpr int KeptWrites = 10000;
 
     using Clock = std::function<QDateTime()>;
 
@@ -104,7 +106,8 @@ public:
     void SetAnalogInput(const CString& port, double value);
     // The error every write to the output port throws (empty: writes succeed again).
     void SetWriteError(const CString& port, const CString& text);
-    // Every output write so far, in order, and the value an output port holds now.
+    // The latest output writes (at most KeptWrites), in order, and the value an output port holds
+    // now.
     std::vector<OutputWrite> GetWrites() const;
     double GetOutputValue(const CString& port) const;
     bool GetStatusFlag(int flag) const;

@@ -251,6 +251,15 @@ TEST(SimulatedDAQDevice, ReadsBackEveryWriteWithItsLabelValueAndTimeAndRefusesBa
     EXPECT_EQ(writes[1].port, CString("Valve"));
     EXPECT_EQ(writes[1].value, 15.5);
     EXPECT_EQ(writes[1].utcTime, measured.addSecs(1));
+
+    // A device that runs for days keeps only the latest writes.
+    for (int i = 0; i < SimulatedDAQDevice::KeptWrites; ++i)
+        valve->Write(4 + (i % 16), measured.addMSecs(i));
+    const std::vector<SimulatedDAQDevice::OutputWrite> latest = pool->GetWrites();
+    ASSERT_EQ(latest.size(), std::size_t(SimulatedDAQDevice::KeptWrites));
+    EXPECT_EQ(latest.front().utcTime, measured);
+    EXPECT_EQ(latest.front().value, 4.0);
+    EXPECT_EQ(latest.back().utcTime, measured.addMSecs(SimulatedDAQDevice::KeptWrites - 1));
 }
 
 TEST(SimulatedDAQDevice, TheWatchdogResetsEveryOutputWhenNotFedInTimeAndWritesDoNotFeedIt)
