@@ -241,11 +241,12 @@ void TrendDataCollectorBoxEnvelope::MeasurePicture(const CBoxSetObjectInfo& info
     AnaObject* object = info.GetObject();
     if (!thermo || !object)
         return;
-    // The document's recompute of a selected frame: the image filters, then the object, which
-    // takes its values (a profile's) from the recomputed image. Away from the document no other
-    // object's measurement is read.
+    // The document's recompute of a selected frame: the image filters, then the object's pixels
+    // through its own filters, then (a profile's) its values from the recomputed image. A
+    // rectangle's rows are read from those pixels, so its own statistics (a histogram of the
+    // whole area) are not computed. Away from the document no other object's measurement is read.
     FilterOutsideAccessImage access(thermo);
-    picture.UpdateFilters({object}, filters, access, true, 1);
+    picture.UpdateFilters({object}, filters, access, true, info.RowsFromObjectValues() ? 1 : 0);
     std::vector<BoxRowStatistics> rows;
     info.FillRows(rows, *thermo);
     packed.resize(rows.size() * 3);

@@ -61,6 +61,9 @@ public:
         virtual bool HasScanDirection() const = 0;
         virtual bool IsVerticalScan() const = 0;
         virtual bool HasRangePerPoint() const = 0;
+        // Whether the rows come from the values the object's own measurement computes (a
+        // profile's); otherwise they are read from the pixels alone and that measurement is skipped.
+        virtual bool RowsFromObjectValues() const = 0;
         virtual int GetPointCount() const = 0;
         // The rows of the object on the thermogram (the picture the object was measured on).
         virtual void FillRows(std::vector<BoxRowStatistics>& rows, const CThermo& thermo) const = 0;
@@ -79,6 +82,7 @@ public:
         bool HasScanDirection() const override { return true; }
         bool IsVerticalScan() const override;
         bool HasRangePerPoint() const override { return true; }
+        bool RowsFromObjectValues() const override { return false; }
         int GetPointCount() const override;
         void FillRows(std::vector<BoxRowStatistics>& rows, const CThermo& thermo) const override;
         void GetExtent(double& length, bool& pixelUnit, CString& unitText) const override;
@@ -97,6 +101,7 @@ public:
         bool HasScanDirection() const override { return false; }
         bool IsVerticalScan() const override { return false; }
         bool HasRangePerPoint() const override { return false; }
+        bool RowsFromObjectValues() const override { return true; }
         int GetPointCount() const override;
         void FillRows(std::vector<BoxRowStatistics>& rows, const CThermo& thermo) const override;
         void GetExtent(double& length, bool& pixelUnit, CString& unitText) const override;

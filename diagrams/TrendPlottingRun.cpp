@@ -14,7 +14,7 @@ namespace tessaro {
 TrendPlottingRun::TrendPlottingRun()
     : m_waitBoxFactory([] { return std::make_unique<ProgressDialogWaitBox>(QApplication::activeWindow()); }),
       m_reader([](FramePictureSnapshot& snapshot, int frame) {
-          return snapshot.CreatePicture(frame, NorvalyLoadContext{});
+          return snapshot.CreatePicture(frame, NorvalyLoadContext{}, false);
       }),
       m_receiver(std::make_unique<QObject>())
 {}

@@ -37,7 +37,9 @@ public:
     // Where the wait box comes from (a ProgressDialogWaitBox over the active window unless set;
     // none when set to null).
     void SetWaitBoxFactory(WaitBoxFactory factory) { m_waitBoxFactory = std::move(factory); }
-    // How the pass reads a frame's picture (the snapshot's CreatePicture unless set).
+    // How the pass reads a frame's picture. Unless set, the snapshot's CreatePicture without
+    // computing the arrays: every measure of a pass starts with the filter run
+    // (ThermoPicture::UpdateFilters), which computes them from the frame's data.
     void SetPictureReader(TrendPlottingPass::PictureReader reader) { m_reader = std::move(reader); }
     const TrendPlottingPass::PictureReader& GetPictureReader() const { return m_reader; }
 

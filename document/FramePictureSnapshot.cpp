@@ -59,7 +59,8 @@ CThermoPtr FramePictureSnapshot::ReadThermo(CPreloadImage& frame)
     return reader->LoadFrame(sequenceFrame->GetFrameIndex());
 }
 
-CRefcountPtr<ThermoPicture> FramePictureSnapshot::CreatePicture(int index, const NorvalyLoadContext&)
+CRefcountPtr<ThermoPicture> FramePictureSnapshot::CreatePicture(int index, const NorvalyLoadContext&,
+                                                                bool computeArrays)
 {
     if (index < 0 || index >= GetCount() || !m_frames[std::size_t(index)])
         return nullptr;
@@ -83,7 +84,8 @@ CRefcountPtr<ThermoPicture> FramePictureSnapshot::CreatePicture(int index, const
         PreparePicture(*picture, m_superFrameMask, m_parameters ? &*m_parameters : nullptr);
     }
     picture->SetName(frame.GetPath());
-    picture->GetThermo()->Recalculate();
+    if (computeArrays)
+        picture->GetThermo()->Recalculate();
     return picture;
 }
 

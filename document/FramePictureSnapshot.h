@@ -42,8 +42,12 @@ public:
         return index >= 0 && index < GetCount() ? m_frames[std::size_t(index)].Get() : nullptr;
     }
     // The frame's picture as ThermoDoc::CreateFramePicture makes it (the mask and the parameters
-    // applied); null for an index outside the snapshot or a frame that cannot be read.
-    CRefcountPtr<ThermoPicture> CreatePicture(int index, const NorvalyLoadContext& context);
+    // applied); null for an index outside the snapshot or a frame that cannot be read. With
+    // `computeArrays` false the working and result arrays are left as storage, for a caller whose
+    // next step is the filter run (ThermoPicture::UpdateFilters), which computes them from the
+    // data: the frame's temperatures are then computed once.
+    CRefcountPtr<ThermoPicture> CreatePicture(int index, const NorvalyLoadContext& context,
+                                              bool computeArrays = true);
 
     // What the document does to every new picture: a super-frame image combines the sub-frames of
     // the mask, and the parameters (when given) become the thermogram's.
