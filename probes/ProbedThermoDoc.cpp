@@ -92,13 +92,21 @@ CThermo& ProbedThermoDoc::PreparePicture()
     }
     if (!m_pictureChanged)
         return *m_picture;
-    const std::vector<double>& working = m_buffer->temperatures;
-    const std::vector<double>& result = m_buffer->temperatures2;
-    if (double* ownWorking = m_picture->GetWorkingArray())
-        std::copy(working.begin(), working.end(), ownWorking);
-    if (double* ownResult = m_picture->GetResultArray())
-        std::copy(result.begin(), result.end(), ownResult);
+    // Only the rows of the changed rectangle: elsewhere the picture still holds the kept values.
+    const QRect changed = m_changedRect.intersected(m_picture->GetImageRect());
+    const std::size_t width = std::size_t(m_picture->GetWidth());
+    const auto restore = [&](const std::vector<double>& kept, double* own) {
+        if (!own || changed.isEmpty() || kept.size() < std::size_t(m_picture->PixelCount()))
+            return;
+        for (int y = changed.top(); y <= changed.bottom(); ++y) {
+            const std::size_t offset = std::size_t(y) * width + std::size_t(changed.left());
+            std::copy_n(kept.data() + offset, changed.width(), own + offset);
+        }
+    };
+    restore(m_buffer->temperatures, m_picture->GetWorkingArray());
+    restore(m_buffer->temperatures2, m_picture->GetResultArray());
     m_pictureChanged = false;
+    m_changedRect = QRect();
     return *m_picture;
 }
 
@@ -146,11 +154,14 @@ ThermoProbe* ProbedThermoDoc::GetObjectProbe(AnaObject* object)
     if (MayChangePicture(*object))
         KeepPristineCopy();
     ++m_evaluations;
-    // Counted as changed until the evaluation says otherwise: one that throws may have left
-    // filtered values behind.
+    // Counted as changed all over until the evaluation says otherwise: one that throws may have
+    // left filtered values anywhere.
     m_pictureChanged = true;
-    m_pictureChanged =
-        probe->Bind(object, m_data->GetFilters(), (m_flags & FlagOwnFiltersOnly) != 0, *m_access, picture);
+    m_changedRect = picture.GetImageRect();
+    QRect written;
+    m_pictureChanged = probe->Bind(object, m_data->GetFilters(), (m_flags & FlagOwnFiltersOnly) != 0,
+                                   *m_access, picture, &written);
+    m_changedRect = written;
     if (m_flags & FlagNoCache)
         return probe;
     m_cache.push_back({object, std::make_unique<CachedThermoProbe>(*probe)});
@@ -174,6 +185,7 @@ void ProbedThermoDoc::PrepareExtremaSpot(AnaObject* spot)
             if (const CCorrectParameterSet* set = m_data->GetCorrectParameterSet()) {
                 KeepPristineCopy();
                 m_pictureChanged = true;
+                m_changedRect = picture.GetImageRect();
                 correction.emplace(picture, *set);
             }
             double lower = 0.0;

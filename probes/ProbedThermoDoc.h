@@ -8,9 +8,10 @@
 // picture of the image (its own value arrays over the image's pixels). Before the first step that
 // may change the picture (an evaluation with filters to run, a search under correction
 // parameters) its values are kept in the temperature buffer, and an evaluation after one that
-// ran filters (or failed part way) starts from that pristine copy again; steps that only read
-// share the picture as it is. So two probed documents may measure one image at once, and an
-// evaluation that throws leaves the image as it was.
+// ran filters (or failed part way) starts from that pristine copy again: the rectangle those
+// filters may have written is copied back (the object's reach when every filter keeps to it, else
+// the whole picture); steps that only read share the picture as it is. So two probed documents
+// may measure one image at once, and an evaluation that throws leaves the image as it was.
 //
 // Flags: bit 0: the filters' outside access refuses probe-value requests (a filter evaluated
 // inside a probe cannot start another probe read); bit 1: objects are evaluated through their own
@@ -26,6 +27,7 @@
 #include "platform/zentaro/ProbedThermoImage.h"
 
 #include <QPoint>
+#include <QRect>
 
 #include <memory>
 #include <vector>
@@ -108,8 +110,10 @@ private:
     std::vector<CacheEntry> m_cache;
     CThermoPtr m_picture; // private: its own arrays over the image's pixels
     // Whether the picture's arrays may differ from the image's values (filters ran on them, or an
-    // evaluation or search stopped part way), and whether the buffer holds a copy of those values.
+    // evaluation or search stopped part way) and where (the whole picture unless every filter that
+    // ran kept to its object's reach), and whether the buffer holds a copy of those values.
     bool m_pictureChanged = false;
+    QRect m_changedRect;
     bool m_pristineKept = false;
     int m_evaluations = 0;
 };
