@@ -14,6 +14,7 @@
 #include "filters/AnaFilterMemory.h"
 #include "filters/AnaFilterTempOffset.h"
 #include "filters/FilterApplyContext.h"
+#include "filters/FilterClassRegistry.h"
 #include "filters/FilterOutsideAccess.h"
 #include "platform/norvaly/CCorrectParameterSet.h"
 #include "platform/norvaly/CNorvaly.h"
@@ -257,23 +258,25 @@ std::vector<double> Values(const ThermoProbe& probe)
     return values;
 }
 
-// The spilling object sits far from the others, which have neighbourhood filters of their own
-// (they read the picture around their pixels): were only its reach copied back after it, they
+// The spilling object sits far from the others, which have no filters and the image none either:
+// they read the picture as it is, so had only the spilling object's reach been copied back they
 // would read its spill.
 TEST(ObjectReach, AFilterThatWritesOutsideItsObjectMakesTheWholePictureCountAsWritten)
 {
     ProbeFixtureDocument fixture;
     ASSERT_TRUE(fixture.shown);
     CThermo& image = *fixture.document.GetThermo();
+    // Registered, so that the probed data's clones of the object keep their filter.
     const SpillClass spillClass;
+    const FilterClassRegistrar registered(spillClass);
+    ASSERT_TRUE(registered.IsRegistered());
     AnaHistObj* spilling =
         fixture.Add(std::make_unique<AnaHistObj>(fixture.owner, -1, AnaHistObj::KindRect, QRect(2, 2, 4, 4)));
     spilling->GetFilters()->Add(spillClass.Create(nullptr, nullptr, nullptr).Get());
     AnaHistObj* area = fixture.Add(
-        std::make_unique<AnaHistObj>(fixture.owner, -1, AnaHistObj::KindRect, QRect(40, 30, 10, 8)),
-        FilterCommand::MedianSize3);
-    AnaPointObj* spot = fixture.Add(std::make_unique<AnaPointObj>(fixture.owner, -1, QPoint(20, 40)),
-                                    FilterCommand::AverageRate3);
+        std::make_unique<AnaHistObj>(fixture.owner, -1, AnaHistObj::KindRect, QRect(40, 30, 10, 8)));
+    AnaPointObj* spot = fixture.Add(std::make_unique<AnaPointObj>(fixture.owner, -1, QPoint(20, 40)));
+    fixture.document.GetFilters().RemoveAll();
 
     FilterOutsideAccessNull access;
     QRect written;
@@ -296,7 +299,9 @@ TEST(ObjectReach, AFilterThatWritesOutsideItsObjectMakesTheWholePictureCountAsWr
     }
     for (const int flags : {0, ProbedThermoDoc::FlagNoCache}) {
         CRefcountPtr<ProbedThermoImage> probed = CreateProbedThermoDoc(data.Get(), &image, nullptr, flags);
-        ASSERT_NE(probed->FindProbe(nameOf(spilling)), nullptr);
+        const ThermoProbe* spillProbe = probed->FindProbe(nameOf(spilling));
+        ASSERT_NE(spillProbe, nullptr);
+        ASSERT_GT(Values(*spillProbe).front(), 100.0) << "the spill did not run";
         const ThermoProbe* areaProbe = probed->FindProbe(nameOf(area));
         ASSERT_NE(areaProbe, nullptr);
         EXPECT_EQ(Values(*areaProbe), alone[0]) << "flags " << flags;
