@@ -412,10 +412,9 @@ void EvaluateObjectThroughFilters(AnaFilterList& objectList, AnaFilterObject& ob
         object.Calculate(image);
 }
 
-// Whether every filter of the list keeps its object runs to the object's reach.
-static bool KeepsToObjectReach(const AnaFilterList& list)
+bool AnaFilterList::KeepsToObjectReach() const
 {
-    return std::all_of(list.GetFilters().begin(), list.GetFilters().end(),
+    return std::all_of(m_filters.begin(), m_filters.end(),
                        [](const AnaFilterPtr& filter) { return filter->KeepsToObjectReach(); });
 }
 
@@ -438,7 +437,7 @@ bool EvaluateObjectThroughFiltersInPlace(AnaFilterList& objectList, AnaFilterObj
                                imageList.GetTotalBorder() + objectList.GetTotalBorder(),
                                objectList.GetWorkspace(), access);
     // The reach before the runs: the image's filters run on the pixels the object had then.
-    const bool bounded = written && KeepsToObjectReach(imageList) && KeepsToObjectReach(objectList);
+    const bool bounded = written && imageList.KeepsToObjectReach() && objectList.KeepsToObjectReach();
     const QRect reachBefore =
         bounded ? ObjectReach(object, context.GetBorder(), image.GetWidth(), image.GetHeight()) : QRect();
 

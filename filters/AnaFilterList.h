@@ -83,6 +83,9 @@ public:
     FilterWorkspace& GetWorkspace() const { return *m_workspace; }
 
     int GetTotalBorder() const;
+    // Whether every filter of the list keeps its object runs to the object's reach
+    // (AnaFilter::KeepsToObjectReach).
+    bool KeepsToObjectReach() const;
     bool HasNonRadiometricFilter() const;
     bool DependsOnMeasurement(int mode, const FilterMeasurementId* id) const;
 
