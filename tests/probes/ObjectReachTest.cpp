@@ -5,7 +5,8 @@
 //   reported rectangle, for each family of object, at the frame's edges too, in the object's
 //   list or the image's, and with a border that the other list adds;
 // - a filter that writes outside its object (and does not say it keeps to the reach) makes the
-//   whole picture count as written, and the objects measured after it measure as if alone.
+//   whole picture count as written, and the objects measured after it measure as if alone; so
+//   do they after an evaluation that wrote outside what was kept and then failed.
 #include "corrections/AnaFilterSubtraction.h"
 #include "corrections/ThermoDocProbedDataRef.h"
 #include "filters/AnaFilterConvolution.h"
@@ -16,6 +17,7 @@
 #include "filters/FilterApplyContext.h"
 #include "filters/FilterClassRegistry.h"
 #include "filters/FilterOutsideAccess.h"
+#include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CCorrectParameterSet.h"
 #include "platform/norvaly/CNorvaly.h"
 #include "platform/zentaro/ThermoProbeTypes.h"
@@ -200,27 +202,37 @@ TEST(ObjectReach, FiltersThatKeepToTheReachWriteNothingOutsideTheReportedRectang
     }
 }
 
-// A filter that, run for an object, writes the whole picture.
+// A filter that, run for an object, writes the whole picture; the failing one then throws, and
+// says it keeps to the object's reach, so that only the reach was kept before it ran.
 class SpillClass final : public AnaFilter::ClassInfo
 {
 public:
+    SpillClass(const char* key, bool failing) : m_key(key), m_failing(failing) {}
     int GetId() const override { return 1; }
     int GetPriority() const override { return 0; }
-    void GetKey(CString& key) const override { key = "spill"; }
+    void GetKey(CString& key) const override { key = m_key; }
     CRefcountPtr<AnaFilter> Create(QWidget*, const QRect*, FilterOutsideAccess*) const override;
+    bool IsFailing() const { return m_failing; }
+
+private:
+    const char* m_key;
+    bool m_failing;
 };
 
 class SpillFilter final : public AnaFilter
 {
 public:
-    explicit SpillFilter(const ClassInfo& info) : AnaFilter(info) {}
+    SpillFilter(const SpillClass& info) : AnaFilter(info), m_failing(info.IsFailing()) {}
     void GetName(CString& name) const override { name = "Spill"; }
+    bool KeepsToObjectReach() const override { return m_failing; }
 
 protected:
     void ApplyToImage(double* working, double* result, int width, int height, FilterApplyContext&) override
     {
         for (int i = 0; i < width * height; ++i)
             result[i] = working[i] = working[i] + 100.0;
+        if (m_failing)
+            throw CCustomException("spilt and failed");
     }
     void ApplyToSpot(AnaFilterObject&, double* working, double* result, int width, int height,
                      FilterApplyContext& context) override
@@ -237,6 +249,9 @@ protected:
     {
         ApplyToImage(working, result, width, height, context);
     }
+
+private:
+    bool m_failing;
 };
 
 CRefcountPtr<AnaFilter> SpillClass::Create(QWidget*, const QRect*, FilterOutsideAccess*) const
@@ -260,14 +275,15 @@ std::vector<double> Values(const ThermoProbe& probe)
 
 // The spilling object sits far from the others, which have no filters and the image none either:
 // they read the picture as it is, so had only the spilling object's reach been copied back they
-// would read its spill.
+// would read its spill. Likewise after an evaluation that spilt and then failed, although its
+// filter said it keeps to the reach.
 TEST(ObjectReach, AFilterThatWritesOutsideItsObjectMakesTheWholePictureCountAsWritten)
 {
     ProbeFixtureDocument fixture;
     ASSERT_TRUE(fixture.shown);
     CThermo& image = *fixture.document.GetThermo();
     // Registered, so that the probed data's clones of the object keep their filter.
-    const SpillClass spillClass;
+    const SpillClass spillClass("spill", false);
     const FilterClassRegistrar registered(spillClass);
     ASSERT_TRUE(registered.IsRegistered());
     AnaHistObj* spilling =
@@ -309,6 +325,24 @@ TEST(ObjectReach, AFilterThatWritesOutsideItsObjectMakesTheWholePictureCountAsWr
         const ThermoProbe* spotProbe = probed->FindProbe(nameOf(spot));
         ASSERT_NE(spotProbe, nullptr);
         EXPECT_EQ(Values(*spotProbe), alone[1]) << "flags " << flags;
+    }
+
+    const SpillClass failingClass("failing spill", true);
+    const FilterClassRegistrar failingRegistered(failingClass);
+    ASSERT_TRUE(failingRegistered.IsRegistered());
+    spilling->GetFilters()->RemoveAll();
+    spilling->GetFilters()->Add(failingClass.Create(nullptr, nullptr, nullptr).Get());
+    CRefcountPtr<ThermoDocProbedData> failingData(new ThermoDocProbedDataRef(fixture.document, false));
+    for (const int flags : {0, ProbedThermoDoc::FlagNoCache}) {
+        CRefcountPtr<ProbedThermoImage> probed =
+            CreateProbedThermoDoc(failingData.Get(), &image, nullptr, flags);
+        EXPECT_THROW(probed->FindProbe(nameOf(spilling)), CException) << "flags " << flags;
+        const ThermoProbe* areaProbe = probed->FindProbe(nameOf(area));
+        ASSERT_NE(areaProbe, nullptr);
+        EXPECT_EQ(Values(*areaProbe), alone[0]) << "after the failure, flags " << flags;
+        const ThermoProbe* spotProbe = probed->FindProbe(nameOf(spot));
+        ASSERT_NE(spotProbe, nullptr);
+        EXPECT_EQ(Values(*spotProbe), alone[1]) << "after the failure, flags " << flags;
     }
 }
 
