@@ -21,6 +21,7 @@
 #include "automation/ProcessControlSession.h"
 #include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "document/ThermoDoc.h"
+#include "platform/dravune/MemoryTuning.h"
 #include "platform/dravune/SettingsProfileNull.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/ActionConditionCombination.h"
@@ -45,8 +46,12 @@
 
 namespace tessaro::bench {
 
+// As the program's start-up: the allocator tuned for large pixel arrays before the application and
+// its threads start, then the application.
 inline void EnsureApplication(const char* name)
 {
+    static const bool tuned = TuneAllocatorForLargeImages();
+    (void)tuned;
     static int argc = 1;
     static std::string program = name;
     static char* argv[] = {program.data(), nullptr};

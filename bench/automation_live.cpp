@@ -10,7 +10,9 @@
 // controller with three routines (on a timer, on the heating area and on the camera's marker,
 // which marks every tenth frame), then processing is enabled; the same run follows.
 //
-// Printed: both runs and the ratios (target: with automation within 1.5 times the latency
+// Printed: both runs (with the mean time of the shown frames from the camera to the worker's end
+// of the frame, waiting in the queue for the user-interface thread, and from there to the display
+// image) and the ratios (target: with automation within 1.5 times the latency
 // without, mean and 99th percentile). Run it pinned (taskset -c 2 bench_automation_live
 // [seconds per run], default 20); the camera, the worker and the user-interface thread then
 // share that core, as on a loaded machine.
@@ -92,11 +94,61 @@ private:
     std::array<Note, 1024> m_notes;
 };
 
+// When each frame (by camera frame counter) passed one step of the live path; one thread writes a
+// note, another may read it.
+class StepNotes
+{
+public:
+    void Note(std::uint16_t counter, Clock::time_point at)
+    {
+        Entry& entry = m_entries[counter % m_entries.size()];
+        entry.counter.store(-1);
+        entry.ticks.store(at.time_since_epoch().count());
+        entry.counter.store(counter);
+    }
+    bool At(std::uint16_t counter, Clock::time_point& at) const
+    {
+        const Entry& entry = m_entries[counter % m_entries.size()];
+        if (entry.counter.load() != counter)
+            return false;
+        at = Clock::time_point(Clock::duration(entry.ticks.load()));
+        return true;
+    }
+
+private:
+    struct Entry
+    {
+        std::atomic<int> counter{-1};
+        std::atomic<Clock::rep> ticks{0};
+    };
+    std::array<Entry, 1024> m_entries;
+};
+
+double Ms(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
 // The latencies of the shown frames while recording; builds each shown frame's display image.
+// Also where the time goes: from the camera to the worker's end of the frame (its passes, the
+// automation's among them), from there until the user-interface thread takes the frame from the
+// queue, and from there to the display image.
 class DisplayLatency final : public RealtimeSupplyEventSink
 {
 public:
     explicit DisplayLatency(const TimedSimulatedSource& camera) : m_camera(camera) {}
+
+    void OnFrameProcessed(RealtimeSupply*, ProcessFrameArgs* args) override
+    {
+        if (args && args->frame)
+            m_processed.Note(args->frame->GetCameraFrameCounter(), Clock::now());
+    }
+
+    void OnFrameArrived(RealtimeSupply*, CThermoPtr* frame) override
+    {
+        if (frame && *frame)
+            m_arrived.Note((*frame)->GetCameraFrameCounter(), Clock::now());
+    }
 
     void OnFrameDelivered(RealtimeSupply* supply, DeliveredFrame* frame) override
     {
@@ -109,20 +161,44 @@ public:
         ThermoPicture* picture = document ? document->GetPicture() : nullptr;
         if (!picture || picture->GetDisplayImage().isNull())
             return;
+        const Clock::time_point now = Clock::now();
+        const std::uint16_t counter = frame->frame->GetAcquisitionStamp().frameCounter;
         Clock::time_point made;
-        if (m_camera.MadeAt(frame->frame->GetAcquisitionStamp().frameCounter, made))
-            latenciesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - made).count());
-        else
+        if (!m_camera.MadeAt(counter, made)) {
             ++unmatched;
+            return;
+        }
+        latenciesMs.push_back(Ms(now - made));
+        Clock::time_point processed;
+        Clock::time_point arrived;
+        if (m_processed.At(counter, processed) && m_arrived.At(counter, arrived)) {
+            workerMs += Ms(processed - made);
+            queuedMs += Ms(arrived - processed);
+            displayMs += Ms(now - arrived);
+            ++steps;
+        }
+    }
+
+    void Clear()
+    {
+        latenciesMs.clear();
+        delivered = unmatched = steps = 0;
+        workerMs = queuedMs = displayMs = 0;
     }
 
     bool recording = false;
     long long delivered = 0;
     long long unmatched = 0;
     std::vector<double> latenciesMs;
+    long long steps = 0;
+    double workerMs = 0;
+    double queuedMs = 0;
+    double displayMs = 0;
 
 private:
     const TimedSimulatedSource& m_camera;
+    StepNotes m_processed;
+    StepNotes m_arrived;
 };
 
 struct Figures
@@ -134,6 +210,10 @@ struct Figures
     long long delivered = 0;
     long long unmatched = 0;
     unsigned dropped = 0;
+    // Means over the shown frames: camera to the worker's end, queued, taken to shown.
+    double workerMs = 0;
+    double queuedMs = 0;
+    double displayMs = 0;
 };
 
 void PumpFor(int ms)
@@ -150,8 +230,7 @@ Figures Measure(RealtimeSupply& supply, DisplayLatency& latency, int seconds)
     PumpFor(WarmUpMs);
     RealtimeSupplyThreadStats before;
     supply.GetThread().GetStats(before);
-    latency.latenciesMs.clear();
-    latency.delivered = latency.unmatched = 0;
+    latency.Clear();
     latency.recording = true;
     PumpFor(seconds * 1000);
     latency.recording = false;
@@ -166,6 +245,11 @@ Figures Measure(RealtimeSupply& supply, DisplayLatency& latency, int seconds)
     figures.delivered = latency.delivered;
     figures.unmatched = latency.unmatched;
     figures.dropped = after.bufferDropped - before.bufferDropped;
+    if (latency.steps > 0) {
+        figures.workerMs = latency.workerMs / double(latency.steps);
+        figures.queuedMs = latency.queuedMs / double(latency.steps);
+        figures.displayMs = latency.displayMs / double(latency.steps);
+    }
     if (sorted.empty())
         return figures;
     double sum = 0;
@@ -181,8 +265,9 @@ Figures Measure(RealtimeSupply& supply, DisplayLatency& latency, int seconds)
 
 void Print(const char* what, const Figures& figures)
 {
-    std::printf("%-22s %9.2f %9.2f %9.2f %7zu %9lld %8u\n", what, figures.meanMs, figures.p99Ms,
-                figures.maxMs, figures.shown, figures.delivered, figures.dropped);
+    std::printf("%-22s %9.2f %9.2f %9.2f %7zu %9lld %8u %8.2f %8.2f %8.2f\n", what, figures.meanMs,
+                figures.p99Ms, figures.maxMs, figures.shown, figures.delivered, figures.dropped,
+                figures.workerMs, figures.queuedMs, figures.displayMs);
 }
 
 int Run(int seconds)
@@ -239,7 +324,8 @@ int Run(int seconds)
     std::printf("live supply %dx%d at %.0f frames/s, every frame processed, %d s per run, one core\n", Width,
                 Height, CameraFps, seconds);
     std::printf("source-to-display latency of the shown frames (ms)\n");
-    std::printf("%-22s %9s %9s %9s %7s %9s %8s\n", "", "mean", "p99", "max", "shown", "delivered", "dropped");
+    std::printf("%-22s %9s %9s %9s %7s %9s %8s %8s %8s %8s\n", "", "mean", "p99", "max", "shown", "delivered",
+                "dropped", "worker", "queued", "display");
     Print("without automation", without);
     Print("with automation", with);
     const double meanRatio = without.meanMs > 0 ? with.meanMs / without.meanMs : 0;

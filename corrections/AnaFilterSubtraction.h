@@ -76,6 +76,7 @@ public:
     // Registers (add) or releases the files of `params` at the current document's cache.
     bool RegisterSources(const CompositeSubtractParams& params, bool add, CString* message);
 
+    bool KeepsToObjectReach() const override { return true; }
     using AnaFilter::GetName;
     void GetName(CString& name) const override;
     bool IsNonRadiometric() const override { return m_nonRadiometric; }

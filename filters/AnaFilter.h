@@ -83,6 +83,11 @@ public:
     virtual int GetBorder() const { return 0; }
     // True when the filter's output is no longer a temperature of the radiometric image.
     virtual bool IsNonRadiometric() const { return false; }
+    // True when a run for an object (spot, area, line) writes the working array only within the
+    // object's reach (ObjectReach: its pixels' bounds widened by the run's border) and the result
+    // array only at the object's pixels. A filter that answers false may write anywhere; then
+    // whoever restores the arrays after an object run must restore all of them.
+    virtual bool KeepsToObjectReach() const { return false; }
     // The display text.
     virtual void GetName(CString& name) const = 0;
     CString GetName() const;

@@ -47,6 +47,7 @@ public:
     void SetRate(int rate);
 
     int GetBorder() const override { return m_rate / 2; }
+    bool KeepsToObjectReach() const override { return true; }
     using AnaFilter::GetName;
     void GetName(CString& name) const override;
     bool Edit(AnaFilterObject* object, QWidget* parent, const QRect* placement,

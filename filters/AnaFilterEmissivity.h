@@ -38,6 +38,7 @@ public:
     // The parameter set is the image's current one (a default set without an image).
     AnaFilterEmissivity(const ClassInfo& classInfo, const CThermo* image);
 
+    bool KeepsToObjectReach() const override { return true; }
     const CCorrectParameterSet* GetCorrectParameterSet() const override { return &m_parameters; }
     const CCorrectParameterSet& GetParameters() const { return m_parameters; }
     // Rebuilds the set from `parameters` for the image (the extra parameters included) and tells

@@ -5,6 +5,7 @@
 #include "filters/FilterApplyContext.h"
 #include "filters/FilterClassRegistry.h"
 #include "filters/FilterClassTable.h"
+#include "filters/FilterObjectRuns.h"
 #include "platform/dravune/CDateTime.h"
 #include "platform/dravune/CStreamMemory.h"
 #include "platform/dravune/IIStream.h"
@@ -411,10 +412,18 @@ void EvaluateObjectThroughFilters(AnaFilterList& objectList, AnaFilterObject& ob
         object.Calculate(image);
 }
 
+bool AnaFilterList::KeepsToObjectReach() const
+{
+    return std::all_of(m_filters.begin(), m_filters.end(),
+                       [](const AnaFilterPtr& filter) { return filter->KeepsToObjectReach(); });
+}
+
 bool EvaluateObjectThroughFiltersInPlace(AnaFilterList& objectList, AnaFilterObject& object,
                                          AnaFilterList& imageList, bool ownOnly, CThermo& image,
-                                         FilterOutsideAccess& access)
+                                         FilterOutsideAccess& access, QRect* written)
 {
+    if (written)
+        *written = QRect();
     if (!PrepareArrays(image))
         return false;
     const bool takeParent = !ownOnly && objectList.GetUseParent();
@@ -427,6 +436,10 @@ bool EvaluateObjectThroughFiltersInPlace(AnaFilterList& objectList, AnaFilterObj
     FilterApplyContext context(objectList, &imageList, image,
                                imageList.GetTotalBorder() + objectList.GetTotalBorder(),
                                objectList.GetWorkspace(), access);
+    // The reach before the runs: the image's filters run on the pixels the object had then.
+    const bool bounded = written && imageList.KeepsToObjectReach() && objectList.KeepsToObjectReach();
+    const QRect reachBefore =
+        bounded ? ObjectReach(object, context.GetBorder(), image.GetWidth(), image.GetHeight()) : QRect();
 
     bool ran = false;
     if (valueDependent || !emissivity) {
@@ -458,6 +471,10 @@ bool EvaluateObjectThroughFiltersInPlace(AnaFilterList& objectList, AnaFilterObj
         }
         ran = objectList.ApplyAllButEmissivity(&object, working, image, context) || ran;
     }
+    if (written && ran)
+        *written = bounded ? reachBefore.united(ObjectReach(object, context.GetBorder(), image.GetWidth(),
+                                                            image.GetHeight()))
+                           : image.GetImageRect();
     object.Calculate(image);
     return ran;
 }

@@ -15,6 +15,8 @@
 #include "filters/FilterWorkspace.h"
 #include "platform/dravune/EventSource.h"
 
+#include <QRect>
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -81,6 +83,9 @@ public:
     FilterWorkspace& GetWorkspace() const { return *m_workspace; }
 
     int GetTotalBorder() const;
+    // Whether every filter of the list keeps its object runs to the object's reach
+    // (AnaFilter::KeepsToObjectReach).
+    bool KeepsToObjectReach() const;
     bool HasNonRadiometricFilter() const;
     bool DependsOnMeasurement(int mode, const FilterMeasurementId* id) const;
 
@@ -137,9 +142,13 @@ void EvaluateObjectThroughFilters(AnaFilterList& objectList, AnaFilterObject& ob
                                   AnaFilterList& imageList, CThermo& image, FilterOutsideAccess& access,
                                   bool calculate);
 // The same on the image's own working array (the caller passes a private picture). Answers whether
-// any filter ran, that is whether the image's arrays may now differ from what they were.
+// any filter ran, that is whether the image's arrays may now differ from what they were. With
+// `written`, also where they may differ: the object's reach (ObjectReach with the run's border,
+// before and after its mask was rebuilt) when every filter of both lists keeps to it, else the
+// whole image; an empty rectangle when no filter ran. When the run throws, `written` is not to be
+// trusted: the caller takes the whole image as changed.
 bool EvaluateObjectThroughFiltersInPlace(AnaFilterList& objectList, AnaFilterObject& object,
                                          AnaFilterList& imageList, bool ownOnly, CThermo& image,
-                                         FilterOutsideAccess& access);
+                                         FilterOutsideAccess& access, QRect* written = nullptr);
 
 } // namespace tessaro

@@ -38,6 +38,7 @@ public:
     void SetSize(int size);
 
     int GetBorder() const override { return m_size / 2; }
+    bool KeepsToObjectReach() const override { return true; }
     using AnaFilter::GetName;
     void GetName(CString& name) const override;
     bool Edit(AnaFilterObject* object, QWidget* parent, const QRect* placement,

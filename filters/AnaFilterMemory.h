@@ -37,6 +37,7 @@ public:
     // Takes the action (the listeners are not told).
     void SetAction(int action) { m_action = action; }
 
+    bool KeepsToObjectReach() const override { return true; }
     using AnaFilter::GetName;
     void GetName(CString& name) const override;
     bool Edit(AnaFilterObject* object, QWidget* parent, const QRect* placement,

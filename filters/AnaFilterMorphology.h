@@ -27,6 +27,7 @@ public:
     void SetElement(const StructItem& element) { m_element = element; }
     int GetSign() const { return m_sign; }
 
+    bool KeepsToObjectReach() const override { return true; }
     int GetBorder() const override { return m_element.size / 2; }
     bool Edit(AnaFilterObject* object, QWidget* parent, const QRect* placement,
               FilterOutsideAccess* access) override;

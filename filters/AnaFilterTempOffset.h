@@ -93,6 +93,7 @@ public:
     // True when a dialog result creates no filter: an empty script, or a constant of exactly 0.
     static bool IsEmptyResult(const TempOffsetParams& params);
 
+    bool KeepsToObjectReach() const override { return true; }
     using AnaFilter::GetName;
     void GetName(CString& name) const override;
     bool Edit(AnaFilterObject* object, QWidget* parent, const QRect* placement,

@@ -2,6 +2,38 @@
 
 namespace tessaro {
 
+QRect ObjectReach(const AnaFilterObject& object, int border, int width, int height)
+{
+    const QRect rect = object.GetRect();
+    QRect bounds = rect.normalized();
+    const auto include = [&bounds](const QPoint& from, const QPoint& to) {
+        const QRect pixels = QRect(from, to).normalized();
+        bounds = bounds.isValid() ? bounds.united(pixels) : pixels;
+    };
+    include(rect.topLeft(), rect.topLeft());
+    include(rect.bottomRight(), rect.bottomRight());
+    switch (object.GetAnaObjectFamily()) {
+    case AnaFilterObject::FamilyArea: {
+        std::vector<FilterRowSpan> spans;
+        object.GetRowSpans(spans);
+        for (const FilterRowSpan& span : spans)
+            include(QPoint(span.left, span.y), QPoint(span.right, span.y));
+        break;
+    }
+    case AnaFilterObject::FamilyLine: {
+        std::vector<QPoint> pixels;
+        object.GetPixelList(pixels);
+        for (const QPoint& pixel : pixels)
+            include(pixel, pixel);
+        break;
+    }
+    default:
+        break;
+    }
+    const int b = std::max(0, border);
+    return bounds.adjusted(-b, -b, b, b).intersected(QRect(0, 0, width, height));
+}
+
 void CopyBufferToRect(const double* buffer, const QRect& rect, double* target, int width)
 {
     const std::size_t rectWidth = std::size_t(rect.width());

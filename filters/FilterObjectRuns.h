@@ -38,6 +38,13 @@ inline QRect ClippedObjectRect(const AnaFilterObject& object, int border, int wi
     return object.GetRect().normalized().adjusted(-b, -b, b, b).intersected(QRect(0, 0, width, height));
 }
 
+// The reach of an object run: the bounds of every pixel the object's variants take as the
+// object's own (both corners of its rectangle, its rectangle, its row spans when it is an area,
+// its pixel list when it is a line) widened by `border` on every side, clipped to the frame. The
+// runs above and the emissivity, offset and subtraction filters write the working array only
+// within it, and the result array only at the object's pixels.
+QRect ObjectReach(const AnaFilterObject& object, int border, int width, int height);
+
 // Copies the rows of `buffer` (row-major with the rectangle's width) into `target` at `rect`.
 void CopyBufferToRect(const double* buffer, const QRect& rect, double* target, int width);
 

@@ -7,6 +7,7 @@
 #include "analysis/ExtremaSeeker.h"
 #include "filters/AnaFilterList.h"
 #include "filters/CompositeCorrectParameterScope.h"
+#include "filters/FilterObjectRuns.h"
 #include "filters/PixelMask.h"
 #include "platform/zentaro/CachedThermoProbe.h"
 #include "platform/zentaro/ThermoProbeTypes.h"
@@ -81,37 +82,76 @@ bool ProbedThermoDoc::PassesType(const AnaObject* object, int type) const
 
 CThermo& ProbedThermoDoc::PreparePicture()
 {
-    if (m_picture && m_pictureChanged && !m_pristineKept)
-        m_picture = nullptr; // changed before a copy was kept: made again from the image
+    const QRect changed = m_picture ? m_changedRect.intersected(m_picture->GetImageRect()) : QRect();
+    if (m_picture && m_pictureChanged && !changed.isEmpty()) {
+        const std::size_t pixels = std::size_t(m_picture->PixelCount());
+        if (!m_keptRect.contains(changed) || m_buffer->temperatures.size() != pixels ||
+            m_buffer->temperatures2.size() != pixels)
+            m_picture = nullptr; // changed beyond the kept values: made again from the image
+    }
     if (!m_picture) {
         m_picture = m_image->Clone(false, false);
         m_picture->AllocTemps(true, true);
-        m_pristineKept = false;
+        m_keptRect = QRect();
         m_pictureChanged = false;
+        m_changedRect = QRect();
         return *m_picture;
     }
     if (!m_pictureChanged)
         return *m_picture;
-    const std::vector<double>& working = m_buffer->temperatures;
-    const std::vector<double>& result = m_buffer->temperatures2;
-    if (double* ownWorking = m_picture->GetWorkingArray())
-        std::copy(working.begin(), working.end(), ownWorking);
-    if (double* ownResult = m_picture->GetResultArray())
-        std::copy(result.begin(), result.end(), ownResult);
+    // Only the rows of the changed rectangle: elsewhere the picture still holds the image's values.
+    const std::size_t width = std::size_t(m_picture->GetWidth());
+    const auto restore = [&](const std::vector<double>& kept, double* own) {
+        if (!own || changed.isEmpty())
+            return;
+        for (int y = changed.top(); y <= changed.bottom(); ++y) {
+            const std::size_t offset = std::size_t(y) * width + std::size_t(changed.left());
+            std::copy_n(kept.data() + offset, changed.width(), own + offset);
+        }
+    };
+    restore(m_buffer->temperatures, m_picture->GetWorkingArray());
+    restore(m_buffer->temperatures2, m_picture->GetResultArray());
     m_pictureChanged = false;
+    m_changedRect = QRect();
     return *m_picture;
 }
 
-void ProbedThermoDoc::KeepPristineCopy()
+void ProbedThermoDoc::KeepPristineCopy(const QRect& region)
 {
-    if (m_pristineKept || m_pictureChanged || !m_picture)
+    if (m_pictureChanged || !m_picture)
         return;
+    const QRect rect = region.intersected(m_picture->GetImageRect());
+    if (rect.isEmpty() || m_keptRect.contains(rect))
+        return;
+    // The buffer is laid out as the picture; only the rectangle's values are written.
     const std::size_t pixels = std::size_t(m_picture->PixelCount());
-    if (const double* ownWorking = m_picture->GetWorkingArray())
-        m_buffer->temperatures.assign(ownWorking, ownWorking + pixels);
-    if (const double* ownResult = m_picture->GetResultArray())
-        m_buffer->temperatures2.assign(ownResult, ownResult + pixels);
-    m_pristineKept = true;
+    const std::size_t width = std::size_t(m_picture->GetWidth());
+    const auto keep = [&](const double* own, std::vector<double>& kept) {
+        if (!own)
+            return;
+        if (kept.size() != pixels)
+            kept.resize(pixels);
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const std::size_t offset = std::size_t(y) * width + std::size_t(rect.left());
+            std::copy_n(own + offset, rect.width(), kept.data() + offset);
+        }
+    };
+    keep(m_picture->GetWorkingArray(), m_buffer->temperatures);
+    keep(m_picture->GetResultArray(), m_buffer->temperatures2);
+    m_keptRect = rect;
+}
+
+QRect ProbedThermoDoc::ExpectedReach(AnaObject& object, const CThermo& picture)
+{
+    const QRect whole = picture.GetImageRect();
+    const AnaFilterList* own = object.GetFilters();
+    AnaFilterList& filters = m_data->GetFilters();
+    if (!own || !own->KeepsToObjectReach() || !filters.KeepsToObjectReach())
+        return whole;
+    // The geometry the evaluation will take (it brings it up to date the same way).
+    object.UpdateGeometry(whole);
+    return ObjectReach(object, filters.GetTotalBorder() + own->GetTotalBorder(), picture.GetWidth(),
+                       picture.GetHeight());
 }
 
 bool ProbedThermoDoc::MayChangePicture(AnaObject& object)
@@ -144,13 +184,16 @@ ThermoProbe* ProbedThermoDoc::GetObjectProbe(AnaObject* object)
         return nullptr;
     CThermo& picture = PreparePicture();
     if (MayChangePicture(*object))
-        KeepPristineCopy();
+        KeepPristineCopy(ExpectedReach(*object, picture));
     ++m_evaluations;
-    // Counted as changed until the evaluation says otherwise: one that throws may have left
-    // filtered values behind.
+    // Counted as changed all over until the evaluation says otherwise: one that throws may have
+    // left filtered values anywhere.
     m_pictureChanged = true;
-    m_pictureChanged =
-        probe->Bind(object, m_data->GetFilters(), (m_flags & FlagOwnFiltersOnly) != 0, *m_access, picture);
+    m_changedRect = picture.GetImageRect();
+    QRect written;
+    m_pictureChanged = probe->Bind(object, m_data->GetFilters(), (m_flags & FlagOwnFiltersOnly) != 0,
+                                   *m_access, picture, &written);
+    m_changedRect = written;
     if (m_flags & FlagNoCache)
         return probe;
     m_cache.push_back({object, std::make_unique<CachedThermoProbe>(*probe)});
@@ -172,8 +215,9 @@ void ProbedThermoDoc::PrepareExtremaSpot(AnaObject* spot)
             // starts from the pristine copy again.
             std::optional<CompositeCorrectParameterScope> correction;
             if (const CCorrectParameterSet* set = m_data->GetCorrectParameterSet()) {
-                KeepPristineCopy();
+                KeepPristineCopy(picture.GetImageRect());
                 m_pictureChanged = true;
+                m_changedRect = picture.GetImageRect();
                 correction.emplace(picture, *set);
             }
             double lower = 0.0;

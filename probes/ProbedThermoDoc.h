@@ -7,10 +7,13 @@
 // Measuring never changes what other readers of the image see: objects are evaluated on a private
 // picture of the image (its own value arrays over the image's pixels). Before the first step that
 // may change the picture (an evaluation with filters to run, a search under correction
-// parameters) its values are kept in the temperature buffer, and an evaluation after one that
-// ran filters (or failed part way) starts from that pristine copy again; steps that only read
-// share the picture as it is. So two probed documents may measure one image at once, and an
-// evaluation that throws leaves the image as it was.
+// parameters) its values where the step may write are kept in the temperature buffer (the
+// object's reach when every filter keeps to it, else the whole picture), and an evaluation after
+// one that ran filters starts from that pristine copy again: the rectangle the filters may have
+// written is copied back, or the picture is made again when that rectangle goes beyond the kept
+// one (an evaluation that failed part way); steps that only read share the picture as it is. So
+// two probed documents may measure one image at once, and an evaluation that throws leaves the
+// image as it was.
 //
 // Flags: bit 0: the filters' outside access refuses probe-value requests (a filter evaluated
 // inside a probe cannot start another probe read); bit 1: objects are evaluated through their own
@@ -26,6 +29,7 @@
 #include "platform/zentaro/ProbedThermoImage.h"
 
 #include <QPoint>
+#include <QRect>
 
 #include <memory>
 #include <vector>
@@ -79,8 +83,13 @@ private:
     bool PassesType(const AnaObject* object, int type) const;
     // The private picture, set back to the image's values when something may have changed them.
     CThermo& PreparePicture();
-    // Keeps the picture's values in the buffer, once, before the first step that may change them.
-    void KeepPristineCopy();
+    // Keeps the picture's values over `region` in the buffer (laid out as the picture) before a
+    // step that may change them there; nothing when the picture is changed already or the region
+    // is kept.
+    void KeepPristineCopy(const QRect& region);
+    // Where an evaluation of the object may write the picture: its reach when every filter of its
+    // list and the image's keeps to it, else the whole picture.
+    QRect ExpectedReach(AnaObject& object, const CThermo& picture);
     // Whether evaluating the object may run filters on the picture.
     bool MayChangePicture(AnaObject& object);
     void PrepareExtremaSpot(AnaObject* spot);
@@ -108,9 +117,12 @@ private:
     std::vector<CacheEntry> m_cache;
     CThermoPtr m_picture; // private: its own arrays over the image's pixels
     // Whether the picture's arrays may differ from the image's values (filters ran on them, or an
-    // evaluation or search stopped part way), and whether the buffer holds a copy of those values.
+    // evaluation or search stopped part way) and where (the whole picture unless every filter that
+    // ran kept to its object's reach), and where the buffer holds a copy of those values. A change
+    // beyond the kept rectangle makes the picture again from the image.
     bool m_pictureChanged = false;
-    bool m_pristineKept = false;
+    QRect m_changedRect;
+    QRect m_keptRect;
     int m_evaluations = 0;
 };
 

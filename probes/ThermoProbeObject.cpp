@@ -32,15 +32,17 @@ ThermoProbeObject::ThermoProbeObject(CThermo* image)
 {}
 
 bool ThermoProbeObject::Bind(AnaObject* object, AnaFilterList& filters, bool evaluationFlag,
-                             FilterOutsideAccess& access, CThermo& picture)
+                             FilterOutsideAccess& access, CThermo& picture, QRect* written)
 {
+    if (written)
+        *written = QRect();
     if (!m_image || !object)
         return false;
     m_object = object;
     bool changed = false;
     if (AnaFilterList* own = object->GetFilters())
-        changed =
-            EvaluateObjectThroughFiltersInPlace(*own, *object, filters, evaluationFlag, picture, access);
+        changed = EvaluateObjectThroughFiltersInPlace(*own, *object, filters, evaluationFlag, picture, access,
+                                                      written);
     else
         object->Calculate(picture);
     Update();

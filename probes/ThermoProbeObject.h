@@ -8,6 +8,8 @@
 // the signal set (MeasurementCodeForUnit). Used by one thread at a time.
 #include "probes/ThermoProbeObjectBase.h"
 
+#include <QRect>
+
 namespace tessaro {
 
 class AnaFilterList;
@@ -24,9 +26,10 @@ public:
     // Only with an image and an object: binds the object, evaluates it through its own filter
     // list and `filters` on `picture` (the private picture of the measured image) and reads its
     // results. `evaluationFlag` restricts the evaluation to the object's own list. Answers whether
-    // a filter ran on `picture`, so that its arrays may no longer hold the image's values.
+    // a filter ran on `picture`, so that its arrays may no longer hold the image's values;
+    // `written` (when given) receives where they may differ (EvaluateObjectThroughFiltersInPlace).
     bool Bind(AnaObject* object, AnaFilterList& filters, bool evaluationFlag, FilterOutsideAccess& access,
-              CThermo& picture);
+              CThermo& picture, QRect* written = nullptr);
     AnaObject* GetObject() const { return m_object; }
     bool IsTemperatureSet() const { return m_temperatureSet; }
 

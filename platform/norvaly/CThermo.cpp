@@ -28,6 +28,9 @@ namespace {
 
 // Areas at least this large are computed through a 65536-entry table and in parallel.
 constexpr qint64 LargeArea = 65536;
+// Areas at least this large take a table that is kept already (below it the look-up of the table
+// costs about what the pixels' own computation does).
+constexpr qint64 SmallTableArea = 64;
 
 // The temperatures of all 65536 counts under one model, kept for the last few models in use:
 // stepping through a sequence keeps one model, so each frame's temperatures are table look-ups
@@ -44,29 +47,11 @@ public:
         return tables;
     }
 
+    // The table of the model, built when it is not kept.
     Table Get(const CThermoCalibration& calibration, const CCorrectParameterSet& parameters, double offset)
     {
-        const Key key{calibration.R1,
-                      calibration.R2,
-                      calibration.B,
-                      calibration.F,
-                      calibration.O,
-                      calibration.RangeMin,
-                      calibration.RangeMax,
-                      parameters.GetEmissivity(),
-                      parameters.GetAmbient(),
-                      parameters.GetAtmosphereTemperature(),
-                      parameters.GetTransmission(),
-                      offset};
-        {
-            const std::scoped_lock lock(m_mutex);
-            for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-                if (std::memcmp(it->first.data(), key.data(), sizeof(Key)) == 0) {
-                    std::rotate(m_entries.begin(), it, it + 1);
-                    return m_entries.front().second;
-                }
-            }
-        }
+        if (Table kept = Find(calibration, parameters, offset))
+            return kept;
         // Built outside the lock: two threads meeting a new model build it twice, harmlessly.
         const RadiometricModel model(calibration, parameters.GetEmissivity(), parameters.GetAmbient(),
                                      parameters.GetAtmosphereTemperature(), parameters.GetTransmission());
@@ -76,13 +61,44 @@ public:
                 (*table)[std::size_t(s)] = model.Temperature(double(s) + offset);
         });
         const std::scoped_lock lock(m_mutex);
-        m_entries.emplace(m_entries.begin(), key, table);
+        m_entries.emplace(m_entries.begin(), MakeKey(calibration, parameters, offset), table);
         if (m_entries.size() > MaxTables)
             m_entries.pop_back();
         return table;
     }
 
+    // The table of the model when it is kept, else null (nothing is built).
+    Table Find(const CThermoCalibration& calibration, const CCorrectParameterSet& parameters, double offset)
+    {
+        const Key key = MakeKey(calibration, parameters, offset);
+        const std::scoped_lock lock(m_mutex);
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            if (std::memcmp(it->first.data(), key.data(), sizeof(Key)) == 0) {
+                std::rotate(m_entries.begin(), it, it + 1);
+                return m_entries.front().second;
+            }
+        }
+        return nullptr;
+    }
+
 private:
+    static Key MakeKey(const CThermoCalibration& calibration, const CCorrectParameterSet& parameters,
+                       double offset)
+    {
+        return Key{calibration.R1,
+                   calibration.R2,
+                   calibration.B,
+                   calibration.F,
+                   calibration.O,
+                   calibration.RangeMin,
+                   calibration.RangeMax,
+                   parameters.GetEmissivity(),
+                   parameters.GetAmbient(),
+                   parameters.GetAtmosphereTemperature(),
+                   parameters.GetTransmission(),
+                   offset};
+    }
+
     static constexpr std::size_t MaxTables = 4;
     std::mutex m_mutex;                           // guards m_entries
     std::vector<std::pair<Key, Table>> m_entries; // most recently used first
@@ -483,10 +499,18 @@ void CThermo::CalculateRect(double* out, qint64 stride, const QPoint& origin, co
     const double offset = m_rawOffset;
     const qint64 area = qint64(clipped.width()) * clipped.height();
 
-    // Raw images without per-pixel info go through the table of all 65536 counts.
-    if (raw && !rawSens && temperatures && radiometric && !info && area >= LargeArea) {
-        const CountTemperatureTables::Table table =
-            CountTemperatureTables::Instance().Get(m_calibration, m_parameters, offset);
+    // Raw images without per-pixel info go through the table of all 65536 counts: large areas
+    // always, smaller ones when the model's table is kept already (an image's objects measured
+    // after the image, filter runs of an object after the image's run). The table holds what the
+    // model computes for each count, so both ways give the same values.
+    CountTemperatureTables::Table table;
+    if (raw && !rawSens && temperatures && radiometric && !info) {
+        if (area >= LargeArea)
+            table = CountTemperatureTables::Instance().Get(m_calibration, m_parameters, offset);
+        else if (area >= SmallTableArea)
+            table = CountTemperatureTables::Instance().Find(m_calibration, m_parameters, offset);
+    }
+    if (table) {
         const double* values = table->data();
         auto lookUpRows = [&](int first, int last) {
             const int left = clipped.left();
@@ -498,8 +522,11 @@ void CThermo::CalculateRect(double* out, qint64 stride, const QPoint& origin, co
                     line[x] = values[counts[x]];
             }
         };
-        tbb::parallel_for(tbb::blocked_range<int>(clipped.top(), clipped.bottom() + 1),
-                          [&](const tbb::blocked_range<int>& r) { lookUpRows(r.begin(), r.end()); });
+        if (area >= LargeArea)
+            tbb::parallel_for(tbb::blocked_range<int>(clipped.top(), clipped.bottom() + 1),
+                              [&](const tbb::blocked_range<int>& r) { lookUpRows(r.begin(), r.end()); });
+        else
+            lookUpRows(clipped.top(), clipped.bottom() + 1);
         return;
     }
 

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace tessaro {
 namespace {
@@ -65,6 +67,41 @@ TEST(CThermo, CalculateOfALargeAreaMatchesPixelByPixelValues)
             EXPECT_TRUE(IsNoValue(out[i]));
         else
             EXPECT_DOUBLE_EQ(out[i], expected);
+    }
+}
+
+// An area too small to build a table of its own takes the model's table once a large area has made
+// it: each of its pixels still gets bit for bit what the pixel's own computation gives (a single
+// pixel is always computed on its own), with and without a raw-value offset, at the frame's edge
+// too.
+TEST(CThermo, SmallAreasGiveTheSameValuesFromAKeptTableAsComputedPixelByPixel)
+{
+    CThermoPtr image = CThermo::Create(400, 300);
+    for (int i = 0; i < 400 * 300; ++i)
+        image->RawData()[i] = std::uint16_t(7000 + (i * 13) % 40000);
+    CCorrectParameterSet parameters(*image);
+    parameters.SetEmissivity(0.8137);
+    parameters.SetAmbient(31.7);
+    image->SetCorrectParameterSet(parameters);
+    const std::vector<QRect> rects = {QRect(10, 20, 40, 25), QRect(390, 290, 30, 30), QRect(5, 5, 9, 8),
+                                      QRect(0, 150, 400, 1)};
+    for (const double offset : {0.0, 0.37}) {
+        image->SetRawValueOffset(offset);
+        std::vector<double> whole(400 * 300);
+        image->Calculate(whole.data(), image->GetImageRect()); // makes the model's table
+        for (const QRect& rect : rects) {
+            std::vector<double> values(std::size_t(rect.width() * rect.height()));
+            image->Calculate(values.data(), rect);
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x) {
+                    double own = 0.0;
+                    image->Calculate(&own, QRect(x, y, 1, 1));
+                    const double taken =
+                        values[std::size_t((y - rect.top()) * rect.width() + (x - rect.left()))];
+                    ASSERT_EQ(std::memcmp(&taken, &own, sizeof(double)), 0)
+                        << "offset " << offset << " pixel " << x << "," << y;
+                }
+        }
     }
 }
 
