@@ -309,6 +309,7 @@ void RealtimeSupply::StartIdleTimer()
 
 bool RealtimeSupply::event(QEvent* event)
 {
+    RealtimeSupplyWindowEvent::TakeOver(event);
     if (event->type() == RealtimeSupplyWindowEvent::EventType()) {
         const unsigned message = static_cast<RealtimeSupplyWindowEvent*>(event)->GetMessage();
         if (message == RealtimeSupplyThread::MessageFrameReady)

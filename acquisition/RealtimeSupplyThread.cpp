@@ -14,7 +14,37 @@
 #include <algorithm>
 #include <exception>
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#include <sanitizer/tsan_interface.h>
+#define CALVETRO_TSAN_HANDOVER 1
+#endif
+#endif
+
 namespace tessaro {
+
+RealtimeSupplyWindowEvent::RealtimeSupplyWindowEvent(unsigned message)
+    : QEvent(EventType()), m_message(message)
+{
+#ifdef CALVETRO_TSAN_HANDOVER
+    __tsan_release(this);
+#endif
+}
+
+RealtimeSupplyWindowEvent::~RealtimeSupplyWindowEvent()
+{
+    // An event Qt drops undelivered (its target destroyed) is deleted without TakeOver.
+    TakeOver(this);
+}
+
+void RealtimeSupplyWindowEvent::TakeOver(const QEvent* event)
+{
+#ifdef CALVETRO_TSAN_HANDOVER
+    __tsan_acquire(const_cast<QEvent*>(event));
+#else
+    (void)event;
+#endif
+}
 
 QEvent::Type RealtimeSupplyWindowEvent::EventType()
 {

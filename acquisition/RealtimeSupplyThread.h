@@ -48,12 +48,23 @@ namespace tessaro {
 class RealtimeSupply;
 
 // The window message the worker posts to its target (1125 frame ready, 1126 imager event).
+//
+// The event is built on the worker and read and deleted on the user-interface thread. Qt's
+// posted-event queue orders the two, but its mutex waits on futexes, which the thread sanitizer
+// does not see: in a thread-sanitizer build the constructor announces the hand-over, and the
+// receiver (TakeOver, before it reads the event) and the destructor take it over, so the
+// sanitizer knows the order and still checks everything else. Nothing is done in other builds.
 class RealtimeSupplyWindowEvent : public QEvent
 {
 public:
-    explicit RealtimeSupplyWindowEvent(unsigned message) : QEvent(EventType()), m_message(message) {}
+    explicit RealtimeSupplyWindowEvent(unsigned message);
+    ~RealtimeSupplyWindowEvent() override;
+    RealtimeSupplyWindowEvent(const RealtimeSupplyWindowEvent&) = delete;
+    RealtimeSupplyWindowEvent& operator=(const RealtimeSupplyWindowEvent&) = delete;
     unsigned GetMessage() const { return m_message; }
     static QEvent::Type EventType();
+    // Called by the target first for every event it receives (of any type).
+    static void TakeOver(const QEvent* event);
 
 private:
     unsigned m_message;

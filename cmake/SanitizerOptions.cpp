@@ -41,6 +41,16 @@ const char* __lsan_default_suppressions()
            "leak:libLLVM\n";
 }
 
+// Each frame is named by its own function only, not by the chain of functions inlined into it.
+// The thread sanitizer of LLVM 14 reads the symbolizer's answer for one address into a fixed 16 KiB
+// buffer: the inlined chain of a oneTBB parallel loop over a lambda (CHistogram::Calculate's is 17
+// KiB of template names) overflows it, the answers that follow are mismatched, and a race inside
+// oneTBB's scheduler then loses the names its suppression below matches.
+const char* __tsan_default_options()
+{
+    return "symbolize_inline_frames=0";
+}
+
 // Races reported inside libraries that are not instrumented, whose own synchronisation the thread
 // sanitizer cannot see. Nothing of Calvetro's own is suppressed here.
 // - oneTBB's task scheduler: the sanitizer does not see how its workers take over a task that

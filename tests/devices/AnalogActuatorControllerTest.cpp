@@ -402,6 +402,42 @@ TEST_F(AnalogActuatorControllerTest, StoppingWhileFramesFlowNeverTearsTheAttache
     EXPECT_EQ(torn, 0);
 }
 
+// The frames' thread logs a failing port's error while the user-interface thread starts, reads,
+// stops and logs. Each start waits until a frame has met the failing port of the new pool's
+// device, so every cycle stops with frames in flight.
+TEST_F(AnalogActuatorControllerTest, StoppingWhileFramesWriteToAFailingPort)
+{
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::thread worker([&] {
+        while (!done) {
+            const std::vector<std::string> attached = Attached(*Frame());
+            if (!attached.empty() && attached != std::vector<std::string>{"Oven=12 mA", "Belt=7.5 V"})
+                ++torn;
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        controller->Start(false, *session, TwoOutputs());
+        Device()->SetWriteError("Valve", "Valve driver gone.");
+        // A frame writes "Valve" before "Fan": two "Fan" writes in a row end with a frame whose
+        // "Valve" write failed (this holds however few writes the device keeps).
+        for (;;) {
+            const std::vector<std::string> writes = Writes();
+            if (writes.size() >= 2 && writes[writes.size() - 1] == "Fan=7.5" &&
+                writes[writes.size() - 2] == "Fan=7.5")
+                break;
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(controller->GetValues().size(), 2u);
+        controller->Stop();
+    }
+    done = true;
+    worker.join();
+    EXPECT_EQ(torn, 0);
+    // The same error from every cycle is one aggregated entry.
+    EXPECT_EQ(log.GetRepeatedErrorCount(), 1u);
+}
+
 TEST_F(AnalogActuatorControllerTest, AutomaticStartSteps)
 {
     // A stored set with one output: loaded with its measurement, started.

@@ -566,6 +566,8 @@ TEST_F(TrendWindowTest, TheCsvExportFollowsTheLocaleAgainstExpectedFiles)
 TEST_F(TrendWindowTest, ACollectionSavedWithAnAreaTrendReopensItWithItsTimeAxis)
 {
     AnaHistObj* second = AddArea(QRect(6, 4, 5, 5));
+    // Loading the collection replaces the document's objects: only the index outlives it.
+    const int secondIndex = second->GetIndex();
     CPeTrendWndMinMax* window = OpenAreaTrend(second);
     ASSERT_TRUE(document.GetImageSequence().SetSortOrder(ImageSequence::SortByTime));
     window->SetTimeAxisType(0);
@@ -591,7 +593,7 @@ TEST_F(TrendWindowTest, ACollectionSavedWithAnAreaTrendReopensItWithItsTimeAxis)
     AnaObject* bound = nullptr;
     restored->GetWindowInfo(nullptr, &bound, nullptr);
     ASSERT_NE(bound, nullptr);
-    EXPECT_EQ(bound->GetIndex(), second->GetIndex());
+    EXPECT_EQ(bound->GetIndex(), secondIndex);
     EXPECT_EQ(restored->GetTimeAxisType(), 0);
     EXPECT_TRUE(restored->isVisible());
     EXPECT_EQ(restored->GetDiagram()->GetSourceList().GetSources().size(), 3u);
