@@ -95,26 +95,35 @@ void TrendDataCollectorBoxEnvelope::CBoxSetObjectInfoHist::FillRectRows(std::vec
     const auto valueAt = [&](int x, int y) {
         return values ? values[std::size_t(y) * stride + std::size_t(x)] : thermo.D(x, y);
     };
-    rows.resize(std::size_t(count));
+    // Each point's minimum, maximum and sum (in `third` until the end) over its pixels in their
+    // order across; the pixels are visited in the array's own order, row by row.
+    rows.assign(std::size_t(count), BoxRowStatistics{});
+    std::vector<int> valued(std::size_t(count), 0);
+    const auto add = [&](int point, double v) {
+        // Pixels without a value count nowhere.
+        if (!HasValue(v))
+            return;
+        BoxRowStatistics& row = rows[std::size_t(point)];
+        row.minimum = std::min(row.minimum, v);
+        row.maximum = std::max(row.maximum, v);
+        row.third += v;
+        ++valued[std::size_t(point)];
+    };
+    if (vertical) {
+        for (int point = 0; point < count; ++point)
+            for (int k = 0; k < across; ++k)
+                add(point, valueAt(box.left() + k, box.top() + point));
+    } else {
+        for (int k = 0; k < across; ++k)
+            for (int point = 0; point < count; ++point)
+                add(point, valueAt(box.left() + point, box.top() + k));
+    }
     for (int point = 0; point < count; ++point) {
         BoxRowStatistics& row = rows[std::size_t(point)];
-        double sum = 0.0;
-        int valued = 0;
-        for (int k = 0; k < across; ++k) {
-            const double v = vertical ? valueAt(box.left() + k, box.top() + point)
-                                      : valueAt(box.left() + point, box.top() + k);
-            // Pixels without a value count nowhere.
-            if (!HasValue(v))
-                continue;
-            row.minimum = std::min(row.minimum, v);
-            row.maximum = std::max(row.maximum, v);
-            sum += v;
-            ++valued;
-        }
-        if (valued == 0)
+        if (valued[std::size_t(point)] == 0)
             row = {NoValue, NoValue, NoValue};
         else
-            row.third = sum / valued;
+            row.third /= valued[std::size_t(point)];
     }
 }
 

@@ -76,8 +76,11 @@ CRefcountPtr<ThermoPicture> FramePictureSnapshot::CreatePicture(int index, const
     }
     CRefcountPtr<ThermoPicture> picture;
     {
-        // The picture's arrays are computed once, below, with the parameters set here.
-        const ThermoArrayStorageScope storageOnly;
+        // The picture's arrays are computed once, below or by the caller's filter run, with the
+        // parameters set here. Left to the caller, they are storage whose entries it writes first.
+        const ThermoArrayStorageScope storageOnly(true, computeArrays
+                                                            ? ThermoArrayStorageScope::Entries::NoValue
+                                                            : ThermoArrayStorageScope::Entries::Unset);
         picture = ThermoPicture::CreateFromThermo(thermo.Get());
         if (!picture)
             return nullptr;

@@ -43,9 +43,10 @@ public:
     }
     // The frame's picture as ThermoDoc::CreateFramePicture makes it (the mask and the parameters
     // applied); null for an index outside the snapshot or a frame that cannot be read. With
-    // `computeArrays` false the working and result arrays are left as storage, for a caller whose
-    // next step is the filter run (ThermoPicture::UpdateFilters), which computes them from the
-    // data: the frame's temperatures are then computed once.
+    // `computeArrays` false the working and result arrays are left as storage whose entries are
+    // unset, for a caller whose next step is the filter run (ThermoPicture::UpdateFilters), which
+    // writes every entry from the data before it reads one: the frame's temperatures are then
+    // computed once, and the arrays are not filled beforehand.
     CRefcountPtr<ThermoPicture> CreatePicture(int index, const NorvalyLoadContext& context,
                                               bool computeArrays = true);
 

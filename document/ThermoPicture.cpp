@@ -26,13 +26,15 @@ const char* const kEmissivityFilterKey = "filter_emissivity_cont";
 
 // The image run from the image's data: the arrays are computed from the data, then the list runs.
 // A list that starts with an emissivity filter without a per-pixel source has every pixel of both
-// arrays computed by that filter, so the arrays only need their storage first (a reference offset
-// measures the image before the filter runs: then they are computed).
+// arrays written by that filter before anything reads one, so the arrays only need their storage
+// first, unfilled (a reference offset measures the image before the filter runs: then they are
+// computed). Either way (outside a storage scope) every entry is written here: a picture may come
+// with unset arrays.
 void ApplyImageFiltersFromData(AnaFilterList& list, CThermo& image, FilterOutsideAccess& access)
 {
     const auto* emissivity = dynamic_cast<const AnaFilterEmissivity*>(list.GetAt(0));
     if (emissivity && !emissivity->HasDynamicEA() && !HasReferenceMainOffset(list)) {
-        const ThermoArrayStorageScope storageOnly;
+        const ThermoArrayStorageScope storageOnly(true, ThermoArrayStorageScope::Entries::Unset);
         image.AllocTemps(true, true);
     } else {
         image.Recalculate();

@@ -307,9 +307,9 @@ void AnaFilterEmissivity::ApplyToImage(double* working, double* result, int widt
         return;
     }
     const std::size_t count = std::size_t(width) * std::size_t(height);
-    // Stale per-pixel values must not take part in the computation: they are replaced below.
-    image.CalculateInto(working, width, QRect(0, 0, width, height), false);
-    std::memcpy(result, working, count * sizeof(double));
+    // Stale per-pixel values must not take part in the computation: they are replaced below. The
+    // result array takes each row as it is computed (not the whole array read back afterwards).
+    image.CalculateInto(working, width, QRect(0, 0, width, height), false, result);
     if (std::uint32_t* info = image.GetPixelsInfo())
         std::fill_n(info, count, ThermoPixelInfo::Set(image.GetEmissivity(), image.GetAmbient()));
 }

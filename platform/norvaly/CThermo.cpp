@@ -451,11 +451,12 @@ void CThermo::Calculate(double* out, const QRect& rect) const
     CalculateRect(out, rect.width(), rect.topLeft(), rect, true);
 }
 
-void CThermo::CalculateInto(double* array, int stride, const QRect& rect, bool usePixelsInfo) const
+void CThermo::CalculateInto(double* array, int stride, const QRect& rect, bool usePixelsInfo,
+                            double* copy) const
 {
     if (!array || stride < m_width)
         return;
-    CalculateRect(array, stride, QPoint(0, 0), rect, usePixelsInfo);
+    CalculateRect(array, stride, QPoint(0, 0), rect, usePixelsInfo, copy);
 }
 
 double CThermo::TemperatureAt(int x, int y, double emissivity, double ambientC) const
@@ -475,7 +476,7 @@ double CThermo::TemperatureAt(int x, int y, double emissivity, double ambientC) 
 }
 
 void CThermo::CalculateRect(double* out, qint64 stride, const QPoint& origin, const QRect& rect,
-                            bool usePixelsInfo) const
+                            bool usePixelsInfo, double* copy) const
 {
     QRect clipped = rect;
     if (!Bound(clipped) || !IsValidImage())
@@ -499,6 +500,13 @@ void CThermo::CalculateRect(double* out, qint64 stride, const QPoint& origin, co
     const double offset = m_rawOffset;
     const qint64 area = qint64(clipped.width()) * clipped.height();
 
+    // A row just computed goes to `copy` while it is still in the cache.
+    const auto copyLine = [&](const double* line, int y) {
+        if (copy)
+            std::memcpy(copy + qint64(y - origin.y()) * stride + (clipped.left() - origin.x()), line,
+                        std::size_t(clipped.width()) * sizeof(double));
+    };
+
     // Raw images without per-pixel info go through the table of all 65536 counts: large areas
     // always, smaller ones when the model's table is kept already (an image's objects measured
     // after the image, filter runs of an object after the image's run). The table holds what the
@@ -520,6 +528,7 @@ void CThermo::CalculateRect(double* out, qint64 stride, const QPoint& origin, co
                 const std::uint16_t* counts = raw + std::size_t(y) * m_width + left;
                 for (int x = 0; x < width; ++x)
                     line[x] = values[counts[x]];
+                copyLine(line, y);
             }
         };
         if (area >= LargeArea)
@@ -557,8 +566,10 @@ void CThermo::CalculateRect(double* out, qint64 stride, const QPoint& origin, co
         for (int y = first; y < last; ++y) {
             double* line = out + qint64(y - origin.y()) * stride + (clipped.left() - origin.x());
             const std::size_t base = std::size_t(y) * m_width;
+            double* const first = line;
             for (int x = clipped.left(); x <= clipped.right(); ++x)
                 *line++ = pixel(base + x);
+            copyLine(first, y);
         }
     };
     if (area >= LargeArea) {
@@ -618,11 +629,14 @@ bool CThermo::GetRange(int type, double& min, double& max, bool temperatures) co
 
 void CThermo::FillArray(TemperatureArray& array) const
 {
+    // The allocator leaves new entries unset.
+    array.resize(static_cast<std::size_t>(PixelCount()));
+    if (ThermoArrayStorageScope::LeavesEntriesUnset())
+        return;
     if (ThermoArrayStorageScope::IsActive()) {
-        array.assign(static_cast<std::size_t>(PixelCount()), NoValue);
+        std::fill(array.begin(), array.end(), NoValue);
         return;
     }
-    array.resize(static_cast<std::size_t>(PixelCount()));
     Calculate(array.data(), GetImageRect());
 }
 
@@ -633,7 +647,8 @@ bool CThermo::AllocTemps(bool working, bool result)
     if (working && m_working.empty())
         FillArray(m_working);
     if (result && m_result.empty()) {
-        if (!m_working.empty())
+        // Storage only: the result array gets its own (no copy of the working array's entries).
+        if (!m_working.empty() && !ThermoArrayStorageScope::IsActive())
             m_result = m_working;
         else
             FillArray(m_result);
@@ -654,7 +669,7 @@ void CThermo::Recalculate()
     if (!m_working.empty())
         FillArray(m_working);
     if (!m_result.empty()) {
-        if (!m_working.empty())
+        if (!m_working.empty() && !ThermoArrayStorageScope::IsActive())
             m_result = m_working;
         else
             FillArray(m_result);

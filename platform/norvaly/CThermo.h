@@ -230,8 +230,10 @@ public:
     void Calculate(double* out, const QRect& rect) const;
     // The same into an array laid out like the image (index y * stride + x, stride at least the
     // width): only the clipped rectangle's entries are written. Without `usePixelsInfo` every
-    // pixel is computed with the current parameters alone, whatever the pixel info holds.
-    void CalculateInto(double* array, int stride, const QRect& rect, bool usePixelsInfo) const;
+    // pixel is computed with the current parameters alone, whatever the pixel info holds. With
+    // `copy` (laid out like `array`) the same entries are also written there, row by row.
+    void CalculateInto(double* array, int stride, const QRect& rect, bool usePixelsInfo,
+                       double* copy = nullptr) const;
     // The pixel's value computed with its own emissivity and reflected temperature (°C) and the
     // other current parameters (signal when signal is selected); NoValue outside or undefined.
     double TemperatureAt(int x, int y, double emissivity, double ambientC) const;
@@ -360,9 +362,9 @@ private:
     void FillArray(TemperatureArray& array) const;
     void CombineSubFrames();
     // Computes the clipped rectangle into `out`, whose entry for pixel (x, y) is
-    // out[(y - origin.y()) * stride + x - origin.x()].
+    // out[(y - origin.y()) * stride + x - origin.x()]; the same entries into `copy` when given.
     void CalculateRect(double* out, qint64 stride, const QPoint& origin, const QRect& rect,
-                       bool usePixelsInfo) const;
+                       bool usePixelsInfo, double* copy = nullptr) const;
 
     int m_width = 0;
     int m_height = 0;

@@ -4,13 +4,15 @@ namespace tessaro {
 
 namespace {
 
-thread_local bool t_storageOnly = false;
+// 0: no scope; otherwise 1 + the Entries of the innermost active scope.
+thread_local int t_storageOnly = 0;
 
 } // namespace
 
-ThermoArrayStorageScope::ThermoArrayStorageScope(bool active) : m_previous(t_storageOnly)
+ThermoArrayStorageScope::ThermoArrayStorageScope(bool active, Entries entries) : m_previous(t_storageOnly)
 {
-    t_storageOnly = m_previous || active;
+    if (active)
+        t_storageOnly = 1 + int(entries);
 }
 
 ThermoArrayStorageScope::~ThermoArrayStorageScope()
@@ -20,7 +22,12 @@ ThermoArrayStorageScope::~ThermoArrayStorageScope()
 
 bool ThermoArrayStorageScope::IsActive()
 {
-    return t_storageOnly;
+    return t_storageOnly != 0;
+}
+
+bool ThermoArrayStorageScope::LeavesEntriesUnset()
+{
+    return t_storageOnly == 1 + int(Entries::Unset);
 }
 
 } // namespace tessaro
