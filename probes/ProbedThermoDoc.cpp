@@ -37,6 +37,15 @@ const bool factoryInstalled = [] {
     return true;
 }();
 
+// Copies the rectangle's values between two arrays laid out as an image `width` pixels wide.
+void CopyRectRows(const double* from, double* to, std::size_t width, const QRect& rect)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const std::size_t offset = std::size_t(y) * width + std::size_t(rect.left());
+        std::copy_n(from + offset, rect.width(), to + offset);
+    }
+}
+
 } // namespace
 
 ProbedThermoDoc::ProbedThermoDoc(ThermoDocProbedData* data, CThermo* image, ThermoDocProbeTempBuffer* buffer,
@@ -102,12 +111,8 @@ CThermo& ProbedThermoDoc::PreparePicture()
     // Only the rows of the changed rectangle: elsewhere the picture still holds the image's values.
     const std::size_t width = std::size_t(m_picture->GetWidth());
     const auto restore = [&](const std::vector<double>& kept, double* own) {
-        if (!own || changed.isEmpty())
-            return;
-        for (int y = changed.top(); y <= changed.bottom(); ++y) {
-            const std::size_t offset = std::size_t(y) * width + std::size_t(changed.left());
-            std::copy_n(kept.data() + offset, changed.width(), own + offset);
-        }
+        if (own && !changed.isEmpty())
+            CopyRectRows(kept.data(), own, width, changed);
     };
     restore(m_buffer->temperatures, m_picture->GetWorkingArray());
     restore(m_buffer->temperatures2, m_picture->GetResultArray());
@@ -131,10 +136,7 @@ void ProbedThermoDoc::KeepPristineCopy(const QRect& region)
             return;
         if (kept.size() != pixels)
             kept.resize(pixels);
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            const std::size_t offset = std::size_t(y) * width + std::size_t(rect.left());
-            std::copy_n(own + offset, rect.width(), kept.data() + offset);
-        }
+        CopyRectRows(own, kept.data(), width, rect);
     };
     keep(m_picture->GetWorkingArray(), m_buffer->temperatures);
     keep(m_picture->GetResultArray(), m_buffer->temperatures2);

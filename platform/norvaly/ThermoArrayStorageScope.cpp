@@ -4,15 +4,15 @@ namespace tessaro {
 
 namespace {
 
-// 0: no scope; otherwise 1 + the Entries of the innermost active scope.
-thread_local int t_storageOnly = 0;
+// The entries of the innermost active scope of the thread; none without a scope.
+thread_local std::optional<ThermoArrayStorageScope::Entries> t_storageOnly;
 
 } // namespace
 
 ThermoArrayStorageScope::ThermoArrayStorageScope(bool active, Entries entries) : m_previous(t_storageOnly)
 {
     if (active)
-        t_storageOnly = 1 + int(entries);
+        t_storageOnly = entries;
 }
 
 ThermoArrayStorageScope::~ThermoArrayStorageScope()
@@ -22,12 +22,12 @@ ThermoArrayStorageScope::~ThermoArrayStorageScope()
 
 bool ThermoArrayStorageScope::IsActive()
 {
-    return t_storageOnly != 0;
+    return t_storageOnly.has_value();
 }
 
 bool ThermoArrayStorageScope::LeavesEntriesUnset()
 {
-    return t_storageOnly == 1 + int(Entries::Unset);
+    return t_storageOnly == Entries::Unset;
 }
 
 } // namespace tessaro

@@ -7,6 +7,8 @@
 // step writes every entry before anything reads one (the emissivity filter's run over the whole
 // image, a recalculation). Scopes nest; the previous state returns when a scope ends.
 // Threads: the state is per thread; other threads compute as usual.
+#include <optional>
+
 namespace tessaro {
 
 class ThermoArrayStorageScope
@@ -30,7 +32,7 @@ public:
     static bool LeavesEntriesUnset();
 
 private:
-    int m_previous;
+    std::optional<Entries> m_previous;
 };
 
 } // namespace tessaro
