@@ -232,6 +232,8 @@ bool MainFrameDocking::BuildPaneLayout(const QByteArray& stored)
     // their default places; the stored layout then moves the panes it knows.
     CreateMissingPanes();
     const bool applied = CommandBars::RestoreLayout(m_frame, stored);
+    if (applied)
+        m_panes.KeepRestoredSizes();
     ApplyPaneRules();
     if (m_messagesWindow)
         m_messagesWindow->ScrollToEnd();

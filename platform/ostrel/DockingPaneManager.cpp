@@ -8,6 +8,9 @@ namespace tessaro {
 namespace {
 const char* const kPaneIdProperty = "calvetroPaneId";
 const char* const kPaneOptionsProperty = "calvetroPaneOptions";
+// The pane's default size in pixels, and whether it has had a size since it was made.
+const char* const kPaneDefaultSizeProperty = "calvetroPaneDefaultSize";
+const char* const kPaneSizedProperty = "calvetroPaneSized";
 } // namespace
 
 DockingPaneManager::DockingPaneManager(QMainWindow& window) : m_window(window) {}
@@ -26,6 +29,7 @@ QDockWidget* DockingPaneManager::CreatePane(int paneId, const CString& title, Qt
     const Qt::Orientation orientation =
         (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) ? Qt::Horizontal : Qt::Vertical;
     m_window.resizeDocks({pane}, {orientation == Qt::Horizontal ? size.width() : size.height()}, orientation);
+    pane->setProperty(kPaneDefaultSizeProperty, size);
     pane->hide();
     SetOptions(paneId, 0);
     return pane;
@@ -89,7 +93,18 @@ void DockingPaneManager::ShowPane(int paneId, bool activate)
     QDockWidget* pane = FindPane(paneId);
     if (!pane)
         return;
+    const bool wasHidden = pane->isHidden();
     pane->show();
+    // Qt sizes only the width of a side pane when it is docked; its height is what the area has
+    // left when it is first shown, often a few rows. The default height is given once, while
+    // the pane is shown, so the layout can take it from the panes above and below it.
+    const Qt::DockWidgetArea area = m_window.dockWidgetArea(pane);
+    if (wasHidden && !pane->property(kPaneSizedProperty).toBool() && !pane->isFloating() &&
+        (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea)) {
+        pane->setProperty(kPaneSizedProperty, true);
+        m_window.resizeDocks({pane}, {pane->property(kPaneDefaultSizeProperty).toSize().height()},
+                             Qt::Vertical);
+    }
     if (activate) {
         pane->raise();
         if (QWidget* content = pane->widget())
@@ -101,6 +116,13 @@ void DockingPaneManager::ClosePane(int paneId)
 {
     if (QDockWidget* pane = FindPane(paneId))
         pane->hide();
+}
+
+void DockingPaneManager::KeepRestoredSizes()
+{
+    for (QDockWidget* pane : GetPanes())
+        if (!pane->isHidden())
+            pane->setProperty(kPaneSizedProperty, true);
 }
 
 bool DockingPaneManager::IsPaneClosed(int paneId) const

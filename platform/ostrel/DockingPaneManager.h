@@ -41,9 +41,14 @@ public:
     int GetOptions(int paneId) const;
 
     // Shows a pane (and raises it when `activate`); ClosePane hides it. Nothing without the pane.
+    // A pane docked at the left or right shown for the first time gets its default height, so a
+    // pane that starts closed does not open as the sliver its area has left.
     void ShowPane(int paneId, bool activate = false);
     void ClosePane(int paneId);
     bool IsPaneClosed(int paneId) const;
+    // After a stored layout was restored: the panes it showed keep the sizes it gave them when
+    // they are shown again.
+    void KeepRestoredSizes();
 
     // Puts a window into a pane and shows the pane; returns the pane, or null without it.
     QDockWidget* AttachPaneWindow(int paneId, QWidget* window);

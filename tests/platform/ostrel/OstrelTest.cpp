@@ -171,3 +171,48 @@ TEST(DockingPaneManagerTest, WindowsAttachAndDetachByPaneId)
     EXPECT_EQ(panes.GetPaneWindow(7), nullptr);
     EXPECT_EQ(raw->parent(), nullptr);
 }
+
+// A side pane shown for the first time gets its default height, not the sliver the area has left
+// beside a pane that was shown first; a pane whose size came from a restored layout keeps it.
+TEST(DockingPaneManagerTest, ASidePaneShownFirstTimeGetsItsDefaultHeightUnlessRestored)
+{
+    struct Frame
+    {
+        QMainWindow window;
+        DockingPaneManager panes{window};
+        Frame()
+        {
+            window.setCentralWidget(new QLabel("centre"));
+            window.resize(1200, 880);
+            panes.CreatePane(7, CString("Automation"), Qt::RightDockWidgetArea, QSize(250, 500));
+            panes.CreatePane(3, CString("Scale"), Qt::RightDockWidgetArea, QSize(150, 500));
+            for (int id : {3, 7})
+                panes.FindPane(id)->setWidget(new QLabel("content"));
+            window.show();
+            panes.ShowPane(3);
+            QApplication::processEvents();
+        }
+        int ShowAutomation()
+        {
+            panes.ShowPane(7);
+            QApplication::processEvents();
+            return panes.FindPane(7)->height();
+        }
+    };
+    QByteArray stored;
+    {
+        Frame first;
+        // The area shares its height with the Scale pane's 500: most of it, not a sliver.
+        EXPECT_GE(first.ShowAutomation(), 250 * first.window.logicalDpiY() / 96);
+        first.window.resizeDocks({first.panes.FindPane(7)}, {150}, Qt::Vertical);
+        QApplication::processEvents();
+        first.panes.ClosePane(7);
+        EXPECT_LT(first.ShowAutomation(), 200) << "the user's height stays when shown again";
+        stored = first.window.saveState();
+    }
+    Frame second;
+    ASSERT_TRUE(second.window.restoreState(stored));
+    second.panes.KeepRestoredSizes();
+    second.panes.ClosePane(7); // the program closes it on every start
+    EXPECT_LT(second.ShowAutomation(), 200) << "the restored height stays";
+}
