@@ -68,7 +68,7 @@ protected:
         const int top = 1;
         const int bottom = height() - 2;
         const int last = int(m_texts.size()) - 1;
-        for (int i = 0; i <= last; ++i) {
+        for (int i : DialogTemperatureScale::GetShownMarks(last + 1, bottom - top, metrics.height())) {
             // Mark i sits at its share of the bar, from the bottom (lowest value) up.
             const int y = bottom - (bottom - top) * i / last;
             const int baseline = std::max(
@@ -86,6 +86,22 @@ private:
     MainFrameDocking::paneScale, [](CMainFrame& frame) { return new DialogTemperatureScale(&frame); });
 
 } // namespace
+
+std::vector<int> DialogTemperatureScale::GetShownMarks(int count, int height, int lineHeight)
+{
+    std::vector<int> shown;
+    if (count < 1)
+        return shown;
+    const int last = count - 1;
+    const auto position = [&](int i) { return last > 0 ? height * i / last : 0; };
+    shown.push_back(0);
+    for (int i = 1; i < last; ++i)
+        if (position(i) - position(shown.back()) >= lineHeight && position(last) - position(i) >= lineHeight)
+            shown.push_back(i);
+    if (last > 0)
+        shown.push_back(last);
+    return shown;
+}
 
 DialogTemperatureScale::DialogTemperatureScale(QWidget* parent)
     : QWidget(parent), AppMessageSubscriber(AppMessageList::Normal)

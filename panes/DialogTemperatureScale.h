@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QButtonGroup;
 class QLabel;
@@ -48,6 +49,12 @@ public:
     // The pane's default width and height at 96 dots per inch.
     static constexpr int kWidth96 = 150;
     static constexpr int kHeight96 = 500;
+
+    // Which of `count` evenly spaced value marks over `height` pixels get their text, lines of
+    // `lineHeight` pixels: both ends always, an inner mark only where its line keeps clear of
+    // the lines shown below it and of the top one (a short scale shows fewer texts, never
+    // overlapping ones). Indices from the bottom mark (0) up.
+    static std::vector<int> GetShownMarks(int count, int height, int lineHeight);
 
     // Builds the controls and the sentry, which binds the window to a stand-alone scale at once.
     explicit DialogTemperatureScale(QWidget* parent = nullptr);

@@ -388,3 +388,24 @@ TEST_F(DialogTemperatureScaleTest, WithoutAScaleNothingCanBeEdited)
 
 } // namespace
 } // namespace tessaro
+
+TEST(DialogTemperatureScaleMarks, AShortScaleDropsInnerTextsThatWouldOverlap)
+{
+    struct Case
+    {
+        int count, height, lineHeight;
+        std::vector<int> shown;
+    };
+    const Case cases[] = {
+        {5, 400, 16, {0, 1, 2, 3, 4}}, // room for every text
+        {5, 64, 16, {0, 1, 2, 3, 4}},  // exactly one line apart
+        {5, 40, 16, {0, 2, 4}},        // every other one
+        {5, 20, 16, {0, 4}},           // the ends only
+        {5, 10, 16, {0, 4}},           // the ends even when they touch
+        {1, 40, 16, {0}},
+        {0, 40, 16, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tessaro::DialogTemperatureScale::GetShownMarks(c.count, c.height, c.lineHeight), c.shown)
+            << c.count << " marks over " << c.height << " px";
+}
