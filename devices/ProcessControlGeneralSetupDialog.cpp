@@ -164,10 +164,9 @@ void ProcessControlGeneralSetupDialog::FillHealthControls()
 {
     SystemHealthSettings settings;
     settings.Read(*m_section);
-    if (ProcessControlSetupDialog* dialog = GetSetupDialog())
-        dialog->AcquireDAQDevicePool(m_pool); // a page without a device still edits its settings
     FillPortList(settings.SysHealthDO);
-    const bool hasWatchdog = m_pool && m_pool->GetWatchdog();
+    const CRefcountPtr<DAQDevicePool> device = GetDevice();
+    const bool hasWatchdog = device && device->GetWatchdog();
     for (QWidget* control : m_watchdogControls)
         control->setEnabled(hasWatchdog);
     m_watchdog->setChecked(hasWatchdog && settings.EnableDAQWatchdog);
@@ -182,12 +181,13 @@ void ProcessControlGeneralSetupDialog::FillPortList(const CString& current)
     UsedOutputs used;
     if (ProcessControlSetupDialog* dialog = GetSetupDialog())
         dialog->CollectUsedOutputs(this, DigitalOutputs, used);
+    const CRefcountPtr<DAQDevicePool> device = GetDevice();
     const bool filling = std::exchange(m_filling, true);
     m_port->clear();
     m_port->addItem(QLatin1String(NoPortText));
     int selected = -1;
-    if (m_pool) {
-        for (const CString& port : m_pool->GetOutputPortNames(DAQDevicePool::PortDigital)) {
+    if (device) {
+        for (const CString& port : device->GetOutputPortNames(DAQDevicePool::PortDigital)) {
             if (selected < 0 && !current.IsEmpty() && port.CompareNoCase(current.GetString()) == 0)
                 selected = m_port->count();
             m_port->addItem(FormatOutputPortItem(port, used).toQString());
@@ -199,6 +199,15 @@ void ProcessControlGeneralSetupDialog::FillPortList(const CString& current)
     }
     m_port->setCurrentIndex(selected < 0 ? 0 : selected);
     m_filling = filling;
+}
+
+CRefcountPtr<DAQDevicePool> ProcessControlGeneralSetupDialog::GetDevice() const
+{
+    // The dialog keeps its share (asking once); a page without a device still edits its settings.
+    CRefcountPtr<DAQDevicePool> device;
+    if (ProcessControlSetupDialog* dialog = GetSetupDialog())
+        dialog->AcquireDAQDevicePool(device);
+    return device;
 }
 
 void ProcessControlGeneralSetupDialog::UpdateTimeoutEnabled()

@@ -71,6 +71,8 @@ private:
     void FillCapacities();
     void FillHealthControls();
     void FillPortList(const CString& current);
+    // The setup dialog's DAQ device (null: none).
+    CRefcountPtr<DAQDevicePool> GetDevice() const;
     void UpdateTimeoutEnabled();
     void SetModified();
 
@@ -83,7 +85,6 @@ private:
     std::array<QLabel*, 3> m_capacityUnits{};
     std::array<QLabel*, 2> m_hints{};
     std::vector<QWidget*> m_watchdogControls; // from the box to the hint 773
-    CRefcountPtr<DAQDevicePool> m_pool;       // the dialog's device, looked up at the first show
     bool m_modified = false;
     bool m_shown = false;
     bool m_filling = false;
