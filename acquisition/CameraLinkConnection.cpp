@@ -3,7 +3,6 @@
 #include "acquisition/CameraLinkAdjustDialog.h"
 #include "acquisition/CameraLinkSettings.h"
 #include "acquisition/CameraLinkSetupDialog.h"
-#include "acquisition/HealthConfig.h"
 #include "acquisition/RealtimeSupply.h"
 #include "acquisition/ThermoDocLiveSource.h"
 #include "app/CalvetroApp.h"
@@ -13,6 +12,7 @@
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
 #include "document/ThermoDoc.h"
+#include "platform/dravune/AppConfig.h"
 #include "platform/dravune/CTickCounter.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/framework/CWaitCursor.h"
@@ -92,7 +92,7 @@ const bool registered = [] {
 // Waits the reconnect period pumping events; false when the user cancelled the wait box.
 bool WaitBeforeReconnect(ImageOpeningWaitBox& waitBox)
 {
-    const int period = HealthConfig::ReadPeriod(HealthConfig::CameraReconnectPeriodKey, 5000);
+    const int period = AppConfig::GetInt("Health", "CameraReconnectPeriodMs", 5000);
     const CTickCounter waited;
     while (waited.GetElapsed() < period) {
         if (!waitBox.UpdateWait(0))

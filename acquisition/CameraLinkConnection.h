@@ -28,8 +28,8 @@ bool ShowCameraLinkSetupDialog(QWidget* parent);
 // The unattended connection of the project's camera (the automatic start of a project): with the
 // wait box shown, makes a source of the configured driver, connects it with the stored
 // parameters and makes the live supply. With retry a refused connection is tried again every
-// "CameraReconnectPeriodMs" (per-instance section "Health", HealthConfig; default 5000 here) until
-// the user cancels the wait box. Every failure is logged as an error and answers false; nothing throws.
+// "CameraReconnectPeriodMs" (core settings, section "Health", default 5000) until the user cancels
+// the wait box. Every failure is logged as an error and answers false; nothing throws.
 bool ImageAcquisitionAutoStart(const Project& project, bool retry, ImageOpeningWaitBox& waitBox);
 // The same with the current project and the program's wait box over the active window.
 bool ImageAcquisitionAutoStart(bool retry);

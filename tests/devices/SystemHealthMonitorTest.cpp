@@ -87,7 +87,8 @@ TEST(SystemHealthMonitor, AnUnpluggedDAQDeviceRecoversOncePerPeriodAndIsReArmedW
     }
     EXPECT_EQ(rig.CountErrors("There are problems with the DAQ device."), 1);
     EXPECT_TRUE(HealthMonitorRig::HasErrorBit(DAQHealthMonitor::ErrorBit));
-    EXPECT_EQ(rig.device->GetOutputValue("Health"), 0.0);
+    // Its outputs cannot be written now, but the device learns through its status flag.
+    EXPECT_FALSE(rig.device->GetStatusFlag(SystemHealthOutput::HealthyFlag));
     ASSERT_TRUE(rig.monitor->GetDAQPart()->IsRecovering());
     rig.monitor->GetDAQPart()->OnRecoveryTimer();
     rig.monitor->GetDAQPart()->OnRecoveryTimer();
@@ -105,6 +106,7 @@ TEST(SystemHealthMonitor, AnUnpluggedDAQDeviceRecoversOncePerPeriodAndIsReArmedW
     rig.monitor->RunHealthCheck();
     EXPECT_FALSE(rig.mode->HasSystemFailure());
     EXPECT_EQ(rig.device->GetOutputValue("Health"), 1.0);
+    EXPECT_TRUE(rig.device->GetStatusFlag(SystemHealthOutput::HealthyFlag));
     EXPECT_EQ(CountWatchdog(*rig.device, WatchdogEvent::Activated), 1);
     rig.Advance(3000);
     rig.monitor->RunHealthCheck();
