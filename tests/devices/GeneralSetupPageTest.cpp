@@ -200,5 +200,23 @@ TEST(GeneralSetupPage, StartingWithTheWatchdogUncheckedStartsTheMonitorWithoutIt
     EXPECT_EQ(rig.devices.device->GetOutputValue("Health"), 1.0);
 }
 
+// The program's setup dialog lists the page last and starts it last, once it is registered (as the
+// device modules' installation does).
+TEST(GeneralSetupPage, TheProgramsSetupDialogListsAndStartsItLast)
+{
+    RegisterGeneralSetupPage();
+    HealthMonitorRig devices;
+    ProcessControlSetupDialog::Environment env;
+    env.message = [](const CString&, unsigned) { return 1; };
+    ProcessControlSetupDialog dialog(
+        *devices.mode, CRefcountPtr<ProcessControlSession>(new ProcessControlSession()), nullptr, env);
+    ASSERT_TRUE(dialog.OnInitDialog());
+    ASSERT_FALSE(dialog.GetPages().empty());
+    ProcessControlSetupPage* last = dialog.GetPages().back();
+    EXPECT_NE(dynamic_cast<ProcessControlGeneralSetupDialog*>(last), nullptr);
+    EXPECT_EQ(last->GetTitle(true), CString("General"));
+    EXPECT_EQ(dialog.GetStartOrder().back(), last);
+}
+
 } // namespace
 } // namespace tessaro::test
