@@ -100,6 +100,33 @@ TEST_F(AcquisitionHealth, SilentCameraIsReportedAndReconnectedOnlyWhenAllowed)
     SetRealtimeSupply(document, nullptr);
 }
 
+// The health output on the simulated DAQ device follows the simulated camera: it falls as soon as
+// the camera is reported lost and rises again when the reconnected camera delivers.
+TEST_F(AcquisitionHealth, TheHealthOutputFallsWithTheCameraAndRisesWhenItIsBack)
+{
+    RealtimeSupply* supply = Connect();
+    ASSERT_NE(supply, nullptr);
+    ThreadedThermoSource* camera = SimulatedOf(*supply);
+    ASSERT_NE(camera, nullptr);
+    HealthMonitorRig health;
+    health.document = &document;
+    health.RunAutomation(false, false);
+    health.monitor->Start("Health", 0);
+    PumpFor(400);
+    EXPECT_EQ(health.device->GetOutputValue("Health"), 1.0);
+
+    camera->SetDelivery(ThreadedThermoSource::Delivery::Silent);
+    ASSERT_TRUE(PumpUntil([&] { return health.device->GetOutputValue("Health") == 0.0; }, 10000));
+    EXPECT_EQ(sink.lost, 1);
+    EXPECT_TRUE(health.mode->HasSystemFailure());
+    ASSERT_TRUE(PumpUntil([&] { return sink.restored == 1; }, 15000));
+    EXPECT_EQ(health.device->GetOutputValue("Health"), 1.0);
+    EXPECT_FALSE(health.mode->HasSystemFailure());
+    health.monitor->Stop();
+    health.monitor->ResetAndReleaseDAQ();
+    SetRealtimeSupply(document, nullptr);
+}
+
 TEST_F(AcquisitionHealth, CameraRepeatingAStaleFrameIsLostAndCalibrationPausesTheWatch)
 {
     RealtimeSupply* supply = Connect();
