@@ -268,8 +268,9 @@ void ProcessControlGeneralSetupDialog::CollectUsedOutputs(int kind, std::map<CSt
 
 void ProcessControlGeneralSetupDialog::UpdateDpi()
 {
+    // The fonts follow the screen by themselves; the wrapped hints need their heights again.
     for (QLabel* hint : m_hints)
-        hint->setFont(font());
+        hint->updateGeometry();
 }
 
 void RegisterGeneralSetupPage()
