@@ -37,11 +37,15 @@ bool DAQHealthMonitor::Check()
     if (counted && count == 0)
         return OnDevicesGone();
     const SystemHealthMonitor::Services& services = m_monitor.GetServices();
-    if (counted && m_devicesGone) {
-        // The devices are back: a later loss may restart the program again.
-        m_devicesGone = false;
-        if (services.setRestartedForLostDAQ)
+    if (counted && !m_restartMarkSettled) {
+        // The devices are there (again): a later loss may restart the program again.
+        m_restartMarkSettled = true;
+        if (services.wasRestartedForLostDAQ && services.wasRestartedForLostDAQ() &&
+            services.setRestartedForLostDAQ)
             services.setRestartedForLostDAQ(false);
+    }
+    if (counted && m_devicesGone) {
+        m_devicesGone = false;
         if (!IsRecovering()) {
             services.log->ClearErrorState(ErrorBit);
             services.log->Info(TranslateText("TA001858", "DAQ device has been restored."),
@@ -71,10 +75,12 @@ bool DAQHealthMonitor::OnDevicesGone()
         services.restartProgram) {
         if (services.setRestartedForLostDAQ)
             services.setRestartedForLostDAQ(true);
+        m_restartMarkSettled = false;
         services.restartProgram();
         return true;
     }
     // Recover cannot bring back devices that are gone: unhealthy until they are seen again.
+    m_restartMarkSettled = false;
     if (!m_devicesGone) {
         m_devicesGone = true;
         services.log->SetErrorState(ErrorBit);

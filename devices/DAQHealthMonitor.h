@@ -47,7 +47,8 @@ private:
     CRefcountPtr<DAQDevicePool> m_pool;
     int m_reconnectPeriodMs;
     DeviceRecoveryTimer m_recovery;
-    bool m_devicesGone = false; // the query answered 0 and the loss was logged
+    bool m_devicesGone = false;        // the query answered 0 and the loss was logged
+    bool m_restartMarkSettled = false; // the devices were counted since the last loss
 };
 
 } // namespace tessaro

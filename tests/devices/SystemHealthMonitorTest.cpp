@@ -244,6 +244,18 @@ TEST(SystemHealthMonitor, GoneDevicesRestartAnAutomaticStartOnceAndOtherwiseStay
         EXPECT_FALSE(HealthMonitorRig::HasErrorBit(DAQHealthMonitor::ErrorBit));
         EXPECT_FALSE(rig.restartedBefore);
     }
+    // The run after a restart whose devices are back forgets the restart, so that a later loss
+    // restarts again.
+    HealthMonitorRig restarted;
+    restarted.autoStart = true;
+    restarted.restartedBefore = true;
+    restarted.RunAutomation(true, false);
+    restarted.monitor->Start("", 0);
+    restarted.monitor->RunHealthCheck();
+    EXPECT_FALSE(restarted.restartedBefore);
+    restarted.device->SetDeviceCount(0);
+    restarted.monitor->RunHealthCheck();
+    EXPECT_EQ(restarted.restarts, 1);
 }
 
 TEST(SystemHealthMonitor, APanTiltHeadThatIsNotReadyIsReconnectedUntilItAnswers)
