@@ -17,6 +17,7 @@
 #include "platform/framework/Exceptions.h"
 #include "probes/ThermoProbeGlobalParamsStore.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <utility>
@@ -39,10 +40,13 @@ SystemHealthMonitor::Services SystemHealthMonitor::Services::Program()
     services.log = &SystemLog::Instance();
     services.config = [] { return HealthConfig::Read(); };
     services.isAutoStartAutomation = [] { return RealtimeAutoStart::Instance().IsStartProcessControlMode(); };
+    // Posted: stopping automation mode ends the monitor's parts, the caller among them.
     services.restartProgram = [] {
-        StopAutomationAndAcquisition();
-        if (CalvetroApp* app = CalvetroApp::Get())
-            app->GetModuleReloader().Restart(0);
+        QTimer::singleShot(0, qApp, [] {
+            StopAutomationAndAcquisition();
+            if (CalvetroApp* app = CalvetroApp::Get())
+                app->GetModuleReloader().Restart(0);
+        });
     };
     services.wasRestartedForLostDAQ = [] {
         return WinAppRegistry(RestartProfileSection).GetInt(RestartedForLostDAQKey, 0) != 0;

@@ -63,7 +63,8 @@ public:
         std::function<HealthConfig()> config;
         // Whether the project's automatic start starts automation mode.
         std::function<bool()> isAutoStartAutomation;
-        // Stops automation mode and acquisition and restarts the program.
+        // Stops automation mode and acquisition and restarts the program (the program's posts it:
+        // the check that asks must not end its own part).
         std::function<void()> restartProgram;
         // Whether the program was already restarted because the DAQ devices were gone (kept
         // across runs, so that devices that stay gone do not restart it again and again), and
