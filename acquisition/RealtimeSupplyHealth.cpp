@@ -1,11 +1,11 @@
 #include "acquisition/RealtimeSupplyHealth.h"
 
+#include "acquisition/HealthConfig.h"
 #include "acquisition/RealtimeSupply.h"
 #include "app/AppMessageTypes.h"
 #include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
 #include "document/ThermoDoc.h"
-#include "platform/dravune/AppConfig.h"
 #include "platform/dravune/ListenerErrorLog.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/norvaly/CompositeThermo.h"
@@ -19,12 +19,6 @@ namespace tessaro {
 
 namespace {
 
-// A setting in milliseconds; values below `minimum` are raised to it.
-int ReadMilliseconds(const char* key, int defaultValue, int minimum)
-{
-    return std::max(minimum, AppConfig::GetInt("Health", key, defaultValue));
-}
-
 bool Contains(const std::vector<ThermoImageSourceId>& list, const ThermoImageSourceId& id)
 {
     return std::find(list.begin(), list.end(), id) != list.end();
@@ -35,10 +29,11 @@ bool Contains(const std::vector<ThermoImageSourceId>& list, const ThermoImageSou
 RealtimeSupplyHealth::RealtimeSupplyHealth(RealtimeSupply& supply)
     : AppMessageSubscriber(AppMessageList::Normal), m_supply(supply)
 {
-    m_checkPeriodMs = ReadMilliseconds("CheckPeriodMs", 1000, 10);
-    m_noFramesTimeout = ReadMilliseconds("NoFramesTimeoutMs", 2000, 0) / 1000.0;
-    m_cameraReconnectPeriodMs = ReadMilliseconds("CameraReconnectPeriodMs", 10000, 0);
-    m_afterReconnectSettleMs = ReadMilliseconds("AfterCameraReconnectSettlePeriodMs", 5000, 0);
+    const HealthConfig config = HealthConfig::Read();
+    m_checkPeriodMs = config.checkPeriodMs;
+    m_noFramesTimeout = config.noFramesTimeoutMs / 1000.0;
+    m_cameraReconnectPeriodMs = config.cameraReconnectPeriodMs;
+    m_afterReconnectSettleMs = config.afterCameraReconnectSettlePeriodMs;
 
     m_timer = std::make_unique<QTimer>();
     m_timer->setInterval(m_checkPeriodMs);

@@ -10,8 +10,9 @@
 // on purpose (imager event 4, at most 30 s, ended by event 5), nor while the user-interface thread
 // is blocked (no idle tick within the last 200 ms).
 //
-// Settings: core settings section "Health" ("CheckPeriodMs" 1000, "NoFramesTimeoutMs" 2000,
-// "CameraReconnectPeriodMs" 10000, "AfterCameraReconnectSettlePeriodMs" 5000), read once.
+// Settings: the per-instance section "Health" ("CheckPeriodMs" 1000, "NoFramesTimeoutMs" 2000,
+// "CameraReconnectPeriodMs" 10000, "AfterCameraReconnectSettlePeriodMs" 5000; HealthConfig),
+// read once.
 // User-interface thread only (the check timer, the bus and the supply's drain all run there).
 #include "app/AppMessageSubscriber.h"
 #include "platform/dravune/CTickCounter.h"

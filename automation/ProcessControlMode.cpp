@@ -1,5 +1,6 @@
 #include "automation/ProcessControlMode.h"
 
+#include "acquisition/HealthConfig.h"
 #include "acquisition/RealtimeSupply.h"
 #include "acquisition/ThermoDocLiveSource.h"
 #include "app/CalvetroApp.h"
@@ -16,7 +17,6 @@
 #include "automation/UnattendedImageRecorder.h"
 #include "document/ThermoDoc.h"
 #include "platform/bridges/EmbeddedPython.h"
-#include "platform/dravune/AppConfig.h"
 #include "platform/dravune/CDateTime.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/dravune/RunLater.h"
@@ -29,6 +29,7 @@
 #include "platform/zentaro/DAQDevicePool.h"
 #include "platform/zentaro/DAQWatchdog.h"
 #include "platform/zentaro/PTZDevice.h"
+#include "platform/zentaro/PTZPatrol.h"
 #include "platform/zentaro/Python.h"
 #include "platform/zentaro/RealtimeFactoryPTZ.h"
 #include "platform/zentaro/RealtimeFactoryPTZSection.h"
@@ -341,7 +342,7 @@ bool ProcessControlMode::WaitPumping(int milliseconds, ImageOpeningWaitBox* box)
 }
 
 bool ProcessControlMode::ConnectRetrying(bool wait, const std::function<bool()>& tryOnce,
-                                         const CString& waitText, const char* periodKey)
+                                         const CString& waitText, const char* periodKey, int defaultPeriodMs)
 {
     const BusyGuard busy(*this);
     WaitBoxScope box(m_env);
@@ -352,7 +353,7 @@ bool ProcessControlMode::ConnectRetrying(bool wait, const std::function<bool()>&
             return false;
         box.Show(WithoutEllipsis(waitText));
         // Read on every wait, so a changed setting counts from the next retry.
-        const int period = AppConfig::GetInt(HealthSection, periodKey, DefaultReconnectPeriodMs);
+        const int period = HealthConfig::ReadPeriod(periodKey, defaultPeriodMs);
         if (!WaitPumping(period, box.Get()))
             return false;
     }
@@ -387,7 +388,8 @@ void ProcessControlMode::ConnectDAQDevicePool(bool wait, CRefcountPtr<DAQDeviceP
         return;
     const bool connected = ConnectRetrying(
         wait, [&] { return TryAcquireDAQDevicePool(pool); },
-        TranslateText("TA002416", "Connecting to DAQ device..."), DAQReconnectPeriodKey);
+        TranslateText("TA002416", "Connecting to DAQ device..."), HealthConfig::DAQReconnectPeriodKey,
+        HealthConfig().daqReconnectPeriodMs);
     if (!connected)
         throw CCustomException(DAQInitializationFailed());
 }
@@ -491,7 +493,8 @@ void ProcessControlMode::ConnectPTZDevice(bool wait, CRefcountPtr<PTZDevice>& de
     // The box shows its label as plain text, so "&" needs no doubling.
     const bool connected = ConnectRetrying(
         wait, [&] { return TryAcquirePTZDevice(device, true); },
-        TranslateText("TA002418", "Connecting to P&T device..."), PTZReconnectPeriodKey);
+        TranslateText("TA002418", "Connecting to P&T device..."), HealthConfig::PTZReconnectPeriodKey,
+        HealthConfig().ptzReconnectPeriodMs);
     if (!connected)
         throw CCustomException(PTZInitializationFailed());
 }
@@ -533,6 +536,15 @@ bool ProcessControlMode::IsPTZInUse() const
 {
     return std::any_of(m_deviceUsers.begin(), m_deviceUsers.end(),
                        [](const ProcessControlDeviceUser* user) { return user->UsesPTZDevice(); });
+}
+
+void ProcessControlMode::AcknowledgePatrolError()
+{
+    if (!m_session || !m_session->GetPatrol())
+        return;
+    const CString error = m_session->GetPatrol()->AcknowledgeLastError();
+    if (!error.IsEmpty() && m_env.log)
+        m_env.log->RepeatedError(PatrolErrorId, error, CDateTime::GetUTCSystemTime());
 }
 
 // ---- Python interpreter -------------------------------------------------------------------------

@@ -65,11 +65,8 @@ public:
 class ProcessControlMode
 {
 public:
-    // Settings of the reconnect waits: section and keys (milliseconds), and their default.
-    static constexpr const char* HealthSection = "Health";
-    static constexpr const char* DAQReconnectPeriodKey = "DAQReconnectPeriodMs";
-    static constexpr const char* PTZReconnectPeriodKey = "PTZReconnectPeriodMs";
-    static constexpr int DefaultReconnectPeriodMs = 5000;
+    // The reconnect waits read their periods from the per-instance section "Health" (HealthConfig:
+    // "DAQReconnectPeriodMs", "PTZReconnectPeriodMs").
     // Waits pump the event loop in slices of this many milliseconds.
     static constexpr int PumpSliceMs = 100;
 
@@ -159,6 +156,10 @@ public:
     // Whether the device reports itself ready; false without a device.
     bool GetPTZState(bool& ready) const;
     bool IsPTZInUse() const;
+    // Logs the last error of the running session's patrol, when it has one, as a repeated error
+    // (PatrolErrorId), and acknowledges it.
+    void AcknowledgePatrolError();
+    static constexpr int PatrolErrorId = 256;
 
     // ---- Python interpreter ---------------------------------------------------------------------
     bool AcquirePython(CRefcountPtr<Python>& python);
@@ -245,7 +246,7 @@ private:
     // Tries until tryOnce succeeds; with `wait`, again every reconnect period (setting periodKey)
     // under a cancellable wait box. False when it gave up.
     bool ConnectRetrying(bool wait, const std::function<bool()>& tryOnce, const CString& waitText,
-                         const char* periodKey);
+                         const char* periodKey, int defaultPeriodMs);
     // Waits (pumping) about `milliseconds`; false when the wait box was cancelled meanwhile.
     bool WaitPumping(int milliseconds, ImageOpeningWaitBox* box);
     void PostFlagChange(void (ProcessControlModeEventSink::*operation)(bool), bool value);

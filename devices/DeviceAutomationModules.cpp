@@ -7,6 +7,8 @@
 #include "devices/AnalogActuatorListControlDataSource.h"
 #include "devices/AnalogActuatorSetupDialog.h"
 #include "devices/AnalogActuatorStatusDialog.h"
+#include "devices/ProcessControlGeneralSetupDialog.h"
+#include "devices/SystemHealthSettings.h"
 
 #include <memory>
 #include <utility>
@@ -49,7 +51,9 @@ bool DeviceAutomationModules::PTZAutomationAutoStart(ProcessControlSession& sess
 
 bool DeviceAutomationModules::SystemHealthMonitorAutoStart()
 {
-    return tessaro::SystemHealthMonitorAutoStart(m_systemHealthMonitor);
+    const CRefcountPtr<SettingsProfile> section =
+        Project::Instance().GetSection(SystemHealthSettings::SectionName);
+    return tessaro::SystemHealthMonitorAutoStart(m_systemHealthMonitor, *section);
 }
 
 void DeviceAutomationModules::RunPythonStartScript()
@@ -108,6 +112,7 @@ void InstallDeviceAutomationModules()
 {
     ProcessControlDeviceModules::Register(&ProgramModules());
     RegisterAnalogActuatorSetupPage();
+    RegisterGeneralSetupPage();
     // Pane 4 of the automation panel: the values of the measurement outputs while they run.
     ProcessControlPanel::PaneMaker pane;
     pane.captionKey = "TA001259";
@@ -135,6 +140,11 @@ void InstallDeviceAutomationModules()
 AnalogActuatorController& GetProgramAnalogActuatorController()
 {
     return ProgramModules().GetAnalogActuatorController();
+}
+
+SystemHealthMonitor& GetProgramSystemHealthMonitor()
+{
+    return ProgramModules().GetSystemHealthMonitor();
 }
 
 } // namespace tessaro

@@ -37,6 +37,7 @@ public:
     void ResetAndReleaseDAQ() override;
 
     AnalogActuatorController& GetAnalogActuatorController() { return m_analogActuators; }
+    SystemHealthMonitor& GetSystemHealthMonitor() { return m_systemHealthMonitor; }
 
 private:
     SystemHealthMonitor m_systemHealthMonitor;
@@ -52,5 +53,7 @@ void InstallDeviceAutomationModules();
 // The measurement-output controller of the program's modules (the setup page starts it, the
 // automation panel's pane 4 follows it).
 AnalogActuatorController& GetProgramAnalogActuatorController();
+// The system-health monitor of the program's modules (the "General" page starts it).
+SystemHealthMonitor& GetProgramSystemHealthMonitor();
 
 } // namespace tessaro

@@ -1,34 +1,38 @@
 #include "devices/ImageAcquisitionAutoRecover.h"
 
+#include "app/SharedHelpers.h"
 #include "app/SystemLog.h"
+#include "devices/SystemHealthMonitor.h"
+#include "platform/dravune/CDateTime.h"
 
 namespace tessaro {
 
-ImageAcquisitionAutoRecover::ImageAcquisitionAutoRecover() : m_link(*this) {}
-
-ImageAcquisitionAutoRecover::~ImageAcquisitionAutoRecover()
+ImageAcquisitionAutoRecover::ImageAcquisitionAutoRecover(SystemHealthMonitor& monitor, ThermoDoc* document)
+    : m_monitor(monitor), m_link(*this)
 {
-    Stop();
-}
-
-void ImageAcquisitionAutoRecover::Start(ThermoDoc* document)
-{
+    SystemLog& log = *m_monitor.GetServices().log;
+    log.ClearErrorState(CameraConnectionErrorBit);
+    log.Info(TranslateText("TA001852", "Image acquisition health monitor started."),
+             CDateTime::GetUTCSystemTime());
     m_link.Enable(document);
 }
 
-void ImageAcquisitionAutoRecover::Stop()
+ImageAcquisitionAutoRecover::~ImageAcquisitionAutoRecover()
 {
     m_link.Disable();
-    if (m_cameraLost) {
-        m_cameraLost = false;
-        SystemLog::Instance().ClearErrorState(CameraConnectionErrorBit);
-    }
+    m_monitor.GetServices().log->Info(TranslateText("TA001853", "Image acquisition health monitor stopped."),
+                                      CDateTime::GetUTCSystemTime());
+}
+
+bool ImageAcquisitionAutoRecover::IsCameraHealthy() const
+{
+    return (m_monitor.GetServices().log->GetErrorState() & CameraConnectionErrorBit) == 0;
 }
 
 void ImageAcquisitionAutoRecover::OnCameraLost(RealtimeSupply*)
 {
-    m_cameraLost = true;
-    SystemLog::Instance().SetErrorState(CameraConnectionErrorBit);
+    m_monitor.GetServices().log->SetErrorState(CameraConnectionErrorBit);
+    m_monitor.RunHealthCheck();
 }
 
 void ImageAcquisitionAutoRecover::OnQueryReconnect(RealtimeSupply*, int* allow)
@@ -36,13 +40,13 @@ void ImageAcquisitionAutoRecover::OnQueryReconnect(RealtimeSupply*, int* allow)
     if (allow)
         *allow = 1;
     ++m_reconnectsAllowed;
-    SystemLog::Instance().SetErrorState(CameraConnectionErrorBit);
+    m_monitor.GetServices().log->SetErrorState(CameraConnectionErrorBit);
 }
 
 void ImageAcquisitionAutoRecover::OnCameraRestored(RealtimeSupply*)
 {
-    m_cameraLost = false;
-    SystemLog::Instance().ClearErrorState(CameraConnectionErrorBit);
+    m_monitor.GetServices().log->ClearErrorState(CameraConnectionErrorBit);
+    m_monitor.RunHealthCheck();
 }
 
 } // namespace tessaro

@@ -1,34 +1,36 @@
 #pragma once
-// ImageAcquisitionAutoRecover: the camera auto-recover of the system-health monitor. It follows
-// the live document's supply (ThermoDocRealtimeSupply) and answers the acquisition health watch:
-// on a lost camera it sets the event log's camera-connection error bit, it allows every reconnect
-// attempt (the only listener that does), and it clears the bit when the cameras deliver again.
-// The health monitor owns one while automation mode runs; without it, lost cameras are reported
-// but never reconnected. User-interface thread only.
+// ImageAcquisitionAutoRecover: the camera part of the system-health monitor. It follows the live
+// document's supply (ThermoDocRealtimeSupply) and answers the supply's camera watch
+// (RealtimeSupplyHealth): a lost camera sets the event log's camera error bit 2 and runs the
+// monitor's health check at once; every reconnect query is allowed (the only listener that does:
+// without it lost cameras are reported but never reconnected) and sets the bit; when the cameras
+// deliver again the bit is cleared and the check runs at once.
+//
+// Made by the monitor's start (clearing bit 2, logging "Image acquisition health monitor
+// started."), ended by its stop ("... stopped."). The camera events come from the supply's watch
+// on the user-interface thread.
 #include "acquisition/ThermoDocRealtimeSupply.h"
 #include "acquisition/ThermoDocRealtimeSupplyEventSink.h"
 
-#include <cstdint>
-
 namespace tessaro {
 
+class SystemHealthMonitor;
 class ThermoDoc;
 
 class ImageAcquisitionAutoRecover : public ThermoDocRealtimeSupplyEventSink
 {
 public:
     // The event log's error-state bit of the camera connection.
-    static constexpr std::uint32_t CameraConnectionErrorBit = 2;
+    static constexpr unsigned CameraConnectionErrorBit = 2;
 
-    ImageAcquisitionAutoRecover();
+    // Follows `document` (null: none) from now on.
+    ImageAcquisitionAutoRecover(SystemHealthMonitor& monitor, ThermoDoc* document);
     ~ImageAcquisitionAutoRecover() override;
     ImageAcquisitionAutoRecover(const ImageAcquisitionAutoRecover&) = delete;
     ImageAcquisitionAutoRecover& operator=(const ImageAcquisitionAutoRecover&) = delete;
 
-    // Follows the live document from now (attaching at once to the document's supply, if any).
-    void Start(ThermoDoc* document);
-    void Stop();
-    bool IsCameraLost() const { return m_cameraLost; }
+    // Whether the camera error bit is clear.
+    bool IsCameraHealthy() const;
     int GetReconnectsAllowed() const { return m_reconnectsAllowed; }
 
     void OnCameraLost(RealtimeSupply* supply) override;
@@ -36,8 +38,8 @@ public:
     void OnCameraRestored(RealtimeSupply* supply) override;
 
 private:
+    SystemHealthMonitor& m_monitor;
     ThermoDocRealtimeSupply m_link;
-    bool m_cameraLost = false;
     int m_reconnectsAllowed = 0;
 };
 

@@ -26,12 +26,17 @@ bool CModuleReloader::RestartWithQuestion(int /*flags*/, const CString& text)
                                     : PEMessageBox(question, PE_MB_YESNO | PE_MB_ICONQUESTION) == PE_IDYES;
     if (!restart)
         return false;
+    Restart(0);
+    return true;
+}
+
+void CModuleReloader::Restart(int /*flags*/)
+{
     m_pending = true;
     if (m_restart)
         m_restart();
     else
         RestartProgram();
-    return true;
 }
 
 void CModuleReloader::RestartProgram()

@@ -25,7 +25,7 @@ class CModuleReloader
 {
 public:
     using Question = std::function<bool(const CString& text)>;
-    using Restart = std::function<void()>;
+    using RestartFunction = std::function<void()>;
     using ProcessStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
 
     CModuleReloader();
@@ -37,6 +37,9 @@ public:
     // Asks whether to restart now (`text`, or the standard question when empty); on yes the restart
     // is started. `flags` is kept for the callers' sake. Answers whether the restart was chosen.
     bool RestartWithQuestion(int flags, const CString& text);
+    // Restarts without asking (an unattended installation that cannot recover otherwise). `flags`
+    // is kept for the callers' sake.
+    void Restart(int flags);
     // Whether a restart has been chosen in this run.
     bool IsRestartPending() const { return m_pending; }
     // Starts the new process of a restart chosen in this run (once); nothing when none was.
@@ -44,7 +47,7 @@ public:
     void StartPendingRestart();
 
     void SetQuestionForTesting(Question question) { m_question = std::move(question); }
-    void SetRestartForTesting(Restart restart) { m_restart = std::move(restart); }
+    void SetRestartForTesting(RestartFunction restart) { m_restart = std::move(restart); }
     void SetProcessStarterForTesting(ProcessStarter starter) { m_starter = std::move(starter); }
     // How often the question was asked (tests).
     int GetQuestionCount() const { return m_questions; }
@@ -53,7 +56,7 @@ private:
     void RestartProgram();
 
     Question m_question;
-    Restart m_restart;
+    RestartFunction m_restart;
     ProcessStarter m_starter;
     bool m_pending = false;
     QString m_program;       // the program to start again; empty while no restart is pending

@@ -52,7 +52,9 @@ public:
     virtual bool QueryDeviceCount(int& count) const = 0;
     // Tries to bring a pool in state 4 back; throws CException when that fails.
     virtual void Recover() = 0;
-    // Sets or clears a status flag shown by the devices (flag 1: the program runs automation).
+    // Sets or clears a status flag shown by the devices (flag 1: the program runs automation; flag
+    // 4: the system is healthy). Every call also feeds an armed watchdog: the health monitor makes
+    // one on each check, so a program that stops checking lets the watchdog expire.
     virtual void SetStatusFlag(int flag, bool on) = 0;
 
     // The names of the output ports of a kind, in the order of the section.

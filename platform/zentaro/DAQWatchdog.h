@@ -3,8 +3,9 @@
 // activated it must be fed by the device's driver within the timeout; when the program stops
 // working it is not, and the device resets all outputs to their reset values by itself.
 //
-// Called on the user-interface thread (the system-health monitor arms and disarms it, and feeds
-// it on every health check while the program works; output writes do not feed it). Errors of the
+// Called on the user-interface thread (the system-health monitor arms and disarms it; its
+// status-flag call on every health check feeds it while the program works, see
+// DAQDevicePool::SetStatusFlag; output writes do not feed it). Errors of the
 // device are thrown as CException.
 
 namespace tessaro {

@@ -474,12 +474,21 @@ void SimulatedDAQDevice::Recover()
     for (int* state : {&m_device->inputState, &m_device->outputState})
         if (*state == StateRecoverable)
             *state = StateReady;
+    // A recovered device starts afresh: its watchdog is off until armed again.
+    if (m_device->watchdogState == DAQWatchdog::StateActive)
+        m_device->watchdogEvents.push_back(
+            {WatchdogEvent::Deactivated, m_device->watchdogTimeout, m_device->clock()});
+    m_device->watchdogState = DAQWatchdog::StateInactive;
 }
 
 void SimulatedDAQDevice::SetStatusFlag(int flag, bool on)
 {
     const std::scoped_lock lock(m_device->mutex);
+    m_device->ApplyExpiry();
     m_device->flags[flag] = on;
+    // The driver takes a status-flag call as the program's sign of life: it feeds the watchdog.
+    if (m_device->watchdogState == DAQWatchdog::StateActive)
+        m_device->lastFed = m_device->clock();
 }
 
 std::vector<CString> SimulatedDAQDevice::GetOutputPortNames(int kind) const

@@ -83,10 +83,11 @@ public:
     std::vector<CString> Presets() const override { return {}; }
     void MoveToPreset(const CString&) override {}
     CString GetCurrentPreset() const override { return preset; }
-    void Reconnect() override {}
+    void Reconnect() override { ++reconnects; }
     PTZDevice* GetDevice() const override { return nullptr; }
 
     bool ready = true;
+    int reconnects = 0;
     CString preset;
 
 private:

@@ -26,6 +26,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace tessaro;
@@ -447,10 +448,11 @@ public:
     void Start(int) override {}
     void Suspend() override {}
     bool IsRunning() const override { return running; }
-    CString AcknowledgeLastError() override { return {}; }
+    CString AcknowledgeLastError() override { return std::exchange(error, CString()); }
     CString GetCurrentPreset() const override { return preset; }
     double GetRemainingDwellTime() const override { return remaining; }
 
+    CString error; // the last move error, given out once
     bool running = false;
     CString preset;
     double remaining = -1.0;
@@ -544,6 +546,21 @@ TEST_F(ProcessControlModeTest, StatusWatchReportsChangesAndBuildsThePatrolText)
     }
     watch.Reset();
     EXPECT_TRUE(watch.Poll(connected, ready));
+    mode->StopAutomationMode();
+}
+
+TEST_F(ProcessControlModeTest, APatrolErrorIsLoggedOnceWhenAcknowledged)
+{
+    mode->AcknowledgePatrolError(); // automation off: nothing to acknowledge
+    const CRefcountPtr<ProcessControlSession> session = new ProcessControlSession();
+    const CRefcountPtr<StandingPatrol> patrol = new StandingPatrol();
+    session->SetPatrol(patrol);
+    mode->OnAutomationModeStarted(session);
+    patrol->error = "Move to \"Gate\" failed.";
+    mode->AcknowledgePatrolError();
+    mode->AcknowledgePatrolError();
+    ASSERT_EQ(logOutput.errors.size(), 1u);
+    EXPECT_EQ(logOutput.errors.front(), CString("Move to \"Gate\" failed."));
     mode->StopAutomationMode();
 }
 

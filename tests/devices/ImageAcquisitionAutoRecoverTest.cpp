@@ -1,6 +1,6 @@
 // A camera that goes silent is reported after NoFramesTimeoutMs, is not reconnected while no
-// listener allows it, and is reconnected and reported back once the camera auto-recover follows
-// the live document. Short settings keep the scenario quick; the bounds are generous.
+// listener allows it, and is reconnected and reported back once the health monitor's camera part
+// follows the live document. Short settings keep the scenario quick; the bounds are generous.
 #include "acquisition/LiveTestSupport.h"
 
 #include "acquisition/RealtimeSupplyHealth.h"
@@ -10,6 +10,7 @@
 #include "app/SystemLog.h"
 #include "common/ManualTickSource.h"
 #include "devices/ImageAcquisitionAutoRecover.h"
+#include "tests/devices/HealthMonitorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -83,16 +84,46 @@ TEST_F(AcquisitionHealth, SilentCameraIsReportedAndReconnectedOnlyWhenAllowed)
     EXPECT_EQ(camera->GetDelivery(), ThreadedThermoSource::Delivery::Silent);
     EXPECT_EQ(sink.lost, 1); // the same lost set is reported once
 
-    ImageAcquisitionAutoRecover recover;
-    recover.Start(&document);
+    // The health monitor's camera part follows the document from its start.
+    HealthMonitorRig health;
+    health.document = &document;
+    health.monitor->Start("", 0);
+    const ImageAcquisitionAutoRecover* recover = health.monitor->GetCameraPart();
+    ASSERT_NE(recover, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return sink.restored == 1; }, 15000));
-    EXPECT_GE(recover.GetReconnectsAllowed(), 1);
+    EXPECT_GE(recover->GetReconnectsAllowed(), 1);
     EXPECT_EQ(camera->GetDelivery(), ThreadedThermoSource::Delivery::Live);
     EXPECT_TRUE(supply->IsConnectionHealthy());
-    EXPECT_FALSE(recover.IsCameraLost());
-    EXPECT_EQ(SystemLog::Instance().GetErrorState() & ImageAcquisitionAutoRecover::CameraConnectionErrorBit,
-              0u);
-    recover.Stop();
+    EXPECT_TRUE(recover->IsCameraHealthy());
+    EXPECT_FALSE(health.mode->HasSystemFailure());
+    health.monitor->Stop();
+    SetRealtimeSupply(document, nullptr);
+}
+
+// The health output on the simulated DAQ device follows the simulated camera: it falls as soon as
+// the camera is reported lost and rises again when the reconnected camera delivers.
+TEST_F(AcquisitionHealth, TheHealthOutputFallsWithTheCameraAndRisesWhenItIsBack)
+{
+    RealtimeSupply* supply = Connect();
+    ASSERT_NE(supply, nullptr);
+    ThreadedThermoSource* camera = SimulatedOf(*supply);
+    ASSERT_NE(camera, nullptr);
+    HealthMonitorRig health;
+    health.document = &document;
+    health.RunAutomation(false, false);
+    health.monitor->Start("Health", 0);
+    PumpFor(400);
+    EXPECT_EQ(health.device->GetOutputValue("Health"), 1.0);
+
+    camera->SetDelivery(ThreadedThermoSource::Delivery::Silent);
+    ASSERT_TRUE(PumpUntil([&] { return health.device->GetOutputValue("Health") == 0.0; }, 10000));
+    EXPECT_EQ(sink.lost, 1);
+    EXPECT_TRUE(health.mode->HasSystemFailure());
+    ASSERT_TRUE(PumpUntil([&] { return sink.restored == 1; }, 15000));
+    EXPECT_EQ(health.device->GetOutputValue("Health"), 1.0);
+    EXPECT_FALSE(health.mode->HasSystemFailure());
+    health.monitor->Stop();
+    health.monitor->ResetAndReleaseDAQ();
     SetRealtimeSupply(document, nullptr);
 }
 
