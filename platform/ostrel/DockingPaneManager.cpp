@@ -1,6 +1,7 @@
 #include "platform/ostrel/DockingPaneManager.h"
 
 #include <QDockWidget>
+#include <QLayout>
 #include <QMainWindow>
 
 namespace tessaro {
@@ -95,15 +96,20 @@ void DockingPaneManager::ShowPane(int paneId, bool activate)
         return;
     const bool wasHidden = pane->isHidden();
     pane->show();
-    // Qt sizes only the width of a side pane when it is docked; its height is what the area has
-    // left when it is first shown, often a few rows. The default height is given once, while
-    // the pane is shown, so the layout can take it from the panes above and below it.
+    // A side pane that starts closed gets, when first shown, what the area has left: often a
+    // few rows, and the width of the panes shown before it. Its default size is given once,
+    // while the pane is shown, so the layout can take it from the panes beside it.
     const Qt::DockWidgetArea area = m_window.dockWidgetArea(pane);
     if (wasHidden && !pane->property(kPaneSizedProperty).toBool() && !pane->isFloating() &&
         (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea)) {
         pane->setProperty(kPaneSizedProperty, true);
-        m_window.resizeDocks({pane}, {pane->property(kPaneDefaultSizeProperty).toSize().height()},
-                             Qt::Vertical);
+        const QSize size = pane->property(kPaneDefaultSizeProperty).toSize();
+        m_window.resizeDocks({pane}, {size.height()}, Qt::Vertical);
+        // The area keeps a width the user gave it, but is not narrower than this pane's default.
+        if (QLayout* layout = m_window.layout())
+            layout->activate();
+        if (pane->width() < size.width())
+            m_window.resizeDocks({pane}, {size.width()}, Qt::Horizontal);
     }
     if (activate) {
         pane->raise();

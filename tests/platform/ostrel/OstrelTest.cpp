@@ -204,6 +204,8 @@ TEST(DockingPaneManagerTest, ASidePaneShownFirstTimeGetsItsDefaultHeightUnlessRe
         Frame first;
         // The area shares its height with the Scale pane's 500: most of it, not a sliver.
         EXPECT_GE(first.ShowAutomation(), 250 * first.window.logicalDpiY() / 96);
+        EXPECT_GE(first.panes.FindPane(7)->width(), 250 * first.window.logicalDpiX() / 96 - 2)
+            << "as wide as its default, not as the Scale pane shown before it";
         first.window.resizeDocks({first.panes.FindPane(7)}, {150}, Qt::Vertical);
         QApplication::processEvents();
         first.panes.ClosePane(7);
