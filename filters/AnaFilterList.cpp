@@ -1,6 +1,7 @@
 #include "filters/AnaFilterList.h"
 
 #include "app/SystemLog.h"
+#include "filters/AnaFilterEmissivity.h"
 #include "filters/AnaFilterObject.h"
 #include "filters/FilterApplyContext.h"
 #include "filters/FilterClassRegistry.h"
@@ -362,7 +363,7 @@ void ApplyImageFilters(AnaFilterList& list, CThermo& image, FilterOutsideAccess&
 
 void EvaluateObjectThroughFilters(AnaFilterList& objectList, AnaFilterObject& object,
                                   AnaFilterList& imageList, CThermo& image, FilterOutsideAccess& access,
-                                  bool calculate)
+                                  bool calculate, bool imageRun)
 {
     if (!PrepareArrays(image))
         return;
@@ -387,7 +388,7 @@ void EvaluateObjectThroughFilters(AnaFilterList& objectList, AnaFilterObject& ob
             ApplyParentScope parent(context);
             imageList.ApplyAllButEmissivity(&object, buffer, image, context);
         }
-    } else if (objectList.GetUseParent() && !HasReferenceMainOffset(objectList)) {
+    } else if (imageRun && objectList.GetUseParent() && !HasReferenceMainOffset(objectList)) {
         // The image's filtered values over the object's neighbourhood.
         QRect area = object.GetRect().adjusted(-context.GetBorder(), -context.GetBorder(),
                                                context.GetBorder(), context.GetBorder());
@@ -416,6 +417,14 @@ bool AnaFilterList::KeepsToObjectReach() const
 {
     return std::all_of(m_filters.begin(), m_filters.end(),
                        [](const AnaFilterPtr& filter) { return filter->KeepsToObjectReach(); });
+}
+
+bool AnaFilterList::ObjectRunsMatchImageRun() const
+{
+    // The object's pixels are computed from the data by the emissivity filter, first.
+    const auto* emissivity = dynamic_cast<const AnaFilterEmissivity*>(GetAt(0));
+    return emissivity && !emissivity->HasDynamicEA() && KeepsToObjectReach() && GetTotalBorder() == 0 &&
+           !DependsOnMeasurement(1, nullptr) && !HasReferenceMainOffset(*this);
 }
 
 bool EvaluateObjectThroughFiltersInPlace(AnaFilterList& objectList, AnaFilterObject& object,
