@@ -400,6 +400,14 @@ void EvaluateObjectThroughFilters(AnaFilterList& objectList, AnaFilterObject& ob
             }
         }
     } else {
+        // The image's emissivity filter computes the object's pixels from the data when it runs
+        // first. Without one (a list with no correction, or one the object does not take) the
+        // pixels start as the data's values, as the image run's arrays do: the buffer holds
+        // whatever an earlier object left there.
+        const AnaFilter* first =
+            objectList.GetUseParent() ? imageList.GetAt(0) : imageList.GetEmissivityFilter();
+        if (!first || first->GetClassId() != AnaFilterList::EmissivityClassId)
+            image.CalculateInto(buffer, width, ObjectReach(object, context.GetBorder(), width, height), true);
         ApplyParentScope parent(context);
         if (objectList.GetUseParent())
             imageList.ApplyAll(&object, buffer, image, context);
