@@ -431,7 +431,12 @@ bool AnaFilterList::ObjectRunsMatchImageRun() const
 {
     // The object's pixels are computed from the data by the emissivity filter, first.
     const auto* emissivity = dynamic_cast<const AnaFilterEmissivity*>(GetAt(0));
-    return emissivity && !emissivity->HasDynamicEA() && KeepsToObjectReach() && GetTotalBorder() == 0 &&
+    // A filter that reads neighbours does so only where its class says its object runs match.
+    const bool neighboursMatch =
+        std::all_of(m_filters.begin(), m_filters.end(), [](const AnaFilterPtr& filter) {
+            return filter->GetBorder() == 0 || filter->ObjectRunMatchesImageRun();
+        });
+    return emissivity && !emissivity->HasDynamicEA() && KeepsToObjectReach() && neighboursMatch &&
            !DependsOnMeasurement(1, nullptr) && !HasReferenceMainOffset(*this);
 }
 

@@ -90,8 +90,9 @@ public:
     // object alone (over the object's reach) as when they run over the whole image first and the
     // object takes the image's values: the first filter is the emissivity filter (which computes
     // the pixels from the data) without a per-pixel source (whose walk takes the pixels in an
-    // order of its own), every filter keeps to the object's reach and computes a pixel from that
-    // pixel alone (no border), and none reads a measurement.
+    // order of its own), every filter keeps to the object's reach and either computes a pixel
+    // from that pixel alone (no border) or reads neighbours the same way in both runs
+    // (AnaFilter::ObjectRunMatchesImageRun), and none reads a measurement.
     bool ObjectRunsMatchImageRun() const;
     bool HasNonRadiometricFilter() const;
     bool DependsOnMeasurement(int mode, const FilterMeasurementId* id) const;

@@ -2,9 +2,10 @@
 // gives the object, bit for bit, the pixels the whole-frame run gives (UpdateFilters): each filter
 // class that keeps to the reach, in the image's list or the object's, on rectangles inside the
 // frame, clipped at its edges and covering it, an ellipse and profile lines, on frames with and
-// without pixels of no value, three frames in turn (a filter's memory carries over). A list whose
-// filters read neighbours still runs over the whole frame; the arrays beyond the reach are never
-// read (they hold a value no computation gives).
+// without pixels of no value, three frames in turn (a filter's memory carries over). An image's
+// list with a filter whose object runs read neighbours differently (averaging, median) still runs
+// over the whole frame; the arrays beyond the reach are never read (they hold a value no
+// computation gives).
 #include "analysis/AnaHistObj.h"
 #include "analysis/AnaObjectKind.h"
 #include "analysis/AnaProfObj.h"
@@ -134,9 +135,21 @@ TEST(ReachRunTest, AnObjectsPixelsEqualTheWholeFrameRunsBitForBit)
         *test::RawImageOfTemperatures(Width, Height, [](int x, int y) { return 1.0 + 0.01 * x * y; }),
         reference, nullptr, error))
         << error.GetString();
-    // The classes whose filters compute a pixel from that pixel alone: the image's list of them
-    // runs over the reach.
-    const std::set<std::string> pixelByPixel = {"emissivity", "memory exchange", "offset", "subtraction"};
+    // The classes whose filters compute a pixel from that pixel alone, or read its neighbours the
+    // same way for an object as over the frame: the image's list of them runs over the reach.
+    const std::set<std::string> reachInImageList = {"emissivity",  "memory exchange", "offset", "subtraction",
+                                                    "convolution", "dilation",        "erosion"};
+    // Each class alone, and the neighbourhood classes one after another (their borders add up).
+    const std::vector<test::ReachFilterRow> rows = test::ReachFilterRows(reference);
+    std::vector<std::vector<test::ReachFilterRow>> groups;
+    for (const test::ReachFilterRow& row : rows)
+        groups.push_back({row});
+    std::vector<test::ReachFilterRow> stacked;
+    for (const test::ReachFilterRow& row : rows)
+        if (std::set<std::string>{"convolution", "dilation", "erosion"}.count(row.name) > 0)
+            stacked.push_back(row);
+    ASSERT_EQ(stacked.size(), 3u);
+    groups.push_back(stacked);
     ThermoDoc document;
 
     struct FrameKind
@@ -149,10 +162,21 @@ TEST(ReachRunTest, AnObjectsPixelsEqualTheWholeFrameRunsBitForBit)
         std::vector<CThermoPtr> frames;
         for (int k = 0; k < 3; ++k)
             frames.push_back(kind.frame(k));
-        for (const test::ReachFilterRow& row : test::ReachFilterRows(reference)) {
+        for (const std::vector<test::ReachFilterRow>& group : groups) {
+            std::string groupName;
+            bool groupInImageListOverReach = true;
+            for (const test::ReachFilterRow& row : group) {
+                groupName += (groupName.empty() ? "" : " then ") + std::string(row.name);
+                groupInImageListOverReach = groupInImageListOverReach && reachInImageList.count(row.name) > 0;
+            }
+            const bool emissivityRow = groupName == "emissivity";
+            const auto addGroup = [&](AnaFilterList& list) {
+                for (const test::ReachFilterRow& row : group)
+                    list.Add(row.make(*frames[0]).Get());
+            };
             for (const bool inImageList : {true, false}) {
                 for (const ObjectRow& objectRow : ObjectRows()) {
-                    const std::string what = std::string(kind.name) + ", " + row.name +
+                    const std::string what = std::string(kind.name) + ", " + groupName +
                                              (inImageList ? " in the image's list" : " in the object's") +
                                              ", " + objectRow.name;
                     // Each run as a pass makes it: an owner (and so a filter workspace) of its own.
@@ -162,20 +186,19 @@ TEST(ReachRunTest, AnObjectsPixelsEqualTheWholeFrameRunsBitForBit)
                     const std::unique_ptr<AnaObject> reachObject = objectRow.make(&reachOwner);
                     AnaFilterList wholeList(wholeOwner.GetFilterWorkspace());
                     AnaFilterList reachList(reachOwner.GetFilterWorkspace());
-                    const bool emissivityRow = std::string(row.name) == "emissivity";
                     for (AnaFilterList* list : {&wholeList, &reachList}) {
                         if (!(inImageList && emissivityRow))
                             list->Add(AnaFilterEmissivity::GetClassInfo()
                                           .CreateForImage(nullptr, nullptr, frames[0].Get(), nullptr)
                                           .Get());
                         if (inImageList)
-                            list->Add(row.make(*frames[0]).Get());
+                            addGroup(*list);
                     }
                     if (!inImageList) {
-                        wholeObject->GetFilters()->Add(row.make(*frames[0]).Get());
-                        reachObject->GetFilters()->Add(row.make(*frames[0]).Get());
+                        addGroup(*wholeObject->GetFilters());
+                        addGroup(*reachObject->GetFilters());
                     }
-                    const bool overReach = !inImageList || pixelByPixel.count(row.name) > 0;
+                    const bool overReach = !inImageList || groupInImageListOverReach;
                     EXPECT_EQ(reachList.ObjectRunsMatchImageRun(), overReach) << what;
 
                     for (int k = 0; k < 3; ++k) {
