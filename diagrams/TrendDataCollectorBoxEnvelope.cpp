@@ -253,9 +253,11 @@ void TrendDataCollectorBoxEnvelope::MeasurePicture(const CBoxSetObjectInfo& info
     // The document's recompute of a selected frame: the image filters, then the object's pixels
     // through its own filters, then (a profile's) its values from the recomputed image. A
     // rectangle's rows are read from those pixels, so its own statistics (a histogram of the
-    // whole area) are not computed. Away from the document no other object's measurement is read.
+    // whole area) are not computed. Nothing else of the picture is read: where the filters allow,
+    // they run over the object's reach only. Away from the document no other object's measurement
+    // is read.
     FilterOutsideAccessImage access(thermo);
-    picture.UpdateFilters({object}, filters, access, true, info.RowsFromObjectValues() ? 1 : 0);
+    picture.UpdateObjectValues({object}, filters, access, info.RowsFromObjectValues() ? 1 : 0);
     std::vector<BoxRowStatistics> rows;
     info.FillRows(rows, *thermo);
     packed.resize(rows.size() * 3);

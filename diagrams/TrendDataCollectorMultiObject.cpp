@@ -106,10 +106,16 @@ void TrendDataCollectorMultiObject::MeasurePicture(ThermoPicture& picture, AnaFi
         int rank = 0;
         (adapter->IsExtremumSpot(hot, rank) ? extremumSpots : measured).push_back(adapter->GetClone());
     }
-    // Away from the document no other object's measurement is read.
+    // Away from the document no other object's measurement is read. Without a search over the
+    // image nothing but the objects' pixels is read: where the filters allow, they run over the
+    // objects' reach only.
     FilterOutsideAccessImage access(thermo);
-    picture.UpdateFilters(measured, filters, access, true, 1);
-    if (search && !extremumSpots.empty()) {
+    const bool searching = search && !extremumSpots.empty();
+    if (searching)
+        picture.UpdateFilters(measured, filters, access, true, 1);
+    else
+        picture.UpdateObjectValues(measured, filters, access, 1);
+    if (searching) {
         std::vector<QPoint> hot;
         std::vector<QPoint> cold;
         search->Run(*thermo, hot, cold);

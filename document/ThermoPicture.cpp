@@ -330,14 +330,14 @@ std::vector<AnaObject*> ThermoPicture::SelectMeasurementObjects(const std::vecto
 }
 
 void ThermoPicture::EvaluateObjects(const std::vector<AnaObject*>& objects, AnaFilterList& list,
-                                    FilterOutsideAccess& access, bool calculate)
+                                    FilterOutsideAccess& access, bool calculate, bool imageRun)
 {
     for (AnaObject* object : SelectMeasurementObjects(objects)) {
         // Objects take part in filter runs through the filter framework's object interface.
         auto* filtered = dynamic_cast<AnaFilterObject*>(object);
         AnaFilterList* own = filtered ? filtered->GetFilters() : nullptr;
         if (own)
-            EvaluateObjectThroughFilters(*own, *filtered, list, *m_thermo, access, calculate);
+            EvaluateObjectThroughFilters(*own, *filtered, list, *m_thermo, access, calculate, imageRun);
     }
 }
 
@@ -349,6 +349,29 @@ void ThermoPicture::UpdateFilters(const std::vector<AnaObject*>& objects, AnaFil
         ApplyImageFiltersFromData(list, *m_thermo, access);
         EvaluateObjects(objects, list, access, evaluateFlag != 0);
     }
+    TakeEmissivityParameters(list);
+    ResetCaches();
+}
+
+void ThermoPicture::UpdateObjectValues(const std::vector<AnaObject*>& objects, AnaFilterList& list,
+                                       FilterOutsideAccess& access, int evaluateFlag)
+{
+    // An object whose mask depends on the values reads the image around its pixels first.
+    const bool valueMasks = std::any_of(objects.begin(), objects.end(), [](AnaObject* object) {
+        const auto* filtered = dynamic_cast<const AnaFilterObject*>(object);
+        return filtered && filtered->TestAttribute(AnaFilterObject::AttributeValueDependentMask);
+    });
+    if (valueMasks || !list.ObjectRunsMatchImageRun()) {
+        UpdateFilters(objects, list, access, true, evaluateFlag);
+        return;
+    }
+    {
+        // Storage only: the object runs write every value the objects read.
+        const ThermoArrayStorageScope storageOnly(true, ThermoArrayStorageScope::Entries::Unset);
+        m_thermo->AllocTemps(true, true);
+    }
+    list.ResetMetadata();
+    EvaluateObjects(objects, list, access, evaluateFlag != 0, false);
     TakeEmissivityParameters(list);
     ResetCaches();
 }

@@ -96,6 +96,15 @@ public:
     // spots), then the emissivity filter's parameters become the thermogram's.
     void UpdateFilters(const std::vector<AnaObject*>& objects, AnaFilterList& list,
                        FilterOutsideAccess& access, bool keepPixelInfo, int evaluateFlag);
+    // The objects' values as UpdateFilters gives them, for a caller that reads nothing else of the
+    // picture (a pass measuring frames; pixel information kept). Where the list gives an object
+    // the same pixels when its filters run for the object alone
+    // (AnaFilterList::ObjectRunsMatchImageRun) and no object's mask depends on the values, they
+    // run over the objects' reach only instead of the whole image first; then the arrays hold no
+    // values beyond the objects' pixels. For a caller that reads nothing beyond them (no search
+    // over the image).
+    void UpdateObjectValues(const std::vector<AnaObject*>& objects, AnaFilterList& list,
+                            FilterOutsideAccess& access, int evaluateFlag);
     // The image filters alone, from the image's data (no measurement objects): a frame shown
     // between full recomputes.
     void UpdateImageFilters(AnaFilterList& list, FilterOutsideAccess& access);
@@ -117,8 +126,9 @@ private:
     void EnsurePalette();
     void ResetCaches();
     void RestoreRect(const QRect& rect, AnaFilterList& list, FilterOutsideAccess& access);
+    // With `imageRun` false the image's filters have not run over the image (EvaluateObjectThroughFilters).
     void EvaluateObjects(const std::vector<AnaObject*>& objects, AnaFilterList& list,
-                         FilterOutsideAccess& access, bool calculate);
+                         FilterOutsideAccess& access, bool calculate, bool imageRun = true);
     // Makes the emissivity filter's parameters the thermogram's; false without one.
     bool TakeEmissivityParameters(const AnaFilterList& list);
 

@@ -88,6 +88,12 @@ public:
     // array only at the object's pixels. A filter that answers false may write anywhere; then
     // whoever restores the arrays after an object run must restore all of them.
     virtual bool KeepsToObjectReach() const { return false; }
+    // True when the filter reads neighbours (a border) and its run for an object gives the object's
+    // pixels, bit for bit, the values its run over the whole image gives them, provided the pixels
+    // within the border around them hold the image run's values. A filter whose neighbourhood
+    // computation differs between the two runs (in order or in what it keeps from frame to frame)
+    // answers false.
+    virtual bool ObjectRunMatchesImageRun() const { return false; }
     // The display text.
     virtual void GetName(CString& name) const = 0;
     CString GetName() const;

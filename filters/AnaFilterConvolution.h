@@ -51,6 +51,7 @@ public:
     int GetBorder() const override { return 2; }
     bool IsNonRadiometric() const override;
     bool KeepsToObjectReach() const override { return true; }
+    bool ObjectRunMatchesImageRun() const override { return true; }
     using AnaFilter::GetName;
     void GetName(CString& name) const override;
     bool Edit(AnaFilterObject* object, QWidget* parent, const QRect* placement,

@@ -15,6 +15,7 @@
 #include "platform/dravune/IOStream.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/ThermoPixelInfo.h"
+#include "platform/norvaly/ThermoPixelList.h"
 #include "platform/norvaly/ValueText.h"
 
 #include <algorithm>
@@ -452,12 +453,19 @@ void AnaFilterEmissivity::ApplyToLine(AnaFilterObject& object, double* working, 
     const QRect imageRect(0, 0, width, height);
     std::uint32_t* info = image.GetPixelsInfo();
     const std::uint32_t entry = ThermoPixelInfo::Set(image.GetEmissivity(), image.GetAmbient());
-    for (const QPoint& p : pixels) {
-        image.CalculateInto(result, width, QRect(p, p), false);
-        image.CalculateInto(working, width, Widened(QRect(p, p), context.GetBorder()), false);
-        if (info && imageRect.contains(p))
-            info[std::size_t(p.x()) + std::size_t(p.y()) * std::size_t(width)] = entry;
+    if (context.GetBorder() == 0) {
+        // The line's own pixels alone, computed in one go.
+        CalculatePixelsInto(image, pixels, working, width, result);
+    } else {
+        for (const QPoint& p : pixels) {
+            image.CalculateInto(result, width, QRect(p, p), false);
+            image.CalculateInto(working, width, Widened(QRect(p, p), context.GetBorder()), false);
+        }
     }
+    if (info)
+        for (const QPoint& p : pixels)
+            if (imageRect.contains(p))
+                info[std::size_t(p.x()) + std::size_t(p.y()) * std::size_t(width)] = entry;
 }
 
 AnaFilter* FindEffectiveEmissivityFilter(AnaFilterObject* object, const AnaFilterList& imageList)

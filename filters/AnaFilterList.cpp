@@ -1,6 +1,7 @@
 #include "filters/AnaFilterList.h"
 
 #include "app/SystemLog.h"
+#include "filters/AnaFilterEmissivity.h"
 #include "filters/AnaFilterObject.h"
 #include "filters/FilterApplyContext.h"
 #include "filters/FilterClassRegistry.h"
@@ -362,7 +363,7 @@ void ApplyImageFilters(AnaFilterList& list, CThermo& image, FilterOutsideAccess&
 
 void EvaluateObjectThroughFilters(AnaFilterList& objectList, AnaFilterObject& object,
                                   AnaFilterList& imageList, CThermo& image, FilterOutsideAccess& access,
-                                  bool calculate)
+                                  bool calculate, bool imageRun)
 {
     if (!PrepareArrays(image))
         return;
@@ -387,7 +388,7 @@ void EvaluateObjectThroughFilters(AnaFilterList& objectList, AnaFilterObject& ob
             ApplyParentScope parent(context);
             imageList.ApplyAllButEmissivity(&object, buffer, image, context);
         }
-    } else if (objectList.GetUseParent() && !HasReferenceMainOffset(objectList)) {
+    } else if (imageRun && objectList.GetUseParent() && !HasReferenceMainOffset(objectList)) {
         // The image's filtered values over the object's neighbourhood.
         QRect area = object.GetRect().adjusted(-context.GetBorder(), -context.GetBorder(),
                                                context.GetBorder(), context.GetBorder());
@@ -399,6 +400,14 @@ void EvaluateObjectThroughFilters(AnaFilterList& objectList, AnaFilterObject& ob
             }
         }
     } else {
+        // The image's emissivity filter computes the object's pixels from the data when it runs
+        // first. Without one (a list with no correction, or one the object does not take) the
+        // pixels start as the data's values, as the image run's arrays do: the buffer holds
+        // whatever an earlier object left there.
+        const AnaFilter* first =
+            objectList.GetUseParent() ? imageList.GetAt(0) : imageList.GetEmissivityFilter();
+        if (!first || first->GetClassId() != AnaFilterList::EmissivityClassId)
+            image.CalculateInto(buffer, width, ObjectReach(object, context.GetBorder(), width, height), true);
         ApplyParentScope parent(context);
         if (objectList.GetUseParent())
             imageList.ApplyAll(&object, buffer, image, context);
@@ -416,6 +425,19 @@ bool AnaFilterList::KeepsToObjectReach() const
 {
     return std::all_of(m_filters.begin(), m_filters.end(),
                        [](const AnaFilterPtr& filter) { return filter->KeepsToObjectReach(); });
+}
+
+bool AnaFilterList::ObjectRunsMatchImageRun() const
+{
+    // The object's pixels are computed from the data by the emissivity filter, first.
+    const auto* emissivity = dynamic_cast<const AnaFilterEmissivity*>(GetAt(0));
+    // A filter that reads neighbours does so only where its class says its object runs match.
+    const bool neighboursMatch =
+        std::all_of(m_filters.begin(), m_filters.end(), [](const AnaFilterPtr& filter) {
+            return filter->GetBorder() == 0 || filter->ObjectRunMatchesImageRun();
+        });
+    return emissivity && !emissivity->HasDynamicEA() && KeepsToObjectReach() && neighboursMatch &&
+           !DependsOnMeasurement(1, nullptr) && !HasReferenceMainOffset(*this);
 }
 
 bool EvaluateObjectThroughFiltersInPlace(AnaFilterList& objectList, AnaFilterObject& object,

@@ -86,6 +86,14 @@ public:
     // Whether every filter of the list keeps its object runs to the object's reach
     // (AnaFilter::KeepsToObjectReach).
     bool KeepsToObjectReach() const;
+    // Whether, as the image's list, it gives an object the same pixels when its filters run for the
+    // object alone (over the object's reach) as when they run over the whole image first and the
+    // object takes the image's values: the first filter is the emissivity filter (which computes
+    // the pixels from the data) without a per-pixel source (whose walk takes the pixels in an
+    // order of its own), every filter keeps to the object's reach and either computes a pixel
+    // from that pixel alone (no border) or reads neighbours the same way in both runs
+    // (AnaFilter::ObjectRunMatchesImageRun), and none reads a measurement.
+    bool ObjectRunsMatchImageRun() const;
     bool HasNonRadiometricFilter() const;
     bool DependsOnMeasurement(int mode, const FilterMeasurementId* id) const;
 
@@ -137,10 +145,13 @@ void FormatTemperatureOffsetText(CString& text, const AnaFilterList& list, const
 // are allocated first when missing).
 void ApplyImageFilters(AnaFilterList& list, CThermo& image, FilterOutsideAccess& access);
 // Evaluates one object through its own list and the image's list in the workspace's object pixel
-// buffer and gives its pixels to the image's result array; calculates the object when asked.
+// buffer and gives its pixels to the image's result array; calculates the object when asked. An
+// object that takes the image's filtered values reads them from the image's working array after
+// the image run; with `imageRun` false the image has had none, and the image's filters run for
+// the object instead (the same values where imageList.ObjectRunsMatchImageRun()).
 void EvaluateObjectThroughFilters(AnaFilterList& objectList, AnaFilterObject& object,
                                   AnaFilterList& imageList, CThermo& image, FilterOutsideAccess& access,
-                                  bool calculate);
+                                  bool calculate, bool imageRun = true);
 // The same on the image's own working array (the caller passes a private picture). Answers whether
 // any filter ran, that is whether the image's arrays may now differ from what they were. With
 // `written`, also where they may differ: the object's reach (ObjectReach with the run's border,

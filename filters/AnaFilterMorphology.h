@@ -28,6 +28,7 @@ public:
     int GetSign() const { return m_sign; }
 
     bool KeepsToObjectReach() const override { return true; }
+    bool ObjectRunMatchesImageRun() const override { return true; }
     int GetBorder() const override { return m_element.size / 2; }
     bool Edit(AnaFilterObject* object, QWidget* parent, const QRect* placement,
               FilterOutsideAccess* access) override;

@@ -199,21 +199,29 @@ void CHistogram::Calculate(const double* values, int stride, const std::vector<P
 
     const double min = m_moments.min;
     const double width = m_moments.max - m_moments.min;
-    m_bins = ParallelReduceRows(
-        0, spanCount, std::vector<std::int64_t>(static_cast<size_t>(binCount), 0),
-        [&](int begin, int end, std::vector<std::int64_t>& bins) {
-            for (int s = begin; s < end; ++s) {
-                const PixelSpan& span = spans[static_cast<size_t>(s)];
-                const double* row = values + static_cast<std::ptrdiff_t>(span.y) * stride;
-                for (int x = span.x0; x < span.x1; ++x)
-                    if (Accepts(row[x], modifiers))
-                        ++bins[static_cast<size_t>(BinOf(row[x], min, width, binCount))];
-            }
-        },
-        [](std::vector<std::int64_t>& into, const std::vector<std::int64_t>& next) {
-            for (size_t i = 0; i < into.size(); ++i)
-                into[i] += next[i];
-        });
+    const auto countRows = [&](int begin, int end, std::vector<std::int64_t>& bins) {
+        for (int s = begin; s < end; ++s) {
+            const PixelSpan& span = spans[static_cast<size_t>(s)];
+            const double* row = values + static_cast<std::ptrdiff_t>(span.y) * stride;
+            for (int x = span.x0; x < span.x1; ++x)
+                if (Accepts(row[x], modifiers))
+                    ++bins[static_cast<size_t>(BinOf(row[x], min, width, binCount))];
+        }
+    };
+    // Counts add up the same in any order: an area of a few rows' worth of pixels is counted in
+    // one sweep, without a partial histogram per block of rows.
+    constexpr std::int64_t kSweptArea = 65536;
+    if (m_areaCount < kSweptArea) {
+        m_bins.assign(static_cast<size_t>(binCount), 0);
+        countRows(0, spanCount, m_bins);
+        return;
+    }
+    m_bins = ParallelReduceRows(0, spanCount, std::vector<std::int64_t>(static_cast<size_t>(binCount), 0),
+                                countRows,
+                                [](std::vector<std::int64_t>& into, const std::vector<std::int64_t>& next) {
+                                    for (size_t i = 0; i < into.size(); ++i)
+                                        into[i] += next[i];
+                                });
 }
 
 std::vector<PixelSpan> RegionSpans(const QRegion& region, int width, int height)

@@ -4,6 +4,7 @@
 #include "platform/norvaly/CVisualImage.h"
 #include "platform/norvaly/ThermoArrayStorageScope.h"
 #include "platform/norvaly/ThermoPixelInfo.h"
+#include "platform/norvaly/ThermoPixelList.h"
 #include "platform/norvaly/WholeFrameComputations.h"
 
 #include <tbb/blocked_range.h>
@@ -786,6 +787,34 @@ std::size_t CThermo::MemoryBytes() const
     return m_raw.Bytes() + m_rawSens.Bytes() + m_source.Bytes() +
            (m_working.capacity() + m_result.capacity()) * sizeof(double) +
            m_pixelsInfo.capacity() * sizeof(std::uint32_t) + subFrames;
+}
+
+void CalculatePixelsInto(const CThermo& thermo, const std::vector<QPoint>& pixels, double* array, int stride,
+                         double* copy)
+{
+    const int width = thermo.GetWidth();
+    if (!array || stride < width || !thermo.IsValidImage())
+        return;
+    const QRect image = thermo.GetImageRect();
+    const std::uint16_t* raw = thermo.RawData();
+    // Raw counts of a list long enough go through the kept table of all counts, which holds what
+    // the model computes for each count (as CalculateRect takes it); others pixel by pixel.
+    CountTemperatureTables::Table table;
+    if (raw && !thermo.HasRawDataSens() && thermo.IsTemperatureSelected() &&
+        qint64(pixels.size()) >= SmallTableArea)
+        table = CountTemperatureTables::Instance().Find(
+            thermo.GetCalibration(), thermo.GetCorrectParameterSet(), thermo.GetRawValueOffset());
+    for (const QPoint& p : pixels) {
+        if (!image.contains(p))
+            continue;
+        const std::size_t index = std::size_t(p.y()) * std::size_t(stride) + std::size_t(p.x());
+        if (table)
+            array[index] = (*table)[raw[std::size_t(p.y()) * std::size_t(width) + std::size_t(p.x())]];
+        else
+            thermo.CalculateInto(array, stride, QRect(p, p), false);
+        if (copy)
+            copy[index] = array[index];
+    }
 }
 
 } // namespace tessaro

@@ -5,8 +5,9 @@
 // filter run that starts from the data), so a frame's temperatures are computed once. The storage
 // holds NoValue, or with Entries::Unset is left as it comes: only for a caller whose very next
 // step writes every entry before anything reads one (the emissivity filter's run over the whole
-// image, a recalculation). Scopes nest; the previous state returns when a scope ends.
-// Threads: the state is per thread; other threads compute as usual.
+// image, a recalculation), or that reads no entry but those it writes (a pass's private picture
+// whose filters run over the measured objects' reach only). Scopes nest; the previous state returns when a
+// scope ends. Threads: the state is per thread; other threads compute as usual.
 #include <optional>
 
 namespace tessaro {

@@ -293,6 +293,57 @@ TEST(FilterRuns, ParentFiltersRunWithApplyOwnClearedAndOwnFiltersAfterThem)
     EXPECT_DOUBLE_EQ(image->GetResultArray()[5], 5.0); // outside the object: untouched
 }
 
+// An object that runs the image's filters itself (it takes no parent values, or it measures a
+// reference) over an image list without a correction filter starts from the data's values, as the
+// image run does: what an earlier object left in the shared pixel buffer never reaches it, and a
+// second evaluation gives the same values.
+TEST(FilterRuns, ObjectRunningTheImageListWithoutCorrectionStartsFromTheData)
+{
+    struct ReferenceOffset : TestShiftFilter
+    {
+        using TestShiftFilter::TestShiftFilter;
+        bool HasReferenceScript() const override { return true; }
+    };
+    struct Case
+    {
+        const char* what;
+        bool useParent;
+        double imageShift;      // 0: the image's list is empty
+        double referenceOffset; // 0: the object's list is empty
+        double added;
+    };
+    const Case cases[] = {
+        {"no parent, empty image list", false, 0, 0, 0},
+        {"no parent, image list with a shift", false, 1, 0, 0},
+        {"reference offset, empty image list", true, 0, 7, 7},
+        {"reference offset, image list with a shift", true, 1, 7, 8},
+    };
+    const auto data = [](int x, int y) { return 20.0 + x + 10.0 * y; };
+    for (const Case& c : cases) {
+        CThermoPtr image = test::TemperatureImage(6, 4, data, test::TemperatureArrays::SourceAndComputed);
+        AnaFilterList imageList;
+        if (c.imageShift != 0)
+            imageList.Add(MakeShift(TestShiftClass(), c.imageShift));
+        FilterOutsideAccessNull access;
+        ApplyImageFilters(imageList, *image, access);
+
+        const QRect rect(2, 1, 2, 2);
+        TestObject object(rect);
+        object.filters.SetUseParent(c.useParent);
+        if (c.referenceOffset != 0)
+            object.filters.Add(new ReferenceOffset(TestOffsetClass(), c.referenceOffset));
+        // An earlier object's pixels.
+        object.filters.GetWorkspace().objectPixelBuffer.assign(24, 999.0);
+        for (int run = 0; run < 2; ++run) {
+            EvaluateObjectThroughFilters(object.filters, object, imageList, *image, access, true);
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    EXPECT_DOUBLE_EQ(image->GetResultArray()[y * 6 + x], data(x, y) + c.added)
+                        << c.what << " run " << run << " at " << x << "," << y;
+        }
+    }
+}
+
 TEST(FilterRuns, ApplyDispatchesByFamilyAndLeavesOtherFamiliesAlone)
 {
     struct Case

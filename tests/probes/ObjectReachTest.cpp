@@ -23,6 +23,7 @@
 #include "platform/zentaro/ThermoProbeTypes.h"
 #include "probes/ProbedThermoDoc.h"
 #include "tests/probes/ProbeFixtureDocument.h"
+#include "tests/probes/ReachFilterRows.h"
 
 #include <QTemporaryDir>
 
@@ -36,70 +37,9 @@
 namespace tessaro {
 namespace {
 
+using test::FilterFromCommand;
 using test::ProbeFixtureDocument;
-
-struct FilterRow
-{
-    const char* name;
-    std::function<CRefcountPtr<AnaFilter>(CThermo& image)> make;
-};
-
-CRefcountPtr<AnaFilter> FromCommand(int classId, int command)
-{
-    return GetFilterClassInfo(classId).CreateFromCommand(nullptr, nullptr, nullptr, command);
-}
-
-std::vector<FilterRow> FilterRows(const CString& reference)
-{
-    std::vector<FilterRow> rows;
-    rows.push_back({"emissivity", [](CThermo& image) {
-                        CRefcountPtr<AnaFilter> filter = AnaFilterEmissivity::GetClassInfo().CreateForImage(
-                            nullptr, nullptr, &image, nullptr);
-                        CCorrectParameterSet set(image);
-                        set.SetEmissivity(0.5);
-                        set.SetAmbient(40.0);
-                        dynamic_cast<AnaFilterEmissivity&>(*filter).AssignParameters(image, set);
-                        return filter;
-                    }});
-    rows.push_back(
-        {"average 5", [](CThermo&) { return FromCommand(FilterClassAverage, FilterCommand::AverageRate5); }});
-    rows.push_back(
-        {"median 5", [](CThermo&) { return FromCommand(FilterClassMedian, FilterCommand::MedianSize5); }});
-    rows.push_back({"convolution", [](CThermo&) {
-                        CRefcountPtr<AnaFilterConvolution> filter(
-                            new AnaFilterConvolution(AnaFilterConvolution::GetClassInfo()));
-                        convolution_kernel kernel;
-                        for (auto& row : kernel.weights)
-                            for (auto& weight : row)
-                                weight = 1;
-                        kernel.weights[0][4] = 5;
-                        kernel.divisor = 29.0;
-                        filter->SetKernel(kernel, "skewed");
-                        return CRefcountPtr<AnaFilter>(filter.Get());
-                    }});
-    rows.push_back(
-        {"dilation", [](CThermo&) { return FromCommand(FilterClassDilation, FilterCommand::Dilation); }});
-    rows.push_back(
-        {"erosion", [](CThermo&) { return FromCommand(FilterClassErosion, FilterCommand::Erosion); }});
-    rows.push_back({"memory exchange", [](CThermo&) {
-                        return CRefcountPtr<AnaFilter>(
-                            new AnaFilterMemory(AnaFilterMemory::GetClassInfo(), int(MemoryAction::Swap)));
-                    }});
-    rows.push_back({"offset", [](CThermo&) {
-                        TempOffsetParams params;
-                        params.offset = t_value(2.5, PixelValueTemperature, true);
-                        return CRefcountPtr<AnaFilter>(new AnaFilterTempOffsetConst(
-                            GetFilterClassInfo(FilterClassTempOffsetConst), params));
-                    }});
-    rows.push_back({"subtraction", [reference](CThermo&) {
-                        CompositeSubtractParams params;
-                        params.common.source = SubtractParams::SourceFile;
-                        params.common.image_path = reference;
-                        return CRefcountPtr<AnaFilter>(
-                            new AnaFilterSubtraction(AnaFilterSubtraction::GetClassInfo(), params));
-                    }});
-    return rows;
-}
+using test::ReachFilterRow;
 
 // Values no filter computes: every pixel of both arrays different, the two arrays apart.
 void FillWithNoise(CThermo& picture)
@@ -155,7 +95,7 @@ TEST(ObjectReach, FiltersThatKeepToTheReachWriteNothingOutsideTheReportedRectang
 
     CThermo& image = *fixture.document.GetThermo();
     FilterOutsideAccessNull access;
-    for (const FilterRow& row : FilterRows(reference)) {
+    for (const ReachFilterRow& row : test::ReachFilterRows(reference)) {
         for (const Placement placement : {Placement::Own, Placement::Image, Placement::OwnWithImageBorder}) {
             for (const auto& [name, object] : objects) {
                 const std::string what = std::string(row.name) + " on the " + name + ", placement " +
@@ -175,7 +115,7 @@ TEST(ObjectReach, FiltersThatKeepToTheReachWriteNothingOutsideTheReportedRectang
                 ASSERT_TRUE(filter->KeepsToObjectReach()) << what;
                 (placement == Placement::Image ? imageList : ownList).Add(filter.Get());
                 if (placement == Placement::OwnWithImageBorder)
-                    imageList.Add(FromCommand(FilterClassMedian, FilterCommand::MedianSize7).Get());
+                    imageList.Add(FilterFromCommand(FilterClassMedian, FilterCommand::MedianSize7).Get());
 
                 QRect written(-1, -1, 1, 1);
                 ASSERT_TRUE(EvaluateObjectThroughFiltersInPlace(ownList, *object, imageList, false, *picture,

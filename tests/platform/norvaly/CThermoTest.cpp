@@ -5,6 +5,7 @@
 #include "platform/norvaly/CCorrectParameterSet.h"
 #include "platform/norvaly/CompositeThermo.h"
 #include "platform/norvaly/ThermoPixelInfo.h"
+#include "platform/norvaly/ThermoPixelList.h"
 #include "platform/norvaly/ThermoRestorePoint.h"
 
 #include "common/TestImages.h"
@@ -101,6 +102,46 @@ TEST(CThermo, SmallAreasGiveTheSameValuesFromAKeptTableAsComputedPixelByPixel)
                     ASSERT_EQ(std::memcmp(&taken, &own, sizeof(double)), 0)
                         << "offset " << offset << " pixel " << x << "," << y;
                 }
+        }
+    }
+}
+
+// A list of pixels computed in one go gets each pixel's own value bit for bit, whether the model's
+// table is kept (a long list takes it) or not, a short list too; pixels outside the image and
+// entries not listed are left alone, and the copy gets what the array gets.
+TEST(CThermo, PixelListsGetEachPixelsOwnValue)
+{
+    CThermoPtr image = CThermo::Create(400, 300);
+    for (int i = 0; i < 400 * 300; ++i)
+        image->RawData()[i] = std::uint16_t(7000 + (i * 13) % 40000);
+    std::vector<QPoint> line;
+    for (int k = -5; k < 320; ++k)
+        line.emplace_back(k, k * 3 / 4);
+    std::vector<QPoint> few = {{0, 0}, {399, 299}, {17, 3}, {400, 10}};
+    constexpr double Untouched = -4321.5;
+    for (const double emissivity : {0.8137, 0.6421}) {
+        CCorrectParameterSet parameters(*image);
+        parameters.SetEmissivity(emissivity);
+        parameters.SetAmbient(31.7);
+        image->SetCorrectParameterSet(parameters);
+        for (const double offset : {0.0, 0.37}) {
+            image->SetRawValueOffset(offset);
+            if (emissivity > 0.7) {
+                std::vector<double> whole(400 * 300);
+                image->Calculate(whole.data(), image->GetImageRect()); // makes the model's table
+            }
+            for (const std::vector<QPoint>* pixels : {&line, &few}) {
+                std::vector<double> array(400 * 300, Untouched);
+                std::vector<double> copy(400 * 300, Untouched);
+                CalculatePixelsInto(*image, *pixels, array.data(), 400, copy.data());
+                std::vector<double> expected(400 * 300, Untouched);
+                for (const QPoint& p : *pixels)
+                    if (image->GetImageRect().contains(p))
+                        image->Calculate(&expected[std::size_t(p.y() * 400 + p.x())], QRect(p, p));
+                EXPECT_EQ(std::memcmp(array.data(), expected.data(), array.size() * sizeof(double)), 0)
+                    << "emissivity " << emissivity << " offset " << offset << " list of " << pixels->size();
+                EXPECT_EQ(copy, array);
+            }
         }
     }
 }
