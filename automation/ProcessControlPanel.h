@@ -54,6 +54,7 @@ public:
     {
         paneStatus = 1,
         paneFrameTag = 2,
+        paneAlarmOutputs = 3,
         paneAnalogOutputs = 4,
         paneConditions = 5,
         paneImageRecorder = 6,

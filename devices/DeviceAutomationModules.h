@@ -37,6 +37,7 @@ public:
     void ResetAndReleaseDAQ() override;
 
     AnalogActuatorController& GetAnalogActuatorController() { return m_analogActuators; }
+    AlarmActuatorController& GetAlarmActuatorController() { return m_alarmActuators; }
 
 private:
     SystemHealthMonitor m_systemHealthMonitor;
@@ -52,5 +53,8 @@ void InstallDeviceAutomationModules();
 // The measurement-output controller of the program's modules (the setup page starts it, the
 // automation panel's pane 4 follows it).
 AnalogActuatorController& GetProgramAnalogActuatorController();
+// The alarm-output controller of the program's modules (the "Alarms and Signals" page starts it,
+// the automation panel's pane 3 follows it).
+AlarmActuatorController& GetProgramAlarmActuatorController();
 
 } // namespace tessaro
