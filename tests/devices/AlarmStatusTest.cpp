@@ -14,6 +14,7 @@
 #include "devices/AnalogActuatorListControlDataSource.h"
 #include "devices/DeviceAutomationModules.h"
 #include "docobjects/AnaObjectOwnerThermoDoc.h"
+#include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/norvaly/CThermo.h"
@@ -277,8 +278,8 @@ TEST_F(AlarmStatusTest, FramesShownByADocumentReachTheStatusRows)
     AnalogActuatorListControlDataSource analog;
     analog.SetSet(analogSet);
 
+    CPreloadImageList frames;
     for (const bool processing : {false, true}) {
-        SCOPED_TRACE(processing);
         CThermoPtr frame = CThermo::Create(2, 2, CThermo::TypeTemperature);
         frame->SetAutomationState(NorvalyAutomationState{});
         if (processing)
@@ -288,9 +289,15 @@ TEST_F(AlarmStatusTest, FramesShownByADocumentReachTheStatusRows)
         extra->alarmActuatorStates = {Record(Output("Oven", "Hot"), 1)};
         extra->analogState = 1;
         extra->analogOutputValues = {{"Belt", ActionMeasurement::Undef, "V"}};
-        ASSERT_TRUE(document.LoadPreloadImage({CPreMemoryImage::Create(frame), false}));
-        EXPECT_EQ(Rows(source).size(), processing ? 2u : 1u);
-        EXPECT_EQ(analog.GetStatus(), processing ? 1 : 0);
+        frames.push_back(CPreMemoryImage::Create(frame));
+    }
+    ASSERT_TRUE(document.GetImageSequence().AppendImages(frames, WorkflowKindSequence));
+    for (const int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        // Frame 1 is the processing frame.
+        ASSERT_TRUE(document.SelectFrame(index));
+        EXPECT_EQ(Rows(source).size(), index == 1 ? 2u : 1u);
+        EXPECT_EQ(analog.GetStatus(), index == 1 ? 1 : 0);
     }
     EXPECT_EQ(Rows(source), (std::vector<std::string>{"Alarms updating=Yes/3", "Oven=ALARM/6"}));
     EXPECT_EQ(Object(0).GetActuatorStatus().attached, 0u);

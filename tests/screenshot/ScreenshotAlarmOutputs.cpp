@@ -25,6 +25,8 @@
 #include "platform/dravune/SettingsProfileSection.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/ostrel/CEntryGrid.h"
+#include "platform/zentaro/ActionConditionImageHeader.h"
+#include "platform/zentaro/ActionConditionSet.h"
 #include "tests/screenshot/ScreenshotHome.h"
 #include "tests/screenshot/ScreenshotImageWindow.h"
 #include "tests/screenshot/ScreenshotSave.h"
@@ -122,8 +124,14 @@ int main(int argc, char** argv)
         CRefcountPtr<DAQDevicePool> pool;
         if (!mode.TryAcquireDAQDevicePool(pool))
             return 1;
-        auto props = std::make_shared<AlarmActuatorProps>(nullptr, nullptr, pool.Get(), UsedOutputs{},
-                                                          *set->GetAlarm(0));
+        CRefcountPtr<ActionConditionSet> conditions(new ActionConditionSet());
+        for (const char* name : {"Hot", "Belt running", "Wet"}) {
+            CRefcountPtr<ActionCondition> condition(new ActionConditionImageHeader());
+            condition->SetName(name);
+            conditions->Add(condition);
+        }
+        auto props = std::make_shared<AlarmActuatorProps>(nullptr, conditions.Get(), pool.Get(),
+                                                          UsedOutputs{}, *set->GetAlarm(0));
         ActuatorPropsDialog dialog(ActuatorPtr(set->Get(0)), props, nullptr, nullptr);
         dialog.show();
         QApplication::processEvents();
@@ -157,6 +165,7 @@ int main(int argc, char** argv)
             controller, [] { return true; }, [&] { return &document; });
         if (!pane->Create(&scene.window, 1, QRect(0, 0, 260, 80)))
             return 1;
+        pane->setMinimumWidth(280);
         scene.window.layout()->addWidget(pane);
         controller.Start(false, set);
         // One frame's states: the alarm raised, the signal off, the invisible output on.
