@@ -435,6 +435,12 @@ TEST_F(AlarmActuatorControllerTest, AFailingPortIsLoggedOnceAndTheOthersAreWritt
               (std::vector<std::string>{"Horn=0", "Bell=0", "Horn=0", "Bell=0", "Horn=0", "Bell=0"}));
     EXPECT_EQ(log.GetRepeatedErrorCount(), 1u);
     EXPECT_TRUE(mode->IsAlarmActive());
+    // Aggregated under the DAQ device's id 64: it stays while that error bit stays.
+    log.SetErrorState(64 | 2);
+    log.ClearErrorState(2);
+    EXPECT_EQ(log.GetRepeatedErrorCount(), 1u);
+    log.ClearErrorState(64);
+    EXPECT_EQ(log.GetRepeatedErrorCount(), 0u);
 }
 
 TEST_F(AlarmActuatorControllerTest, OutputsWithoutPortsTakeNoPoolAndStillRaiseTheFlag)
