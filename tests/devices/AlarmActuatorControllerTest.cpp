@@ -15,6 +15,7 @@
 #include "platform/zentaro/SimulatedDAQDevice.h"
 #include "tests/app/LogRecorder.h"
 #include "tests/common/ManualTickSource.h"
+#include "tests/devices/AlarmControllerSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -236,21 +237,8 @@ class AlarmActuatorControllerTest : public ::testing::Test
 protected:
     AlarmActuatorControllerTest()
     {
-        m_section = CRefcountPtr<SettingsProfile>(
-            new SettingsProfileFile(QStringLiteral("daq.pproj"), QByteArray(OutputsSection)));
-        ProcessControlMode::Environment env;
-        env.sharedSection = [this](const CString&) { return m_section; };
-        env.createDAQPool = CreateDAQDevicePool;
-        env.tickMs = [] { return std::int64_t(0); };
-        env.pumpMessages = [](int) {};
-        mode = std::make_unique<ProcessControlMode>(env);
-
-        AlarmActuatorController::Services services;
-        services.mode = [this]() -> ProcessControlMode& { return *mode; };
-        services.liveDocument = [] { return nullptr; };
-        services.log = &log;
-        services.ticks = &clock;
-        controller = std::make_unique<AlarmActuatorController>(services);
+        mode = test::MakeDAQMode(OutputsSection);
+        controller = test::MakeAlarmController(*mode, &log, &clock);
         controller->AddSink(listener);
     }
     ~AlarmActuatorControllerTest() override
@@ -329,7 +317,6 @@ protected:
     QDateTime frameTime = QDateTime(QDate(2026, 3, 1), QTime(12, 0, 0), Qt::UTC);
 
 private:
-    CRefcountPtr<SettingsProfile> m_section;
     CRefcountPtr<SimulatedDAQDevice> m_device;
 };
 

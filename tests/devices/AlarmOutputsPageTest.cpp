@@ -11,6 +11,7 @@
 #include "platform/dravune/SettingsProfileFile.h"
 #include "platform/dravune/SettingsProfileSection.h"
 #include "platform/ostrel/CEntryGrid.h"
+#include "tests/devices/AlarmControllerSupport.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -28,14 +29,8 @@ class AlarmOutputsPageTest : public ::testing::Test
 protected:
     AlarmOutputsPageTest()
     {
-        ProcessControlMode::Environment env;
-        env.tickMs = [] { return std::int64_t(0); };
-        env.pumpMessages = [](int) {};
-        mode = std::make_unique<ProcessControlMode>(env);
-        AlarmActuatorController::Services services;
-        services.mode = [this]() -> ProcessControlMode& { return *mode; };
-        services.liveDocument = [] { return nullptr; };
-        controller = std::make_unique<AlarmActuatorController>(services);
+        mode = test::MakeDAQMode();
+        controller = test::MakeAlarmController(*mode);
         session = CRefcountPtr<ProcessControlSession>(new ProcessControlSession());
         dialog = std::make_unique<ProcessControlSetupDialog>(*mode, session);
     }

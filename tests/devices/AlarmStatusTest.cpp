@@ -20,6 +20,7 @@
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/NorvalyProcessingMark.h"
 #include "platform/zentaro/ActionMeasurement.h"
+#include "tests/devices/AlarmControllerSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -330,14 +331,9 @@ TEST(AlarmActuatorStatusText, TheEmailBlockListsInvisibleOutputsToo)
 
 TEST(AlarmActuatorStatusDialog, ShownWhileTheControllerRuns)
 {
-    ProcessControlMode::Environment env;
-    env.tickMs = [] { return std::int64_t(0); };
-    env.pumpMessages = [](int) {};
-    ProcessControlMode mode(env);
-    AlarmActuatorController::Services services;
-    services.mode = [&mode]() -> ProcessControlMode& { return mode; };
-    services.liveDocument = [] { return nullptr; };
-    AlarmActuatorController controller(services);
+    const std::unique_ptr<ProcessControlMode> mode = test::MakeDAQMode();
+    const std::unique_ptr<AlarmActuatorController> owned = test::MakeAlarmController(*mode);
+    AlarmActuatorController& controller = *owned;
 
     std::vector<bool> shown;
     QWidget host;

@@ -1,0 +1,38 @@
+#pragma once
+// What the alarm-output tests share: a process-control mode whose DAQ section is given as text
+// (empty: no DAQ section) and which makes simulated DAQ pools, and an alarm-output controller over
+// it that follows no live document.
+#include "automation/ProcessControlMode.h"
+#include "devices/AlarmActuatorController.h"
+#include "platform/dravune/SettingsProfileFile.h"
+
+#include <memory>
+
+namespace tessaro::test {
+
+inline std::unique_ptr<ProcessControlMode> MakeDAQMode(const char* daqSection = "")
+{
+    CRefcountPtr<SettingsProfile> section;
+    if (*daqSection)
+        section = new SettingsProfileFile(QStringLiteral("daq.pproj"), QByteArray(daqSection));
+    ProcessControlMode::Environment env;
+    env.sharedSection = [section](const CString&) { return section; };
+    env.createDAQPool = CreateDAQDevicePool;
+    env.tickMs = [] { return std::int64_t(0); };
+    env.pumpMessages = [](int) {};
+    return std::make_unique<ProcessControlMode>(env);
+}
+
+// `log` and `ticks` may be null (no log, the monotonic clock); the mode outlives the controller.
+inline std::unique_ptr<AlarmActuatorController>
+MakeAlarmController(ProcessControlMode& mode, SystemLog* log = nullptr, const TickSource* ticks = nullptr)
+{
+    AlarmActuatorController::Services services;
+    services.mode = [&mode]() -> ProcessControlMode& { return mode; };
+    services.liveDocument = [] { return nullptr; };
+    services.log = log;
+    services.ticks = ticks;
+    return std::make_unique<AlarmActuatorController>(services);
+}
+
+} // namespace tessaro::test
