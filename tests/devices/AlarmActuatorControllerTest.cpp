@@ -5,14 +5,21 @@
 // frames flow, and the automatic start.
 #include "devices/AlarmActuatorController.h"
 
+#include "acquisition/LiveTestSupport.h"
 #include "acquisition/NorvalyAutomationExtra.h"
+#include "acquisition/RealtimeSupply.h"
 #include "acquisition/RealtimeSupplyEventSink.h"
+#include "acquisition/ThermoDocLiveSource.h"
 #include "app/SystemLog.h"
+#include "automation/OneFrameSource.h"
 #include "automation/ProcessControlMode.h"
+#include "document/ThermoDoc.h"
 #include "platform/dravune/SettingsProfileFile.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CThermo.h"
+#include "platform/norvaly/NorvalyProcessingMark.h"
 #include "platform/zentaro/SimulatedDAQDevice.h"
+#include "platform/zentaro/SimulatedScene.h"
 #include "tests/app/LogRecorder.h"
 #include "tests/common/ManualTickSource.h"
 #include "tests/devices/AlarmControllerSupport.h"
@@ -487,6 +494,47 @@ TEST_F(AlarmActuatorControllerTest, StoppingWhileFramesFlowNeverTearsTheAttached
     done = true;
     worker.join();
     EXPECT_EQ(torn, 0);
+}
+
+// While it runs the controller follows the live document's supply: a processing frame that the
+// supply's worker hands on is evaluated, written and recorded; the stop leaves the supply's
+// listeners as they were.
+TEST(AlarmActuatorLiveLink, FollowsTheLiveSupplyWhileRunning)
+{
+    const std::unique_ptr<ProcessControlMode> mode = test::MakeDAQMode(OutputsSection);
+    auto document = std::make_unique<ThermoDoc>();
+    const SimulatedScene scene(SimulatedSceneSettings{64, 48, 3, 10.0, 0.0});
+    ThermoImageSourcePtr source = std::make_unique<test::OneFrameSource>(scene);
+    ASSERT_TRUE(source->Connect({}, 0));
+    RealtimeSupply* supply = RealtimeSupply::Create(test::SupplyParameters(std::move(source), 50, 50, 10));
+    ASSERT_NE(supply, nullptr);
+    ASSERT_EQ(GetRealtimeSupply(*document), supply);
+    const std::unique_ptr<AlarmActuatorController> controller =
+        test::MakeAlarmController(*mode, nullptr, nullptr, [&] { return document.get(); });
+    const std::size_t listeners = supply->GetSinkCount();
+
+    AlarmActuatorSetPtr set(new AlarmActuatorSet);
+    set->Append(Alarm("#true", "Lamp"));
+    controller->Start(false, set);
+    EXPECT_EQ(supply->GetSinkCount(), listeners + 1);
+    ProcessFrameArgs args;
+    args.pass = 2;
+    args.frame = scene.Render(1);
+    MarkAsProcessingFrame(*args.frame);
+    supply->NotifyWorkerSinks(&RealtimeSupplyEventSink::OnFrameProcessed, args);
+    const NorvalyAutomationExtra* extra = NorvalyAutomationExtra::Of(args.frame.Get());
+    ASSERT_NE(extra, nullptr);
+    ASSERT_EQ(extra->alarmActuatorStates.size(), 1u);
+    EXPECT_EQ(extra->alarmActuatorStates[0].alarm, 1);
+    EXPECT_TRUE(mode->IsAlarmActive());
+    CRefcountPtr<DAQDevicePool> pool;
+    ASSERT_TRUE(mode->GetDAQDevicePool(pool));
+    EXPECT_EQ(dynamic_cast<SimulatedDAQDevice&>(*pool).GetOutputValue("Lamp"), 1.0);
+    mode->ReleaseDAQDevicePool(pool);
+
+    controller->Stop();
+    EXPECT_EQ(supply->GetSinkCount(), listeners);
+    SetRealtimeSupply(*document, nullptr);
 }
 
 TEST_F(AlarmActuatorControllerTest, AutomaticStart)

@@ -1,12 +1,14 @@
 #pragma once
 // What the alarm-output tests share: a process-control mode whose DAQ section is given as text
 // (empty: no DAQ section) and which makes simulated DAQ pools, and an alarm-output controller over
-// it that follows no live document.
+// it.
 #include "automation/ProcessControlMode.h"
 #include "devices/AlarmActuatorController.h"
 #include "platform/dravune/SettingsProfileFile.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace tessaro::test {
 
@@ -23,13 +25,16 @@ inline std::unique_ptr<ProcessControlMode> MakeDAQMode(const char* daqSection = 
     return std::make_unique<ProcessControlMode>(env);
 }
 
-// `log` and `ticks` may be null (no log, the monotonic clock); the mode outlives the controller.
+// `log` and `ticks` may be null (no log, the monotonic clock), `liveDocument` empty (no live
+// document); the mode outlives the controller.
 inline std::unique_ptr<AlarmActuatorController>
-MakeAlarmController(ProcessControlMode& mode, SystemLog* log = nullptr, const TickSource* ticks = nullptr)
+MakeAlarmController(ProcessControlMode& mode, SystemLog* log = nullptr, const TickSource* ticks = nullptr,
+                    std::function<ThermoDoc*()> liveDocument = {})
 {
     AlarmActuatorController::Services services;
     services.mode = [&mode]() -> ProcessControlMode& { return mode; };
-    services.liveDocument = [] { return nullptr; };
+    services.liveDocument =
+        liveDocument ? std::move(liveDocument) : [] { return static_cast<ThermoDoc*>(nullptr); };
     services.log = log;
     services.ticks = ticks;
     return std::make_unique<AlarmActuatorController>(services);
