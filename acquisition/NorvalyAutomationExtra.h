@@ -22,11 +22,34 @@
 
 namespace tessaro {
 
-// The state of one alarm output at the frame. The output belongs to the devices layer, which
-// knows its class; here it is only held.
+// What a frame's alarm records tell of their output. The output itself (AlarmActuator) belongs to
+// the devices layer; the records hold it through this counted interface, so it lives as long as a
+// frame that still shows its state.
+class AlarmStateActuator : public virtual IRefCounterBase
+{
+public:
+    // Kinds of alarm output (the actuator type).
+    enum Type : int
+    {
+        TypeAlarm = 0,     // shown as abnormal; raises the program-wide alarm flag
+        TypeSignal = 1,    // shown as a plain on/off state
+        TypeInvisible = 2, // drives its port only; not listed, only in e-mail texts
+    };
+
+    virtual int GetActuatorType() const = 0;
+    // The name of the condition that drives the output.
+    virtual const CString& GetCondition() const = 0;
+    // The name shown in lists and texts.
+    virtual CString GetDisplayName() const = 0;
+    // The analysis object marked while the output is on: its kind (0: none) and index.
+    virtual int GetAlarmObjectKind() const = 0;
+    virtual int GetAlarmObjectIndex() const = 0;
+};
+
+// The state of one alarm output at the frame.
 struct AlarmActuatorStateRecord
 {
-    CRefcountPtr<IRefCounterBase> actuator;
+    CRefcountPtr<AlarmStateActuator> actuator;
     std::int32_t conditionState = 0;
     std::int32_t on = 0;    // 0 or 1
     std::int32_t alarm = 0; // 0 or 1
@@ -62,6 +85,8 @@ struct SubtrahendOverride
 class NorvalyAutomationExtra : public NorvalyAutomationExtraData
 {
 public:
+    // The alarm outputs' update status (0 none evaluated, 1 all, 2 some) and their states in set
+    // order, Invisible outputs included.
     int alarmState = 0;
     std::vector<AlarmActuatorStateRecord> alarmActuatorStates;
     int analogState = 0;

@@ -6,7 +6,8 @@
 // while automation mode runs; panes 6 and 7 the image and trend recorders' status panes
 // (UnattendedRecorderStatusDialog while the image recorder runs, UnattendedTrendRecorderStatusDialog
 // while the trend recorder is attached to a live document); pane 5 the Conditions pane
-// (ActionConditionsStatusDialog), last, shown while it lists conditions.
+// (ActionConditionsStatusDialog), last, shown while it lists conditions. Panes 3 and 4, the alarm
+// and measurement outputs' status panes, come from the devices layer (AddPaneMaker).
 //
 // - Pane headers: the panel's styler (ProcessControlPanelStyler) answers the pane colour with
 //   GetHeaderColor: red while an alarm is on, else green, paled while the application does not
@@ -54,6 +55,7 @@ public:
     {
         paneStatus = 1,
         paneFrameTag = 2,
+        paneAlarmOutputs = 3,
         paneAnalogOutputs = 4,
         paneConditions = 5,
         paneImageRecorder = 6,

@@ -80,7 +80,8 @@ ActuatorSetupDialog::~ActuatorSetupDialog()
         m_session->GetSurrounding().RemoveSink(*this);
 }
 
-void ActuatorSetupDialog::Initialise(const CString& addLabel, const CString& conditionLabel)
+void ActuatorSetupDialog::Initialise(const CString& addLabel, const CString& conditionLabel,
+                                     const CString& addButton)
 {
     {
         const CWaitCursor wait;
@@ -92,7 +93,7 @@ void ActuatorSetupDialog::Initialise(const CString& addLabel, const CString& con
             if (m_env.showError)
                 m_env.showError(e.GetErrorMessage());
         }
-        CreateControls(addLabel, conditionLabel);
+        CreateControls(addLabel, conditionLabel, addButton);
         KeyedDialog::TranslateControls(this);
         FillRows(0);
         m_grid->SelectRow(0);
@@ -104,13 +105,14 @@ void ActuatorSetupDialog::Initialise(const CString& addLabel, const CString& con
     m_modified = false;
 }
 
-void ActuatorSetupDialog::CreateControls(const CString& addLabel, const CString& conditionLabel)
+void ActuatorSetupDialog::CreateControls(const CString& addLabel, const CString& conditionLabel,
+                                         const CString& addButton)
 {
     m_edit = NamedButton("D0007_Edit", "609", this);
     m_delete = NamedButton("D0005_Delete", "415", this);
     m_up = NamedButton("TA001769_Up", "686", this);
     m_down = NamedButton("TA001770_Down", "687", this);
-    m_add = NamedButton("D0018_Add", "589", this);
+    m_add = NamedButton(addButton.GetString(), "589", this);
     auto* addText = new QLabel(addLabel.toQString(), this);
     addText->setObjectName(QStringLiteral("726"));
     auto* conditionText = new QLabel(conditionLabel.toQString(), this);

@@ -98,7 +98,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void CreateControls(const CString& addLabel, const CString& conditionLabel);
+    void CreateControls(const CString& addLabel, const CString& conditionLabel, const CString& addButton);
     // The used outputs of the other pages of this page's kind.
     UsedOutputs OtherPagesOutputs() const;
     void FillRows(int first);
@@ -127,8 +127,10 @@ private:
     QComboBox* m_conditions = nullptr;
 
 protected:
-    // Derived pages finish construction by calling this with their labels (keyed texts).
-    void Initialise(const CString& addLabel, const CString& conditionLabel);
+    // Derived pages finish construction by calling this with their labels and the add button's
+    // text (keyed texts).
+    void Initialise(const CString& addLabel, const CString& conditionLabel,
+                    const CString& addButton = "D0018_Add");
 };
 
 } // namespace tessaro

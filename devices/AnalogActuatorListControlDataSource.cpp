@@ -51,9 +51,15 @@ bool GetAnalogActuatorStatusText(const NorvalyAutomationExtra& record, const CSt
 
 AnalogActuatorListControlDataSource::AnalogActuatorListControlDataSource()
     : AppMessageSubscriber(AppMessageList::Normal)
-{}
+{
+    // The bus delivers only to enabled subscribers: the rows follow the frames while it lives.
+    SetEnabled(1);
+}
 
-AnalogActuatorListControlDataSource::~AnalogActuatorListControlDataSource() = default;
+AnalogActuatorListControlDataSource::~AnalogActuatorListControlDataSource()
+{
+    SetEnabled(0);
+}
 
 void AnalogActuatorListControlDataSource::SetSet(const AnalogActuatorSetPtr& set)
 {

@@ -4,6 +4,8 @@
 #include "app/SystemLog.h"
 #include "automation/ActionRoutineEmail.h"
 #include "automation/ProcessControlPanel.h"
+#include "devices/AlarmActuatorSetupDialog.h"
+#include "devices/AlarmActuatorStatusDialog.h"
 #include "devices/AnalogActuatorListControlDataSource.h"
 #include "devices/AnalogActuatorSetupDialog.h"
 #include "devices/AnalogActuatorStatusDialog.h"
@@ -29,7 +31,9 @@ bool DeviceAutomationModules::PythonAutomationAutoStart(ProcessControlSession& s
 
 bool DeviceAutomationModules::AlarmActuatorsLoadAndAutoStart()
 {
-    return tessaro::AlarmActuatorsLoadAndAutoStart(m_alarmActuators);
+    const CRefcountPtr<SettingsProfile> section =
+        Project::Instance().GetSection(AlarmActuatorSet::SectionName);
+    return tessaro::AlarmActuatorsLoadAndAutoStart(m_alarmActuators, section.Get(), &SystemLog::Instance());
 }
 
 bool DeviceAutomationModules::AnalogActuatorsAutoStart(ProcessControlSession& session)
@@ -111,8 +115,27 @@ DeviceAutomationModules& ProgramModules()
 void InstallDeviceAutomationModules()
 {
     ProcessControlDeviceModules::Register(&ProgramModules());
+    RegisterAlarmActuatorSetupPage();
     RegisterAnalogActuatorSetupPage();
     RegisterGeneralSetupPage();
+    // Pane 3 of the automation panel: the states of the alarm outputs while they run.
+    ProcessControlPanel::PaneMaker alarms;
+    alarms.captionKey = "TA001870";
+    alarms.captionText = "Alarms and Signals";
+    alarms.make = [](ProcessControlPanel& panel) -> QWidget* {
+        auto status = std::make_unique<AlarmActuatorStatusDialog>(GetProgramAlarmActuatorController(),
+                                                                  panel.GetServices().isRealtimeModeLive);
+        if (!status->Create(&panel, 1, QRect(0, 0, 100, 100)))
+            return nullptr;
+        status->SetPaneVisibilityHook([&panel](bool show) {
+            if (show)
+                panel.ShowStatusPane(ProcessControlPanel::paneAlarmOutputs);
+            else
+                panel.ShowPane(ProcessControlPanel::paneAlarmOutputs, false);
+        });
+        return status.release();
+    };
+    ProcessControlPanel::AddPaneMaker(ProcessControlPanel::paneAlarmOutputs, std::move(alarms));
     // Pane 4 of the automation panel: the values of the measurement outputs while they run.
     ProcessControlPanel::PaneMaker pane;
     pane.captionKey = "TA001259";
@@ -131,8 +154,11 @@ void InstallDeviceAutomationModules()
         return status.release();
     };
     ProcessControlPanel::AddPaneMaker(ProcessControlPanel::paneAnalogOutputs, std::move(pane));
-    // The e-mail action's "Measurement Outputs" section lists the frame's output values.
+    // The e-mail action's "Alarms and Signals" and "Measurement Outputs" sections list the
+    // frame's alarm states and output values.
     EmailOutputStatusTexts texts;
+    texts.alarms = [](const NorvalyAutomationExtra& extra, const CString& separator, const CString& lineEnd,
+                      CString& text) { return GetAlarmActuatorStatusText(&extra, separator, lineEnd, text); };
     texts.measurements = GetAnalogActuatorStatusText;
     SetEmailOutputStatusTexts(std::move(texts));
 }
@@ -145,6 +171,11 @@ AnalogActuatorController& GetProgramAnalogActuatorController()
 SystemHealthMonitor& GetProgramSystemHealthMonitor()
 {
     return ProgramModules().GetSystemHealthMonitor();
+}
+
+AlarmActuatorController& GetProgramAlarmActuatorController()
+{
+    return ProgramModules().GetAlarmActuatorController();
 }
 
 } // namespace tessaro

@@ -38,6 +38,7 @@ public:
 
     AnalogActuatorController& GetAnalogActuatorController() { return m_analogActuators; }
     SystemHealthMonitor& GetSystemHealthMonitor() { return m_systemHealthMonitor; }
+    AlarmActuatorController& GetAlarmActuatorController() { return m_alarmActuators; }
 
 private:
     SystemHealthMonitor m_systemHealthMonitor;
@@ -55,5 +56,8 @@ void InstallDeviceAutomationModules();
 AnalogActuatorController& GetProgramAnalogActuatorController();
 // The system-health monitor of the program's modules (the "General" page starts it).
 SystemHealthMonitor& GetProgramSystemHealthMonitor();
+// The alarm-output controller of the program's modules (the "Alarms and Signals" page starts it,
+// the automation panel's pane 3 follows it).
+AlarmActuatorController& GetProgramAlarmActuatorController();
 
 } // namespace tessaro

@@ -61,6 +61,15 @@ bool CheckFunctionNameSyntax(const CString& name, CString& message)
     return true;
 }
 
+CString ActionFunctionDisplayName(const CString& name)
+{
+    if (IsSameActionFunction(name, ActionCondition::ConstTrueConditionName))
+        return "(always)";
+    if (IsSameActionFunction(name, ActionCondition::ConstFalseConditionName))
+        return "(never)";
+    return name;
+}
+
 CString ConditionTriggerName(const CString& name)
 {
     return CString("Condition ") + name;

@@ -65,6 +65,9 @@ bool IsConstCondition(const CString& name);
 // digits, blanks, "_", "-" and ".", neither beginning nor ending with a blank. False with the
 // reason in `message`.
 bool CheckFunctionNameSyntax(const CString& name, CString& message);
+// How a function is shown by name in lists: the constant conditions as "(always)" and "(never)",
+// every other name as it is.
+CString ActionFunctionDisplayName(const CString& name);
 // The display name of the trigger a condition gives: "Condition <name>".
 CString ConditionTriggerName(const CString& name);
 // The name put into a namespace: "<namespace>::<name>".

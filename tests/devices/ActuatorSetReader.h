@@ -2,9 +2,11 @@
 // Outside bytes through the reader of stored output-rule sets ("ActuatorsList"): the text form a
 // project keeps, read into a set that already holds a rule. What must hold: a broken input fails
 // with CException only and leaves a cleared set; an input that reads gives a set that writes and
-// reads back to the same text, with no output whose numbers are not finite. The fuzz target and the
+// reads back to the same text, with no output whose numbers are not finite and no alarm prolonged
+// beyond a day. The fuzz target and the
 // replay of its corpus share it.
 #include "devices/Actuator.h"
+#include "devices/AlarmActuator.h"
 #include "devices/AnalogActuator.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/ActionCondition.h"
@@ -32,6 +34,10 @@ inline QString ReadActuatorSet(const QByteArray& data)
         return QStringLiteral("not a CException: %1").arg(QString::fromUtf8(e.what()));
     }
     for (int i = 0; i < set.Count(); ++i) {
+        if (const auto* alarm = dynamic_cast<const AlarmActuator*>(set.Get(i));
+            alarm && !(alarm->GetProlongAlarmSeconds() >= 0 &&
+                       alarm->GetProlongAlarmSeconds() <= AlarmActuator::MaxProlongSeconds))
+            return QStringLiteral("an alarm prolong time out of range was read");
         const AnalogActuator* output = set.GetAnalog(i);
         if (!output)
             continue;
