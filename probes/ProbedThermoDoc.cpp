@@ -9,6 +9,7 @@
 #include "filters/CompositeCorrectParameterScope.h"
 #include "filters/FilterObjectRuns.h"
 #include "filters/PixelMask.h"
+#include "platform/norvaly/ThermoArrayStorageScope.h"
 #include "platform/zentaro/CachedThermoProbe.h"
 #include "platform/zentaro/ThermoProbeTypes.h"
 #include "probes/ProbedByThermoDocNameConverter.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <typeinfo>
 
 namespace tessaro {
 
@@ -100,7 +102,12 @@ CThermo& ProbedThermoDoc::PreparePicture()
     }
     if (!m_picture) {
         m_picture = m_image->Clone(false, false);
-        m_picture->AllocTemps(true, true);
+        {
+            // Storage only: no entry is read before ComputePicture has written it.
+            const ThermoArrayStorageScope storageOnly(true, ThermoArrayStorageScope::Entries::Unset);
+            m_picture->AllocTemps(true, true);
+        }
+        m_computed = QRegion();
         m_keptRect = QRect();
         m_pictureChanged = false;
         m_changedRect = QRect();
@@ -119,6 +126,46 @@ CThermo& ProbedThermoDoc::PreparePicture()
     m_pictureChanged = false;
     m_changedRect = QRect();
     return *m_picture;
+}
+
+void ProbedThermoDoc::ComputePicture(const QRect& rect)
+{
+    double* working = m_picture->GetWorkingArray();
+    if (!working)
+        return;
+    const QRegion missing = QRegion(rect.intersected(m_picture->GetImageRect())).subtracted(m_computed);
+    if (missing.isEmpty())
+        return;
+    // Both arrays get the image's values, as AllocTemps gives them.
+    for (const QRect& part : missing)
+        m_picture->CalculateInto(working, m_picture->GetWidth(), part, true, m_picture->GetResultArray());
+    m_computed += missing;
+}
+
+QRect ProbedThermoDoc::ReadReach(AnaObject& object, const CThermo& picture, bool runsFilters)
+{
+    const QRect whole = picture.GetImageRect();
+    // The kinds whose calculation reads exactly their own pixels (a spot its position, a line its
+    // pixel list, an area its row spans); a kind derived from them may read others.
+    const std::type_info& kind = typeid(object);
+    const bool ownPixels =
+        kind == typeid(AnaPointObj) || kind == typeid(AnaProfObj) || kind == typeid(AnaHistObj);
+    if (!ownPixels || object.TestAttribute(AnaFilterObject::AttributeValueDependentMask))
+        return whole;
+    int border = 0;
+    if (runsFilters) {
+        const AnaFilterList& own = *object.GetFilters();
+        const AnaFilterList& filters = m_data->GetFilters();
+        if (!own.KeepsToObjectReach() || !filters.KeepsToObjectReach())
+            return whole;
+        // A filter that keeps to the reach computes values within the object's pixels widened by
+        // the run's border, each from a neighbourhood no wider than its own border: it reads
+        // within twice the run's border around the object's pixels.
+        border = 2 * (filters.GetTotalBorder() + own.GetTotalBorder());
+    }
+    // The geometry the evaluation will take (it brings it up to date the same way).
+    object.UpdateGeometry(whole);
+    return ObjectReach(object, border, picture.GetWidth(), picture.GetHeight());
 }
 
 void ProbedThermoDoc::KeepPristineCopy(const QRect& region)
@@ -185,7 +232,9 @@ ThermoProbe* ProbedThermoDoc::GetObjectProbe(AnaObject* object)
     if (!probe)
         return nullptr;
     CThermo& picture = PreparePicture();
-    if (MayChangePicture(*object))
+    const bool runsFilters = MayChangePicture(*object);
+    ComputePicture(ReadReach(*object, picture, runsFilters));
+    if (runsFilters)
         KeepPristineCopy(ExpectedReach(*object, picture));
     ++m_evaluations;
     // Counted as changed all over until the evaluation says otherwise: one that throws may have
@@ -212,6 +261,7 @@ void ProbedThermoDoc::PrepareExtremaSpot(AnaObject* spot)
         const ExtremaState* state = m_data->GetExtrema();
         if (state && !state->IsEmpty()) {
             CThermo& picture = PreparePicture();
+            ComputePicture(picture.GetImageRect()); // the search reads every pixel
             // As the document searches: with its correction parameters, within its range of
             // interest. The parameters recompute the picture's arrays, so the next evaluation
             // starts from the pristine copy again.
