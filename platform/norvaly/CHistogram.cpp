@@ -18,6 +18,9 @@ bool Accepts(double value, const HistogramModifiers& modifiers)
     return !(modifiers.flags & 1) || value >= modifiers.lowerLimit;
 }
 
+// Areas with fewer pixels are binned on one thread.
+constexpr std::int64_t SerialBinningArea = 65536;
+
 int BinOf(double value, double min, double width, int binCount)
 {
     if (!(width > 0.0))
@@ -199,6 +202,17 @@ void CHistogram::Calculate(const double* values, int stride, const std::vector<P
 
     const double min = m_moments.min;
     const double width = m_moments.max - m_moments.min;
+    // The counts are whole numbers, so any split of the spans gives the same bins: a small area is
+    // counted on the calling thread, without a bin vector and a task per block of rows.
+    if (m_areaCount < SerialBinningArea) {
+        for (const PixelSpan& span : spans) {
+            const double* row = values + static_cast<std::ptrdiff_t>(span.y) * stride;
+            for (int x = span.x0; x < span.x1; ++x)
+                if (Accepts(row[x], modifiers))
+                    ++m_bins[static_cast<size_t>(BinOf(row[x], min, width, binCount))];
+        }
+        return;
+    }
     m_bins = ParallelReduceRows(
         0, spanCount, std::vector<std::int64_t>(static_cast<size_t>(binCount), 0),
         [&](int begin, int end, std::vector<std::int64_t>& bins) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 using namespace tessaro;
 using tessaro::test::TemperatureImage;
@@ -158,6 +159,26 @@ TEST(CHistogramTest, BinQueries)
     EXPECT_EQ(histogram.GetNotEmptyBinIndex(0, 1), 0);
     EXPECT_EQ(histogram.GetBinIndex(99.0), 9);
     EXPECT_EQ(histogram.GetBinIndex(-5.0), 0);
+}
+
+// Every accepted pixel lands once in the bin that GetBinIndex names, for an area counted on one
+// thread and for one large enough to be counted in blocks of rows.
+TEST(CHistogramTest, EachPixelIsCountedInTheBinOfItsValue)
+{
+    for (const QSize size : {QSize(97, 61), QSize(400, 300)}) {
+        CThermoPtr thermo = NoisyImageWithHoles(size.width(), size.height());
+        CHistogram histogram(128);
+        CalculateHistogram(histogram, *thermo, HistogramModifiers{});
+        std::vector<std::int64_t> expected(static_cast<size_t>(histogram.GetBinCount()), 0);
+        const double* values = thermo->GetResultArray();
+        for (qint64 i = 0; i < thermo->PixelCount(); ++i)
+            if (!IsNoValue(values[i]))
+                ++expected[static_cast<size_t>(histogram.GetBinIndex(values[i]))];
+        std::vector<std::int64_t> bins;
+        for (int bin = 0; bin < histogram.GetBinCount(); ++bin)
+            bins.push_back(histogram.GetBin(bin));
+        EXPECT_EQ(bins, expected) << size.width() << " x " << size.height();
+    }
 }
 
 TEST(ParallelRowsTest, ReductionsAreBitIdenticalAcrossRunsAndThreadCounts)
