@@ -181,6 +181,56 @@ TEST(CHistogramTest, EachPixelIsCountedInTheBinOfItsValue)
     }
 }
 
+// A small area, reduced on the calling thread, has bit for bit the moments of the block reduction
+// that a large one gets (each block's values added in order, the blocks merged in order): whole
+// rows, a single pixel, narrow and wide rectangles, a lower limit.
+TEST(CHistogramTest, SmallAreasHaveTheMomentsOfTheBlockReduction)
+{
+    CThermoPtr thermo = NoisyImageWithHoles(97, 61);
+    const double* values = thermo->GetResultArray();
+    struct Case
+    {
+        QRect rect;
+        double lowerLimit;
+    };
+    for (const Case& c : {Case{QRect(0, 0, 97, 61), std::numeric_limits<double>::lowest()},
+                          Case{QRect(3, 5, 1, 1), std::numeric_limits<double>::lowest()},
+                          Case{QRect(10, 2, 40, 7), std::numeric_limits<double>::lowest()},
+                          Case{QRect(0, 0, 97, 3), std::numeric_limits<double>::lowest()},
+                          Case{QRect(5, 4, 9, 50), 1000.0}}) {
+        std::vector<PixelSpan> spans;
+        for (int y = c.rect.top(); y <= c.rect.bottom(); ++y)
+            spans.push_back({y, c.rect.left(), c.rect.right() + 1});
+        const HistogramModifiers modifiers{1, c.lowerLimit};
+        CHistogram histogram(64);
+        histogram.Calculate(values, thermo->GetWidth(), spans, modifiers);
+        const CHistogram::Moments expected = ParallelReduceRows(
+            0, static_cast<int>(spans.size()), CHistogram::Moments{},
+            [&](int begin, int end, CHistogram::Moments& moments) {
+                for (int s = begin; s < end; ++s)
+                    for (int x = spans[size_t(s)].x0; x < spans[size_t(s)].x1; ++x) {
+                        const double v = values[spans[size_t(s)].y * thermo->GetWidth() + x];
+                        if (!IsNoValue(v) && v >= c.lowerLimit)
+                            moments.Add(v);
+                    }
+            },
+            [](CHistogram::Moments& into, const CHistogram::Moments& next) { into.Merge(next); });
+        SCOPED_TRACE(testing::Message() << c.rect.x() << "," << c.rect.y() << " " << c.rect.width() << " x "
+                                        << c.rect.height() << " above " << c.lowerLimit);
+        ASSERT_GT(expected.count, 0);
+        double min = 0.0;
+        double max = 0.0;
+        double average = 0.0;
+        histogram.GetMinMaxValueUnchecked(min, max, average);
+        EXPECT_EQ(histogram.GetPixelCount(), expected.count);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(min), std::bit_cast<std::uint64_t>(expected.min));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(max), std::bit_cast<std::uint64_t>(expected.max));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(average), std::bit_cast<std::uint64_t>(expected.mean));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(histogram.GetStdDev()),
+                  std::bit_cast<std::uint64_t>(std::sqrt(expected.m2 / static_cast<double>(expected.count))));
+    }
+}
+
 TEST(ParallelRowsTest, ReductionsAreBitIdenticalAcrossRunsAndThreadCounts)
 {
     CThermoPtr thermo = NoisyImageWithHoles(640, 480);
