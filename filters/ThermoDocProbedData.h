@@ -2,10 +2,10 @@
 // What the filters' outside access needs of the thermal probes (the named measurements over the
 // analysis objects of a document), which live in a higher subsystem: a probed view of a
 // document's data (ThermoDocProbedData), a probed image made from it (ProbedThermoImage, giving a
-// ThermoProbe per object) and the temperature buffers the probing works in
-// (ThermoDocProbeTempBuffer). The probe subsystem installs the function that makes probed images
-// (SetProbedThermoDocFactory); until one is installed CreateProbedThermoDoc answers null, so no
-// measurement can be read and the scripts that need one apply nothing.
+// ThermoProbe per object) and the holder a prober is made with (ThermoDocProbeTempBuffer). The
+// probe subsystem installs the function that makes probed images (SetProbedThermoDocFactory);
+// until one is installed CreateProbedThermoDoc answers null, so no measurement can be read and the
+// scripts that need one apply nothing.
 //
 // Threads: a probed view and its probed images are used by one thread at a time; the buffers'
 // reference counts are thread-safe.
@@ -32,13 +32,12 @@ struct CReferenceTemperature;
 struct FilterWorkspace;
 struct NorvalyAutomationState;
 
-// Two growable temperature arrays of probed documents, and a second holder made on demand for a
-// prober that must not disturb the first one's buffers.
+// What probed documents are made with, and a second holder made on demand for a prober inside a
+// probe (a filter reading a measurement while an object is evaluated). A probed document computes
+// its private picture from the image itself and keeps no values here.
 class ThermoDocProbeTempBuffer : public IRefCounterT<CRefCountMultiThreadModel>
 {
 public:
-    std::vector<double> temperatures;
-    std::vector<double> temperatures2;
     // The second holder, created on the first call.
     CRefcountPtr<ThermoDocProbeTempBuffer> GetSecond();
 

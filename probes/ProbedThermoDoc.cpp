@@ -9,6 +9,7 @@
 #include "filters/CompositeCorrectParameterScope.h"
 #include "filters/FilterObjectRuns.h"
 #include "filters/PixelMask.h"
+#include "platform/norvaly/ThermoArrayStorageScope.h"
 #include "platform/zentaro/CachedThermoProbe.h"
 #include "platform/zentaro/ThermoProbeTypes.h"
 #include "probes/ProbedByThermoDocNameConverter.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <typeinfo>
 
 namespace tessaro {
 
@@ -36,15 +38,6 @@ const bool factoryInstalled = [] {
     SetProbedThermoDocFactory(MakeProbedThermoDoc);
     return true;
 }();
-
-// Copies the rectangle's values between two arrays laid out as an image `width` pixels wide.
-void CopyRectRows(const double* from, double* to, std::size_t width, const QRect& rect)
-{
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        const std::size_t offset = std::size_t(y) * width + std::size_t(rect.left());
-        std::copy_n(from + offset, rect.width(), to + offset);
-    }
-}
 
 } // namespace
 
@@ -91,69 +84,65 @@ bool ProbedThermoDoc::PassesType(const AnaObject* object, int type) const
 
 CThermo& ProbedThermoDoc::PreparePicture()
 {
-    const QRect changed = m_picture ? m_changedRect.intersected(m_picture->GetImageRect()) : QRect();
-    if (m_picture && m_pictureChanged && !changed.isEmpty()) {
-        const std::size_t pixels = std::size_t(m_picture->PixelCount());
-        if (!m_keptRect.contains(changed) || m_buffer->temperatures.size() != pixels ||
-            m_buffer->temperatures2.size() != pixels)
-            m_picture = nullptr; // changed beyond the kept values: made again from the image
-    }
+    if (m_picture && m_pictureFailed)
+        m_picture = nullptr; // an evaluation stopped part way: made again from the image
     if (!m_picture) {
         m_picture = m_image->Clone(false, false);
-        m_picture->AllocTemps(true, true);
-        m_keptRect = QRect();
-        m_pictureChanged = false;
-        m_changedRect = QRect();
-        return *m_picture;
+        {
+            // Storage only: no entry is read before ComputePicture has written it.
+            const ThermoArrayStorageScope storageOnly(true, ThermoArrayStorageScope::Entries::Unset);
+            m_picture->AllocTemps(true, true);
+        }
+        m_computed = QRegion();
+    } else if (m_pictureChanged) {
+        // What the filters wrote is computed from the image again where a later step reads it.
+        m_computed -= m_changedRect;
     }
-    if (!m_pictureChanged)
-        return *m_picture;
-    // Only the rows of the changed rectangle: elsewhere the picture still holds the image's values.
-    const std::size_t width = std::size_t(m_picture->GetWidth());
-    const auto restore = [&](const std::vector<double>& kept, double* own) {
-        if (own && !changed.isEmpty())
-            CopyRectRows(kept.data(), own, width, changed);
-    };
-    restore(m_buffer->temperatures, m_picture->GetWorkingArray());
-    restore(m_buffer->temperatures2, m_picture->GetResultArray());
     m_pictureChanged = false;
+    m_pictureFailed = false;
     m_changedRect = QRect();
     return *m_picture;
 }
 
-void ProbedThermoDoc::KeepPristineCopy(const QRect& region)
+void ProbedThermoDoc::ComputePicture(const QRect& rect)
 {
-    if (m_pictureChanged || !m_picture)
+    double* working = m_picture->GetWorkingArray();
+    if (!working)
         return;
-    const QRect rect = region.intersected(m_picture->GetImageRect());
-    if (rect.isEmpty() || m_keptRect.contains(rect))
+    const QRegion missing = QRegion(rect.intersected(m_picture->GetImageRect())).subtracted(m_computed);
+    if (missing.isEmpty())
         return;
-    // The buffer is laid out as the picture; only the rectangle's values are written.
-    const std::size_t pixels = std::size_t(m_picture->PixelCount());
-    const std::size_t width = std::size_t(m_picture->GetWidth());
-    const auto keep = [&](const double* own, std::vector<double>& kept) {
-        if (!own)
-            return;
-        if (kept.size() != pixels)
-            kept.resize(pixels);
-        CopyRectRows(own, kept.data(), width, rect);
-    };
-    keep(m_picture->GetWorkingArray(), m_buffer->temperatures);
-    keep(m_picture->GetResultArray(), m_buffer->temperatures2);
-    m_keptRect = rect;
+    // Both arrays get the image's values, as AllocTemps gives a copy of the image without pixel
+    // information: computed from the image itself, whatever filters did to the picture's state.
+    for (const QRect& part : missing)
+        m_image->CalculateInto(working, m_picture->GetWidth(), part, false, m_picture->GetResultArray());
+    m_computed += missing;
 }
 
-QRect ProbedThermoDoc::ExpectedReach(AnaObject& object, const CThermo& picture)
+QRect ProbedThermoDoc::ReadReach(AnaObject& object, const CThermo& picture, bool runsFilters)
 {
     const QRect whole = picture.GetImageRect();
-    const AnaFilterList* own = object.GetFilters();
-    AnaFilterList& filters = m_data->GetFilters();
-    if (!own || !own->KeepsToObjectReach() || !filters.KeepsToObjectReach())
+    // The kinds whose calculation reads exactly their own pixels (a spot its position, a line its
+    // pixel list, an area its row spans); a kind derived from them may read others.
+    const std::type_info& kind = typeid(object);
+    const bool ownPixels =
+        kind == typeid(AnaPointObj) || kind == typeid(AnaProfObj) || kind == typeid(AnaHistObj);
+    if (!ownPixels || object.TestAttribute(AnaFilterObject::AttributeValueDependentMask))
         return whole;
+    int border = 0;
+    if (runsFilters) {
+        const AnaFilterList& own = *object.GetFilters();
+        const AnaFilterList& filters = m_data->GetFilters();
+        if (!own.KeepsToObjectReach() || !filters.KeepsToObjectReach())
+            return whole;
+        // A filter that keeps to the reach computes values within the object's pixels widened by
+        // the run's border, each from a neighbourhood no wider than its own border: it reads
+        // within twice the run's border around the object's pixels.
+        border = 2 * (filters.GetTotalBorder() + own.GetTotalBorder());
+    }
     // The geometry the evaluation will take (it brings it up to date the same way).
     object.UpdateGeometry(whole);
-    return ObjectReach(object, filters.GetTotalBorder() + own->GetTotalBorder(), picture.GetWidth(),
-                       picture.GetHeight());
+    return ObjectReach(object, border, picture.GetWidth(), picture.GetHeight());
 }
 
 bool ProbedThermoDoc::MayChangePicture(AnaObject& object)
@@ -185,16 +174,15 @@ ThermoProbe* ProbedThermoDoc::GetObjectProbe(AnaObject* object)
     if (!probe)
         return nullptr;
     CThermo& picture = PreparePicture();
-    if (MayChangePicture(*object))
-        KeepPristineCopy(ExpectedReach(*object, picture));
+    ComputePicture(ReadReach(*object, picture, MayChangePicture(*object)));
     ++m_evaluations;
-    // Counted as changed all over until the evaluation says otherwise: one that throws may have
-    // left filtered values anywhere.
-    m_pictureChanged = true;
-    m_changedRect = picture.GetImageRect();
+    // Counted as failed until the evaluation returns: one that throws may have left filtered
+    // values anywhere, and the picture's state as the failing filter left it.
+    m_pictureFailed = true;
     QRect written;
     m_pictureChanged = probe->Bind(object, m_data->GetFilters(), (m_flags & FlagOwnFiltersOnly) != 0,
                                    *m_access, picture, &written);
+    m_pictureFailed = false;
     m_changedRect = written;
     if (m_flags & FlagNoCache)
         return probe;
@@ -212,12 +200,12 @@ void ProbedThermoDoc::PrepareExtremaSpot(AnaObject* spot)
         const ExtremaState* state = m_data->GetExtrema();
         if (state && !state->IsEmpty()) {
             CThermo& picture = PreparePicture();
+            ComputePicture(picture.GetImageRect()); // the search reads every pixel
             // As the document searches: with its correction parameters, within its range of
             // interest. The parameters recompute the picture's arrays, so the next evaluation
-            // starts from the pristine copy again.
+            // has them computed from the image again.
             std::optional<CompositeCorrectParameterScope> correction;
             if (const CCorrectParameterSet* set = m_data->GetCorrectParameterSet()) {
-                KeepPristineCopy(picture.GetImageRect());
                 m_pictureChanged = true;
                 m_changedRect = picture.GetImageRect();
                 correction.emplace(picture, *set);

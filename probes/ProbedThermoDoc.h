@@ -5,15 +5,18 @@
 // probes.
 //
 // Measuring never changes what other readers of the image see: objects are evaluated on a private
-// picture of the image (its own value arrays over the image's pixels). Before the first step that
-// may change the picture (an evaluation with filters to run, a search under correction
-// parameters) its values where the step may write are kept in the temperature buffer (the
-// object's reach when every filter keeps to it, else the whole picture), and an evaluation after
-// one that ran filters starts from that pristine copy again: the rectangle the filters may have
-// written is copied back, or the picture is made again when that rectangle goes beyond the kept
-// one (an evaluation that failed part way); steps that only read share the picture as it is. So
-// two probed documents may measure one image at once, and an evaluation that throws leaves the
-// image as it was.
+// picture of the image (its own value arrays over the image's pixels), whose values are computed
+// from the image where a step reads them: a spot, line or area reads its own pixels, and the
+// filters of its evaluation (when every one keeps to the object's reach) at most twice the run's
+// border around them, so only those bounds are computed (a live frame measured for its conditions
+// computes its objects' neighbourhoods, not the whole frame); a step that may read anywhere (other
+// filters, value-dependent masks, the hot/cold-spot search, other object kinds) has the whole
+// picture computed first. Where an evaluation's filters wrote (the rectangle it reports, the
+// whole picture for a search under correction parameters) the picture's values count as not
+// computed, so a later step reads them computed from the image again; after an evaluation that
+// failed part way the picture is made again. So two probed documents may measure one image at
+// once, an object's filters never reach the objects measured after it, and an evaluation that
+// throws leaves the image as it was.
 //
 // Flags: bit 0: the filters' outside access refuses probe-value requests (a filter evaluated
 // inside a probe cannot start another probe read); bit 1: objects are evaluated through their own
@@ -30,6 +33,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 
 #include <memory>
 #include <vector>
@@ -82,14 +86,14 @@ private:
     // Whether an object counts among the probes of a type.
     bool PassesType(const AnaObject* object, int type) const;
     // The private picture, set back to the image's values when something may have changed them.
+    // A new picture has its arrays' storage only: ComputePicture fills them where they are read.
     CThermo& PreparePicture();
-    // Keeps the picture's values over `region` in the buffer (laid out as the picture) before a
-    // step that may change them there; nothing when the picture is changed already or the region
-    // is kept.
-    void KeepPristineCopy(const QRect& region);
-    // Where an evaluation of the object may write the picture: its reach when every filter of its
-    // list and the image's keeps to it, else the whole picture.
-    QRect ExpectedReach(AnaObject& object, const CThermo& picture);
+    // Computes the picture's values over `rect` where they are not computed yet.
+    void ComputePicture(const QRect& rect);
+    // Where evaluating the object reads the picture: for a spot, a line or an area without a
+    // value-dependent mask whose filters all keep to its reach, its pixels' bounds (widened by
+    // twice the run's border when filters run); else the whole picture.
+    QRect ReadReach(AnaObject& object, const CThermo& picture, bool runsFilters);
     // Whether evaluating the object may run filters on the picture.
     bool MayChangePicture(AnaObject& object);
     void PrepareExtremaSpot(AnaObject* spot);
@@ -116,13 +120,14 @@ private:
     };
     std::vector<CacheEntry> m_cache;
     CThermoPtr m_picture; // private: its own arrays over the image's pixels
-    // Whether the picture's arrays may differ from the image's values (filters ran on them, or an
-    // evaluation or search stopped part way) and where (the whole picture unless every filter that
-    // ran kept to its object's reach), and where the buffer holds a copy of those values. A change
-    // beyond the kept rectangle makes the picture again from the image.
+    // Where the picture's arrays hold the image's values; elsewhere their entries are unset.
+    QRegion m_computed;
+    // Whether an evaluation's filters changed the picture's arrays since it was prepared, and
+    // where (the whole picture unless every filter that ran kept to its object's reach); whether
+    // an evaluation stopped part way.
     bool m_pictureChanged = false;
+    bool m_pictureFailed = false;
     QRect m_changedRect;
-    QRect m_keptRect;
     int m_evaluations = 0;
 };
 

@@ -18,6 +18,9 @@ bool Accepts(double value, const HistogramModifiers& modifiers)
     return !(modifiers.flags & 1) || value >= modifiers.lowerLimit;
 }
 
+// Areas with fewer pixels are reduced and binned on the calling thread.
+constexpr std::int64_t SerialBinningArea = 65536;
+
 int BinOf(double value, double min, double width, int binCount)
 {
     if (!(width > 0.0))
@@ -25,6 +28,9 @@ int BinOf(double value, double min, double width, int binCount)
     const double position = (value - min) / width * binCount;
     return std::clamp(static_cast<int>(position), 0, binCount - 1);
 }
+
+// Blocks of spans whose additions run side by side in SideBySideMoments.
+constexpr int SideBySideBlocks = 4;
 
 } // namespace
 
@@ -54,6 +60,57 @@ void CHistogram::Moments::Merge(const Moments& other)
     min = std::min(min, other.min);
     max = std::max(max, other.max);
 }
+
+namespace {
+
+CHistogram::Moments SideBySideMoments(const double* values, int stride, const std::vector<PixelSpan>& spans,
+                                      const HistogramModifiers& modifiers)
+{
+    // The blocks of ParallelReduceRows over the spans, each reduced by Moments::Add in pixel
+    // order and merged in block order: the result is the parallel reduction's, bit for bit. A
+    // block's additions wait one on the other (each divides by the count so far); those of a few
+    // blocks interleaved overlap.
+    const int spanCount = static_cast<int>(spans.size());
+    const int blockRows = ReductionBlockRows(spanCount);
+    const int blockCount = (spanCount + blockRows - 1) / blockRows;
+    thread_local std::vector<double> accepted;
+    thread_local std::vector<std::size_t> starts;
+    thread_local std::vector<CHistogram::Moments> partials;
+    accepted.clear();
+    starts.assign(1, 0);
+    for (int block = 0; block < blockCount; ++block) {
+        const int end = std::min(spanCount, (block + 1) * blockRows);
+        for (int s = block * blockRows; s < end; ++s) {
+            const PixelSpan& span = spans[static_cast<size_t>(s)];
+            const double* row = values + static_cast<std::ptrdiff_t>(span.y) * stride;
+            for (int x = span.x0; x < span.x1; ++x)
+                if (Accepts(row[x], modifiers))
+                    accepted.push_back(row[x]);
+        }
+        starts.push_back(accepted.size());
+    }
+    partials.assign(static_cast<size_t>(blockCount), CHistogram::Moments());
+    for (int first = 0; first < blockCount; first += SideBySideBlocks) {
+        const int lanes = std::min(SideBySideBlocks, blockCount - first);
+        std::size_t longest = 0;
+        for (int lane = 0; lane < lanes; ++lane)
+            longest = std::max(longest, starts[static_cast<size_t>(first + lane + 1)] -
+                                            starts[static_cast<size_t>(first + lane)]);
+        for (std::size_t i = 0; i < longest; ++i)
+            for (int lane = 0; lane < lanes; ++lane) {
+                const std::size_t block = static_cast<size_t>(first + lane);
+                const std::size_t at = starts[block] + i;
+                if (at < starts[block + 1])
+                    partials[block].Add(accepted[at]);
+            }
+    }
+    CHistogram::Moments result = partials.front();
+    for (size_t block = 1; block < partials.size(); ++block)
+        result.Merge(partials[block]);
+    return result;
+}
+
+} // namespace
 
 CHistogram::CHistogram(int binCount)
 {
@@ -169,6 +226,28 @@ void CHistogram::Calculate(const double* values, int stride, const std::vector<P
     if (!values || spans.empty())
         return;
     const int spanCount = static_cast<int>(spans.size());
+
+    std::int64_t area = 0;
+    for (const PixelSpan& span : spans)
+        area += span.x1 - span.x0;
+    if (area < SerialBinningArea) {
+        // A small area on the calling thread, with the moments the blocks below give.
+        m_moments = SideBySideMoments(values, stride, spans, modifiers);
+        m_count = m_moments.count;
+        m_areaCount = area;
+        if (m_count == 0)
+            return;
+        const double min = m_moments.min;
+        const double width = m_moments.max - m_moments.min;
+        // The counts are whole numbers, so any split of the spans gives the same bins.
+        for (const PixelSpan& span : spans) {
+            const double* row = values + static_cast<std::ptrdiff_t>(span.y) * stride;
+            for (int x = span.x0; x < span.x1; ++x)
+                if (Accepts(row[x], modifiers))
+                    ++m_bins[static_cast<size_t>(BinOf(row[x], min, width, binCount))];
+        }
+        return;
+    }
 
     struct First
     {

@@ -276,6 +276,10 @@ TEST(ObjectReach, AFilterThatWritesOutsideItsObjectMakesTheWholePictureCountAsWr
     for (const int flags : {0, ProbedThermoDoc::FlagNoCache}) {
         CRefcountPtr<ProbedThermoImage> probed =
             CreateProbedThermoDoc(failingData.Get(), &image, nullptr, flags);
+        // Measured before as well: the picture made again after the failure has none of the
+        // values computed for them then.
+        for (const AnaObject* object : {static_cast<AnaObject*>(area), static_cast<AnaObject*>(spot)})
+            ASSERT_NE(probed->FindProbe(nameOf(object)), nullptr);
         EXPECT_THROW(probed->FindProbe(nameOf(spilling)), CException) << "flags " << flags;
         const ThermoProbe* areaProbe = probed->FindProbe(nameOf(area));
         ASSERT_NE(areaProbe, nullptr);

@@ -5,13 +5,18 @@
 #include "corrections/ThermoDocProbedDataCopy.h"
 #include "corrections/ThermoDocProbedDataRef.h"
 #include "document/ThermoDocCorrection.h"
+#include "filters/AnaFilterList.h"
+#include "filters/ThermoDocProbedData.h"
 #include "platform/norvaly/CCorrectParameterSet.h"
+#include "platform/norvaly/WholeFrameComputations.h"
 #include "platform/zentaro/ThermoProbeNameConverter.h"
 #include "platform/zentaro/ThermoProbeTypes.h"
 #include "tests/probes/ProbeFixtureDocument.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -427,6 +432,113 @@ TEST(ProbedThermoDoc, FilteredAndPlainObjectsInAnyOrderMeasureAsIfMeasuredAlone)
                     EXPECT_EQ(ProbeValues(*probe), alone[key])
                         << trail << "corrected " << corrected << " flags " << flags;
                 }
+            }
+        }
+    }
+}
+
+// Live frames of changing content and size, measured as automation measures them: a copy of the
+// document's objects (some with neighbourhood filters of their own), a new probed document per
+// frame, one buffer for all frames. Only the objects' neighbourhoods are computed (no whole-frame
+// computation), and every object answers bit for bit what its evaluation gives on a fully
+// computed copy of that frame, measured alone or between the others and the hot/cold-spot search
+// (which computes the whole picture). Once with the image's emissivity filter (it computes each
+// object's pixels itself) and once without image filters, so that the objects read the picture's
+// values: one left over from an earlier frame, or from a part never computed, differs.
+TEST(ProbedThermoDoc, FramesOfChangingContentAndSizeMeasureAsFullyComputedFrames)
+{
+    ProbeFixtureDocument fixture;
+    ASSERT_TRUE(fixture.shown);
+    fixture.AddObjects();
+    fixture.Add(
+        std::make_unique<AnaHistObj>(fixture.owner, -1, AnaHistObj::KindEllipse, QRect(30, 20, 20, 14)));
+    // Partly beyond the smallest frame, and wholly beyond it.
+    fixture.Add(std::make_unique<AnaHistObj>(fixture.owner, -1, AnaHistObj::KindRect, QRect(30, 22, 30, 20)),
+                FilterCommand::AverageRate3);
+    fixture.Add(std::make_unique<AnaPointObj>(fixture.owner, -1, QPoint(50, 40)));
+    for (const bool imageFilters : {true, false}) {
+        SCOPED_TRACE(imageFilters ? "the image's emissivity filter" : "no image filters");
+        CRefcountPtr<ThermoDocProbedDataCopy> copy(new ThermoDocProbedDataCopy(&fixture.document));
+        ASSERT_GT(copy->GetFilters().GetCount(), 0);
+        if (!imageFilters)
+            copy->GetFilters().RemoveAll();
+        const auto nameOf = [](const AnaObject* object) {
+            return CString(IsSpotObject(object)   ? "point "
+                           : IsAreaObject(object) ? "area "
+                                                  : "line ") +
+                   object->GetLabelText(false);
+        };
+        std::vector<AnaObject*> placed;
+        std::vector<AnaObject*> sought; // the hot and cold spot
+        for (AnaObject* object : copy->GetAnalysisObjects())
+            (object->GetIndex() < AnaHotSpotIndexBase ? placed : sought).push_back(object);
+        ASSERT_EQ(placed.size(), 9u);
+        ASSERT_EQ(sought.size(), 2u);
+
+        struct Frame
+        {
+            int width;
+            int height;
+            double wave;
+        };
+        const Frame frames[] = {{64, 48, 3.0}, {64, 48, -5.0}, {80, 60, 1.5}, {40, 30, 4.0}, {64, 48, 3.0}};
+        CRefcountPtr<ThermoDocProbeTempBuffer> buffer(new ThermoDocProbeTempBuffer);
+        for (const Frame& f : frames) {
+            SCOPED_TRACE(testing::Message() << f.width << " x " << f.height << " wave " << f.wave);
+            CThermoPtr frame = test::RawImageOfTemperatures(f.width, f.height, [&](int x, int y) {
+                return 25.0 + 0.2 * x - 0.1 * y + f.wave * std::sin(0.6 * x + f.wave) * std::cos(0.4 * y);
+            });
+            frame->UpdateContentFlags();
+
+            std::vector<std::vector<double>> alone;
+            const std::uint64_t before = WholeFrameComputations::Get();
+            {
+                CRefcountPtr<ProbedThermoImage> probed =
+                    CreateProbedThermoDoc(copy.Get(), frame.Get(), buffer.Get(), 0);
+                for (const AnaObject* object : placed) {
+                    const ThermoProbe* probe = probed->FindProbe(nameOf(object));
+                    ASSERT_NE(probe, nullptr) << nameOf(object).GetString();
+                    alone.push_back(ProbeValues(*probe));
+                }
+            }
+            EXPECT_EQ(WholeFrameComputations::Get(), before);
+
+            // Half the objects, the hot and cold spot, the other half.
+            std::vector<std::vector<double>> between(placed.size());
+            {
+                CRefcountPtr<ProbedThermoImage> probed =
+                    CreateProbedThermoDoc(copy.Get(), frame.Get(), buffer.Get(), 0);
+                const auto measure = [&](std::size_t from, std::size_t to) {
+                    for (std::size_t i = from; i < to; ++i) {
+                        const ThermoProbe* probe = probed->FindProbe(nameOf(placed[i]));
+                        ASSERT_NE(probe, nullptr) << nameOf(placed[i]).GetString();
+                        between[i] = ProbeValues(*probe);
+                    }
+                };
+                measure(0, placed.size() / 2);
+                for (const AnaObject* object : sought)
+                    ASSERT_NE(probed->FindProbe(nameOf(object)), nullptr) << nameOf(object).GetString();
+                measure(placed.size() / 2, placed.size());
+            }
+
+            // Each object's evaluation on a fully computed copy of the frame of its own.
+            CRefcountPtr<ThermoDocProbeTempBuffer> fullBuffer(new ThermoDocProbeTempBuffer);
+            FilterOutsideAccessProbedData access(copy.Get(), frame.Get(), fullBuffer.Get(), false);
+            for (std::size_t i = 0; i < placed.size(); ++i) {
+                AnaObject& object = *placed[i];
+                CThermoPtr full = frame->Clone(false, false);
+                ASSERT_TRUE(full->AllocTemps(true, true));
+                EvaluateObjectThroughFiltersInPlace(*object.GetFilters(), object, copy->GetFilters(), false,
+                                                    *full, access, nullptr);
+                std::vector<double> expected;
+                if (IsSpotObject(&object))
+                    expected.push_back(OwnResult(object, ThermoProbeMeasurementValue));
+                else
+                    for (const int code :
+                         {ThermoProbeMeasurementMin, ThermoProbeMeasurementMax, ThermoProbeMeasurementAvg})
+                        expected.push_back(OwnResult(object, code));
+                EXPECT_EQ(alone[i], expected) << nameOf(&object).GetString();
+                EXPECT_EQ(between[i], expected) << nameOf(&object).GetString();
             }
         }
     }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 using namespace tessaro;
 using tessaro::test::TemperatureImage;
@@ -178,6 +179,76 @@ TEST(CHistogramTest, BinQueries)
     EXPECT_EQ(histogram.GetNotEmptyBinIndex(0, 1), 0);
     EXPECT_EQ(histogram.GetBinIndex(99.0), 9);
     EXPECT_EQ(histogram.GetBinIndex(-5.0), 0);
+}
+
+// Every accepted pixel lands once in the bin that GetBinIndex names, for an area counted on one
+// thread and for one large enough to be counted in blocks of rows.
+TEST(CHistogramTest, EachPixelIsCountedInTheBinOfItsValue)
+{
+    for (const QSize size : {QSize(97, 61), QSize(400, 300)}) {
+        CThermoPtr thermo = NoisyImageWithHoles(size.width(), size.height());
+        CHistogram histogram(128);
+        CalculateHistogram(histogram, *thermo, HistogramModifiers{});
+        std::vector<std::int64_t> expected(static_cast<size_t>(histogram.GetBinCount()), 0);
+        const double* values = thermo->GetResultArray();
+        for (qint64 i = 0; i < thermo->PixelCount(); ++i)
+            if (!IsNoValue(values[i]))
+                ++expected[static_cast<size_t>(histogram.GetBinIndex(values[i]))];
+        std::vector<std::int64_t> bins;
+        for (int bin = 0; bin < histogram.GetBinCount(); ++bin)
+            bins.push_back(histogram.GetBin(bin));
+        EXPECT_EQ(bins, expected) << size.width() << " x " << size.height();
+    }
+}
+
+// A small area, reduced on the calling thread, has bit for bit the moments of the block reduction
+// that a large one gets (each block's values added in order, the blocks merged in order): whole
+// rows, a single pixel, narrow and wide rectangles, a lower limit.
+TEST(CHistogramTest, SmallAreasHaveTheMomentsOfTheBlockReduction)
+{
+    CThermoPtr thermo = NoisyImageWithHoles(97, 61);
+    const double* values = thermo->GetResultArray();
+    struct Case
+    {
+        QRect rect;
+        double lowerLimit;
+    };
+    for (const Case& c : {Case{QRect(0, 0, 97, 61), std::numeric_limits<double>::lowest()},
+                          Case{QRect(3, 5, 1, 1), std::numeric_limits<double>::lowest()},
+                          Case{QRect(10, 2, 40, 7), std::numeric_limits<double>::lowest()},
+                          Case{QRect(0, 0, 97, 3), std::numeric_limits<double>::lowest()},
+                          Case{QRect(5, 4, 9, 50), 1000.0}}) {
+        std::vector<PixelSpan> spans;
+        for (int y = c.rect.top(); y <= c.rect.bottom(); ++y)
+            spans.push_back({y, c.rect.left(), c.rect.right() + 1});
+        const HistogramModifiers modifiers{1, c.lowerLimit};
+        CHistogram histogram(64);
+        histogram.Calculate(values, thermo->GetWidth(), spans, modifiers);
+        const CHistogram::Moments expected = ParallelReduceRows(
+            0, static_cast<int>(spans.size()), CHistogram::Moments{},
+            [&](int begin, int end, CHistogram::Moments& moments) {
+                for (int s = begin; s < end; ++s)
+                    for (int x = spans[size_t(s)].x0; x < spans[size_t(s)].x1; ++x) {
+                        const double v = values[spans[size_t(s)].y * thermo->GetWidth() + x];
+                        if (!IsNoValue(v) && v >= c.lowerLimit)
+                            moments.Add(v);
+                    }
+            },
+            [](CHistogram::Moments& into, const CHistogram::Moments& next) { into.Merge(next); });
+        SCOPED_TRACE(testing::Message() << c.rect.x() << "," << c.rect.y() << " " << c.rect.width() << " x "
+                                        << c.rect.height() << " above " << c.lowerLimit);
+        ASSERT_GT(expected.count, 0);
+        double min = 0.0;
+        double max = 0.0;
+        double average = 0.0;
+        histogram.GetMinMaxValueUnchecked(min, max, average);
+        EXPECT_EQ(histogram.GetPixelCount(), expected.count);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(min), std::bit_cast<std::uint64_t>(expected.min));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(max), std::bit_cast<std::uint64_t>(expected.max));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(average), std::bit_cast<std::uint64_t>(expected.mean));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(histogram.GetStdDev()),
+                  std::bit_cast<std::uint64_t>(std::sqrt(expected.m2 / static_cast<double>(expected.count))));
+    }
 }
 
 TEST(ParallelRowsTest, ReductionsAreBitIdenticalAcrossRunsAndThreadCounts)
