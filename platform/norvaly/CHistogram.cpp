@@ -230,49 +230,26 @@ void CHistogram::Calculate(const double* values, int stride, const std::vector<P
     std::int64_t area = 0;
     for (const PixelSpan& span : spans)
         area += span.x1 - span.x0;
-    if (area < SerialBinningArea) {
-        // A small area on the calling thread, with the moments the blocks below give.
+    m_areaCount = area;
+    // A small area is reduced on the calling thread, with the moments the blocks give.
+    const bool serial = area < SerialBinningArea;
+    if (serial) {
         m_moments = SideBySideMoments(values, stride, spans, modifiers);
-        m_count = m_moments.count;
-        m_areaCount = area;
-        if (m_count == 0)
-            return;
-        const double min = m_moments.min;
-        const double width = m_moments.max - m_moments.min;
-        // The counts are whole numbers, so any split of the spans gives the same bins.
-        for (const PixelSpan& span : spans) {
-            const double* row = values + static_cast<std::ptrdiff_t>(span.y) * stride;
-            for (int x = span.x0; x < span.x1; ++x)
-                if (Accepts(row[x], modifiers))
-                    ++m_bins[static_cast<size_t>(BinOf(row[x], min, width, binCount))];
-        }
-        return;
+    } else {
+        m_moments = ParallelReduceRows(
+            0, spanCount, Moments{},
+            [&](int begin, int end, Moments& acc) {
+                for (int s = begin; s < end; ++s) {
+                    const PixelSpan& span = spans[static_cast<size_t>(s)];
+                    const double* row = values + static_cast<std::ptrdiff_t>(span.y) * stride;
+                    for (int x = span.x0; x < span.x1; ++x)
+                        if (Accepts(row[x], modifiers))
+                            acc.Add(row[x]);
+                }
+            },
+            [](Moments& into, const Moments& next) { into.Merge(next); });
     }
-
-    struct First
-    {
-        Moments moments;
-        std::int64_t area = 0;
-    };
-    const First first = ParallelReduceRows(
-        0, spanCount, First{},
-        [&](int begin, int end, First& acc) {
-            for (int s = begin; s < end; ++s) {
-                const PixelSpan& span = spans[static_cast<size_t>(s)];
-                const double* row = values + static_cast<std::ptrdiff_t>(span.y) * stride;
-                acc.area += span.x1 - span.x0;
-                for (int x = span.x0; x < span.x1; ++x)
-                    if (Accepts(row[x], modifiers))
-                        acc.moments.Add(row[x]);
-            }
-        },
-        [](First& into, const First& next) {
-            into.moments.Merge(next.moments);
-            into.area += next.area;
-        });
-    m_moments = first.moments;
-    m_count = first.moments.count;
-    m_areaCount = first.area;
+    m_count = m_moments.count;
     if (m_count == 0)
         return;
 
@@ -287,11 +264,9 @@ void CHistogram::Calculate(const double* values, int stride, const std::vector<P
                     ++bins[static_cast<size_t>(BinOf(row[x], min, width, binCount))];
         }
     };
-    // Counts add up the same in any order: an area of a few rows' worth of pixels is counted in
-    // one sweep, without a partial histogram per block of rows.
-    constexpr std::int64_t kSweptArea = 65536;
-    if (m_areaCount < kSweptArea) {
-        m_bins.assign(static_cast<size_t>(binCount), 0);
+    // Counts add up the same in any order: a small area is counted in one sweep, without a
+    // partial histogram per block of rows.
+    if (serial) {
         countRows(0, spanCount, m_bins);
         return;
     }

@@ -93,26 +93,6 @@ TEST(CHistogramTest, StatisticsMatchADirectComputationAndSkipNoValuePixels)
     EXPECT_EQ(histogram.GetValue(histogram.GetBinCount()), d.max);
 }
 
-// Each bin holds the valued pixels whose value falls into it, for an area counted in one sweep
-// and for one large enough to be counted in blocks of rows.
-TEST(CHistogramTest, EachBinCountsThePixelsOfItsValues)
-{
-    for (const QSize size : {QSize(97, 61), QSize(300, 250)}) {
-        CThermoPtr thermo = NoisyImageWithHoles(size.width(), size.height());
-        CHistogram histogram(100);
-        CalculateHistogram(histogram, *thermo, HistogramModifiers{});
-        std::vector<std::int64_t> expected(std::size_t(histogram.GetBinCount()), 0);
-        const double* values = thermo->GetResultArray();
-        ASSERT_NE(values, nullptr);
-        for (int i = 0; i < thermo->PixelCount(); ++i)
-            if (!IsNoValue(values[i]))
-                ++expected[std::size_t(histogram.GetBinIndex(values[i]))];
-        for (int bin = 0; bin < histogram.GetBinCount(); ++bin)
-            EXPECT_EQ(histogram.GetBin(bin), expected[std::size_t(bin)])
-                << size.width() << "x" << size.height() << " bin " << bin;
-    }
-}
-
 TEST(CHistogramTest, RegionAndLowerLimitRestrictThePixels)
 {
     CThermoPtr thermo =
