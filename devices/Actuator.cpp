@@ -30,6 +30,13 @@ bool Actuator::UsesActionFunction(const CString&) const
 
 void Actuator::RenameActionFunction(const CString&, const CString&) {}
 
+CString Actuator::ReadBoundedText(IIStream& in, const char* what)
+{
+    CString text = in.ReadStr();
+    in.Check(text.GetLength() <= MaxTextLength, what);
+    return text;
+}
+
 bool Actuator::LoadBaseField(const CString& key, IIStream& in)
 {
     if (key == OutputPortKey)

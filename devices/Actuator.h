@@ -97,8 +97,14 @@ public:
     void SetPanelIndex(int index) { m_panelIndex = index; }
 
 protected:
+    // The longest text a stored block of a kind may carry in one field.
+    static constexpr int MaxTextLength = 1024;
+
     // Reads one base field when `key` is one; false for another key (nothing read).
     bool LoadBaseField(const CString& key, IIStream& in);
+    // Reads a text field of a kind's block; a text longer than MaxTextLength fails the load
+    // with `what`.
+    static CString ReadBoundedText(IIStream& in, const char* what);
 
 private:
     CString m_outputPort;

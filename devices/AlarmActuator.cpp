@@ -35,13 +35,6 @@ constexpr int WriteErrorLogId = 64;
 [[maybe_unused]] const bool registered =
     ActuatorKinds().Add(AlarmActuator::TypeName, [] { return ActuatorPtr(new AlarmActuator); });
 
-CString ReadText(IIStream& in, const char* what)
-{
-    CString text = in.ReadStr();
-    in.Check(text.GetLength() <= AlarmActuator::MaxTextLength, what);
-    return text;
-}
-
 // A name of its own: not empty and not the condition itself.
 bool HasOwnName(const CString& name, const CString& condition)
 {
@@ -180,9 +173,9 @@ void AlarmActuator::Load(IIStream& in)
     CString key;
     while (in.ReadKey(key)) {
         if (key == ConditionKey) {
-            m_condition = ReadText(in, "alarm condition name too long");
+            m_condition = ReadBoundedText(in, "alarm condition name too long");
         } else if (key == NameKey) {
-            m_name = ReadText(in, "alarm name too long");
+            m_name = ReadBoundedText(in, "alarm name too long");
         } else if (key == AlarmValueKey) {
             m_alarmValue = in.ReadBool();
         } else if (key == UndefinedValueKey) {
@@ -193,17 +186,17 @@ void AlarmActuator::Load(IIStream& in)
                          m_prolongSeconds <= MaxProlongSeconds,
                      "prolong time out of range");
         } else if (key == ObjectIdKey) {
-            ParseAnaObjectId(ReadText(in, "alarm object id too long"), m_objectKind, m_objectIndex);
+            ParseAnaObjectId(ReadBoundedText(in, "alarm object id too long"), m_objectKind, m_objectIndex);
         } else if (key == ObjectNameKey) {
-            m_objectName = ReadText(in, "alarm object name too long");
+            m_objectName = ReadBoundedText(in, "alarm object name too long");
         } else if (key == TypeKey) {
-            m_type = ParseAlarmActuatorType(ReadText(in, "alarm type too long"));
+            m_type = ParseAlarmActuatorType(ReadBoundedText(in, "alarm type too long"));
         } else if (key == IgnoreUpdateConditionKey) {
             m_ignoreUpdateCondition = in.ReadBool();
         } else if (key == OutputPortKey) {
-            SetOutputPort(ReadText(in, "output port name too long"));
+            SetOutputPort(ReadBoundedText(in, "output port name too long"));
         } else if (key == UpdateConditionKey) {
-            SetUpdateCondition(ReadText(in, "update condition name too long"));
+            SetUpdateCondition(ReadBoundedText(in, "update condition name too long"));
         } else if (!LoadBaseField(key, in)) {
             in.SkipValue();
         }

@@ -44,8 +44,6 @@ class AlarmActuator final : public Actuator, public AlarmStateActuator
 {
 public:
     static constexpr const char* TypeName = "Actuator";
-    // The longest name, condition, object name and port a stored block may carry.
-    static constexpr int MaxTextLength = 1024;
     // The longest prolong time (a day), as the property dialog limits it.
     static constexpr double MaxProlongSeconds = 86400;
 

@@ -38,13 +38,6 @@ constexpr int WriteErrorLogId = 64;
 [[maybe_unused]] const bool registered =
     ActuatorKinds().Add(AnalogActuator::TypeName, [] { return ActuatorPtr(new AnalogActuator); });
 
-CString ReadText(IIStream& in, const char* what)
-{
-    CString text = in.ReadStr();
-    in.Check(text.GetLength() <= AnalogActuator::MaxTextLength, what);
-    return text;
-}
-
 double ReadFinite(IIStream& in, const char* what)
 {
     const double value = in.ReadDbl();
@@ -146,11 +139,11 @@ void AnalogActuator::Load(IIStream& in)
     CString key;
     while (in.ReadKey(key)) {
         if (key == NameKey) {
-            m_name = ReadText(in, "measurement output name too long");
+            m_name = ReadBoundedText(in, "measurement output name too long");
         } else if (key == MeasurementKey) {
-            m_measurement = ReadText(in, "measurement source too long");
+            m_measurement = ReadBoundedText(in, "measurement source too long");
         } else if (key == MeasurementUnitKey) {
-            const CString text = ReadText(in, "measurement unit too long");
+            const CString text = ReadBoundedText(in, "measurement unit too long");
             in.Check(FromString(text, m_measurementUnit), "unknown measurement unit");
         } else if (key == MeasurementTimeKey) {
             m_measurementTime = ReadFinite(in, "measurement time is not a number");
@@ -162,9 +155,9 @@ void AnalogActuator::Load(IIStream& in)
         } else if (key == DefaultValueKey) {
             m_defaultValue = ReadFinite(in, "default value is not a number");
         } else if (key == OutputPortKey) {
-            SetOutputPort(ReadText(in, "output port name too long"));
+            SetOutputPort(ReadBoundedText(in, "output port name too long"));
         } else if (key == UpdateConditionKey) {
-            SetUpdateCondition(ReadText(in, "update condition name too long"));
+            SetUpdateCondition(ReadBoundedText(in, "update condition name too long"));
         } else if (!LoadBaseField(key, in)) {
             in.SkipValue();
         }

@@ -44,8 +44,6 @@ public:
     static constexpr const char* TypeName = "AnalogActuator";
     // Ranges whose ends are this close count as empty.
     static constexpr double RangeEpsilon = 1e-5;
-    // The longest name, measurement source and unit text a stored block may carry.
-    static constexpr int MaxTextLength = 1024;
 
     AnalogActuator() = default;
     AnalogActuator(const AnalogActuator& other) = default;

@@ -51,10 +51,7 @@ bool GetAnalogActuatorStatusText(const NorvalyAutomationExtra& record, const CSt
 
 AnalogActuatorListControlDataSource::AnalogActuatorListControlDataSource()
     : AppMessageSubscriber(AppMessageList::Normal)
-{
-    // The bus delivers only to enabled subscribers: the rows follow the frames while it lives.
-    SetEnabled(1);
-}
+{}
 
 AnalogActuatorListControlDataSource::~AnalogActuatorListControlDataSource()
 {

@@ -21,7 +21,6 @@
 #include "devices/AlarmActuatorStatusDialog.h"
 #include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "document/ThermoDocZoom.h"
-#include "platform/dravune/SettingsProfileFile.h"
 #include "platform/dravune/SettingsProfileSection.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/ostrel/CEntryGrid.h"
@@ -29,6 +28,7 @@
 #include "platform/zentaro/ActionConditionSet.h"
 #include "tests/screenshot/ScreenshotHome.h"
 #include "tests/screenshot/ScreenshotImageWindow.h"
+#include "tests/screenshot/ScreenshotProjectMode.h"
 #include "tests/screenshot/ScreenshotSave.h"
 
 #include <QApplication>
@@ -79,16 +79,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     WinAppRegistry::SetProfilePath(home.filePath("profile.ini"));
 
-    CRefcountPtr<SettingsProfile> project(
-        new SettingsProfileFile(QStringLiteral("project.pproj"), QByteArray(ProjectText)));
-    ProcessControlMode::Environment env;
-    env.sharedSection = [&](const CString& name) {
-        return CRefcountPtr<SettingsProfile>(new SettingsProfileSection(project, name));
-    };
-    env.createDAQPool = CreateDAQDevicePool;
-    env.tickMs = [] { return std::int64_t(0); };
-    env.pumpMessages = [](int) {};
-    ProcessControlMode mode(env);
+    const CRefcountPtr<SettingsProfile> project = screenshot::ProjectFromText(ProjectText);
+    ProcessControlMode mode(screenshot::ProjectModeEnvironment(project));
     AlarmActuatorController::Services services;
     services.mode = [&mode]() -> ProcessControlMode& { return mode; };
     services.liveDocument = [] { return nullptr; };

@@ -13,13 +13,13 @@
 #include "devices/AnalogActuatorProps.h"
 #include "devices/AnalogActuatorSetupDialog.h"
 #include "devices/AnalogActuatorStatusDialog.h"
-#include "platform/dravune/SettingsProfileFile.h"
 #include "platform/dravune/SettingsProfileSection.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/ostrel/CEntryGrid.h"
 #include "platform/zentaro/ActionMeasurement.h"
 #include "tests/screenshot/ScreenshotHome.h"
+#include "tests/screenshot/ScreenshotProjectMode.h"
 #include "tests/screenshot/ScreenshotSave.h"
 
 #include <QApplication>
@@ -78,16 +78,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     WinAppRegistry::SetProfilePath(home.filePath("profile.ini"));
 
-    CRefcountPtr<SettingsProfile> project(
-        new SettingsProfileFile(QStringLiteral("project.pproj"), QByteArray(ProjectText)));
-    ProcessControlMode::Environment env;
-    env.sharedSection = [&](const CString& name) {
-        return CRefcountPtr<SettingsProfile>(new SettingsProfileSection(project, name));
-    };
-    env.createDAQPool = CreateDAQDevicePool;
-    env.tickMs = [] { return std::int64_t(0); };
-    env.pumpMessages = [](int) {};
-    ProcessControlMode mode(env);
+    const CRefcountPtr<SettingsProfile> project = screenshot::ProjectFromText(ProjectText);
+    ProcessControlMode mode(screenshot::ProjectModeEnvironment(project));
     AnalogActuatorController::Services services;
     services.mode = [&mode]() -> ProcessControlMode& { return mode; };
     services.liveDocument = [] { return nullptr; };
