@@ -9,6 +9,11 @@
 //              it reports the process's resident peak per pixel (the growth over the resident size
 //              before the open, and the whole program's peak), the pictures shown and the
 //              whole-frame value computations the open made.
+//   process  - the same open in a fresh process of its own (this benchmark started again with
+//              "--open-document <file>"), set up as the program sets itself up: its resident peak
+//              over its whole life is the program's peak as a whole, free of what the other
+//              benchmarks of this run left in the heap. It reports that peak per pixel and its
+//              growth over the resident size just before the open.
 // Heap bytes are counted by wrapping the C allocator of this program (every operator new, Qt and
 // libtiff allocation goes through it), so the figures do not depend on what the system reclaims.
 #include "app/AppMessageSubscriber.h"
@@ -16,6 +21,7 @@
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocService.h"
 #include "document/ThermoDocTemplate.h"
+#include "platform/dravune/MemoryTuning.h"
 #include "platform/framework/MdiChildFrameBase.h"
 #include "platform/framework/MdiFrame.h"
 #include "platform/framework/View.h"
@@ -27,12 +33,15 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <malloc.h>
 #include <memory>
 #include <utility>
@@ -246,23 +255,51 @@ public:
     int pictures = 0;
 };
 
-void BM_OpenDocument(benchmark::State& state, const char* kind)
+// The Qt application (offscreen) and the image library with the window makers of the image
+// template, set up before anything that needs them.
+struct OpeningRoadSetUp
 {
-    static int argc = 1;
-    static char name[] = "bench_image_open";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication application(argc, argv);
+    OpeningRoadSetUp()
+    {
+        static int argc = 1;
+        static char name[] = "bench_image_open";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            static QApplication application(argc, argv);
+        }
+        if (!CNorvaly::IsInitialized())
+            CNorvaly::Initialize();
+        ThermoDocTemplate::SetWindowFactories([] { return std::make_unique<MdiChildFrameBase>(); },
+                                              [] { return std::make_unique<View>(); });
     }
-    if (!CNorvaly::IsInitialized())
-        CNorvaly::Initialize();
-    ThermoDocTemplate::SetWindowFactories([] { return std::make_unique<MdiChildFrameBase>(); },
-                                          [] { return std::make_unique<View>(); });
+    ~OpeningRoadSetUp() { ThermoDocTemplate::SetWindowFactories(nullptr, nullptr); }
+    OpeningRoadSetUp(const OpeningRoadSetUp&) = delete;
+    OpeningRoadSetUp& operator=(const OpeningRoadSetUp&) = delete;
+};
+
+// The program's opening road without its windows on screen: a main frame and the image template
+// with the document service that opens images into it.
+struct OpeningRoad
+{
+    OpeningRoad() { docTemplate.SetMdiFrame(&mainFrame); }
+
+    bool Open(const CString& path)
+    {
+        return service.LoadImages({CPreloadImage::CreateSingleImage(path)}) ==
+               ImageDocumentService::LoadResult::Loaded;
+    }
+
+    OpeningRoadSetUp setUp; // first: made before and gone after the windows and the template
     MdiFrame mainFrame;
     ThermoDocTemplate docTemplate;
-    docTemplate.SetMdiFrame(&mainFrame);
-    ThermoDocService service(&docTemplate);
+    ThermoDocService service{&docTemplate};
+};
+
+void BM_OpenDocument(benchmark::State& state, const char* kind)
+{
+    OpeningRoad road;
+    ThermoDocService& service = road.service;
     const CString path(TestFile(kind));
     HeapWatch heap;
     long long peak = 0;
@@ -277,8 +314,7 @@ void BM_OpenDocument(benchmark::State& state, const char* kind)
         heap.Reset();
         PictureCounter counter;
         const std::uint64_t before = WholeFrameComputations::Get();
-        if (service.LoadImages({CPreloadImage::CreateSingleImage(path)}) !=
-            ImageDocumentService::LoadResult::Loaded) {
+        if (!road.Open(path)) {
             state.SkipWithError("the image did not open");
             break;
         }
@@ -299,7 +335,47 @@ void BM_OpenDocument(benchmark::State& state, const char* kind)
     state.counters["rss_peak_B_per_px"] = double(residentPeak) / pixels;
     state.counters["pictures"] = pictures;
     state.counters["frame_computations"] = double(computations);
-    ThermoDocTemplate::SetWindowFactories(nullptr, nullptr);
+}
+
+constexpr char OpenDocumentArgument[] = "--open-document";
+
+// The child's side: sets itself up as the program does (the allocator first, as the program's
+// main does), opens the file and prints its resident size just before the open and its peak over
+// its whole life, in bytes: "<before> <peak>". Exit code 0 when the image opened.
+int OpenDocumentInThisProcess(const char* file)
+{
+    TuneAllocatorForLargeImages();
+    OpeningRoad road;
+    const long long before = ResidentBytes("VmRSS:");
+    if (!road.Open(CString(file)))
+        return 1;
+    std::printf("%lld %lld\n", before, ResidentBytes("VmHWM:"));
+    std::fflush(stdout);
+    road.service.CloseDocument();
+    return 0;
+}
+
+void BM_OpenDocumentInOwnProcess(benchmark::State& state, const char* kind)
+{
+    const QString path = TestFile(kind);
+    long long before = 0;
+    long long peak = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QStringLiteral("/proc/self/exe"), {QString::fromLatin1(OpenDocumentArgument), path});
+        if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit ||
+            child.exitCode() != 0) {
+            state.SkipWithError("the image did not open in the child process");
+            break;
+        }
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        before = figures.value(0).toLongLong();
+        peak = figures.value(1).toLongLong();
+    }
+    const double pixels = double(Side) * Side;
+    state.counters["rss_peak_B_per_px"] = double(peak) / pixels;
+    state.counters["rss_peak_growth_B_per_px"] = double(peak - before) / pixels;
+    state.counters["rss_before_MB"] = double(before) / (1024.0 * 1024.0);
 }
 
 BENCHMARK_CAPTURE(BM_Load, irt, "irt")->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -307,5 +383,21 @@ BENCHMARK_CAPTURE(BM_Load, tiff, "tif")->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK_CAPTURE(BM_OpenForDisplay, irt, "irt")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_OpenForDisplay, tiff, "tif")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_OpenDocument, tiff, "tif")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_OpenDocumentInOwnProcess, tiff, "tif")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], OpenDocumentArgument) == 0)
+        return OpenDocumentInThisProcess(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

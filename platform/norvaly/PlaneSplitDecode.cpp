@@ -2,8 +2,9 @@
 
 #include <cstddef>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#include <immintrin.h>
+#define CALVETRO_PLANE_SPLIT_AVX2 1
 #endif
 
 namespace tessaro {
@@ -16,10 +17,20 @@ std::uint16_t Unfold(std::uint8_t low, std::uint8_t high)
     return std::uint16_t((folded >> 1) ^ std::uint16_t(-(folded & 1)));
 }
 
+// The rest of a row from pixel `x` on, pixel by pixel, continuing the running sum `running`.
+void DecodeRowTail(const std::uint8_t* low, const std::uint8_t* high, const std::uint16_t* up,
+                   std::uint16_t* out, int x, int width, std::uint16_t running)
+{
+    for (; x < width; ++x) {
+        running = std::uint16_t(running + Unfold(low[x], high[x]));
+        out[x] = std::uint16_t(running + (up ? up[x] : 0));
+    }
+}
+
 #if defined(__SSE2__)
 // One row: out[x] = up[x] + (residual[0] + ... + residual[x]), all modulo 2^16 (up null: 0).
-void DecodeRow(const std::uint8_t* low, const std::uint8_t* high, const std::uint16_t* up, std::uint16_t* out,
-               int width)
+void DecodeRowSse2(const std::uint8_t* low, const std::uint8_t* high, const std::uint16_t* up,
+                   std::uint16_t* out, int width)
 {
     const __m128i one = _mm_set1_epi16(1);
     const __m128i zero = _mm_setzero_si128();
@@ -34,20 +45,74 @@ void DecodeRow(const std::uint8_t* low, const std::uint8_t* high, const std::uin
         sum = _mm_add_epi16(sum, _mm_slli_si128(sum, 2));
         sum = _mm_add_epi16(sum, _mm_slli_si128(sum, 4));
         sum = _mm_add_epi16(sum, _mm_slli_si128(sum, 8));
-        sum = _mm_add_epi16(sum, carry);
+        // The step's own total in every lane: the running sum's chain is one addition a step.
         const __m128i last = _mm_shufflehi_epi16(sum, 0xFF);
-        carry = _mm_unpackhi_epi64(last, last);
+        const __m128i total = _mm_unpackhi_epi64(last, last);
+        sum = _mm_add_epi16(sum, carry);
+        carry = _mm_add_epi16(carry, total);
         if (up)
             sum = _mm_add_epi16(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + x)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), sum);
     }
-    auto running = std::uint16_t(_mm_cvtsi128_si32(carry));
-    for (; x < width; ++x) {
-        running = std::uint16_t(running + Unfold(low[x], high[x]));
-        out[x] = std::uint16_t(running + (up ? up[x] : 0));
-    }
+    DecodeRowTail(low, high, up, out, x, width, std::uint16_t(_mm_cvtsi128_si32(carry)));
 }
 #endif
+
+#if defined(CALVETRO_PLANE_SPLIT_AVX2)
+// The same sixteen pixels a step. The prefix sum runs within each 128-bit half first, then the
+// low half's total is added to the high half.
+__attribute__((target("avx2"))) void DecodeRowAvx2(const std::uint8_t* low, const std::uint8_t* high,
+                                                   const std::uint16_t* up, std::uint16_t* out, int width)
+{
+    const __m256i one = _mm256_set1_epi16(1);
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i carry = zero; // the running sum, in every lane
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m128i lowBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(low + x));
+        const __m128i highBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(high + x));
+        const __m256i folded =
+            _mm256_set_m128i(_mm_unpackhi_epi8(lowBytes, highBytes), _mm_unpacklo_epi8(lowBytes, highBytes));
+        __m256i sum = _mm256_xor_si256(_mm256_srli_epi16(folded, 1),
+                                       _mm256_sub_epi16(zero, _mm256_and_si256(folded, one)));
+        sum = _mm256_add_epi16(sum, _mm256_slli_si256(sum, 2));
+        sum = _mm256_add_epi16(sum, _mm256_slli_si256(sum, 4));
+        sum = _mm256_add_epi16(sum, _mm256_slli_si256(sum, 8));
+        // Each half's last lane in all of its lanes; the low half's goes onto the high half.
+        const __m256i lastOfHalf = _mm256_shufflehi_epi16(sum, 0xFF);
+        const __m256i halfTotals = _mm256_unpackhi_epi64(lastOfHalf, lastOfHalf);
+        sum = _mm256_add_epi16(sum, _mm256_permute2x128_si256(halfTotals, halfTotals, 0x08));
+        // The step's own total (the last lane) in every lane: the running sum's chain is one
+        // addition a step.
+        const __m256i last = _mm256_shufflehi_epi16(sum, 0xFF);
+        const __m256i total = _mm256_permute4x64_epi64(_mm256_unpackhi_epi64(last, last), 0xFF);
+        sum = _mm256_add_epi16(sum, carry);
+        carry = _mm256_add_epi16(carry, total);
+        if (up)
+            sum = _mm256_add_epi16(sum, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(up + x)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), sum);
+    }
+    DecodeRowTail(low, high, up, out, x, width, std::uint16_t(_mm256_extract_epi16(carry, 0)));
+}
+
+bool RunsAvx2()
+{
+    static const bool runs = __builtin_cpu_supports("avx2");
+    return runs;
+}
+#endif
+
+using RowDecoder = void (*)(const std::uint8_t*, const std::uint8_t*, const std::uint16_t*, std::uint16_t*,
+                            int);
+
+void DecodeRows(RowDecoder decodeRow, const std::uint8_t* low, const std::uint8_t* high, std::uint16_t* raw,
+                int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        const std::size_t base = std::size_t(y) * width;
+        decodeRow(low + base, high + base, y ? raw + base - width : nullptr, raw + base, width);
+    }
+}
 
 } // namespace
 
@@ -70,17 +135,58 @@ void PlaneSplitDecodeScalar(const std::uint8_t* low, const std::uint8_t* high, s
     }
 }
 
+bool PlaneSplitDecoderRuns(PlaneSplitDecoder decoder)
+{
+    switch (decoder) {
+    case PlaneSplitDecoder::Scalar:
+        return true;
+    case PlaneSplitDecoder::Sse2:
+#if defined(__SSE2__)
+        return true;
+#else
+        return false;
+#endif
+    case PlaneSplitDecoder::Avx2:
+#if defined(CALVETRO_PLANE_SPLIT_AVX2)
+        return RunsAvx2();
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+void PlaneSplitDecodeWith(PlaneSplitDecoder decoder, const std::uint8_t* low, const std::uint8_t* high,
+                          std::uint16_t* raw, int width, int height)
+{
+    switch (decoder) {
+#if defined(CALVETRO_PLANE_SPLIT_AVX2)
+    case PlaneSplitDecoder::Avx2:
+        if (RunsAvx2()) {
+            DecodeRows(DecodeRowAvx2, low, high, raw, width, height);
+            return;
+        }
+        break;
+#endif
+#if defined(__SSE2__)
+    case PlaneSplitDecoder::Sse2:
+        DecodeRows(DecodeRowSse2, low, high, raw, width, height);
+        return;
+#endif
+    default:
+        break;
+    }
+    PlaneSplitDecodeScalar(low, high, raw, width, height);
+}
+
 void PlaneSplitDecode(const std::uint8_t* low, const std::uint8_t* high, std::uint16_t* raw, int width,
                       int height)
 {
-#if defined(__SSE2__)
-    for (int y = 0; y < height; ++y) {
-        const std::size_t base = std::size_t(y) * width;
-        DecodeRow(low + base, high + base, y ? raw + base - width : nullptr, raw + base, width);
-    }
-#else
-    PlaneSplitDecodeScalar(low, high, raw, width, height);
-#endif
+    const PlaneSplitDecoder widest = PlaneSplitDecoderRuns(PlaneSplitDecoder::Avx2) ? PlaneSplitDecoder::Avx2
+                                     : PlaneSplitDecoderRuns(PlaneSplitDecoder::Sse2)
+                                         ? PlaneSplitDecoder::Sse2
+                                         : PlaneSplitDecoder::Scalar;
+    PlaneSplitDecodeWith(widest, low, high, raw, width, height);
 }
 
 } // namespace tessaro

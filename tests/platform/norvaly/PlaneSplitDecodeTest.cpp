@@ -1,5 +1,6 @@
-// The plane-split decode: the vector form gives the scalar form's counts bit for bit, for row
-// widths around its eight-pixel steps and for residuals of every size (carries wrap around).
+// The plane-split decode: every vector form the processor runs gives the scalar form's counts bit
+// for bit, for row widths around their eight- and sixteen-pixel steps and for residuals of every
+// size (carries wrap around).
 #include "platform/norvaly/PlaneSplitDecode.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 TEST(PlaneSplitDecode, TheVectorFormEqualsThePixelByPixelForm)
 {
     std::mt19937 random(59);
-    for (const int width : {1, 2, 7, 8, 9, 15, 16, 17, 33, 640, 641}) {
+    for (const int width : {1, 2, 7, 8, 9, 15, 16, 17, 23, 24, 31, 32, 33, 640, 641}) {
         for (const int height : {1, 2, 5}) {
             // Small residuals as a thermogram has them, and any bytes at all.
             for (const bool small : {true, false}) {
@@ -27,10 +28,17 @@ TEST(PlaneSplitDecode, TheVectorFormEqualsThePixelByPixelForm)
                     high[i] = std::uint8_t(small ? 0 : random());
                 }
                 std::vector<std::uint16_t> expected(count, 0xDEAD);
-                std::vector<std::uint16_t> decoded(count, 0xBEEF);
                 PlaneSplitDecodeScalar(low.data(), high.data(), expected.data(), width, height);
+                std::vector<std::uint16_t> decoded(count, 0xBEEF);
                 PlaneSplitDecode(low.data(), high.data(), decoded.data(), width, height);
-                ASSERT_EQ(decoded, expected);
+                ASSERT_EQ(decoded, expected) << "the widest form";
+                for (const auto decoder : {PlaneSplitDecoder::Sse2, PlaneSplitDecoder::Avx2}) {
+                    if (!PlaneSplitDecoderRuns(decoder))
+                        continue;
+                    std::vector<std::uint16_t> byForm(count, 0xBEEF);
+                    PlaneSplitDecodeWith(decoder, low.data(), high.data(), byForm.data(), width, height);
+                    ASSERT_EQ(byForm, expected) << "form " << int(decoder);
+                }
             }
         }
     }
