@@ -2,6 +2,10 @@
 
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+// The AVX2 form is compiled beside the baseline one and chosen at run time.
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
 #include <immintrin.h>
 #define CALVETRO_PLANE_SPLIT_AVX2 1
