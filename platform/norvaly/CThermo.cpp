@@ -2,6 +2,7 @@
 
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CVisualImage.h"
+#include "platform/norvaly/DisplayKernels.h"
 #include "platform/norvaly/ThermoArrayStorageScope.h"
 #include "platform/norvaly/ThermoPixelInfo.h"
 #include "platform/norvaly/ThermoPixelList.h"
@@ -18,10 +19,6 @@
 #include <memory>
 #include <mutex>
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tessaro {
 
@@ -104,68 +101,6 @@ private:
     std::mutex m_mutex;                           // guards m_entries
     std::vector<std::pair<Key, Table>> m_entries; // most recently used first
 };
-
-// Minimum and maximum of the values that count for a range: finite and not the no-value marker;
-// false when none counts. Equal values keep the first one met, as a plain scan from the start
-// does. The SSE2 loop keeps a bound per lane, a value that does not count entering as the neutral
-// bound (+inf for the minimum, -inf for the maximum); of equal values only the sign of a zero can
-// depend on the lane, so a zero bound is then taken from the first zero of the array. The marker
-// is compared as a double: with denormals kept (the program never flushes them) only its own bit
-// pattern equals it.
-bool FiniteMinMax(const double* values, std::size_t count, double& min, double& max)
-{
-    constexpr double infinity = std::numeric_limits<double>::infinity();
-    double lo = infinity;
-    double hi = -infinity;
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128d positive = _mm_set1_pd(infinity);
-    const __m128d negative = _mm_set1_pd(-infinity);
-    const __m128d marker = _mm_set1_pd(NoValue);
-    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
-    // Two pairs of lanes, so that consecutive minimum and maximum steps do not wait on each other.
-    __m128d lanesLo[2] = {positive, positive};
-    __m128d lanesHi[2] = {negative, negative};
-    for (; i + 4 <= count; i += 4) {
-        for (int pair = 0; pair < 2; ++pair) {
-            const __m128d v = _mm_loadu_pd(values + i + 2 * pair);
-            // Finite (false for NaN as well) and not the marker.
-            const __m128d counts =
-                _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(v, magnitude), positive), _mm_cmpneq_pd(v, marker));
-            const __m128d forLo = _mm_or_pd(_mm_and_pd(counts, v), _mm_andnot_pd(counts, positive));
-            const __m128d forHi = _mm_or_pd(_mm_and_pd(counts, v), _mm_andnot_pd(counts, negative));
-            lanesLo[pair] = _mm_min_pd(forLo, lanesLo[pair]); // forLo < lo ? forLo : lo
-            lanesHi[pair] = _mm_max_pd(forHi, lanesHi[pair]); // forHi > hi ? forHi : hi
-        }
-    }
-    alignas(16) double lanes[4];
-    _mm_store_pd(lanes, lanesLo[0]);
-    _mm_store_pd(lanes + 2, lanesLo[1]);
-    lo = std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
-    _mm_store_pd(lanes, lanesHi[0]);
-    _mm_store_pd(lanes + 2, lanesHi[1]);
-    hi = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
-#endif
-    for (; i < count; ++i) {
-        const double value = values[i];
-        if (IsNoValue(value) || !std::isfinite(value))
-            continue;
-        lo = std::min(lo, value);
-        hi = std::max(hi, value);
-    }
-    if (lo > hi)
-        return false;
-    if (lo == 0.0 || hi == 0.0) {
-        const double* zero = std::find(values, values + count, 0.0);
-        if (lo == 0.0)
-            lo = *zero;
-        if (hi == 0.0)
-            hi = *zero;
-    }
-    min = lo;
-    max = hi;
-    return true;
-}
 
 } // namespace
 
