@@ -322,6 +322,60 @@ TEST(ThermoDocTest, ALiveFrameComputesItsTemperaturesOnce)
     }
 }
 
+// Live frames whose pictures get their arrays as storage first (the filter run writes them) hold,
+// frame after frame, the values a fresh computation of each frame gives: nothing of an earlier
+// frame of another content or size, and no entry left unwritten.
+TEST(ThermoDocTest, LiveFramesHoldTheValuesOfAFreshComputation)
+{
+    const auto frameOf = [](int width, int height, const test::PixelValues& celsius) {
+        return test::InMemoryFrame("live", test::RawImageOfTemperatures(width, height, celsius));
+    };
+    const test::PixelValues hotSpot = test::WithHotSpot(test::Constant(21.0), 5, 4, 80.0, 2);
+    const test::PixelValues gradient = test::HorizontalGradient(-10.0, 140.0, 16);
+    ThermoDoc document;
+    ASSERT_TRUE(document.GetImageSequence().AppendImages(
+        {frameOf(16, 12, test::Constant(20.0)), frameOf(16, 12, hotSpot), frameOf(16, 12, gradient)},
+        WorkflowKindSequence));
+    ASSERT_TRUE(document.SelectFrame(0));
+
+    struct Case
+    {
+        int index; // the sequence frame selected live; -1: `outside` shown outside the sequence
+        int full;  // 1: measured; 0: only shown
+        CPreloadImagePtr outside;
+    };
+    const Case cases[] = {
+        {1, 1, {}},
+        {2, 1, {}},
+        {-1, 1, frameOf(24, 9, test::HorizontalGradient(300.0, -20.0, 24))},
+        {-1, 1, frameOf(16, 12, test::Constant(35.0))},
+        {1, 0, {}},
+        {-1, 0, frameOf(7, 5, test::WithHotSpot(test::Constant(0.0), 3, 2, 500.0))},
+        {2, 1, {}},
+        {-1, 1, frameOf(16, 12, hotSpot)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "frame " << c.index << " full " << c.full);
+        ASSERT_TRUE(c.outside ? document.ShowLiveImage(c.outside, c.full)
+                              : document.SelectFrameLive(c.index, c.full));
+        const CPreloadImagePtr shown =
+            c.outside ? c.outside : CPreloadImagePtr(document.GetImageSequence().GetImage(c.index));
+        // The frame's values under its own correction, which all these frames share with the
+        // document's: computed from nothing but the frame.
+        const CThermoPtr fresh = shown->GetThermo()->Clone(false, false);
+        ASSERT_TRUE(fresh->AllocTemps(true, true));
+        const CThermo* thermo = document.GetThermo();
+        ASSERT_EQ(thermo->GetWidth(), fresh->GetWidth());
+        ASSERT_EQ(thermo->GetHeight(), fresh->GetHeight());
+        ASSERT_TRUE(thermo->HasWorkingArray() && thermo->HasResultArray());
+        const auto pixels = std::size_t(fresh->PixelCount());
+        for (std::size_t i = 0; i < pixels; ++i) {
+            ASSERT_EQ(thermo->GetWorkingArray()[i], fresh->GetWorkingArray()[i]) << "pixel " << i;
+            ASSERT_EQ(thermo->GetResultArray()[i], fresh->GetResultArray()[i]) << "pixel " << i;
+        }
+    }
+}
+
 // A live or played frame shown between recomputes still shows the image filters: a filtered image
 // never alternates with raw frames. Its measurements wait for the next recompute.
 TEST(ThermoDocTest, AFrameShownBetweenRecomputesShowsTheImageFilters)
