@@ -102,6 +102,61 @@ private:
     std::vector<std::pair<Key, Table>> m_entries; // most recently used first
 };
 
+// The arrays of whole frames that thermograms of the thread gave up (freed, or destroyed with
+// them), kept for the next thermogram of the same size: a live picture per frame would otherwise
+// get fresh memory for both its arrays every frame, and at megapixel sizes the first touch of
+// fresh pages costs more than the frame's computation. At most two arrays, of the sizes freed
+// last; small ones are not kept. A taken array holds an earlier image's entries, which its new
+// owner overwrites as it would a fresh array's unset ones.
+class SpareArrays
+{
+public:
+    using Array = std::vector<double, DefaultInitAllocator<double>>;
+
+    void Give(Array& array)
+    {
+        if (array.size() < MinEntries)
+            return;
+        Array* slot = &m_slots[0];
+        if (!m_slots[0].empty() && (m_slots[1].empty() || m_slots[0].size() == array.size()))
+            slot = &m_slots[1];
+        slot->swap(array);
+        array = Array();
+    }
+
+    // Gives `array` (empty) the storage of a kept array of `count` entries, when one is kept.
+    void Take(Array& array, std::size_t count)
+    {
+        for (Array& slot : m_slots)
+            if (slot.size() == count) {
+                array.swap(slot);
+                return;
+            }
+    }
+
+    ~SpareArrays() { s_gone = true; }
+
+    // Null once the thread's spares are gone (thermograms destroyed later in the thread's exit,
+    // or at the program's exit, free their arrays).
+    static SpareArrays* OfThread();
+
+private:
+    static constexpr std::size_t MinEntries = 65536;
+    Array m_slots[2];
+    // Trivially destructible, so still readable while the thread exits.
+    static thread_local bool s_gone;
+};
+
+thread_local bool SpareArrays::s_gone = false;
+
+SpareArrays* SpareArrays::OfThread()
+{
+    if (s_gone)
+        return nullptr;
+    thread_local SpareArrays spares;
+    return &spares;
+}
+
 } // namespace
 
 CThermoPtr CThermo::Create()
@@ -125,7 +180,13 @@ CThermoPtr CThermo::CreateUnset(int width, int height, int imageType)
     return image;
 }
 
-CThermo::~CThermo() = default;
+CThermo::~CThermo()
+{
+    if (SpareArrays* spares = SpareArrays::OfThread()) {
+        spares->Give(m_working);
+        spares->Give(m_result);
+    }
+}
 
 CString CThermo::SizeOverLimitsText(qint64 width, qint64 height)
 {
@@ -565,7 +626,11 @@ bool CThermo::GetRange(int type, double& min, double& max, bool temperatures) co
 
 void CThermo::FillArray(TemperatureArray& array) const
 {
-    // The allocator leaves new entries unset.
+    // The allocator leaves new entries unset; an array taken from the spares holds an earlier
+    // image's entries. Either way every entry is written before it is read.
+    SpareArrays* spares = array.empty() ? SpareArrays::OfThread() : nullptr;
+    if (spares)
+        spares->Take(array, static_cast<std::size_t>(PixelCount()));
     array.resize(static_cast<std::size_t>(PixelCount()));
     if (ThermoArrayStorageScope::LeavesEntriesUnset())
         return;
@@ -584,16 +649,23 @@ bool CThermo::AllocTemps(bool working, bool result)
         FillArray(m_working);
     if (result && m_result.empty()) {
         // Storage only: the result array gets its own (no copy of the working array's entries).
-        if (!m_working.empty() && !ThermoArrayStorageScope::IsActive())
+        if (!m_working.empty() && !ThermoArrayStorageScope::IsActive()) {
+            if (SpareArrays* spares = SpareArrays::OfThread())
+                spares->Take(m_result, m_working.size());
             m_result = m_working;
-        else
+        } else {
             FillArray(m_result);
+        }
     }
     return true;
 }
 
 void CThermo::FreeTemps()
 {
+    if (SpareArrays* spares = SpareArrays::OfThread()) {
+        spares->Give(m_working);
+        spares->Give(m_result);
+    }
     m_working = {};
     m_result = {};
 }
