@@ -388,8 +388,9 @@ CRefcountPtr<ThermoPicture> ThermoDoc::CreatePicture(CPreloadImage* image, const
         return nullptr;
     CRefcountPtr<ThermoPicture> picture;
     {
-        // The picture's arrays are computed once, below, with the parameters set here.
-        const ThermoArrayStorageScope storageOnly;
+        // The picture's arrays get their storage only: making the picture and setting its
+        // parameters would fill them once for each step. They are written once, below.
+        const ThermoArrayStorageScope storageOnly(true, ThermoArrayStorageScope::Entries::Unset);
         picture = ThermoPicture::CreateFromPreloadImage(context, image);
         if (!picture)
             return nullptr;
@@ -398,6 +399,8 @@ CRefcountPtr<ThermoPicture> ThermoDoc::CreatePicture(CPreloadImage* image, const
         FramePictureSnapshot::PreparePicture(*picture, m_superFrameMask,
                                              emissivity ? emissivity->GetCorrectParameterSet() : nullptr);
     }
+    // Computed with the parameters set above; or, within the caller's storage scope (its filter
+    // run computes every pixel next), filled as that scope asks.
     picture->GetThermo()->Recalculate();
     return picture;
 }

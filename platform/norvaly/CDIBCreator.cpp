@@ -1,6 +1,7 @@
 #include "platform/norvaly/CDIBCreator.h"
 
 #include "platform/norvaly/CThermo.h"
+#include "platform/norvaly/DisplayKernels.h"
 #include "platform/norvaly/NoValue.h"
 #include "platform/norvaly/NorvalyPalette.h"
 #include "platform/norvaly/PalScale.h"
@@ -28,29 +29,6 @@ struct IndexMapping
     }
 };
 
-// The indices of `count` values, without a branch per pixel so that the loop vectorises. The
-// bounds are locals: the byte stores may alias anything, and a bound read through a pointer would
-// have to be loaded again after every store.
-// Truncating the position clamped to [0, LevelCount - 1] gives the same index as flooring it and
-// clamping afterwards: the two differ only below 0, where both give 0. A NaN position (a NaN
-// value, or 0 x an infinite factor) gives 0 as well.
-// The marker is compared as a double, which vector units do in one instruction (a 64-bit integer
-// compare they may lack): with denormals kept, as the program always keeps them, only the
-// marker's own bit pattern equals it.
-void MapValues(const double* values, uchar* indices, int count, double min, double factor)
-{
-    constexpr double top = NorvalyPalette::LevelCount - 1;
-    for (int i = 0; i < count; ++i) {
-        const double value = values[i];
-        double position = (value - min) * factor;
-        position = position > 0.0 ? position : 0.0;
-        position = position < top ? position : top;
-        const int index = static_cast<int>(position);
-        const bool missing = value == NoValue || value != value;
-        indices[i] = static_cast<uchar>(missing ? NorvalyPalette::NoValueIndex : index);
-    }
-}
-
 QList<QRgb> GreyTable()
 {
     return NorvalyPalette().ToColorTable();
@@ -62,7 +40,7 @@ int CDIBCreator::IndexOf(double value, double min, double max)
 {
     const IndexMapping mapping(min, max);
     uchar index = 0;
-    MapValues(&value, &index, 1, mapping.min, mapping.factor);
+    MapDisplayIndices(&value, &index, 1, mapping.min, mapping.factor);
     return index;
 }
 
@@ -87,8 +65,8 @@ bool CDIBCreator::FillIndices(QImage& dib, const CThermo& thermo, double min, do
     uchar* bits = dib.bits(); // detaches once, before the rows are shared out
     const qsizetype stride = dib.bytesPerLine();
     ParallelForRows(0, height, [&](int y) {
-        MapValues(values + static_cast<std::ptrdiff_t>(y) * width, bits + y * stride, width, mapping.min,
-                  mapping.factor);
+        MapDisplayIndices(values + static_cast<std::ptrdiff_t>(y) * width, bits + y * stride, width,
+                          mapping.min, mapping.factor);
     });
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CVisualImage.h"
+#include "platform/norvaly/DisplayKernels.h"
 #include "platform/norvaly/ThermoArrayStorageScope.h"
 #include "platform/norvaly/ThermoPixelInfo.h"
 #include "platform/norvaly/ThermoPixelList.h"
@@ -18,10 +19,6 @@
 #include <memory>
 #include <mutex>
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tessaro {
 
@@ -105,66 +102,59 @@ private:
     std::vector<std::pair<Key, Table>> m_entries; // most recently used first
 };
 
-// Minimum and maximum of the values that count for a range: finite and not the no-value marker;
-// false when none counts. Equal values keep the first one met, as a plain scan from the start
-// does. The SSE2 loop keeps a bound per lane, a value that does not count entering as the neutral
-// bound (+inf for the minimum, -inf for the maximum); of equal values only the sign of a zero can
-// depend on the lane, so a zero bound is then taken from the first zero of the array. The marker
-// is compared as a double: with denormals kept (the program never flushes them) only its own bit
-// pattern equals it.
-bool FiniteMinMax(const double* values, std::size_t count, double& min, double& max)
+// The arrays of whole frames that thermograms of the thread gave up (freed, or destroyed with
+// them), kept for the next thermogram of the same size: a live picture per frame would otherwise
+// get fresh memory for both its arrays every frame, and at megapixel sizes the first touch of
+// fresh pages costs more than the frame's computation. At most two arrays, of the sizes freed
+// last; small ones are not kept. A taken array holds an earlier image's entries, which its new
+// owner overwrites as it would a fresh array's unset ones.
+class SpareArrays
 {
-    constexpr double infinity = std::numeric_limits<double>::infinity();
-    double lo = infinity;
-    double hi = -infinity;
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128d positive = _mm_set1_pd(infinity);
-    const __m128d negative = _mm_set1_pd(-infinity);
-    const __m128d marker = _mm_set1_pd(NoValue);
-    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
-    // Two pairs of lanes, so that consecutive minimum and maximum steps do not wait on each other.
-    __m128d lanesLo[2] = {positive, positive};
-    __m128d lanesHi[2] = {negative, negative};
-    for (; i + 4 <= count; i += 4) {
-        for (int pair = 0; pair < 2; ++pair) {
-            const __m128d v = _mm_loadu_pd(values + i + 2 * pair);
-            // Finite (false for NaN as well) and not the marker.
-            const __m128d counts =
-                _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(v, magnitude), positive), _mm_cmpneq_pd(v, marker));
-            const __m128d forLo = _mm_or_pd(_mm_and_pd(counts, v), _mm_andnot_pd(counts, positive));
-            const __m128d forHi = _mm_or_pd(_mm_and_pd(counts, v), _mm_andnot_pd(counts, negative));
-            lanesLo[pair] = _mm_min_pd(forLo, lanesLo[pair]); // forLo < lo ? forLo : lo
-            lanesHi[pair] = _mm_max_pd(forHi, lanesHi[pair]); // forHi > hi ? forHi : hi
-        }
+public:
+    using Array = std::vector<double, DefaultInitAllocator<double>>;
+
+    void Give(Array& array)
+    {
+        if (array.size() < MinEntries)
+            return;
+        Array* slot = &m_slots[0];
+        if (!m_slots[0].empty() && (m_slots[1].empty() || m_slots[0].size() == array.size()))
+            slot = &m_slots[1];
+        slot->swap(array);
+        array = Array();
     }
-    alignas(16) double lanes[4];
-    _mm_store_pd(lanes, lanesLo[0]);
-    _mm_store_pd(lanes + 2, lanesLo[1]);
-    lo = std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
-    _mm_store_pd(lanes, lanesHi[0]);
-    _mm_store_pd(lanes + 2, lanesHi[1]);
-    hi = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
-#endif
-    for (; i < count; ++i) {
-        const double value = values[i];
-        if (IsNoValue(value) || !std::isfinite(value))
-            continue;
-        lo = std::min(lo, value);
-        hi = std::max(hi, value);
+
+    // Gives `array` (empty) the storage of a kept array of `count` entries, when one is kept.
+    void Take(Array& array, std::size_t count)
+    {
+        for (Array& slot : m_slots)
+            if (slot.size() == count) {
+                array.swap(slot);
+                return;
+            }
     }
-    if (lo > hi)
-        return false;
-    if (lo == 0.0 || hi == 0.0) {
-        const double* zero = std::find(values, values + count, 0.0);
-        if (lo == 0.0)
-            lo = *zero;
-        if (hi == 0.0)
-            hi = *zero;
-    }
-    min = lo;
-    max = hi;
-    return true;
+
+    ~SpareArrays() { s_gone = true; }
+
+    // Null once the thread's spares are gone (thermograms destroyed later in the thread's exit,
+    // or at the program's exit, free their arrays).
+    static SpareArrays* OfThread();
+
+private:
+    static constexpr std::size_t MinEntries = 65536;
+    Array m_slots[2];
+    // Trivially destructible, so still readable while the thread exits.
+    static thread_local bool s_gone;
+};
+
+thread_local bool SpareArrays::s_gone = false;
+
+SpareArrays* SpareArrays::OfThread()
+{
+    if (s_gone)
+        return nullptr;
+    thread_local SpareArrays spares;
+    return &spares;
 }
 
 } // namespace
@@ -190,7 +180,13 @@ CThermoPtr CThermo::CreateUnset(int width, int height, int imageType)
     return image;
 }
 
-CThermo::~CThermo() = default;
+CThermo::~CThermo()
+{
+    if (SpareArrays* spares = SpareArrays::OfThread()) {
+        spares->Give(m_working);
+        spares->Give(m_result);
+    }
+}
 
 CString CThermo::SizeOverLimitsText(qint64 width, qint64 height)
 {
@@ -630,7 +626,11 @@ bool CThermo::GetRange(int type, double& min, double& max, bool temperatures) co
 
 void CThermo::FillArray(TemperatureArray& array) const
 {
-    // The allocator leaves new entries unset.
+    // The allocator leaves new entries unset; an array taken from the spares holds an earlier
+    // image's entries. Either way every entry is written before it is read.
+    SpareArrays* spares = array.empty() ? SpareArrays::OfThread() : nullptr;
+    if (spares)
+        spares->Take(array, static_cast<std::size_t>(PixelCount()));
     array.resize(static_cast<std::size_t>(PixelCount()));
     if (ThermoArrayStorageScope::LeavesEntriesUnset())
         return;
@@ -649,16 +649,23 @@ bool CThermo::AllocTemps(bool working, bool result)
         FillArray(m_working);
     if (result && m_result.empty()) {
         // Storage only: the result array gets its own (no copy of the working array's entries).
-        if (!m_working.empty() && !ThermoArrayStorageScope::IsActive())
+        if (!m_working.empty() && !ThermoArrayStorageScope::IsActive()) {
+            if (SpareArrays* spares = SpareArrays::OfThread())
+                spares->Take(m_result, m_working.size());
             m_result = m_working;
-        else
+        } else {
             FillArray(m_result);
+        }
     }
     return true;
 }
 
 void CThermo::FreeTemps()
 {
+    if (SpareArrays* spares = SpareArrays::OfThread()) {
+        spares->Give(m_working);
+        spares->Give(m_result);
+    }
     m_working = {};
     m_result = {};
 }

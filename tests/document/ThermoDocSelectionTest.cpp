@@ -16,6 +16,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace tessaro {
 namespace {
 
@@ -319,6 +322,68 @@ TEST(ThermoDocTest, ALiveFrameComputesItsTemperaturesOnce)
         ASSERT_TRUE(thermo->HasWorkingArray() && thermo->HasResultArray());
         EXPECT_NEAR(thermo->GetResultArray()[17], c.celsius, 0.05);
         EXPECT_NEAR(thermo->GetWorkingArray()[17], c.celsius, 0.05);
+    }
+}
+
+// Live frames whose pictures get their arrays as storage first (the filter run writes them), or
+// take over the storage an earlier frame's picture left (frames of many pixels), hold, frame after
+// frame, the values a fresh computation of each frame gives: nothing of an earlier frame of
+// another content or size, and no entry left unwritten.
+TEST(ThermoDocTest, LiveFramesHoldTheValuesOfAFreshComputation)
+{
+    const auto frameOf = [](int width, int height, const test::PixelValues& celsius) {
+        return test::InMemoryFrame("live", test::RawImageOfTemperatures(width, height, celsius));
+    };
+    // Large enough for the arrays to be handed on from picture to picture.
+    const int width = 320;
+    const int height = 240;
+    const test::PixelValues hotSpot = test::WithHotSpot(test::Constant(21.0), 50, 40, 80.0, 20);
+    const test::PixelValues gradient = test::HorizontalGradient(-10.0, 140.0, width);
+    ThermoDoc document;
+    ASSERT_TRUE(document.GetImageSequence().AppendImages({frameOf(width, height, test::Constant(20.0)),
+                                                          frameOf(width, height, hotSpot),
+                                                          frameOf(width, height, gradient)},
+                                                         WorkflowKindSequence));
+    ASSERT_TRUE(document.SelectFrame(0));
+
+    struct Case
+    {
+        int index; // the sequence frame selected live; -1: `outside` shown outside the sequence
+        int full;  // 1: measured; 0: only shown
+        CPreloadImagePtr outside;
+    };
+    const Case cases[] = {
+        {1, 1, {}},
+        {2, 1, {}},
+        {-1, 1, frameOf(400, 200, test::HorizontalGradient(300.0, -20.0, 400))},
+        {-1, 1, frameOf(width, height, test::Constant(35.0))},
+        {1, 0, {}},
+        {-1, 0, frameOf(7, 5, test::WithHotSpot(test::Constant(0.0), 3, 2, 500.0))},
+        {2, 1, {}},
+        {-1, 1, frameOf(width, height, hotSpot)},
+        {0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "frame " << c.index << " full " << c.full);
+        ASSERT_TRUE(c.outside ? document.ShowLiveImage(c.outside, c.full)
+                              : document.SelectFrameLive(c.index, c.full));
+        const CPreloadImagePtr shown =
+            c.outside ? c.outside : CPreloadImagePtr(document.GetImageSequence().GetImage(c.index));
+        // The frame's values under its own correction, which all these frames share with the
+        // document's: computed from nothing but the frame.
+        const CThermoPtr fresh = shown->GetThermo()->Clone(false, false);
+        ASSERT_TRUE(fresh->AllocTemps(true, true));
+        const CThermo* thermo = document.GetThermo();
+        ASSERT_EQ(thermo->GetWidth(), fresh->GetWidth());
+        ASSERT_EQ(thermo->GetHeight(), fresh->GetHeight());
+        ASSERT_TRUE(thermo->HasWorkingArray() && thermo->HasResultArray());
+        const auto pixels = std::size_t(fresh->PixelCount());
+        for (const auto& [array, expected] : {std::pair{thermo->GetWorkingArray(), fresh->GetWorkingArray()},
+                                              std::pair{thermo->GetResultArray(), fresh->GetResultArray()}}) {
+            const auto [at, _] = std::mismatch(array, array + pixels, expected);
+            EXPECT_EQ(at, array + pixels)
+                << "pixel " << (at - array) << ": " << *at << " against " << expected[at - array];
+        }
     }
 }
 

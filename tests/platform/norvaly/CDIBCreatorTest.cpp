@@ -1,4 +1,5 @@
 #include "platform/norvaly/CDIBCreator.h"
+#include "platform/norvaly/DisplayKernels.h"
 #include "platform/norvaly/NoValue.h"
 #include "platform/norvaly/NorvalyPalette.h"
 #include "platform/norvaly/PalScale.h"
@@ -109,6 +110,25 @@ std::vector<double> MappingProbe(double low, double high, unsigned seed)
     while (values.size() < 1001)
         values.push_back(around(random));
     return values;
+}
+
+// `count` copies of `fill` with the given entries set.
+std::vector<double> WithEntries(std::size_t count, double fill,
+                                std::vector<std::pair<std::size_t, double>> entries)
+{
+    std::vector<double> values(count, fill);
+    for (const auto& [index, value] : entries)
+        values[index] = value;
+    return values;
+}
+
+// Every vector level of the kernels that this machine runs, widest last.
+std::vector<DisplayVectorLevel> MachineLevels()
+{
+    std::vector<DisplayVectorLevel> levels;
+    for (int level = 0; level <= int(ActiveDisplayVectorLevel()); ++level)
+        levels.push_back(DisplayVectorLevel(level));
+    return levels;
 }
 
 struct ScaleOver
@@ -266,27 +286,31 @@ TEST(CDIBCreatorTest, EveryPixelMatchesTheScalarMappingOverATableOfRanges)
         {"not a number", std::nan(""), 10.0},
         {"huge", 1e300, 3e300},
     };
-    unsigned seed = 1;
-    for (const RangeCase& range : ranges) {
-        const std::vector<double> values = MappingProbe(range.min, range.max, seed++);
-        const int width = 77; // rows of odd length, so every row ends in a partial vector
-        const int height = int(values.size()) / width;
-        CThermoPtr thermo =
-            TemperatureImage(width, height, [&](int x, int y) { return values[std::size_t(y * width + x)]; });
-        QImage dib;
-        ASSERT_TRUE(CDIBCreator::FillIndices(dib, *thermo, range.min, range.max)) << range.name;
-        int differences = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const double value = values[std::size_t(y * width + x)];
-                const int expected = ReferenceIndex(value, range.min, range.max);
-                if (dib.pixelIndex(x, y) != expected && ++differences <= 5)
-                    ADD_FAILURE() << range.name << ": value " << value << " gave " << dib.pixelIndex(x, y)
-                                  << ", the scalar mapping " << expected;
-                if (x == 0 && y == 0)
-                    EXPECT_EQ(CDIBCreator::IndexOf(value, range.min, range.max), expected) << range.name;
-            }
-        EXPECT_EQ(differences, 0) << range.name;
+    for (const DisplayVectorLevel level : MachineLevels()) {
+        const DisplayVectorCap cap(level);
+        SCOPED_TRACE(testing::Message() << "vector level " << int(level));
+        unsigned seed = 1;
+        for (const RangeCase& range : ranges) {
+            const std::vector<double> values = MappingProbe(range.min, range.max, seed++);
+            const int width = 77; // rows of odd length, so every row ends in a partial vector
+            const int height = int(values.size()) / width;
+            CThermoPtr thermo = TemperatureImage(
+                width, height, [&](int x, int y) { return values[std::size_t(y * width + x)]; });
+            QImage dib;
+            ASSERT_TRUE(CDIBCreator::FillIndices(dib, *thermo, range.min, range.max)) << range.name;
+            int differences = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const double value = values[std::size_t(y * width + x)];
+                    const int expected = ReferenceIndex(value, range.min, range.max);
+                    if (dib.pixelIndex(x, y) != expected && ++differences <= 5)
+                        ADD_FAILURE() << range.name << ": value " << value << " gave " << dib.pixelIndex(x, y)
+                                      << ", the scalar mapping " << expected;
+                    if (x == 0 && y == 0)
+                        EXPECT_EQ(CDIBCreator::IndexOf(value, range.min, range.max), expected) << range.name;
+                }
+            EXPECT_EQ(differences, 0) << range.name;
+        }
     }
 }
 
@@ -305,39 +329,52 @@ TEST(CDIBCreatorTest, AutomaticRangeAndPaletteMatchTheScalarPathForEveryPixel)
         {"Gray", {-0.0, 0.0, -3.0, -0.0, std::nan(""), 0.0}},
         {"Iron", {NoValue, std::nan(""), -Infinity, Infinity, NoValue}}, // nothing counts
         {"Rainbow", {42.0}},
+        // More values than one step of the vector loop takes: the zeros and the values that do not
+        // count fall into different lanes.
+        {"Gray", WithEntries(40, 5.0, {{2, -0.0}, {7, 0.0}, {19, NoValue}, {33, std::nan("")}})},
+        {"Gray", WithEntries(40, -5.0, {{3, 0.0}, {18, -0.0}, {20, Infinity}, {39, -0.0}})},
+        {"Iron", WithEntries(40, NoValue, {{5, std::nan("")}, {17, -Infinity}, {35, Infinity}})},
+        {"Iron", WithEntries(48, 7.25, {{47, 7.5}, {16, 7.0}})},
     };
-    for (const Case& item : cases) {
-        const int width = std::min(77, int(item.values.size()));
-        const int height = int(item.values.size()) / width;
-        const auto valueAt = [&](int x, int y) { return item.values[std::size_t(y * width + x)]; };
-        CThermoPtr thermo = TemperatureImage(width, height, valueAt);
-        std::vector<double> shown(item.values.begin(), item.values.begin() + std::ptrdiff_t(width) * height);
+    for (const DisplayVectorLevel level : MachineLevels()) {
+        const DisplayVectorCap cap(level);
+        SCOPED_TRACE(testing::Message() << "vector level " << int(level));
+        for (const Case& item : cases) {
+            const int width = std::min(77, int(item.values.size()));
+            const int height = int(item.values.size()) / width;
+            const auto valueAt = [&](int x, int y) { return item.values[std::size_t(y * width + x)]; };
+            CThermoPtr thermo = TemperatureImage(width, height, valueAt);
+            std::vector<double> shown(item.values.begin(),
+                                      item.values.begin() + std::ptrdiff_t(width) * height);
 
-        double expectedMin = 0.0;
-        double expectedMax = 0.0;
-        const bool counted = ReferenceMinMax(shown, expectedMin, expectedMax);
-        double min = 0.0;
-        double max = 0.0;
-        EXPECT_EQ(thermo->CalculateMinMax(min, max, false), counted) << item.palette;
-        if (counted) {
-            EXPECT_TRUE(SameBits(min, expectedMin)) << item.palette << ": " << min << " / " << expectedMin;
-            EXPECT_TRUE(SameBits(max, expectedMax)) << item.palette << ": " << max << " / " << expectedMax;
+            double expectedMin = 0.0;
+            double expectedMax = 0.0;
+            const bool counted = ReferenceMinMax(shown, expectedMin, expectedMax);
+            double min = 0.0;
+            double max = 0.0;
+            EXPECT_EQ(thermo->CalculateMinMax(min, max, false), counted) << item.palette;
+            if (counted) {
+                EXPECT_TRUE(SameBits(min, expectedMin))
+                    << item.palette << ": " << min << " / " << expectedMin;
+                EXPECT_TRUE(SameBits(max, expectedMax))
+                    << item.palette << ": " << max << " / " << expectedMax;
+            }
+
+            ScaleOver over(thermo);
+            over.scale.GetPaletteDefinition().SetPaletteName(item.palette);
+            const QImage image = CDIBCreator().CreateDisplayImage(*thermo, over.scale);
+            // The scale's automatic range is the values' range checked above; without one the creator
+            // falls back to 0 .. 100.
+            double rangeMin = 0.0;
+            double rangeMax = 100.0;
+            over.scale.GetRangeMinMax(rangeMin, rangeMax);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    ASSERT_EQ(image.pixelIndex(x, y), ReferenceIndex(valueAt(x, y), rangeMin, rangeMax))
+                        << item.palette << " at " << x << "," << y;
+            NorvalyPalette palette;
+            NorvalyPalette::FromName(item.palette, palette);
+            EXPECT_EQ(image.colorTable(), palette.ToColorTable()) << item.palette;
         }
-
-        ScaleOver over(thermo);
-        over.scale.GetPaletteDefinition().SetPaletteName(item.palette);
-        const QImage image = CDIBCreator().CreateDisplayImage(*thermo, over.scale);
-        // The scale's automatic range is the values' range checked above; without one the creator
-        // falls back to 0 .. 100.
-        double rangeMin = 0.0;
-        double rangeMax = 100.0;
-        over.scale.GetRangeMinMax(rangeMin, rangeMax);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                ASSERT_EQ(image.pixelIndex(x, y), ReferenceIndex(valueAt(x, y), rangeMin, rangeMax))
-                    << item.palette << " at " << x << "," << y;
-        NorvalyPalette palette;
-        NorvalyPalette::FromName(item.palette, palette);
-        EXPECT_EQ(image.colorTable(), palette.ToColorTable()) << item.palette;
     }
 }

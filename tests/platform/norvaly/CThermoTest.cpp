@@ -4,6 +4,8 @@
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CCorrectParameterSet.h"
 #include "platform/norvaly/CompositeThermo.h"
+#include "platform/norvaly/NoValue.h"
+#include "platform/norvaly/ThermoArrayStorageScope.h"
 #include "platform/norvaly/ThermoPixelInfo.h"
 #include "platform/norvaly/ThermoPixelList.h"
 #include "platform/norvaly/ThermoRestorePoint.h"
@@ -322,6 +324,51 @@ TEST(CThermo, CreateRefusesImpossibleSizes)
     EXPECT_THROW(CThermo::Create(0, 10), CException);
     EXPECT_THROW(CThermo::Create(CThermo::MaxSide + 1, 1), CException);
     EXPECT_THROW(CThermo::Create(CThermo::MaxSide, CThermo::MaxSide), CException);
+}
+
+// A thermogram of many pixels that is freed leaves its arrays' storage to the next one of its
+// size on the thread: whatever the new one asks of its arrays, it never sees the old values.
+TEST(CThermo, ArraysTakenOverFromAFreedImageHoldOnlyTheNewImagesValues)
+{
+    enum class Ask
+    {
+        Computed,                // AllocTemps: the values computed
+        StorageNoValue,          // within a storage scope: every entry NoValue
+        StorageThenRecalculated, // storage left unset, then Recalculate
+    };
+    const int width = 300;
+    const int height = 250;
+    const auto imageOf = [&](int base) {
+        return test::RawImage(width, height,
+                              [base](int x, int y) { return std::uint16_t(base + 7 * x + 3 * y); });
+    };
+    for (const Ask ask : {Ask::Computed, Ask::StorageNoValue, Ask::StorageThenRecalculated}) {
+        SCOPED_TRACE(int(ask));
+        const double* oldWorking = nullptr;
+        {
+            CThermoPtr old = imageOf(16000);
+            ASSERT_TRUE(old->AllocTemps(true, true));
+            oldWorking = old->GetWorkingArray();
+        }
+        CThermoPtr image = imageOf(19000);
+        if (ask == Ask::Computed) {
+            ASSERT_TRUE(image->AllocTemps(true, true));
+        } else {
+            const ThermoArrayStorageScope storage(true, ask == Ask::StorageNoValue
+                                                            ? ThermoArrayStorageScope::Entries::NoValue
+                                                            : ThermoArrayStorageScope::Entries::Unset);
+            ASSERT_TRUE(image->AllocTemps(true, true));
+        }
+        if (ask == Ask::StorageThenRecalculated)
+            image->Recalculate();
+        // The storage was taken over (so this case tests what it means to).
+        EXPECT_EQ(image->GetWorkingArray(), oldWorking);
+        std::vector<double> expected(std::size_t(image->PixelCount()), NoValue);
+        if (ask != Ask::StorageNoValue)
+            image->Calculate(expected.data(), image->GetImageRect());
+        for (const double* array : {image->GetWorkingArray(), image->GetResultArray()})
+            EXPECT_EQ(std::memcmp(array, expected.data(), expected.size() * sizeof(double)), 0);
+    }
 }
 
 TEST(CompositeThermo, APlainImageIsOnePartAndPartsAreListed)
