@@ -1,4 +1,4 @@
-// Shows the "P&T Control" page of the automation setup dialog over a session with two timer
+// Shows the "P&T Control" page of the automation setup dialog over a session with two DAQ input
 // conditions (the patrol runs while "Night round" is met, each preset held 45 s) and saves a
 // picture of it. Fails when the page does not offer the conditions or the stored hold time.
 // Usage: screenshot_ptz_automation_page <picture>
@@ -9,8 +9,8 @@
 #include "devices/PTZAutomationSetupDialog.h"
 #include "platform/dravune/SettingsProfileSection.h"
 #include "platform/dravune/WinAppRegistry.h"
+#include "platform/zentaro/ActionConditionDAQ.h"
 #include "platform/zentaro/ActionConditionSet.h"
-#include "platform/zentaro/ActionConditionTimePulse.h"
 #include "tests/screenshot/ScreenshotHome.h"
 #include "tests/screenshot/ScreenshotProjectMode.h"
 #include "tests/screenshot/ScreenshotSave.h"
@@ -58,9 +58,9 @@ int main(int argc, char** argv)
 
     const CRefcountPtr<ProcessControlSession> session(new ProcessControlSession());
     for (const char* name : {"Day round", "Night round"}) {
-        CRefcountPtr<ActionConditionTimePulse> pulse(new ActionConditionTimePulse());
-        pulse->SetName(name);
-        session->GetConditionSet()->Add(CRefcountPtr<ActionCondition>(pulse.Get()));
+        CRefcountPtr<ActionConditionDAQ> input(new ActionConditionDAQ());
+        input->SetName(name);
+        session->GetConditionSet()->Add(CRefcountPtr<ActionCondition>(input.Get()));
     }
     const CRefcountPtr<SettingsProfile> section(new SettingsProfileSection(project, "PTZAutomation"));
     PTZAutomationConfig stored;
