@@ -17,7 +17,6 @@
 #include "platform/zentaro/PTZDevice.h"
 #include "platform/zentaro/PTZPatrolImpl.h"
 
-#include <optional>
 #include <utility>
 
 namespace tessaro {
