@@ -9,6 +9,7 @@
 #include "devices/AnalogActuatorListControlDataSource.h"
 #include "devices/AnalogActuatorSetupDialog.h"
 #include "devices/AnalogActuatorStatusDialog.h"
+#include "devices/PTZAutomationSetupDialog.h"
 #include "devices/ProcessControlGeneralSetupDialog.h"
 #include "devices/SystemHealthSettings.h"
 
@@ -118,6 +119,7 @@ void InstallDeviceAutomationModules()
     RegisterAlarmActuatorSetupPage();
     RegisterAnalogActuatorSetupPage();
     RegisterGeneralSetupPage();
+    RegisterPTZAutomationSetupPage();
     // Pane 3 of the automation panel: the states of the alarm outputs while they run.
     ProcessControlPanel::PaneMaker alarms;
     alarms.captionKey = "TA001870";
@@ -176,6 +178,11 @@ SystemHealthMonitor& GetProgramSystemHealthMonitor()
 AlarmActuatorController& GetProgramAlarmActuatorController()
 {
     return ProgramModules().GetAlarmActuatorController();
+}
+
+PTZAutomationController& GetProgramPTZAutomationController()
+{
+    return ProgramModules().GetPTZAutomationController();
 }
 
 } // namespace tessaro

@@ -39,6 +39,7 @@ public:
     AnalogActuatorController& GetAnalogActuatorController() { return m_analogActuators; }
     SystemHealthMonitor& GetSystemHealthMonitor() { return m_systemHealthMonitor; }
     AlarmActuatorController& GetAlarmActuatorController() { return m_alarmActuators; }
+    PTZAutomationController& GetPTZAutomationController() { return m_ptzAutomation; }
 
 private:
     SystemHealthMonitor m_systemHealthMonitor;
@@ -59,5 +60,7 @@ SystemHealthMonitor& GetProgramSystemHealthMonitor();
 // The alarm-output controller of the program's modules (the "Alarms and Signals" page starts it,
 // the automation panel's pane 3 follows it).
 AlarmActuatorController& GetProgramAlarmActuatorController();
+// The pan-tilt automation of the program's modules (the "P&T Control" page starts it).
+PTZAutomationController& GetProgramPTZAutomationController();
 
 } // namespace tessaro
