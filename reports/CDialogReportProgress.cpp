@@ -55,7 +55,8 @@ void CDialogReportProgress::StepProgressToEnd(QProgressBar& bar, int position)
         const int maximum = bar.maximum();
         bar.setRange(bar.minimum(), maximum + 1);
         bar.setValue(maximum + 1);
-        bar.setRange(bar.minimum(), maximum);
+        bar.setRange(bar.minimum(), maximum); // Qt resets a value outside the range
+        bar.setValue(maximum);
         return;
     }
     bar.setValue(position);
