@@ -152,8 +152,24 @@ bool CDialogReportTemplates::ShowPreview()
             // An unreadable template or no converter: the preview stays empty.
         }
     }
+    m_previewImage = QImage();
     m_preview->clear();
     return false;
+}
+
+void CDialogReportTemplates::FitPreview()
+{
+    if (m_previewImage.isNull())
+        return;
+    const QSize room = m_preview->size().expandedTo(m_preview->minimumSize()) - QSize(8, 8);
+    m_preview->setPixmap(
+        QPixmap::fromImage(m_previewImage.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void CDialogReportTemplates::resizeEvent(QResizeEvent* event)
+{
+    KeyedDialog::resizeEvent(event);
+    FitPreview();
 }
 
 void CDialogReportTemplates::OnActivated(bool activate)

@@ -49,6 +49,7 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     void OnEditorEnded() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void LoadTemplates();
@@ -56,10 +57,13 @@ private:
     // Shows the selected template's preview; false (preview emptied) when it cannot be read.
     bool ShowPreview();
     void RememberPlacement();
+    // Fits the preview picture into the preview window.
+    void FitPreview();
 
     CReportTemplatePtr m_chosen;
     CReportTemplateListBox* m_list = nullptr;
     QLabel* m_preview = nullptr;
+    QImage m_previewImage;
     QPushButton* m_copy = nullptr;
     QPushButton* m_rename = nullptr;
     QPushButton* m_edit = nullptr;
