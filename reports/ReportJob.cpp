@@ -6,6 +6,7 @@
 #include "platform/framework/ModalRunner.h"
 #include "reports/CDialogReportProgress.h"
 #include "reports/CDialogReportTemplates.h"
+#include "reports/CalvetroReportRunSide.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -16,9 +17,10 @@ namespace tessaro {
 
 namespace {
 
+// The program's own side unless another was installed.
 ReportJob::RunSideFactory& Factory()
 {
-    static ReportJob::RunSideFactory factory;
+    static ReportJob::RunSideFactory factory = [] { return std::make_unique<CalvetroReportRunSide>(); };
     return factory;
 }
 

@@ -63,8 +63,8 @@ public:
     // The error box of every step: the message, and the description after an empty line.
     static void ShowComError(const CReportError& error);
 
-    // Installed by the program's report data provider (and by tests); without one no report can
-    // be made.
+    // The program's side (CalvetroReportRunSide) unless another is installed (tests); null
+    // leaves none, and no report can be made.
     static void SetRunSideFactory(RunSideFactory factory);
     static bool HasRunSideFactory();
     // Null restores the 1000 ms timer wait.
