@@ -11,6 +11,10 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 namespace tessaro {
 
 namespace {
@@ -85,6 +89,13 @@ void CReportMaker::StartReport(const CReportTemplatePtr& reportTemplate,
     if (run->layout.GetImagesPerFrame() <= 0)
         throw CReportError(CReportError::InvalidArg,
                            "The template " + run->templateName + " places no image.");
+    // Pictures of a template that was itself made from a report keep their names and ids.
+    for (pugi::xml_node relationship : run->relationships.document_element().children("Relationship")) {
+        const std::string id = relationship.attribute("Id").value();
+        const std::string prefix = "rIdCalvetro";
+        if (id.rfind(prefix, 0) == 0)
+            run->media = std::max(run->media, std::atoi(id.c_str() + prefix.size()));
+    }
     run->provider = provider;
     provider->GetClipartScheme(run->cliparts);
     m_run = std::move(run);

@@ -246,3 +246,31 @@ TEST_F(ReportMakerTest, LibreOfficeReadsEachFramesTextsAndPictures)
             .mid(2); // two heading lines
     EXPECT_EQ(pictures.size(), 10);
 }
+
+TEST_F(ReportMakerTest, PicturesOfATemplateMadeFromAReportKeepTheirNames)
+{
+    CReportMaker maker;
+    maker.StartReport(ShippedTemplate("Standard"), m_provider);
+    AddFrames(maker, 1, 1);
+    maker.FinishReportAndEdit();
+    // The report's pictures become part of a new template, placeholders added to its body.
+    DocxPackage package = DocxPackage::ReadFile(maker.GetReportPath());
+    QByteArray document = package.Get("word/document.xml");
+    document.replace("<w:sectPr", "<w:p><w:r><w:t>{{clipart:Infrared}}</w:t></w:r></w:p><w:sectPr");
+    package.Set("word/document.xml", document);
+    const QString path = m_folder.filePath(QStringLiteral("From report.docx"));
+    QSaveFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(package.Write());
+    ASSERT_TRUE(file.commit());
+
+    maker.StartReport(CReportTemplate::Create(CString(path)), m_provider);
+    AddFrames(maker, 1, 1);
+    maker.FinishReportAndEdit();
+    const DocxPackage report = DocxPackage::ReadFile(maker.GetReportPath());
+    const QString relationships = QString::fromUtf8(report.Get("word/_rels/document.xml.rels"));
+    EXPECT_EQ(relationships.count(QStringLiteral("Id=\"rIdCalvetro1\"")), 1);
+    EXPECT_EQ(relationships.count(QStringLiteral("Id=\"rIdCalvetro3\"")), 1);
+    EXPECT_TRUE(report.Has("word/media/calvetro1.png"));
+    EXPECT_TRUE(report.Has("word/media/calvetro3.png"));
+}
