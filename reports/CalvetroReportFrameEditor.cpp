@@ -3,10 +3,13 @@
 #include "app/CMainFrame.h"
 #include "app/CalvetroApp.h"
 #include "app/CommandIds.h"
+#include "app/ProductInfo.h"
 #include "app/SharedHelpers.h"
 #include "document/ThermoDoc.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/quillet/CReportError.h"
+#include "platform/quillet/CReportTemplateStorage.h"
+#include "platform/quillet/CWordReportServer.h"
 #include "reports/CCalvetroReportFrameData.h"
 #include "reports/ReportFrameId.h"
 
@@ -26,7 +29,8 @@ void ShowReportServerError(const CReportError& error)
 {
     if (PESilent(0, 0))
         return;
-    PEMessageBox(TranslateText("TA001207", "Report server error has happened.") + "\n\n" + error.GetErrorMessage(),
+    PEMessageBox(TranslateText("TA001207", "Report server error has happened.") + "\n\n" +
+                     error.GetErrorMessage(),
                  PE_MB_OK | PE_MB_ICONERROR);
 }
 
@@ -38,7 +42,8 @@ CalvetroReportFrameEditor::CalvetroReportFrameEditor(DpiSource resolution, const
 {}
 
 CalvetroReportFrameEditor::CalvetroReportFrameEditor(DpiSource resolution, const CReportFrameRecord& frame,
-                                                     IReportFrameEditorFeedbackPtr feedback, CMainFrame* mainFrame)
+                                                     IReportFrameEditorFeedbackPtr feedback,
+                                                     CMainFrame* mainFrame)
     : m_resolution(resolution), m_mainFrame(mainFrame), m_feedback(std::move(feedback))
 {
     m_frameOpened = OpenReportFrame(frame.frameId, true);
@@ -104,13 +109,30 @@ void CalvetroReportFrameEditor::Report(bool accept)
 {
     ThermoDoc* document = GetThermoDocInstance();
     if (accept && m_frameOpened && document) {
-        const CReportFrameEditorResultInfo result(ReportFrameId::FromDocument(*document).ToString(), CString());
+        const CReportFrameEditorResultInfo result(ReportFrameId::FromDocument(*document).ToString(),
+                                                  CString());
         const IReportFrameDataPtr data(
             new CCalvetroReportFrameData(m_resolution, *document, document->GetCurrentFrame(), 1));
         m_feedback->OnEditAccepted(result, data);
         return;
     }
     m_feedback->OnEditCancelled();
+}
+
+namespace {
+
+std::unique_ptr<CReportTemplateStorage> CreateReportTemplateStorage()
+{
+    return std::make_unique<CReportTemplateStorage>(CWordReportServer::Instance(),
+                                                    GetProductInfo().companyName, CString("Calvetro LD"));
+}
+
+} // namespace
+
+CReportTemplateStorage& GetReportTemplateStorage()
+{
+    static const std::unique_ptr<CReportTemplateStorage> storage = CreateReportTemplateStorage();
+    return *storage;
 }
 
 } // namespace tessaro
