@@ -93,15 +93,15 @@ TEST_F(ReportFrameDataTest, EachClipartAnswersItsProbeAndDrawsAtTheReportResolut
         ClipartRequest request;
         bool probe;    // the probe's answer
         bool rendered; // the render's answer
-        QSize size;    // the picture's size; empty: no picture decoded
+        QSize size;    // the decoded picture's size; 0 x 0: none
     };
     const Case cases[] = {
         // 408 x 240 at 192 dpi on a 96 dpi screen.
         {Request("Infrared", 0, 0, 408, 240), true, true, {816, 480}},
         {Request("Infrared", 1, 0, 408, 240, ReportClipart::OptionNoScale), true, true, {816, 480}},
         // The third image of the frame is not in the document.
-        {Request("Infrared", 2, 0, 408, 240), false, false, {}},
-        {Request("Infrared", 3, 0, 408, 240), false, false, {}},
+        {Request("Infrared", 2, 0, 408, 240), false, false, QSize(0, 0)},
+        {Request("Infrared", 3, 0, 408, 240), false, false, QSize(0, 0)},
         // No preview window: a light-grey pixel.
         {Request("Visual", 0, 0, 320, 240), false, true, {1, 1}},
         // One line: sub-index 1 draws an empty profile.
@@ -111,8 +111,8 @@ TEST_F(ReportFrameDataTest, EachClipartAnswersItsProbeAndDrawsAtTheReportResolut
         {Request("EnvelopeProfile", 0, 0, 474, 180), false, true, {948, 360}},
         // No trend window: an empty diagram.
         {Request("AreaTrend", 0, 0, 474, 180), false, true, {948, 360}},
-        {Request("infrared", 0, 0, 408, 240), false, false, {}},
-        {Request("Unknown", 0, 0, 408, 240), false, false, {}},
+        {Request("infrared", 0, 0, 408, 240), false, false, QSize(0, 0)},
+        {Request("Unknown", 0, 0, 408, 240), false, false, QSize(0, 0)},
     };
     for (const Case& c : cases) {
         const std::string label = std::string(c.request.name.GetString()) + " " +

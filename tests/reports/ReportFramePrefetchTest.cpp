@@ -206,9 +206,9 @@ TEST(ReportFramePrefetchTest, TheCompiledValuesAndRowsAreThoseOfEachImageUnderIt
     EXPECT_EQ(renderer->selections, (std::map<int, int>{{4, 1}}));
     ASSERT_EQ(values.GetEntries().size(), 2u);
     EXPECT_EQ(values.GetEntries()[0].framePosition, 0);
-    EXPECT_EQ(values.GetEntries()[0].value.value, CString("3"));
+    EXPECT_EQ(values.GetEntries()[0].value.GetValue(), CString("3"));
     EXPECT_EQ(values.GetEntries()[1].framePosition, 1);
-    EXPECT_EQ(values.GetEntries()[1].value.value, CString("4"));
+    EXPECT_EQ(values.GetEntries()[1].value.GetValue(), CString("4"));
     EXPECT_EQ(table.GetRows(), (std::vector<CNotationsTableData::Row>{{0, CString("Image"), CString("3")},
                                                                       {1, CString("Image"), CString("4")}}));
     EXPECT_EQ(renderer->slowFieldValues, 0);
@@ -274,7 +274,7 @@ TEST(ReportFramePrefetchTest, AnImageThatCannotBeSelectedEndsThePass)
 
     EXPECT_EQ(renderer->selections, (std::map<int, int>{{1, 1}, {2, 1}}));
     ASSERT_EQ(values.GetEntries().size(), 1u);
-    EXPECT_EQ(values.GetEntries()[0].value.value, CString("1"));
+    EXPECT_EQ(values.GetEntries()[0].value.GetValue(), CString("1"));
     EXPECT_EQ(renderer->renders.size(), 1u);
 }
 
