@@ -3,13 +3,10 @@
 #include "app/CMainFrame.h"
 #include "app/CalvetroApp.h"
 #include "app/CommandIds.h"
-#include "app/ProductInfo.h"
 #include "app/SharedHelpers.h"
 #include "document/ThermoDoc.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/quillet/CReportError.h"
-#include "platform/quillet/CReportTemplateStorage.h"
-#include "platform/quillet/CWordReportServer.h"
 #include "reports/CCalvetroReportFrameData.h"
 #include "reports/ReportFrameId.h"
 
@@ -117,22 +114,6 @@ void CalvetroReportFrameEditor::Report(bool accept)
         return;
     }
     m_feedback->OnEditCancelled();
-}
-
-namespace {
-
-std::unique_ptr<CReportTemplateStorage> CreateReportTemplateStorage()
-{
-    return std::make_unique<CReportTemplateStorage>(CWordReportServer::Instance(),
-                                                    GetProductInfo().companyName, CString("Calvetro LD"));
-}
-
-} // namespace
-
-CReportTemplateStorage& GetReportTemplateStorage()
-{
-    static const std::unique_ptr<CReportTemplateStorage> storage = CreateReportTemplateStorage();
-    return *storage;
 }
 
 } // namespace tessaro

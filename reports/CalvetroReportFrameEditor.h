@@ -22,7 +22,6 @@
 namespace tessaro {
 
 class CMainFrame;
-class CReportTemplateStorage;
 struct CReportFrameRecord;
 
 class CalvetroReportFrameEditor : public IReportFrameEditor,
@@ -58,9 +57,5 @@ private:
     bool m_frameOpened = false;
     bool m_registered = false;
 };
-
-// The program-wide report template storage: the storage "Calvetro LD" of the product's company over
-// the report server, made on the first call (thread-safe) and destroyed at program exit.
-CReportTemplateStorage& GetReportTemplateStorage();
 
 } // namespace tessaro

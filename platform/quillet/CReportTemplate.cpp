@@ -33,8 +33,10 @@ QImage CReportTemplate::GetPreview()
     if (!folder.isValid())
         throw CReportError(CReportError::Fail, "No temporary folder for the preview.");
     CString error;
+    const CWordReportServer& server = CWordReportServer::Instance();
+    const CString pdf = server.ConvertDocument(m_path, "pdf", CString(folder.path()), error);
     const CString picture =
-        CWordReportServer::Instance().ConvertDocument(m_path, "png", CString(folder.path()), error);
+        pdf.IsEmpty() ? CString() : server.RenderFirstPage(pdf, CString(folder.path()), error);
     if (picture.IsEmpty())
         throw CReportError(CReportError::Fail, error);
     QImageReader reader(picture.toQString());

@@ -10,7 +10,8 @@
 
 namespace tessaro {
 
-CRefcountPtr<CReportTemplateEditor> CReportTemplateEditor::Start(CWordReportServer& server, const CString& path)
+CRefcountPtr<CReportTemplateEditor> CReportTemplateEditor::Start(CWordReportServer& server,
+                                                                 const CString& path)
 {
     CRefcountPtr<CReportTemplateEditor> editor(new CReportTemplateEditor(path));
     if (!server.OpenDocument(path))

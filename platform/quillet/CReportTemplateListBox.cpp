@@ -63,9 +63,10 @@ void CReportTemplateListBox::Add(const CReportTemplatePtr& reportTemplate)
     if (!reportTemplate || RowOf(reportTemplate->GetSystemPath()) >= 0)
         return;
     const QString name = reportTemplate->GetName().toQString();
-    const auto place = std::find_if(m_templates.begin(), m_templates.end(), [&name](const CReportTemplatePtr& other) {
-        return QString::compare(other->GetName().toQString(), name, Qt::CaseInsensitive) > 0;
-    });
+    const auto place =
+        std::find_if(m_templates.begin(), m_templates.end(), [&name](const CReportTemplatePtr& other) {
+            return QString::compare(other->GetName().toQString(), name, Qt::CaseInsensitive) > 0;
+        });
     const int row = int(place - m_templates.begin());
     m_templates.insert(place, reportTemplate);
     insertItem(row, name);

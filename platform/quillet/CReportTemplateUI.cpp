@@ -28,8 +28,8 @@ QString TemplatePath(const CString& folder, const CString& name)
 bool CopyTemplate(const CString& source, const QString& target, QWidget* parent)
 {
     if (QFile::exists(target)) {
-        CReportTemplateUI::ShowMessage(parent, "A template named " + CString(QFileInfo(target).completeBaseName()) +
-                                                   " exists already.");
+        CReportTemplateUI::ShowMessage(
+            parent, "A template named " + CString(QFileInfo(target).completeBaseName()) + " exists already.");
         return false;
     }
     QFile in(source.toQString());
@@ -41,7 +41,8 @@ bool CopyTemplate(const CString& source, const QString& target, QWidget* parent)
     }
     const QByteArray bytes = in.readAll();
     if (out.write(bytes) != bytes.size() || !out.commit()) {
-        CReportTemplateUI::ShowMessage(parent, "The template cannot be written: " + CString(out.errorString()));
+        CReportTemplateUI::ShowMessage(parent,
+                                       "The template cannot be written: " + CString(out.errorString()));
         return false;
     }
     return true;
@@ -51,8 +52,8 @@ bool CopyTemplate(const CString& source, const QString& target, QWidget* parent)
 
 void CReportTemplateUI::ShowMessage(QWidget* parent, const CString& text)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Report Generator"), text.toQString(), QMessageBox::Ok,
-                    parent);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Report Generator"), text.toQString(),
+                    QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("ReportTemplateMessage"));
     ModalRunner::Run(box);
 }
@@ -75,9 +76,9 @@ CString CReportTemplateUI::AskName(QWidget* parent, const QString& title, const 
     return name;
 }
 
-int CReportTemplateUI::CreateNew(const CString& sourcePath, const CString& folder, const IReportDataProviderPtr&,
-                                 CWordReportServer& server, QWidget* parent, CReportTemplatePtr& created,
-                                 CReportTemplateEditorPtr& editor)
+int CReportTemplateUI::CreateNew(const CString& sourcePath, const CString& folder,
+                                 const IReportDataProviderPtr&, CWordReportServer& server, QWidget* parent,
+                                 CReportTemplatePtr& created, CReportTemplateEditorPtr& editor)
 {
     if (sourcePath.IsEmpty())
         return 0;
@@ -93,7 +94,8 @@ int CReportTemplateUI::CreateNew(const CString& sourcePath, const CString& folde
     return 1;
 }
 
-int CReportTemplateUI::Rename(const CReportTemplatePtr& reportTemplate, QWidget* parent, CReportTemplatePtr& renamed)
+int CReportTemplateUI::Rename(const CReportTemplatePtr& reportTemplate, QWidget* parent,
+                              CReportTemplatePtr& renamed)
 {
     if (!reportTemplate)
         return 0;

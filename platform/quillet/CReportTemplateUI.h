@@ -22,9 +22,9 @@ class CReportTemplateUI
 public:
     // A new template in folder, a copy of sourcePath (the base template or a selected one), opened
     // in the editor (editor null when no editor took it).
-    static int CreateNew(const CString& sourcePath, const CString& folder, const IReportDataProviderPtr& provider,
-                         CWordReportServer& server, QWidget* parent, CReportTemplatePtr& created,
-                         CReportTemplateEditorPtr& editor);
+    static int CreateNew(const CString& sourcePath, const CString& folder,
+                         const IReportDataProviderPtr& provider, CWordReportServer& server, QWidget* parent,
+                         CReportTemplatePtr& created, CReportTemplateEditorPtr& editor);
     static int Rename(const CReportTemplatePtr& reportTemplate, QWidget* parent, CReportTemplatePtr& renamed);
     static int StartEditor(const CReportTemplatePtr& reportTemplate, CWordReportServer& server,
                            CReportTemplateEditorPtr& editor);

@@ -99,4 +99,34 @@ CString CWordReportServer::ConvertDocument(const CString& path, const CString& f
     return CString(written);
 }
 
+CString CWordReportServer::RenderFirstPage(const CString& pdfPath, const CString& outputFolder,
+                                           CString& error) const
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (program.isEmpty()) {
+        error = "pdftoppm (poppler-utils) is not installed.";
+        return {};
+    }
+    const QString base = QDir(outputFolder.toQString()).filePath(QStringLiteral("first-page"));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program,
+                  {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                   QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+                   QStringLiteral("-singlefile"), pdfPath.toQString(), base});
+    if (!process.waitForStarted(m_converterTimeoutMs) || !process.waitForFinished(m_converterTimeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+        error = "The preview page could not be drawn in time.";
+        return {};
+    }
+    const QString written = base + QStringLiteral(".png");
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
+        !QFileInfo::exists(written)) {
+        error = "The preview page could not be drawn.";
+        return {};
+    }
+    return CString(written);
+}
+
 } // namespace tessaro

@@ -3,7 +3,7 @@
 // reports go to (the user's documents folder), how a finished report or a template is opened for
 // editing (the desktop's default editor; tests install a recording opener), and the office
 // converter (LibreOffice, run as a child process with its own private profile and a time limit)
-// that makes template previews. User-interface thread only.
+// that makes template previews, their first page drawn by poppler's pdftoppm. User-interface thread only.
 #include "platform/framework/CString.h"
 
 #include <QStringList>
@@ -39,6 +39,10 @@ public:
     // error when no converter exists, it fails, or the time limit passes (the child is killed).
     CString ConvertDocument(const CString& path, const CString& format, const CString& outputFolder,
                             CString& error) const;
+    // Draws the first page of a PDF file into a PNG picture in outputFolder with poppler's
+    // pdftoppm (child process, argument list, the converter's time limit). Answers the picture,
+    // or empty with the reason in error.
+    CString RenderFirstPage(const CString& pdfPath, const CString& outputFolder, CString& error) const;
     // The converter's argument list for that conversion (the child is never run through a shell).
     static QStringList ConverterArguments(const CString& path, const CString& format,
                                           const CString& outputFolder);
