@@ -157,7 +157,7 @@ void CCalvetroReportDataProvider::GetGlobalFieldScheme(CReportFieldSchemePtr& sc
 }
 
 int CCalvetroReportDataProvider::ConvertNotationsToFieldScheme(const CLegacyNotations& notations,
-                                                                CReportFieldScheme& scheme)
+                                                               CReportFieldScheme& scheme)
 {
     try {
         CNotationsReportFieldBuilder::CreateFieldScheme(notations, scheme);
@@ -172,7 +172,8 @@ int CCalvetroReportDataProvider::BuildNotationFieldScheme(const CString& key, CR
     NotationsBriefcase* briefcase = CMainFrame::GetNotationsBriefcase();
     if (!briefcase)
         return 0;
-    const std::shared_ptr<const CLegacyNotations> notations = briefcase->GetSelectedNotations(key.toQString());
+    const std::shared_ptr<const CLegacyNotations> notations =
+        briefcase->GetSelectedNotations(key.toQString());
     return notations ? ConvertNotationsToFieldScheme(*notations, scheme) : 0;
 }
 

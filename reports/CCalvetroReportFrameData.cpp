@@ -5,6 +5,7 @@
 #include "app/CMainFrame.h"
 #include "app/MainFrameDocking.h"
 #include "app/ReportSettings.h"
+#include "app/SharedHelpers.h"
 #include "diagrams/CPeDiagram.h"
 #include "diagrams/CPeDiagramEnvelope.h"
 #include "diagrams/CPeDiagramFactory.h"
@@ -17,7 +18,6 @@
 #include "diagrams/CPeTrendWndPoints.h"
 #include "diagrams/DiagramExporter.h"
 #include "diagrams/PrintPageSources.h"
-#include "app/SharedHelpers.h"
 #include "document/ImageSequence.h"
 #include "document/PreviewPictureWindow.h"
 #include "document/ThermoDoc.h"
@@ -31,10 +31,10 @@
 #include "platform/ostrel/ExportFormat.h"
 #include "platform/quillet/CReportError.h"
 #include "platform/quillet/CReportFrameDataImageParams.h"
+#include "reports/CDrawingExporter.h"
 #include "reports/DocumentFieldScheme.h"
 #include "reports/ImageExporter.h"
 #include "reports/ReportCliparts.h"
-#include "reports/CDrawingExporter.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -122,14 +122,15 @@ const CEntryGrid* FindTableGrid(bool imageInfo, CMainFrame* frame)
     if (!frame)
         return nullptr;
     if (imageInfo) {
-        auto* panel =
-            qobject_cast<ToolsPanel*>(frame->GetDocking().GetFramePaneWindow(MainFrameDocking::paneToolsPanel));
+        auto* panel = qobject_cast<ToolsPanel*>(
+            frame->GetDocking().GetFramePaneWindow(MainFrameDocking::paneToolsPanel));
         auto* information =
-            panel ? qobject_cast<CameraInfoWindow*>(panel->GetPaneWindow(ToolsPanel::paneCameraInfo)) : nullptr;
+            panel ? qobject_cast<CameraInfoWindow*>(panel->GetPaneWindow(ToolsPanel::paneCameraInfo))
+                  : nullptr;
         return information ? &information->UpdateNow() : nullptr;
     }
-    auto* objects =
-        qobject_cast<CAnalysisView*>(frame->GetDocking().GetFramePaneWindow(MainFrameDocking::paneAnalysisObjects));
+    auto* objects = qobject_cast<CAnalysisView*>(
+        frame->GetDocking().GetFramePaneWindow(MainFrameDocking::paneAnalysisObjects));
     return objects ? objects->GetSpotsView() : nullptr;
 }
 
@@ -223,7 +224,8 @@ bool CCalvetroReportFrameData::Render(const ClipartRequest& request, bool probe,
                        [](const AnaObject* object) { return IsSpotObject(object); }) != nullptr;
         return RenderTable(false, *stream, settings.format);
     }
-    if (name == ReportClipart::Profile || name == ReportClipart::Histogram || name == ReportClipart::EnvelopeProfile)
+    if (name == ReportClipart::Profile || name == ReportClipart::Histogram ||
+        name == ReportClipart::EnvelopeProfile)
         return RenderObjectDiagram(request, probe, stream, size, settings.format);
     return RenderTrend(request, probe, stream, size, settings.format);
 }
@@ -238,8 +240,8 @@ bool CCalvetroReportFrameData::RenderInfrared(const ClipartRequest& request, boo
     return exporter.ExportToStream(*stream, unsigned(format), m_resolution, size, includeScale);
 }
 
-bool CCalvetroReportFrameData::RenderObjectDiagram(const ClipartRequest& request, bool probe, QIODevice* stream,
-                                                   QSize size, int format)
+bool CCalvetroReportFrameData::RenderObjectDiagram(const ClipartRequest& request, bool probe,
+                                                   QIODevice* stream, QSize size, int format)
 {
     const CString& name = request.name;
     std::vector<AnaObject*> objects;
@@ -353,8 +355,8 @@ void CCalvetroReportFrameData::GetNotationsTable(CNotationsTableData& table)
 ClipartRequest ClipartRequest::FromParams(const CReportFrameDataImageParams& params)
 {
     const CReportClipartTraits& traits = *params.GetTraits();
-    return {traits.GetName(),   traits.GetImageIndex(), params.GetSubIndex(), params.GetWidth(),
-            params.GetHeight(), traits.GetOptionsA() & traits.GetOptionsB()};
+    return {traits.GetName(),  traits.GetImageIndex(), params.GetSubIndex(),
+            params.GetWidth(), params.GetHeight(),     traits.GetOptionsA() & traits.GetOptionsB()};
 }
 
 } // namespace tessaro

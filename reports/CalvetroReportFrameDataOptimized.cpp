@@ -15,8 +15,9 @@ CalvetroReportFrameDataOptimized::CalvetroReportFrameDataOptimized(DpiSource res
           firstFrame, frameCount, hints)
 {}
 
-CalvetroReportFrameDataOptimized::CalvetroReportFrameDataOptimized(ReportFrameRendererPtr renderer, int firstFrame,
-                                                                   int frameCount, const ReportRunHints& hints)
+CalvetroReportFrameDataOptimized::CalvetroReportFrameDataOptimized(ReportFrameRendererPtr renderer,
+                                                                   int firstFrame, int frameCount,
+                                                                   const ReportRunHints& hints)
     : m_renderer(std::move(renderer)), m_firstFrame(firstFrame), m_frameCount(frameCount), m_hints(hints)
 {}
 
@@ -46,7 +47,8 @@ bool CalvetroReportFrameDataOptimized::Render(const ClipartRequest& request, boo
     if (probe && request.name == ReportClipart::Infrared)
         return true;
     ReportFramePrefetch& prefetch = Prefetch();
-    const std::optional<bool> answer = probe ? prefetch.FindProbe(request) : prefetch.CopyRendered(request, *stream);
+    const std::optional<bool> answer =
+        probe ? prefetch.FindProbe(request) : prefetch.CopyRendered(request, *stream);
     if (answer)
         return *answer;
     return m_renderer->Render(request, probe, stream);

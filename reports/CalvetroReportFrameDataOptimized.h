@@ -19,11 +19,12 @@ namespace tessaro {
 class ReportFramePrefetch;
 class ThermoDoc;
 
-class CalvetroReportFrameDataOptimized : public IReportFrameData, public IRefCounterT<CRefCountMultiThreadModel>
+class CalvetroReportFrameDataOptimized : public IReportFrameData,
+                                         public IRefCounterT<CRefCountMultiThreadModel>
 {
 public:
-    CalvetroReportFrameDataOptimized(DpiSource resolution, ThermoDoc& document, int firstFrame, int frameCount,
-                                     const ReportRunHints& hints);
+    CalvetroReportFrameDataOptimized(DpiSource resolution, ThermoDoc& document, int firstFrame,
+                                     int frameCount, const ReportRunHints& hints);
     // Over another renderer of the same images (tests count its calls).
     CalvetroReportFrameDataOptimized(ReportFrameRendererPtr renderer, int firstFrame, int frameCount,
                                      const ReportRunHints& hints);

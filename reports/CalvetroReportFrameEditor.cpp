@@ -26,7 +26,8 @@ void ShowReportServerError(const CReportError& error)
 {
     if (PESilent(0, 0))
         return;
-    PEMessageBox(TranslateText("TA001207", "Report server error has happened.") + "\n\n" + error.GetErrorMessage(),
+    PEMessageBox(TranslateText("TA001207", "Report server error has happened.") + "\n\n" +
+                     error.GetErrorMessage(),
                  PE_MB_OK | PE_MB_ICONERROR);
 }
 
@@ -38,7 +39,8 @@ CalvetroReportFrameEditor::CalvetroReportFrameEditor(DpiSource resolution, const
 {}
 
 CalvetroReportFrameEditor::CalvetroReportFrameEditor(DpiSource resolution, const CReportFrameRecord& frame,
-                                                     IReportFrameEditorFeedbackPtr feedback, CMainFrame* mainFrame)
+                                                     IReportFrameEditorFeedbackPtr feedback,
+                                                     CMainFrame* mainFrame)
     : m_resolution(resolution), m_mainFrame(mainFrame), m_feedback(std::move(feedback))
 {
     m_frameOpened = OpenReportFrame(frame.frameId, true);
@@ -104,7 +106,8 @@ void CalvetroReportFrameEditor::Report(bool accept)
 {
     ThermoDoc* document = GetThermoDocInstance();
     if (accept && m_frameOpened && document) {
-        const CReportFrameEditorResultInfo result(ReportFrameId::FromDocument(*document).ToString(), CString());
+        const CReportFrameEditorResultInfo result(ReportFrameId::FromDocument(*document).ToString(),
+                                                  CString());
         const IReportFrameDataPtr data(
             new CCalvetroReportFrameData(m_resolution, *document, document->GetCurrentFrame(), 1));
         m_feedback->OnEditAccepted(result, data);

@@ -12,10 +12,10 @@
 // report side, which may release it. An error of the report side (CReportError) is shown as
 // "Report server error has happened." with the error, and the report side's window is then not
 // activated. Reference counted; user-interface thread only.
+#include "app/MainFrameEventSink.h"
 #include "platform/dravune/DpiSource.h"
 #include "platform/dravune/RefCount.h"
 #include "platform/quillet/IReportFrameEditor.h"
-#include "app/MainFrameEventSink.h"
 
 #include <QPointer>
 
@@ -52,7 +52,7 @@ private:
     void Report(bool accept);
 
     DpiSource m_resolution;
-    QPointer<CMainFrame> m_mainFrame; // not owned
+    QPointer<CMainFrame> m_mainFrame;         // not owned
     IReportFrameEditorFeedbackPtr m_feedback; // null once the edit has ended
     bool m_frameOpened = false;
     bool m_registered = false;

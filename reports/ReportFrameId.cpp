@@ -52,7 +52,8 @@ CPreloadImagePtr CreateStreamImage(const CString& path)
 
 } // namespace
 
-ReportFrameId::ReportFrameId(int classId, const CString& path) : m_classId(ClassIdText(classId)), m_path(path) {}
+ReportFrameId::ReportFrameId(int classId, const CString& path) : m_classId(ClassIdText(classId)), m_path(path)
+{}
 
 ReportFrameId ReportFrameId::Parse(const CString& text)
 {

@@ -7,7 +7,8 @@
 // first colon separates, so a path keeps its later colons. A text without a colon is the path of a
 // single image. A frame of a sequence file carries its frame index after the path as the document
 // names such frames, "#<index>" (the last "#" followed by digits only), so that the same frame
-// opens again; without it the sequence's first frame is meant. User-interface thread for the document operations.
+// opens again; without it the sequence's first frame is meant. User-interface thread for the document
+// operations.
 #include "platform/framework/CString.h"
 #include "platform/norvaly/CPreloadImage.h"
 

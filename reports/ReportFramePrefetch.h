@@ -25,7 +25,8 @@ class ReportFramePrefetch
 public:
     // Runs the pass over the images first .. first + count - 1 (those that exist). A selection that
     // fails ends the pass: what was made so far is kept.
-    ReportFramePrefetch(ReportFrameRenderer& renderer, int firstFrame, int frameCount, const ReportRunHints& hints);
+    ReportFramePrefetch(ReportFrameRenderer& renderer, int firstFrame, int frameCount,
+                        const ReportRunHints& hints);
 
     // The answer of a probe: from an equal probe entry, else whether an equal render entry has a
     // picture; empty when neither exists.

@@ -2,6 +2,7 @@
 // whether a picture exists, requests beyond the frame or the sequence, placeholders where a window
 // is missing, trend windows counted by their exact class, and a document that closes while a
 // request lets events run.
+#include "reports/CCalvetroReportFrameData.h"
 #include "analysis/AnaProfObj.h"
 #include "analysis/AnalysisObjects.h"
 #include "common/TestImages.h"
@@ -12,7 +13,6 @@
 #include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
 #include "platform/quillet/CReportError.h"
-#include "reports/CCalvetroReportFrameData.h"
 #include "reports/ReportCliparts.h"
 
 #include <QBuffer>
@@ -91,17 +91,17 @@ TEST_F(ReportFrameDataTest, EachClipartAnswersItsProbeAndDrawsAtTheReportResolut
     struct Case
     {
         ClipartRequest request;
-        bool probe;       // the probe's answer
-        bool rendered;    // the render's answer
-        QSize size;       // the picture's size; empty: no picture decoded
+        bool probe;    // the probe's answer
+        bool rendered; // the render's answer
+        QSize size;    // the decoded picture's size; 0 x 0: none
     };
     const Case cases[] = {
         // 408 x 240 at 192 dpi on a 96 dpi screen.
         {Request("Infrared", 0, 0, 408, 240), true, true, {816, 480}},
         {Request("Infrared", 1, 0, 408, 240, ReportClipart::OptionNoScale), true, true, {816, 480}},
         // The third image of the frame is not in the document.
-        {Request("Infrared", 2, 0, 408, 240), false, false, {}},
-        {Request("Infrared", 3, 0, 408, 240), false, false, {}},
+        {Request("Infrared", 2, 0, 408, 240), false, false, QSize(0, 0)},
+        {Request("Infrared", 3, 0, 408, 240), false, false, QSize(0, 0)},
         // No preview window: a light-grey pixel.
         {Request("Visual", 0, 0, 320, 240), false, true, {1, 1}},
         // One line: sub-index 1 draws an empty profile.
@@ -111,12 +111,13 @@ TEST_F(ReportFrameDataTest, EachClipartAnswersItsProbeAndDrawsAtTheReportResolut
         {Request("EnvelopeProfile", 0, 0, 474, 180), false, true, {948, 360}},
         // No trend window: an empty diagram.
         {Request("AreaTrend", 0, 0, 474, 180), false, true, {948, 360}},
-        {Request("infrared", 0, 0, 408, 240), false, false, {}},
-        {Request("Unknown", 0, 0, 408, 240), false, false, {}},
+        {Request("infrared", 0, 0, 408, 240), false, false, QSize(0, 0)},
+        {Request("Unknown", 0, 0, 408, 240), false, false, QSize(0, 0)},
     };
     for (const Case& c : cases) {
-        const std::string label = std::string(c.request.name.GetString()) + " " + std::to_string(c.request.imageIndex) +
-                                  "/" + std::to_string(c.request.subIndex);
+        const std::string label = std::string(c.request.name.GetString()) + " " +
+                                  std::to_string(c.request.imageIndex) + "/" +
+                                  std::to_string(c.request.subIndex);
         EXPECT_EQ(Probe(c.request), c.probe) << label;
         const Rendered rendered = Render(c.request);
         EXPECT_EQ(rendered.result, c.rendered) << label;
@@ -162,8 +163,11 @@ TEST_F(ReportFrameDataTest, TrendWindowsAreCountedByTheirExactClass)
         int sub;
         bool exists;
     };
-    const Case withPointsOnly[] = {{"PointTrend", 0, true}, {"PointTrend", 1, false}, {"MixedTrend", 0, false},
-                                   {"AreaTrend", 0, false}, {"BoxlineTrend", 0, false}};
+    const Case withPointsOnly[] = {{"PointTrend", 0, true},
+                                   {"PointTrend", 1, false},
+                                   {"MixedTrend", 0, false},
+                                   {"AreaTrend", 0, false},
+                                   {"BoxlineTrend", 0, false}};
     for (const Case& c : withPointsOnly)
         EXPECT_EQ(Probe(Request(c.name, 0, c.sub, 474, 180)), c.exists) << c.name << " " << c.sub;
 

@@ -60,7 +60,8 @@ TEST_F(ReportDataProviderSettingsTest, CallsWithinTheDelayShowTheReportsPageOnce
     TickAll();
     TickAll(); // a late second tick of the same timer
 
-    EXPECT_EQ(m_shown, (std::vector<std::pair<QWidget*, unsigned>>{{&second, ApplicationSettingsDialog::pageReports}}));
+    EXPECT_EQ(m_shown, (std::vector<std::pair<QWidget*, unsigned>>{
+                           {&second, ApplicationSettingsDialog::pageReports}}));
     EXPECT_EQ(static_cast<CCalvetroReportDataProvider&>(*provider).GetPendingTimer(), 0u);
 
     // After the sheet, a new call starts a new timer.
@@ -71,7 +72,8 @@ TEST_F(ReportDataProviderSettingsTest, CallsWithinTheDelayShowTheReportsPageOnce
     EXPECT_EQ(m_shown[1].first, nullptr) << "no window given: no parent";
 }
 
-TEST_F(ReportDataProviderSettingsTest, AProviderReleasedBeforeItsTickOrAWindowClosedMeanwhileShowsNoStaleWindow)
+TEST_F(ReportDataProviderSettingsTest,
+       AProviderReleasedBeforeItsTickOrAWindowClosedMeanwhileShowsNoStaleWindow)
 {
     {
         const IReportDataProviderPtr provider = CreateReportDataProvider();
@@ -86,7 +88,8 @@ TEST_F(ReportDataProviderSettingsTest, AProviderReleasedBeforeItsTickOrAWindowCl
     provider->ChangeSettings(window.get());
     window.reset();
     CCalvetroReportDataProvider::SettingsTimerProc(m_started.back().first);
-    EXPECT_EQ(m_shown, (std::vector<std::pair<QWidget*, unsigned>>{{nullptr, ApplicationSettingsDialog::pageReports}}));
+    EXPECT_EQ(m_shown, (std::vector<std::pair<QWidget*, unsigned>>{
+                           {nullptr, ApplicationSettingsDialog::pageReports}}));
 }
 
 TEST(ReportDataProviderTest, TheProviderNamesTheProgramAndOffersItsCliparts)
@@ -102,9 +105,9 @@ TEST(ReportDataProviderTest, TheProviderNamesTheProgramAndOffersItsCliparts)
     std::vector<CString> names;
     for (const CReportClipartTraitsPtr& traits : cliparts->GetCliparts())
         names.push_back(traits->GetName());
-    EXPECT_EQ(names, (std::vector<CString>{"ImagePoints", "ImageInfo", "Infrared", "Visual", "Profile", "Histogram",
-                                           "EnvelopeProfile", "MixedTrend", "PointTrend", "AreaTrend",
-                                           "BoxlineTrend"}));
+    EXPECT_EQ(names, (std::vector<CString>{"ImagePoints", "ImageInfo", "Infrared", "Visual", "Profile",
+                                           "Histogram", "EnvelopeProfile", "MixedTrend", "PointTrend",
+                                           "AreaTrend", "BoxlineTrend"}));
     struct Case
     {
         const char* name;
@@ -131,7 +134,8 @@ TEST(ReportDataProviderTest, TheProviderNamesTheProgramAndOffersItsCliparts)
         EXPECT_EQ(traits->GetColour1(), c.colour1) << c.name;
     }
     for (const CReportClipartTraitsPtr& traits : cliparts->GetCliparts())
-        EXPECT_EQ((traits->GetOptionsB() & 0x10) != 0, traits->GetName() == "Infrared") << traits->GetName().GetString();
+        EXPECT_EQ((traits->GetOptionsB() & 0x10) != 0, traits->GetName() == "Infrared")
+            << traits->GetName().GetString();
 
     CReportFieldSchemePtr first;
     CReportFieldSchemePtr second;

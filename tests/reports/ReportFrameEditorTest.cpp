@@ -116,7 +116,8 @@ TEST_F(ReportFrameEditorTest, EveryOtherEndIsOneCancellationAndLaterEventsDoNoth
     };
     const auto apply = [](CMainFrame& frame) { frame.OnCmdMsg(ID_REPORT_APPLY, CN_COMMAND, nullptr); };
     const Case cases[] = {
-        {"apply without a document", false, false, [&](CMainFrame& frame, CalvetroReportFrameEditor&) { apply(frame); }},
+        {"apply without a document", false, false,
+         [&](CMainFrame& frame, CalvetroReportFrameEditor&) { apply(frame); }},
         {"close, then apply", true, false,
          [&](CMainFrame& frame, CalvetroReportFrameEditor&) {
              frame.OnCmdMsg(ID_REPORT_CLOSE, CN_COMMAND, nullptr);

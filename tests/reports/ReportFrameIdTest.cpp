@@ -1,13 +1,13 @@
 // The frame identifier of a report: its text form (only the first colon separates, so drive
 // letters stay in the path), the image each class id makes, and the opening of a frame in the
 // document, which selects an image that is in the sequence already instead of adding it again.
+#include "reports/ReportFrameId.h"
 #include "common/TestImages.h"
 #include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
 #include "platform/norvaly/CPreSingleImage.h"
 #include "platform/quillet/IReportFrameData.h"
 #include "reports/CCalvetroReportDataProvider.h"
-#include "reports/ReportFrameId.h"
 
 #include <QTemporaryDir>
 
@@ -42,7 +42,8 @@ TEST(ReportFrameIdTest, TheClassIdEndsAtTheFirstColonAndATextWithoutOneIsASingle
         EXPECT_EQ(id.GetPath(), CString(c.path)) << c.text;
         EXPECT_EQ(ReportFrameId::Parse(id.ToString()), id) << c.text;
     }
-    EXPECT_EQ(ReportFrameId(CPreloadImage::ClassSingle, CString("C:\\x.irt")).ToString(), CString("1:C:\\x.irt"));
+    EXPECT_EQ(ReportFrameId(CPreloadImage::ClassSingle, CString("C:\\x.irt")).ToString(),
+              CString("1:C:\\x.irt"));
 }
 
 class ReportFrameOpeningTest : public ::testing::Test
@@ -55,9 +56,10 @@ protected:
         for (const char* name : {"a.irt", "b.irt", "c.irt"})
             m_paths.push_back(test::WriteImageFile(
                 folder, name, *test::TemperatureImage(8, 6, test::HorizontalGradient(10.0, 30.0, 8))));
-        m_sequence = test::WriteSequenceFile(folder, "run.irs", test::FrameSequence(3, [](int index) {
-                                                 return test::TemperatureImage(8, 6, test::Constant(20.0 + index));
-                                             }));
+        m_sequence =
+            test::WriteSequenceFile(folder, "run.irs", test::FrameSequence(3, [](int index) {
+                                        return test::TemperatureImage(8, 6, test::Constant(20.0 + index));
+                                    }));
     }
     void OpenDocumentWith(std::initializer_list<int> images)
     {

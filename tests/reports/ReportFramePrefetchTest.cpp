@@ -60,7 +60,8 @@ public:
     }
     void CompileFrame(int position, CReportFieldValueCollection& values) override
     {
-        values.AddFieldValue(position, CString("IMG"), 0, CString("Image"), CString(QString::number(current)));
+        values.AddFieldValue(position, CString("IMG"), 0, CString("Image"),
+                             CString(QString::number(current)));
     }
     void CompileNotationsTable(int position, CNotationsTableData& table) override
     {
@@ -69,7 +70,10 @@ public:
 
     static QString Key(const ClipartRequest& request)
     {
-        return QStringLiteral("%1/%2/%3").arg(request.name.toQString()).arg(request.imageIndex).arg(request.subIndex);
+        return QStringLiteral("%1/%2/%3")
+            .arg(request.name.toQString())
+            .arg(request.imageIndex)
+            .arg(request.subIndex);
     }
     int TotalSelections() const
     {
