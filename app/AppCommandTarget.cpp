@@ -262,17 +262,22 @@ void AppCommandTarget::OnUpdateDisabled(CmdUI* ui)
 
 void AppCommandTarget::OnAppAbout()
 {
+    ShowAboutWindow(&m_mainWindow);
+}
+
+QWidget* AppCommandTarget::ShowAboutWindow(QWidget* parent)
+{
     const ProductInfo& product = GetProductInfo();
     const QString text =
         QStringLiteral("<b>%1</b><br>%2")
             .arg(product.displayName.toQString().toHtmlEscaped(), FormatProgramVersion().toQString());
-    // Modeless, owned by the main window, deleted when closed.
     auto* box = new QMessageBox(QMessageBox::Information, TranslateText("M0107", "About").toQString(), text,
-                                QMessageBox::Ok, &m_mainWindow);
+                                QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("AboutWindow"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+    return box;
 }
 
 void AppCommandTarget::OnFileOpen()

@@ -31,6 +31,9 @@ public:
 
     // Help, About: the about window with the product's name and version, owned by the main window.
     void OnAppAbout();
+    // The about window, modeless, owned by `parent` (none: a top-level window) and deleted when
+    // closed; shown at once.
+    static QWidget* ShowAboutWindow(QWidget* parent);
     // File, Open: the open dialog with preview; enabled when opening is allowed or a document with
     // images is open.
     void OnFileOpen();

@@ -15,6 +15,7 @@ const ProductInfo& GetProductInfo()
         info.profileName = "Calvetro";
         info.documentsFolderName = "Calvetro";
         info.helpFileName = "Calvetro";
+        info.homePage = "https://www.tessaro.example/calvetro";
         info.brandingValue = 0;
         return info;
     }();

@@ -16,6 +16,7 @@ struct ProductInfo
     CString profileName;         // name of the application profile (per instance, see ProgramMultiInstance)
     CString documentsFolderName; // the product's folder in the user's documents folder
     CString helpFileName;        // base name of the help file
+    CString homePage;            // the product's web address, as the report library shows it
     std::int32_t brandingValue = 0; // branding handed to the image library
 };
 
