@@ -10,6 +10,7 @@
 #include "devices/AnalogActuatorSetupDialog.h"
 #include "devices/AnalogActuatorStatusDialog.h"
 #include "devices/ProcessControlGeneralSetupDialog.h"
+#include "devices/ShutterAutomationSetupDialog.h"
 #include "devices/SystemHealthSettings.h"
 
 #include <memory>
@@ -45,7 +46,9 @@ bool DeviceAutomationModules::AnalogActuatorsAutoStart(ProcessControlSession& se
 
 bool DeviceAutomationModules::ShutterAutomationAutoStart()
 {
-    return tessaro::ShutterAutomationAutoStart(m_cameraShutter);
+    const CRefcountPtr<SettingsProfile> section =
+        Project::Instance().GetSection(CameraShutterConditions::SectionName);
+    return tessaro::ShutterAutomationAutoStart(m_cameraShutter, section.Get(), &SystemLog::Instance());
 }
 
 bool DeviceAutomationModules::PTZAutomationAutoStart(ProcessControlSession& session)
@@ -118,6 +121,7 @@ void InstallDeviceAutomationModules()
     RegisterAlarmActuatorSetupPage();
     RegisterAnalogActuatorSetupPage();
     RegisterGeneralSetupPage();
+    RegisterShutterAutomationSetupPage();
     // Pane 3 of the automation panel: the states of the alarm outputs while they run.
     ProcessControlPanel::PaneMaker alarms;
     alarms.captionKey = "TA001870";
@@ -176,6 +180,11 @@ SystemHealthMonitor& GetProgramSystemHealthMonitor()
 AlarmActuatorController& GetProgramAlarmActuatorController()
 {
     return ProgramModules().GetAlarmActuatorController();
+}
+
+CameraShutterController& GetProgramCameraShutterController()
+{
+    return ProgramModules().GetCameraShutterController();
 }
 
 } // namespace tessaro

@@ -39,6 +39,7 @@ public:
     AnalogActuatorController& GetAnalogActuatorController() { return m_analogActuators; }
     SystemHealthMonitor& GetSystemHealthMonitor() { return m_systemHealthMonitor; }
     AlarmActuatorController& GetAlarmActuatorController() { return m_alarmActuators; }
+    CameraShutterController& GetCameraShutterController() { return m_cameraShutter; }
 
 private:
     SystemHealthMonitor m_systemHealthMonitor;
@@ -59,5 +60,7 @@ SystemHealthMonitor& GetProgramSystemHealthMonitor();
 // The alarm-output controller of the program's modules (the "Alarms and Signals" page starts it,
 // the automation panel's pane 3 follows it).
 AlarmActuatorController& GetProgramAlarmActuatorController();
+// The camera-shutter controller of the program's modules (the "Shutter Control" page starts it).
+CameraShutterController& GetProgramCameraShutterController();
 
 } // namespace tessaro

@@ -41,6 +41,30 @@ bool ReadNumber(const ThermoSourceParameters& parameters, const char* name, doub
     return true;
 }
 
+// Reads the optional "ShutterControl" digits, one per camera; false with the error text.
+bool ReadShutterControl(const ThermoSourceParameters& parameters, int cameras, std::vector<bool>& controlled,
+                        CString& text, CString& error)
+{
+    controlled.assign(std::size_t(cameras), true);
+    const auto found = parameters.find(CString("ShutterControl"));
+    text = found == parameters.end() ? CString() : CString(found->second).Trim();
+    if (text.IsEmpty()) {
+        text = CString(std::string(std::size_t(cameras), '1').c_str());
+        return true;
+    }
+    bool valid = text.GetLength() == cameras;
+    for (int i = 0; valid && i < cameras; ++i) {
+        const char digit = text.GetString()[i];
+        valid = digit == '0' || digit == '1';
+        controlled[std::size_t(i)] = digit == '1';
+    }
+    if (!valid)
+        error.Format("The simulated camera's parameter 'ShutterControl' must be one digit 0 or 1 per camera, "
+                     "not '%s'.",
+                     found->second.GetString());
+    return valid;
+}
+
 CString NumberText(double value)
 {
     CString text;
@@ -189,6 +213,10 @@ bool SimulatedThermoSource::OnConnect(ThermoSourceParameters& parameters, CStrin
         error = CThermo::SizeOverLimitsText(qint64(width), qint64(height));
         return false;
     }
+    std::vector<bool> controlled;
+    CString shutterText;
+    if (!ReadShutterControl(parameters, int(cameras), controlled, shutterText, error))
+        return false;
     m_settings.width = int(width);
     m_settings.height = int(height);
     m_settings.seed = std::uint32_t(seed);
@@ -206,12 +234,27 @@ bool SimulatedThermoSource::OnConnect(ThermoSourceParameters& parameters, CStrin
     parameters[CString("Noise")] = NumberText(noise);
     parameters[CString("MarkEvery")] = NumberText(markEvery);
     parameters[CString("Cameras")] = NumberText(cameras);
+    parameters[CString("ShutterControl")] = shutterText;
     cameraName.Format("Simulated camera %dx%d", m_settings.width, m_settings.height);
     // Several cameras are one source; the name says how many it delivers.
     if (cameras > 1)
         cameraName += FormatString(" (%d cameras)", int(cameras));
     ownFps = fps;
+    std::vector<CString> names;
+    for (int camera = 0; camera < int(cameras); ++camera)
+        names.push_back(cameras > 1 ? FormatString("Simulated camera %d", camera + 1) : cameraName);
+    m_shutters.Configure(names, controlled);
     return true;
+}
+
+ThermoMultiImagerView* SimulatedThermoSource::GetMultiImagerView()
+{
+    return IsConnected() && m_shutters.GetImagerCount() > 1 ? &m_shutters : nullptr;
+}
+
+ThermoCameraControl* SimulatedThermoSource::GetCameraControl()
+{
+    return IsConnected() && m_shutters.GetImagerCount() == 1 ? m_shutters.GetImagerCameraControl(0) : nullptr;
 }
 
 bool SimulatedThermoSource::OnAcquisitionStart(double fps, CString& error)
