@@ -46,6 +46,8 @@ public:
     bool enableNUCTrigger = false;
     CString nucTriggerCondition;
 
+    CString GetPersistID() const override { return PersistKey; }
+
     // What the last Load replaced by a default, one text per value ("imager_index -4 is out of
     // range"); empty when everything read.
     const std::vector<CString>& GetLoadProblems() const { return m_loadProblems; }

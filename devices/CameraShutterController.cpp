@@ -52,6 +52,8 @@ void CameraShutterController::Start(const CameraShutterConditionsList& entries)
 {
     if (IsRunning())
         throw CCustomException("Camera shutter controller is already running.");
+    // The deferred-call service exists before the worker posts to it (made here, on this thread).
+    RunLater::Instance();
     {
         CLock2 lock(&m_mutex);
         m_running = 1;

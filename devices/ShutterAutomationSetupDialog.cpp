@@ -184,8 +184,7 @@ void ShutterAutomationSetupDialog::OnAppMessage(const AppMessage& message)
         return;
     if (m_rebuildPending.exchange(true))
         return;
-    RunLater* later = RunLater::Instance(true);
-    if (!later || !later->Post([this] { RebuildPanes(); }, this))
+    if (!RunLater::Instance()->Post([this] { RebuildPanes(); }, this))
         m_rebuildPending = false;
 }
 

@@ -41,28 +41,34 @@ bool ReadNumber(const ThermoSourceParameters& parameters, const char* name, doub
     return true;
 }
 
-// Reads the optional "ShutterControl" digits, one per camera; false with the error text.
+// Reads the optional "ShutterControl" digits: digit i for camera i, a missing digit meaning that
+// the camera has a control and digits beyond the cameras ignored (so a stored text survives a
+// change of the camera count). `text` gets the digits in use, empty when none was given; false
+// with the error text for anything but up to MaxCameras digits 0 and 1.
 bool ReadShutterControl(const ThermoSourceParameters& parameters, int cameras, std::vector<bool>& controlled,
                         CString& text, CString& error)
 {
     controlled.assign(std::size_t(cameras), true);
+    text.Empty();
     const auto found = parameters.find(CString("ShutterControl"));
-    text = found == parameters.end() ? CString() : CString(found->second).Trim();
-    if (text.IsEmpty()) {
-        text = CString(std::string(std::size_t(cameras), '1').c_str());
+    const CString given = found == parameters.end() ? CString() : CString(found->second).Trim();
+    bool valid = given.GetLength() <= SimulatedThermoSource::MaxCameras;
+    for (int i = 0; valid && i < given.GetLength(); ++i)
+        valid = given.GetString()[i] == '0' || given.GetString()[i] == '1';
+    if (!valid) {
+        error.Format(
+            "The simulated camera's parameter 'ShutterControl' must be up to %d digits 0 or 1 (one per "
+            "camera), not '%s'.",
+            SimulatedThermoSource::MaxCameras, found->second.GetString());
+        return false;
+    }
+    if (given.IsEmpty())
         return true;
+    for (int i = 0; i < cameras; ++i) {
+        controlled[std::size_t(i)] = i >= given.GetLength() || given.GetString()[i] == '1';
+        text += controlled[std::size_t(i)] ? "1" : "0";
     }
-    bool valid = text.GetLength() == cameras;
-    for (int i = 0; valid && i < cameras; ++i) {
-        const char digit = text.GetString()[i];
-        valid = digit == '0' || digit == '1';
-        controlled[std::size_t(i)] = digit == '1';
-    }
-    if (!valid)
-        error.Format("The simulated camera's parameter 'ShutterControl' must be one digit 0 or 1 per camera, "
-                     "not '%s'.",
-                     found->second.GetString());
-    return valid;
+    return true;
 }
 
 CString NumberText(double value)
@@ -234,7 +240,8 @@ bool SimulatedThermoSource::OnConnect(ThermoSourceParameters& parameters, CStrin
     parameters[CString("Noise")] = NumberText(noise);
     parameters[CString("MarkEvery")] = NumberText(markEvery);
     parameters[CString("Cameras")] = NumberText(cameras);
-    parameters[CString("ShutterControl")] = shutterText;
+    if (!shutterText.IsEmpty())
+        parameters[CString("ShutterControl")] = shutterText;
     cameraName.Format("Simulated camera %dx%d", m_settings.width, m_settings.height);
     // Several cameras are one source; the name says how many it delivers.
     if (cameras > 1)

@@ -16,8 +16,9 @@
 //                      every frame is a multi-camera frame: camera i (named "Simulated camera
 //                      i+1") shows the scene of seed + i, the images laid out in the image
 //                      library's grid
-//   "ShutterControl"   one digit per camera, "1" when the camera has a shutter control and "0"
-//                      when it has none (default: every camera has one). The controls
+//   "ShutterControl"   digit i tells whether camera i has a shutter control ("1") or none ("0");
+//                      a missing digit means it has one, digits beyond the cameras are ignored
+//                      (default: every camera has one). The controls
 //                      (SimulatedShutters) record every call; several cameras are offered as
 //                      the multi-imager view, one camera through GetCameraControl
 // A malformed or out-of-range value refuses the connection with a text that names it.
