@@ -233,10 +233,10 @@ TEST(CameraShutterController, TheAutomaticStartStartsOnlyWithStoredEntries)
 {
     CameraShutterConditionsList stored = {ShutterEntry(0, "Simulated camera 1", "Hot", true)};
     const CRefcountPtr<SettingsProfile> withEntries(
-        new SettingsProfileFile(QStringLiteral("s.pproj"), QByteArray()));
+        new SettingsProfileFile(QStringLiteral("s.pproj"), QByteArray("calvetro-stream 1\n")));
     SaveShutterConditions(*withEntries, stored);
     const CRefcountPtr<SettingsProfile> empty(
-        new SettingsProfileFile(QStringLiteral("e.pproj"), QByteArray()));
+        new SettingsProfileFile(QStringLiteral("e.pproj"), QByteArray("calvetro-stream 1\n")));
     struct Case
     {
         const char* what;

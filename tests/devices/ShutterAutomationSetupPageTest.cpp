@@ -39,7 +39,7 @@ QStringList ShutterItems(const QComboBox& list)
 struct ShutterPageRig
 {
     ShutterPageRig(const CameraShutterConditionsList& stored, int cameras, const char* controls = "10")
-        : section(new SettingsProfileFile(QStringLiteral("p.pproj"), QByteArray()))
+        : section(new SettingsProfileFile(QStringLiteral("p.pproj"), QByteArray("calvetro-stream 1\n")))
     {
         if (cameras > 0)
             camera = std::make_unique<ShutterCameraRig>(cameras, controls);
@@ -257,16 +257,17 @@ TEST(ShutterAutomationSetupPage, TheUsageQueryCountsEnabledOptionsOnlyAndOnce)
 
 TEST(ShutterAutomationSetupPage, StartRunsTheControllerWithThePanesEntriesAlsoWhenEmpty)
 {
-    for (const bool withEntry : {false, true}) {
-        SCOPED_TRACE(withEntry);
-        CameraShutterConditionsList stored;
-        if (withEntry)
-            stored.push_back(ShutterEntry(0, SingleImagerName, "Hot", true));
-        ShutterPageRig rig(stored, 1, "1");
+    // No live source and nothing stored: no pane, and the controller runs with no entry. A
+    // connected imager's pane gives its entry even with both options off.
+    for (const bool connected : {false, true}) {
+        SCOPED_TRACE(connected);
+        ShutterPageRig rig({}, connected ? 1 : 0, "1");
         rig.page->Start(*rig.session);
         EXPECT_TRUE(rig.controller->IsRunning());
         CameraShutterConditions entry;
-        EXPECT_EQ(rig.controller->FindShutterConditions({0, SingleImagerName}, entry), withEntry);
+        EXPECT_EQ(rig.controller->FindShutterConditions({0, SingleImagerName}, entry), connected);
+        EXPECT_FALSE(entry.enablePreventCondition);
+        EXPECT_FALSE(entry.enableNUCTrigger);
         rig.controller->Stop();
     }
 }

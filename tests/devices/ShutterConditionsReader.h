@@ -32,7 +32,7 @@ inline bool SameShutterEntries(const CameraShutterConditionsList& a, const Camer
 inline QString ReadShutterConditions(const QByteArray& data)
 {
     const CRefcountPtr<SettingsProfile> section(
-        new SettingsProfileFile(QStringLiteral("s.pproj"), QByteArray()));
+        new SettingsProfileFile(QStringLiteral("s.pproj"), QByteArray("calvetro-stream 1\n")));
     section->SetString(CameraShutterConditions::ProfileObjectName, CString(data.toStdString()));
     CameraShutterConditionsList list;
     list.push_back(CameraShutterConditions());
@@ -49,7 +49,7 @@ inline QString ReadShutterConditions(const QByteArray& data)
             entry.nucTriggerCondition.GetLength() > CameraShutterConditions::MaxTextLength)
             return QStringLiteral("a value out of range was read");
     const CRefcountPtr<SettingsProfile> again(
-        new SettingsProfileFile(QStringLiteral("a.pproj"), QByteArray()));
+        new SettingsProfileFile(QStringLiteral("a.pproj"), QByteArray("calvetro-stream 1\n")));
     try {
         SaveShutterConditions(*again, list);
     } catch (const std::exception& e) {

@@ -33,7 +33,7 @@ protected:
     static CameraShutterConditionsList Read(const char* stored)
     {
         const CRefcountPtr<SettingsProfile> section(
-            new SettingsProfileFile(QStringLiteral("s.pproj"), QByteArray()));
+            new SettingsProfileFile(QStringLiteral("s.pproj"), QByteArray("calvetro-stream 1\n")));
         section->SetString(CameraShutterConditions::ProfileObjectName, stored);
         CameraShutterConditionsList list{ShutterEntry(9, "left over", "", false)};
         LoadShutterConditions(section.Get(), list);
@@ -49,7 +49,7 @@ TEST_F(ShutterConditionsStorage, AListWritesAndReadsBackInOrder)
         ShutterEntry(0, "Imager \"left\"", "#true", true, "Pulse", false),
         ShutterEntry(3, "Imager 2", "Hot", false, "Cold", true)};
     const CRefcountPtr<SettingsProfile> section(
-        new SettingsProfileFile(QStringLiteral("s.pproj"), QByteArray()));
+        new SettingsProfileFile(QStringLiteral("s.pproj"), QByteArray("calvetro-stream 1\n")));
     SaveShutterConditions(*section, list);
     CameraShutterConditionsList read;
     LoadShutterConditions(section.Get(), read);
