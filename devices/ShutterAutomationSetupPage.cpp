@@ -77,13 +77,18 @@ ShutterAutomationSetupPage::ShutterAutomationSetupPage(const ShutterImagerKey& k
     m_nucBox =
         Named(new QCheckBox(TranslateText("TA002192", "Run NUC on trigger:").toQString(), this), "780");
     m_nucList = Named(new QComboBox(this), "779");
-    for (QComboBox* list : {m_preventList, m_nucList})
+    for (QComboBox* list : {m_preventList, m_nucList}) {
         list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(8);
+        list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
     grid->addWidget(m_notSupported, 0, 0, 1, 2);
-    grid->addWidget(m_preventBox, 1, 0);
-    grid->addWidget(m_preventList, 1, 1);
-    grid->addWidget(m_nucBox, 2, 0);
-    grid->addWidget(m_nucList, 2, 1);
+    // Each list sits indented below its box and takes the pane's width.
+    grid->addWidget(m_preventBox, 1, 0, 1, 2);
+    grid->addWidget(m_preventList, 2, 1);
+    grid->addWidget(m_nucBox, 3, 0, 1, 2);
+    grid->addWidget(m_nucList, 4, 1);
+    grid->setColumnMinimumWidth(0, 16);
     grid->setColumnStretch(1, 1);
 
     if (m_supported) {
