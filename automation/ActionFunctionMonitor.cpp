@@ -158,6 +158,14 @@ CRefcountPtr<ProcessControlSession> ActionFunctionMonitor::GetSession() const
     return m_session;
 }
 
+bool ActionFunctionMonitor::GetConditionStates(std::vector<NorvalyConditionState>& states) const
+{
+    const CLock2 lock(m_mutex);
+    const ActionConditionSet* conditions = m_session ? m_session->GetConditionSet() : nullptr;
+    states = conditions ? conditions->GetStates() : std::vector<NorvalyConditionState>();
+    return m_session != nullptr;
+}
+
 void ActionFunctionMonitor::EnableProcessing()
 {
     bool notify = false;

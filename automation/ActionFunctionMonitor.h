@@ -30,6 +30,7 @@
 #include "platform/zentaro/ActionConditionEventSink.h"
 
 #include <memory>
+#include <vector>
 
 namespace tessaro {
 
@@ -38,6 +39,7 @@ class DAQDevicePool;
 class NorvalyAutomationCache;
 class NorvalyMeasurementWithCacheThermoProbeValueSource;
 struct NorvalyAutomationState;
+struct NorvalyConditionState;
 class ProbedThermoImage;
 class ProcessControlMode;
 class ProcessControlSession;
@@ -67,6 +69,9 @@ public:
     void Stop();
     bool IsRunning() const;
     CRefcountPtr<ProcessControlSession> GetSession() const;
+    // The states of the monitored session's conditions as the last evaluated frame left them, read
+    // under the monitor's mutex (a frame may be evaluated meanwhile). False when no session runs.
+    bool GetConditionStates(std::vector<NorvalyConditionState>& states) const;
     // Once automation mode has started: frames are evaluated from now on.
     void EnableProcessing();
 

@@ -11,6 +11,7 @@
 #include "devices/AnalogActuatorStatusDialog.h"
 #include "devices/PTZAutomationSetupDialog.h"
 #include "devices/ProcessControlGeneralSetupDialog.h"
+#include "devices/ShutterAutomationSetupDialog.h"
 #include "devices/SystemHealthSettings.h"
 
 #include <memory>
@@ -46,7 +47,9 @@ bool DeviceAutomationModules::AnalogActuatorsAutoStart(ProcessControlSession& se
 
 bool DeviceAutomationModules::ShutterAutomationAutoStart()
 {
-    return tessaro::ShutterAutomationAutoStart(m_cameraShutter);
+    const CRefcountPtr<SettingsProfile> section =
+        Project::Instance().GetSection(CameraShutterConditions::SectionName);
+    return tessaro::ShutterAutomationAutoStart(m_cameraShutter, section.Get(), &SystemLog::Instance());
 }
 
 bool DeviceAutomationModules::PTZAutomationAutoStart(ProcessControlSession& session)
@@ -120,6 +123,7 @@ void InstallDeviceAutomationModules()
     RegisterAnalogActuatorSetupPage();
     RegisterGeneralSetupPage();
     RegisterPTZAutomationSetupPage();
+    RegisterShutterAutomationSetupPage();
     // Pane 3 of the automation panel: the states of the alarm outputs while they run.
     ProcessControlPanel::PaneMaker alarms;
     alarms.captionKey = "TA001870";
@@ -183,6 +187,11 @@ AlarmActuatorController& GetProgramAlarmActuatorController()
 PTZAutomationController& GetProgramPTZAutomationController()
 {
     return ProgramModules().GetPTZAutomationController();
+}
+
+CameraShutterController& GetProgramCameraShutterController()
+{
+    return ProgramModules().GetCameraShutterController();
 }
 
 } // namespace tessaro

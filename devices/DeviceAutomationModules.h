@@ -40,6 +40,7 @@ public:
     SystemHealthMonitor& GetSystemHealthMonitor() { return m_systemHealthMonitor; }
     AlarmActuatorController& GetAlarmActuatorController() { return m_alarmActuators; }
     PTZAutomationController& GetPTZAutomationController() { return m_ptzAutomation; }
+    CameraShutterController& GetCameraShutterController() { return m_cameraShutter; }
 
 private:
     SystemHealthMonitor m_systemHealthMonitor;
@@ -62,5 +63,7 @@ SystemHealthMonitor& GetProgramSystemHealthMonitor();
 AlarmActuatorController& GetProgramAlarmActuatorController();
 // The pan-tilt automation of the program's modules (the "P&T Control" page starts it).
 PTZAutomationController& GetProgramPTZAutomationController();
+// The camera-shutter controller of the program's modules (the "Shutter Control" page starts it).
+CameraShutterController& GetProgramCameraShutterController();
 
 } // namespace tessaro

@@ -264,6 +264,15 @@ bool CRolloutContainer::AddPane(int id, QWidget* window, const QString& title, u
     return true;
 }
 
+void CRolloutContainer::RemoveAllPanes()
+{
+    for (Pane* pane : m_panes) {
+        m_stackLayout->removeWidget(pane);
+        delete pane;
+    }
+    m_panes.clear();
+}
+
 void CRolloutContainer::ShowPane(int id, bool show)
 {
     if (Pane* pane = FindPane(id))

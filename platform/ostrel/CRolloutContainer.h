@@ -72,6 +72,8 @@ public:
     // Appends a pane holding `window` below the others. False (and nothing happens) without a
     // window or when the id is taken.
     bool AddPane(int id, QWidget* window, const QString& title, unsigned style);
+    // Removes every pane and deletes its window.
+    void RemoveAllPanes();
     // The operations on a pane do nothing when no pane has the id.
     void ShowPane(int id, bool show);
     void EnablePane(int id, bool enable);

@@ -177,6 +177,18 @@ int CRolloutStylerNative::GetMetric(int dpi, int index) const
     return RolloutStylerMetric(dpi, index);
 }
 
+int RolloutStylerInDialog::GetMetric(int dpi, int index) const
+{
+    switch (index) {
+    case 4:
+        return m_indent * dpi / 96;
+    case 5:
+        return m_gap * dpi / 96;
+    default:
+        return CRolloutStylerNative::GetMetric(dpi, index);
+    }
+}
+
 QColor CRolloutStylerNative::GetColor(int index) const
 {
     return RolloutStylerColor(index);

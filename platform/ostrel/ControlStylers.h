@@ -84,4 +84,17 @@ private:
     int m_lineWidth;
 };
 
+// The rollout look inside a dialog: the native caption with the caption text indented by `indent`
+// and `gap` between the panes (pixels at 96 dots per inch).
+class RolloutStylerInDialog : public CRolloutStylerNative
+{
+public:
+    RolloutStylerInDialog(int indent, int gap) : CRolloutStylerNative(1), m_indent(indent), m_gap(gap) {}
+    int GetMetric(int dpi, int index) const override;
+
+private:
+    int m_indent;
+    int m_gap;
+};
+
 } // namespace tessaro

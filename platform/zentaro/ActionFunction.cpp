@@ -75,6 +75,12 @@ CString ConditionTriggerName(const CString& name)
     return CString("Condition ") + name;
 }
 
+CString TriggerToConditionName(const CString& triggerName)
+{
+    const CString prefix = ConditionTriggerName(CString());
+    return triggerName.Left(prefix.GetLength()) == prefix ? triggerName.Mid(prefix.GetLength()) : triggerName;
+}
+
 CString AddActionFunctionNamespace(const CString& nameSpace, const CString& name)
 {
     return nameSpace + CString("::") + name;

@@ -70,6 +70,9 @@ bool CheckFunctionNameSyntax(const CString& name, CString& message);
 CString ActionFunctionDisplayName(const CString& name);
 // The display name of the trigger a condition gives: "Condition <name>".
 CString ConditionTriggerName(const CString& name);
+// The condition a trigger display name stands for (the inverse of ConditionTriggerName); a text
+// without the prefix is taken as the name itself.
+CString TriggerToConditionName(const CString& triggerName);
 // The name put into a namespace: "<namespace>::<name>".
 CString AddActionFunctionNamespace(const CString& nameSpace, const CString& name);
 

@@ -6,6 +6,9 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -46,7 +49,8 @@ void SetUpWholeNumberBox(QDoubleSpinBox& box)
 SimulatedCameraDialog::SimulatedCameraDialog(const ThermoSourceParameters& current, QWidget* parent)
     : QDialog(parent), m_size(new QComboBox(this)), m_rate(new QDoubleSpinBox(this)),
       m_seed(new QDoubleSpinBox(this)), m_noise(new QDoubleSpinBox(this)),
-      m_markEvery(new QDoubleSpinBox(this)), m_cameras(new QSpinBox(this))
+      m_markEvery(new QDoubleSpinBox(this)), m_cameras(new QSpinBox(this)),
+      m_shutterControl(new QLineEdit(this))
 {
     setWindowTitle(QStringLiteral("Simulated camera"));
     setObjectName(QStringLiteral("SimulatedCameraDialog"));
@@ -56,6 +60,7 @@ SimulatedCameraDialog::SimulatedCameraDialog(const ThermoSourceParameters& curre
     m_noise->setObjectName(QStringLiteral("noise"));
     m_markEvery->setObjectName(QStringLiteral("markEvery"));
     m_cameras->setObjectName(QStringLiteral("cameras"));
+    m_shutterControl->setObjectName(QStringLiteral("shutterControl"));
 
     const int width = int(Number(current, "Width", 640, SimulatedThermoSource::MinSide, CThermo::MaxSide));
     const int height = int(Number(current, "Height", 480, SimulatedThermoSource::MinSide, CThermo::MaxSide));
@@ -83,6 +88,14 @@ SimulatedCameraDialog::SimulatedCameraDialog(const ThermoSourceParameters& curre
     m_cameras->setRange(1, SimulatedThermoSource::MaxCameras);
     const double cameras = Number(current, "Cameras", 1, 1, SimulatedThermoSource::MaxCameras);
     m_cameras->setValue(cameras == std::floor(cameras) ? int(cameras) : 1);
+    m_shutterControl->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[01]{0,%1}").arg(SimulatedThermoSource::MaxCameras)),
+        m_shutterControl));
+    m_shutterControl->setPlaceholderText(QStringLiteral("every camera"));
+    if (const auto found = current.find(CString("ShutterControl")); found != current.end())
+        m_shutterControl->setText(found->second.toQString());
+    if (!m_shutterControl->hasAcceptableInput())
+        m_shutterControl->clear();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -94,6 +107,7 @@ SimulatedCameraDialog::SimulatedCameraDialog(const ThermoSourceParameters& curre
     layout->addRow(QStringLiteral("Noise:"), m_noise);
     layout->addRow(QStringLiteral("Mark every n-th frame:"), m_markEvery);
     layout->addRow(QStringLiteral("Cameras:"), m_cameras);
+    layout->addRow(QStringLiteral("Shutter control (0 or 1 per camera):"), m_shutterControl);
     layout->addRow(buttons);
 }
 
@@ -101,10 +115,14 @@ ThermoSourceParameters SimulatedCameraDialog::GetParameters() const
 {
     const QSize size = m_size->currentData().toSize();
     const auto text = [](double value) { return CString(QString::number(value, 'g', 10)); };
-    return {{"Width", text(size.width())},        {"Height", text(size.height())},
-            {"FrameRate", text(m_rate->value())}, {"Seed", text(m_seed->value())},
-            {"Noise", text(m_noise->value())},    {"MarkEvery", text(m_markEvery->value())},
-            {"Cameras", text(m_cameras->value())}};
+    ThermoSourceParameters parameters = {
+        {"Width", text(size.width())},        {"Height", text(size.height())},
+        {"FrameRate", text(m_rate->value())}, {"Seed", text(m_seed->value())},
+        {"Noise", text(m_noise->value())},    {"MarkEvery", text(m_markEvery->value())},
+        {"Cameras", text(m_cameras->value())}};
+    if (!m_shutterControl->text().isEmpty())
+        parameters[CString("ShutterControl")] = CString(m_shutterControl->text());
+    return parameters;
 }
 
 } // namespace tessaro

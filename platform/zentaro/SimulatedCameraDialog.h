@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QLineEdit;
 class QSpinBox;
 
 namespace tessaro {
@@ -30,6 +31,8 @@ public:
     QDoubleSpinBox* NoiseBox() const { return m_noise; }
     QDoubleSpinBox* MarkEveryBox() const { return m_markEvery; }
     QSpinBox* CamerasBox() const { return m_cameras; }
+    // "shutterControl": one digit 0 or 1 per camera (empty: every camera has a shutter control).
+    QLineEdit* ShutterControlBox() const { return m_shutterControl; }
 
 private:
     QComboBox* m_size;
@@ -38,6 +41,7 @@ private:
     QDoubleSpinBox* m_noise;
     QDoubleSpinBox* m_markEvery;
     QSpinBox* m_cameras;
+    QLineEdit* m_shutterControl;
 };
 
 } // namespace tessaro

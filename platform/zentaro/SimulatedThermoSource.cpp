@@ -41,6 +41,36 @@ bool ReadNumber(const ThermoSourceParameters& parameters, const char* name, doub
     return true;
 }
 
+// Reads the optional "ShutterControl" digits: digit i for camera i, a missing digit meaning that
+// the camera has a control and digits beyond the cameras ignored (so a stored text survives a
+// change of the camera count). `text` gets the digits in use, empty when none was given; false
+// with the error text for anything but up to MaxCameras digits 0 and 1.
+bool ReadShutterControl(const ThermoSourceParameters& parameters, int cameras, std::vector<bool>& controlled,
+                        CString& text, CString& error)
+{
+    controlled.assign(std::size_t(cameras), true);
+    text.Empty();
+    const auto found = parameters.find(CString("ShutterControl"));
+    const CString given = found == parameters.end() ? CString() : CString(found->second).Trim();
+    bool valid = given.GetLength() <= SimulatedThermoSource::MaxCameras;
+    for (int i = 0; valid && i < given.GetLength(); ++i)
+        valid = given.GetString()[i] == '0' || given.GetString()[i] == '1';
+    if (!valid) {
+        error.Format(
+            "The simulated camera's parameter 'ShutterControl' must be up to %d digits 0 or 1 (one per "
+            "camera), not '%s'.",
+            SimulatedThermoSource::MaxCameras, found->second.GetString());
+        return false;
+    }
+    if (given.IsEmpty())
+        return true;
+    for (int i = 0; i < cameras; ++i) {
+        controlled[std::size_t(i)] = i >= given.GetLength() || given.GetString()[i] == '1';
+        text += controlled[std::size_t(i)] ? "1" : "0";
+    }
+    return true;
+}
+
 CString NumberText(double value)
 {
     CString text;
@@ -189,6 +219,10 @@ bool SimulatedThermoSource::OnConnect(ThermoSourceParameters& parameters, CStrin
         error = CThermo::SizeOverLimitsText(qint64(width), qint64(height));
         return false;
     }
+    std::vector<bool> controlled;
+    CString shutterText;
+    if (!ReadShutterControl(parameters, int(cameras), controlled, shutterText, error))
+        return false;
     m_settings.width = int(width);
     m_settings.height = int(height);
     m_settings.seed = std::uint32_t(seed);
@@ -206,12 +240,28 @@ bool SimulatedThermoSource::OnConnect(ThermoSourceParameters& parameters, CStrin
     parameters[CString("Noise")] = NumberText(noise);
     parameters[CString("MarkEvery")] = NumberText(markEvery);
     parameters[CString("Cameras")] = NumberText(cameras);
+    if (!shutterText.IsEmpty())
+        parameters[CString("ShutterControl")] = shutterText;
     cameraName.Format("Simulated camera %dx%d", m_settings.width, m_settings.height);
     // Several cameras are one source; the name says how many it delivers.
     if (cameras > 1)
         cameraName += FormatString(" (%d cameras)", int(cameras));
     ownFps = fps;
+    std::vector<CString> names;
+    for (int camera = 0; camera < int(cameras); ++camera)
+        names.push_back(cameras > 1 ? FormatString("Simulated camera %d", camera + 1) : cameraName);
+    m_shutters.Configure(names, controlled);
     return true;
+}
+
+ThermoMultiImagerView* SimulatedThermoSource::GetMultiImagerView()
+{
+    return IsConnected() && m_shutters.GetImagerCount() > 1 ? &m_shutters : nullptr;
+}
+
+ThermoCameraControl* SimulatedThermoSource::GetCameraControl()
+{
+    return IsConnected() && m_shutters.GetImagerCount() == 1 ? m_shutters.GetImagerCameraControl(0) : nullptr;
 }
 
 bool SimulatedThermoSource::OnAcquisitionStart(double fps, CString& error)

@@ -16,6 +16,11 @@
 //                      every frame is a multi-camera frame: camera i (named "Simulated camera
 //                      i+1") shows the scene of seed + i, the images laid out in the image
 //                      library's grid
+//   "ShutterControl"   digit i tells whether camera i has a shutter control ("1") or none ("0");
+//                      a missing digit means it has one, digits beyond the cameras are ignored
+//                      (default: every camera has one). The controls
+//                      (SimulatedShutters) record every call; several cameras are offered as
+//                      the multi-imager view, one camera through GetCameraControl
 // A malformed or out-of-range value refuses the connection with a text that names it.
 //
 // While connected the source offers its connection window again (Configure, property 1; not while
@@ -25,6 +30,7 @@
 // is active while the controls window is open; ending it closes the window.
 #include "platform/zentaro/SimulatedCameraControls.h"
 #include "platform/zentaro/SimulatedScene.h"
+#include "platform/zentaro/SimulatedShutters.h"
 #include "platform/zentaro/ThreadedThermoSource.h"
 
 #include <QPointer>
@@ -55,6 +61,11 @@ public:
     ThermoSourceSettingsAdjuster* GetSettingsAdjuster() override { return &m_adjuster; }
     // The camera controls window while it is open, else null.
     SimulatedCameraControls* GetControls() const { return m_controls.data(); }
+    ThermoMultiImagerView* GetMultiImagerView() override;
+    ThermoCameraControl* GetCameraControl() override;
+    // The imagers' shutter controls with their record of calls.
+    SimulatedShutters& GetShutters() { return m_shutters; }
+    const SimulatedShutters& GetShutters() const { return m_shutters; }
     // Sets the pixel noise (0 .. 10 K) of a connected source; false when not connected or out of range.
     bool SetNoise(double noise);
     // Sizes offered by the camera-link dialogs: 320x240, 640x480, 640x512, 1024x768, 1280x1024.
@@ -94,6 +105,7 @@ private:
     int m_cameras = 1;                   // controlling thread; changes only while not acquiring
     std::uint64_t m_markEvery = 0;       // controlling thread
     std::uint64_t m_activeMarkEvery = 0; // set before the thread starts, read by it
+    SimulatedShutters m_shutters;        // controlling thread; configured by each connection
 };
 
 } // namespace tessaro

@@ -52,6 +52,33 @@ struct ThermoImageSourceId
     friend bool operator==(const ThermoImageSourceId&, const ThermoImageSourceId&) = default;
 };
 
+// The shutter control of one imager: whether the camera may run its automatic non-uniformity
+// correction (NUC, the shutter closing periodically), and a NUC run on demand. Called on the
+// controlling thread; valid while the source stays connected as it is.
+class ThermoCameraControl
+{
+public:
+    virtual ~ThermoCameraControl() = default;
+    // True keeps the automatic NUC off until it is allowed again.
+    virtual void PreventAutomaticNUC(bool prevent) = 0;
+    // Closes the shutter and runs one NUC now.
+    virtual void RunNUC() = 0;
+};
+
+// The imagers of a camera that delivers several in one frame: their count, names and shutter
+// controls (a control is null for an imager without one). Called on the controlling thread;
+// valid while the source stays connected as it is.
+class ThermoMultiImagerView
+{
+public:
+    virtual ~ThermoMultiImagerView() = default;
+    virtual int GetImagerCount() const = 0;
+    // The imager's name as the camera reports it; empty for an index out of range.
+    virtual CString GetImagerName(int index) const = 0;
+    // Null for an imager without shutter control or an index out of range.
+    virtual ThermoCameraControl* GetImagerCameraControl(int index) = 0;
+};
+
 // The optional live settings adjuster of a source (a window the source shows beside the picture
 // while the user tunes the camera).
 class ThermoSourceSettingsAdjuster
@@ -94,6 +121,11 @@ public:
     virtual bool GetProperty(int property, QVariant& value) const = 0;
     // The optional settings adjuster (null when the source has none).
     virtual ThermoSourceSettingsAdjuster* GetSettingsAdjuster() { return nullptr; }
+    // The imagers of a multi-imager camera; null for a source with a single imager (or when not
+    // connected).
+    virtual ThermoMultiImagerView* GetMultiImagerView() { return nullptr; }
+    // The shutter control of a single-imager source; null when it has none (or when not connected).
+    virtual ThermoCameraControl* GetCameraControl() { return nullptr; }
     // The configuration window (property 1) and the camera controls window (property 2); false
     // when the source has none or the user cancelled.
     virtual bool Configure(QWidget* parent);

@@ -5,6 +5,7 @@
 // writes both outputs back to 0.
 #include "acquisition/CameraLinkTestSupport.h"
 #include "acquisition/LiveTestSupport.h"
+#include "acquisition/ThermoDocLiveSource.h"
 #include "app/ImageOpeningWaitBox.h"
 #include "app/LogRecorder.h"
 #include "app/Project.h"
@@ -14,12 +15,14 @@
 #include "automation/ProcessControlMode.h"
 #include "automation/RealtimeAutoStart.h"
 #include "devices/AlarmActuator.h"
+#include "devices/CameraShutterController.h"
 #include "devices/DeviceAutomationModules.h"
 #include "devices/SystemHealthSettings.h"
 #include "platform/dravune/SettingsProfile.h"
 #include "platform/zentaro/ActionConditionCombination.h"
 #include "platform/zentaro/ActionConditionSet.h"
 #include "platform/zentaro/SimulatedDAQDevice.h"
+#include "platform/zentaro/SimulatedThermoSource.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +74,7 @@ constexpr StoredKey StoredKeys[] = {
     {SystemHealthSettings::SectionName, "SysHealthDO"},
     {ConditionSetSection, ConditionSetKey},
     {AlarmActuatorSet::SectionName, ActuatorSet::ListKey},
+    {CameraShutterConditions::SectionName, CameraShutterConditions::ProfileObjectName},
 };
 
 class AutomationOutputs : public ::testing::Test
@@ -160,6 +164,35 @@ TEST_F(AutomationOutputs, TheAlarmAndHealthOutputsAreWrittenWhileFramesRunAndRes
         EXPECT_EQ(afterStop.back(), 0.0) << port;
         EXPECT_EQ(device->GetOutputValue(port), 0.0) << port;
     }
+    for (const CString& error : errors.errors)
+        ADD_FAILURE() << error.GetString();
+}
+
+// The project's shutter settings keep the camera's automatic NUC off while "Hot" holds: the
+// automatic start runs the program's shutter controller, the first frames set prevent, and the
+// mode's stop lifts it again.
+TEST_F(AutomationOutputs, TheShutterAutomationStartsWithTheProjectAndItsStopLiftsPrevent)
+{
+    CameraShutterConditions entry;
+    entry.imagerName = "Simulated camera 64x48";
+    entry.enablePreventCondition = true;
+    entry.preventCondition = "Hot";
+    SaveShutterConditions(*Project::Instance().GetSection(CameraShutterConditions::SectionName), {entry});
+    ProcessControlMode& mode = ProcessControlMode::Instance();
+    RunProjectAutoStart("site", ProjectAutoStartContext{*project, mode, box, 0});
+    ASSERT_TRUE(mode.IsAutomationModeRunning());
+    EXPECT_TRUE(GetProgramCameraShutterController().IsRunning());
+    const ThermoDoc* live = GetThermoDocInstance();
+    RealtimeSupply* supply = live ? GetRealtimeSupply(*live) : nullptr;
+    auto* camera = supply ? dynamic_cast<SimulatedThermoSource*>(supply->GetImageSource()) : nullptr;
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(test::PumpUntil([&] { return camera->GetShutters().IsAutomaticNUCPrevented(0); }, 10000))
+        << "prevent was never set";
+    mode.StopAutomationMode();
+    EXPECT_FALSE(GetProgramCameraShutterController().IsRunning());
+    ASSERT_FALSE(camera->GetShutters().GetCalls().empty());
+    EXPECT_EQ(camera->GetShutters().GetCalls().back().kind, SimulatedShutterCall::PreventOff);
+    EXPECT_FALSE(camera->GetShutters().IsAutomaticNUCPrevented(0));
     for (const CString& error : errors.errors)
         ADD_FAILURE() << error.GetString();
 }

@@ -322,13 +322,84 @@ TEST(SimulatedCamera, SeveralCamerasDeliverOneMultiCameraFrame)
     EXPECT_GT(next.GetImage(2)->GetCameraTimeStamp(), cameras.GetImage(2)->GetCameraTimeStamp());
 }
 
+TEST(SimulatedCamera, ImagersOfferTheirShutterControlsWhichRecordEveryCall)
+{
+    struct Case
+    {
+        const char* cameras;
+        const char* controls; // "ShutterControl"; empty: not given
+        std::vector<bool> has;
+        const char* stored; // the parameter as the source keeps it; empty: not kept
+    };
+    const Case cases[] = {
+        {"1", "", {true}, ""},
+        {"1", "0", {false}, "0"},
+        {"2", "10", {true, false}, "10"},
+        {"3", "0", {false, true, true}, "011"},
+        {"2", "0111", {false, true}, "01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cameras) + "/" + c.controls);
+        SimulatedThermoSource source;
+        ThermoSourceParameters parameters = Parameters(32, 24, 7);
+        parameters[CString("Cameras")] = c.cameras;
+        if (*c.controls)
+            parameters[CString("ShutterControl")] = c.controls;
+        ASSERT_TRUE(source.Connect(parameters, 0));
+        ThermoSourceParameters used;
+        ASSERT_TRUE(source.GetConnectParameters(used));
+        EXPECT_EQ(used.count(CString("ShutterControl")) ? used[CString("ShutterControl")] : CString(),
+                  CString(c.stored));
+        ThermoMultiImagerView* view = source.GetMultiImagerView();
+        if (c.has.size() == 1) {
+            EXPECT_EQ(view, nullptr);
+            EXPECT_EQ(source.GetCameraControl() != nullptr, c.has[0]);
+            continue;
+        }
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(source.GetCameraControl(), nullptr);
+        ASSERT_EQ(view->GetImagerCount(), int(c.has.size()));
+        for (int i = 0; i < view->GetImagerCount(); ++i) {
+            EXPECT_EQ(view->GetImagerName(i), FormatString("Simulated camera %d", i + 1));
+            EXPECT_EQ(view->GetImagerCameraControl(i) != nullptr, c.has[std::size_t(i)]) << i;
+        }
+        EXPECT_EQ(view->GetImagerCameraControl(int(c.has.size())), nullptr);
+    }
+
+    // The record of a two-imager camera, in call order, and the state it leaves.
+    SimulatedThermoSource source;
+    ThermoSourceParameters parameters = Parameters(32, 24, 7);
+    parameters[CString("Cameras")] = "2";
+    ASSERT_TRUE(source.Connect(parameters, 0));
+    ThermoMultiImagerView& view = *source.GetMultiImagerView();
+    view.GetImagerCameraControl(1)->PreventAutomaticNUC(true);
+    view.GetImagerCameraControl(0)->RunNUC();
+    view.GetImagerCameraControl(1)->RunNUC();
+    view.GetImagerCameraControl(0)->PreventAutomaticNUC(false);
+    const std::vector<SimulatedShutterCall> expected = {{1, SimulatedShutterCall::PreventOn},
+                                                        {0, SimulatedShutterCall::RunNUC},
+                                                        {1, SimulatedShutterCall::RunNUC},
+                                                        {0, SimulatedShutterCall::PreventOff}};
+    EXPECT_TRUE(source.GetShutters().GetCalls() == expected);
+    EXPECT_TRUE(source.GetShutters().IsAutomaticNUCPrevented(1));
+    EXPECT_FALSE(source.GetShutters().IsAutomaticNUCPrevented(0));
+    EXPECT_EQ(source.GetShutters().GetNUCCount(0), 1);
+    // Disconnected, the camera offers no imagers; a new connection starts a new record.
+    source.Disconnect();
+    EXPECT_EQ(source.GetMultiImagerView(), nullptr);
+    ASSERT_TRUE(source.Connect(parameters, 0));
+    EXPECT_TRUE(source.GetShutters().GetCalls().empty());
+    EXPECT_FALSE(source.GetShutters().IsAutomaticNUCPrevented(1));
+}
+
 TEST(SimulatedCamera, WrongParametersAreRefusedWithAReason)
 {
     const ThermoSourceParameters cases[] = {
-        {{"Width", "8"}},     {{"Width", "640.5"}},   {{"Height", "tall"}},
-        {{"FrameRate", "0"}}, {{"Noise", "-1"}},      {{"Width", "8192"}, {"Height", "8192"}},
-        {{"Seed", "-3"}},     {{"MarkEvery", "1.5"}}, {{"MarkEvery", "-1"}},
-        {{"Cameras", "0"}},   {{"Cameras", "5"}},     {{"Cameras", "2.5"}},
+        {{"Width", "8"}},          {{"Width", "640.5"}},       {{"Height", "tall"}},
+        {{"FrameRate", "0"}},      {{"Noise", "-1"}},          {{"Width", "8192"}, {"Height", "8192"}},
+        {{"Seed", "-3"}},          {{"MarkEvery", "1.5"}},     {{"MarkEvery", "-1"}},
+        {{"Cameras", "0"}},        {{"Cameras", "5"}},         {{"Cameras", "2.5"}},
+        {{"ShutterControl", "2"}}, {{"ShutterControl", "1x"}}, {{"ShutterControl", "10101"}},
     };
     for (const ThermoSourceParameters& parameters : cases) {
         SimulatedThermoSource source;
