@@ -10,6 +10,7 @@
 #include "devices/AnalogActuatorSetupDialog.h"
 #include "devices/AnalogActuatorStatusDialog.h"
 #include "devices/ProcessControlGeneralSetupDialog.h"
+#include "devices/PythonAutomationSetupDialog.h"
 #include "devices/SystemHealthSettings.h"
 
 #include <memory>
@@ -118,6 +119,7 @@ void InstallDeviceAutomationModules()
     RegisterAlarmActuatorSetupPage();
     RegisterAnalogActuatorSetupPage();
     RegisterGeneralSetupPage();
+    RegisterPythonAutomationSetupPage();
     // Pane 3 of the automation panel: the states of the alarm outputs while they run.
     ProcessControlPanel::PaneMaker alarms;
     alarms.captionKey = "TA001870";
@@ -176,6 +178,11 @@ SystemHealthMonitor& GetProgramSystemHealthMonitor()
 AlarmActuatorController& GetProgramAlarmActuatorController()
 {
     return ProgramModules().GetAlarmActuatorController();
+}
+
+PythonController& GetProgramPythonController()
+{
+    return ProgramModules().GetPythonController();
 }
 
 } // namespace tessaro

@@ -39,6 +39,7 @@ public:
     AnalogActuatorController& GetAnalogActuatorController() { return m_analogActuators; }
     SystemHealthMonitor& GetSystemHealthMonitor() { return m_systemHealthMonitor; }
     AlarmActuatorController& GetAlarmActuatorController() { return m_alarmActuators; }
+    PythonController& GetPythonController() { return m_python; }
 
 private:
     SystemHealthMonitor m_systemHealthMonitor;
@@ -59,5 +60,7 @@ SystemHealthMonitor& GetProgramSystemHealthMonitor();
 // The alarm-output controller of the program's modules (the "Alarms and Signals" page starts it,
 // the automation panel's pane 3 follows it).
 AlarmActuatorController& GetProgramAlarmActuatorController();
+// The Python controller of the program's modules (the "Python Script" page starts it).
+PythonController& GetProgramPythonController();
 
 } // namespace tessaro
