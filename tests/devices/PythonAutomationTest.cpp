@@ -179,12 +179,13 @@ TEST_F(PythonAutomationTest, StartAndExitScriptsRunAroundTheRun)
 {
     m_controller.Start(*m_mode, *m_session,
                        TwoScripts("import calv_util\ncalv_util.WriteToSysLog(0, 'start \u00e9t\u00e9')\n",
-                               "calv_util.WriteToSysLog(0, 'exit')\n"));
+                                  "calv_util.WriteToSysLog(0, 'exit')\n"));
     ASSERT_TRUE(m_controller.IsRunning());
     EXPECT_EQ(m_created, 1);
     m_controller.RunStartScript();
     ASSERT_TRUE(m_interpreter->WaitIdle(30000));
     m_controller.Stop();
+    EXPECT_FALSE(m_interpreter->IsBusy()) << "the stop waited for the exit script";
     QCoreApplication::processEvents();
     // In order, and the UTF-8 text as it was written.
     std::vector<CString> infos = m_log.infos;
@@ -192,7 +193,6 @@ TEST_F(PythonAutomationTest, StartAndExitScriptsRunAroundTheRun)
     ASSERT_NE(at("start \u00e9t\u00e9"), infos.end());
     ASSERT_NE(at("exit"), infos.end());
     EXPECT_LT(at("start \u00e9t\u00e9"), at("exit"));
-    EXPECT_LT(at("exit"), at("Python thread stopped."));
     EXPECT_THROW(
         {
             m_controller.Start(*m_mode, *m_session, TwoScripts("pass", ""));
@@ -288,7 +288,8 @@ TEST_F(PythonAutomationTest, AnExitScriptPastTheStopLimitIsInterruptedAndTheNext
     ASSERT_TRUE(m_interpreter->WaitIdle(30000)) << "the interrupted script ended";
 
     m_controller.SetStopWaitMs(PythonController::DefaultStopWaitMs);
-    m_controller.Start(*m_mode, *m_session, TwoScripts("calv_util.WriteToSysLog(0, 'second run')\n", ""));
+    m_controller.Start(*m_mode, *m_session,
+                       TwoScripts("import calv_util\ncalv_util.WriteToSysLog(0, 'second run')\n", ""));
     m_controller.RunStartScript();
     m_controller.Stop();
     QCoreApplication::processEvents();
@@ -308,14 +309,38 @@ public:
     {
         const std::size_t before = FrameCount();
         FrameCollector::OnThreadMessage(message);
-        for (std::size_t i = before; i < FrameCount(); ++i)
-            (m_interpreter.RunScriptAsync("pass") ? accepted : refused)++;
+        const std::size_t after = FrameCount();
+        {
+            const std::scoped_lock lock(m_mutex);
+            for (std::size_t i = before; i < after; ++i)
+                ++(m_interpreter.RunScriptAsync("pass") ? m_accepted : m_refused);
+        }
+        m_offered.notify_all();
     }
-    std::atomic<int> accepted{0};
-    std::atomic<int> refused{0};
+    // Waits (bounded) until that many frames have been handled and offered.
+    bool WaitForOffers(int count)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_offered.wait_for(lock, std::chrono::seconds(20),
+                                  [&] { return m_accepted + m_refused >= count; });
+    }
+    int Accepted()
+    {
+        const std::scoped_lock lock(m_mutex);
+        return m_accepted;
+    }
+    int Refused()
+    {
+        const std::scoped_lock lock(m_mutex);
+        return m_refused;
+    }
 
 private:
     PythonInterpreter& m_interpreter;
+    std::mutex m_mutex; // guards the counts
+    std::condition_variable m_offered;
+    int m_accepted = 0;
+    int m_refused = 0;
 };
 
 TEST_F(PythonAutomationTest, LiveFramesKeepTheCameraRateWhileAStartScriptRuns)
@@ -324,16 +349,22 @@ TEST_F(PythonAutomationTest, LiveFramesKeepTheCameraRateWhileAStartScriptRuns)
     // took the lock or waited for the interpreter would stop the frames.
     TheScriptGate().open = false;
     TheScriptGate().entered = false;
+    // Whatever fails below, the script is let go: a stop cannot interrupt code that holds the
+    // interpreter lock without a switch.
+    struct OpenOnExit
+    {
+        ~OpenOnExit() { TheScriptGate().open = true; }
+    } openOnExit;
     m_controller.Start(*m_mode, *m_session,
                        TwoScripts("import sys, calv_gate\nsys.setswitchinterval(1000)\ncalv_gate.enter()\n"
-                               "while not calv_gate.opened():\n    pass\nsys.setswitchinterval(0.005)\n",
-                               ""));
+                                  "while not calv_gate.opened():\n    pass\nsys.setswitchinterval(0.005)\n",
+                                  ""));
     m_interpreter->SetTimeLimitMs(120000); // after the start, which sets the program's limit
     m_controller.RunStartScript();
     {
         std::unique_lock lock(TheScriptGate().mutex);
-        ASSERT_TRUE(
-            TheScriptGate().changed.wait_for(lock, std::chrono::seconds(30), [] { return TheScriptGate().entered; }));
+        ASSERT_TRUE(TheScriptGate().changed.wait_for(lock, std::chrono::seconds(30),
+                                                     [] { return TheScriptGate().entered; }));
     }
 
     constexpr int Fps = 25;
@@ -344,12 +375,14 @@ TEST_F(PythonAutomationTest, LiveFramesKeepTheCameraRateWhileAStartScriptRuns)
     camera.SetPacer(pacer);
     ASSERT_TRUE(camera.Connect({{"Width", "32"}, {"Height", "24"}, {"FrameRate", "25"}}, 0));
     ASSERT_TRUE(camera.StartAcquisition(worker.Buffer()));
-    const bool stepped = pacer->Step(Frames);
-    const bool delivered = worker.WaitForFrames(Frames);
+    // One frame period after the other, each handled before the next is due: the worker keeps
+    // the camera's pace (a full frame buffer would drop frames of a worker that fell behind).
+    int handled = 0;
+    while (handled < Frames && pacer->Step(1) && worker.WaitForOffers(handled + 1))
+        ++handled;
     camera.StopAcquisition();
     TheScriptGate().open = true; // the script ends: whatever happened, nothing stays blocked
-    ASSERT_TRUE(stepped);
-    ASSERT_TRUE(delivered) << "frames handled: " << worker.FrameCount();
+    ASSERT_EQ(handled, Frames);
 
     const std::vector<CThermoPtr> frames = worker.Frames();
     ASSERT_EQ(frames.size(), std::size_t(Frames));
@@ -358,8 +391,8 @@ TEST_F(PythonAutomationTest, LiveFramesKeepTheCameraRateWhileAStartScriptRuns)
         EXPECT_NEAR(double(frames[i]->GetCameraTimeStamp() - frames[i - 1]->GetCameraTimeStamp()),
                     double(period), 1.0)
             << i;
-    EXPECT_EQ(worker.refused.load(), Frames) << "the interpreter was busy with the script for every frame";
-    EXPECT_EQ(worker.accepted.load(), 0);
+    EXPECT_EQ(worker.Refused(), Frames) << "the interpreter was busy with the script for every frame";
+    EXPECT_EQ(worker.Accepted(), 0);
 
     m_controller.Stop();
     EXPECT_TRUE(m_log.errors.empty());

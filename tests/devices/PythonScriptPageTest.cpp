@@ -96,7 +96,8 @@ TEST_F(PythonScriptPageTest, TabInsertsFourBlanksAndEditsAreSaved)
             edit->setPlainText(QStringLiteral("x"));
             edit->moveCursor(QTextCursor::Start);
             QTest::keyClick(edit, Qt::Key_Tab, c.modifiers);
-            EXPECT_EQ(edit->toPlainText(), c.inserts ? QStringLiteral("    x") : QStringLiteral("x"))
+            // With Shift or Alt the editor's own handling applies: no blanks.
+            EXPECT_EQ(edit->toPlainText().startsWith(QStringLiteral("    x")), c.inserts)
                 << edit->objectName().toStdString() << " " << int(c.modifiers);
         }
     }

@@ -239,7 +239,11 @@ TEST_F(PythonInterpreterTest, QueuedScriptsWaitBehindRunningWorkAndAnInterruptio
     // A loop that only its time limit or an interruption ends; the limit is far off.
     m_python->SetTimeLimitMs(120000);
     const int overruns = m_python->GetOverrunCount();
-    ASSERT_TRUE(m_python->RunScriptAsync("while True:\n    pass\n"));
+    ASSERT_TRUE(m_python->RunScriptAsync("print('looping')\nwhile True:\n    pass\n"));
+    // Once it runs, nothing else waits.
+    for (int attempt = 0; attempt < 3000 && m_log.Joined(PythonInterpreter::OutputText).IsEmpty(); ++attempt)
+        m_python->WaitIdle(10);
+    ASSERT_EQ(m_log.Joined(PythonInterpreter::OutputText), CString("looping\n"));
     // Scripts queue behind it, in order, up to the bound; the frame worker's forms stay refused.
     for (std::size_t i = 0; i < PythonInterpreter::MaxWaitingWork; ++i)
         EXPECT_TRUE(
@@ -256,7 +260,7 @@ TEST_F(PythonInterpreterTest, QueuedScriptsWaitBehindRunningWorkAndAnInterruptio
     ASSERT_TRUE(m_python->WaitIdle(30000));
     m_python->SetTimeLimitMs(PythonInterpreter::DefaultTimeLimitMs);
     EXPECT_EQ(m_python->GetOverrunCount(), overruns) << "the interruption ended it, not the limit";
-    CString expected;
+    CString expected = "looping\n";
     for (std::size_t i = 0; i < PythonInterpreter::MaxWaitingWork; ++i)
         expected += FormatString("queued %d\n", int(i));
     EXPECT_EQ(m_log.Joined(PythonInterpreter::OutputText), expected);
