@@ -14,6 +14,7 @@
 #include "automation/ProcessControlModules.h"
 #include "automation/ProcessControlProgramModules.h"
 #include "automation/ProcessControlSession.h"
+#include "automation/SysLogPython.h"
 #include "automation/UnattendedImageRecorder.h"
 #include "document/ThermoDoc.h"
 #include "platform/bridges/EmbeddedPython.h"
@@ -216,7 +217,7 @@ ProcessControlMode::Environment ProcessControlMode::ProgramEnvironment()
     env.createPython = [] {
         // Printed lines are information; errors aggregate under id 1024 so code failing on every
         // frame fills no log.
-        return CreateEmbeddedPython(nullptr, [](int kind, const CString& text) {
+        return CreateEmbeddedPython(GetSysLogPythonExtensionModules(), [](int kind, const CString& text) {
             SystemLog& log = SystemLog::Instance();
             const CDateTime now = CDateTime::GetUTCSystemTime();
             if (kind == PythonInterpreter::OutputText)

@@ -12,6 +12,7 @@
 #include "devices/PTZAutomationSetupDialog.h"
 #include "devices/ProcessControlGeneralSetupDialog.h"
 #include "devices/ShutterAutomationSetupDialog.h"
+#include "devices/PythonAutomationSetupDialog.h"
 #include "devices/SystemHealthSettings.h"
 
 #include <memory>
@@ -124,6 +125,7 @@ void InstallDeviceAutomationModules()
     RegisterGeneralSetupPage();
     RegisterPTZAutomationSetupPage();
     RegisterShutterAutomationSetupPage();
+    RegisterPythonAutomationSetupPage();
     // Pane 3 of the automation panel: the states of the alarm outputs while they run.
     ProcessControlPanel::PaneMaker alarms;
     alarms.captionKey = "TA001870";
@@ -192,6 +194,11 @@ PTZAutomationController& GetProgramPTZAutomationController()
 CameraShutterController& GetProgramCameraShutterController()
 {
     return ProgramModules().GetCameraShutterController();
+}
+
+PythonController& GetProgramPythonController()
+{
+    return ProgramModules().GetPythonController();
 }
 
 } // namespace tessaro

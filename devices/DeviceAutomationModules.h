@@ -41,6 +41,7 @@ public:
     AlarmActuatorController& GetAlarmActuatorController() { return m_alarmActuators; }
     PTZAutomationController& GetPTZAutomationController() { return m_ptzAutomation; }
     CameraShutterController& GetCameraShutterController() { return m_cameraShutter; }
+    PythonController& GetPythonController() { return m_python; }
 
 private:
     SystemHealthMonitor m_systemHealthMonitor;
@@ -65,5 +66,7 @@ AlarmActuatorController& GetProgramAlarmActuatorController();
 PTZAutomationController& GetProgramPTZAutomationController();
 // The camera-shutter controller of the program's modules (the "Shutter Control" page starts it).
 CameraShutterController& GetProgramCameraShutterController();
+// The Python controller of the program's modules (the "Python Script" page starts it).
+PythonController& GetProgramPythonController();
 
 } // namespace tessaro

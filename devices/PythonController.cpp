@@ -10,17 +10,20 @@
 #include "automation/RoutineSetStorage.h"
 #include "platform/dravune/CDateTime.h"
 #include "platform/dravune/SettingsProfile.h"
+#include "platform/framework/CWaitCursor.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/ActionConditionSet.h"
 #include "platform/zentaro/ActionMeasurementSet.h"
 #include "platform/zentaro/ActionRoutineSet.h"
 #include "platform/zentaro/Python.h"
 
+#include <QByteArray>
+
+#include <algorithm>
+
 namespace tessaro {
 
 namespace {
-
-constexpr int StopWaitMs = 10000;
 
 bool StoredRoutinesNeedPython()
 {
@@ -56,37 +59,70 @@ bool PythonController::SessionNeedsPython(ProcessControlSession& session)
     return (!routines || routines->Count() == 0) && StoredRoutinesNeedPython();
 }
 
-void PythonController::Start(ProcessControlMode& mode, ProcessControlSession& session)
+void PythonController::Start(ProcessControlMode& mode, ProcessControlSession& session,
+                             const PythonAutomationConfig& config)
 {
     if (IsRunning())
         throw CCustomException("Python controller is already running.");
-    if (!SessionNeedsPython(session))
+    if (!config.HasScripts() && !SessionNeedsPython(session))
         return;
+    const CWaitCursor wait;
     PythonInterpreterHolder holder(mode);
     if (!mode.AcquirePython(holder.Ref()) || !holder.Ref())
         throw CCustomException(TranslateText("TA002383", "Python interpreter is not available."));
+    m_config = std::make_unique<PythonAutomationConfig>(config);
     m_python = holder.Detach();
     m_mode = &mode;
     SystemLog::Instance().Info("Python thread started.", CDateTime::GetUTCSystemTime());
+}
+
+void PythonController::Queue(const CString& script, const char* which)
+{
+    // The program's texts are UTF-8 already: the script goes to Python as it is.
+    if (!m_python->RunAsync(QByteArray(script.GetString(), script.GetLength())))
+        SystemLog::Instance().Error(FormatString("The Python %s script was not run: the interpreter is still "
+                                                 "busy with earlier work.",
+                                                 which),
+                                    CDateTime::GetUTCSystemTime());
+}
+
+void PythonController::RunStartScript()
+{
+    if (IsRunning() && !m_config->startScript.IsEmpty())
+        Queue(m_config->startScript, "start");
 }
 
 void PythonController::Stop()
 {
     if (!IsRunning())
         return;
-    if (!m_python->WaitAsyncOperationsOver(StopWaitMs))
+    if (!m_config->exitScript.IsEmpty())
+        Queue(m_config->exitScript, "exit");
+    if (!m_python->WaitAsyncOperationsOver(m_stopWaitMs)) {
         SystemLog::Instance().Error("Python thread takes too long to stop, it will be terminated.",
                                     CDateTime::GetUTCSystemTime());
+        // The code that runs gets an exception; the interpreter goes on with what is queued once
+        // it ends, and is never freed, so nothing is pulled from under it.
+        m_python->InterruptAsyncOperations();
+    }
     m_mode->ReleasePython(m_python);
     m_python = nullptr;
     m_mode = nullptr;
+    m_config.reset();
     SystemLog::Instance().Info("Python thread stopped.", CDateTime::GetUTCSystemTime());
+}
+
+void PythonController::SetStopWaitMs(int milliseconds)
+{
+    m_stopWaitMs = std::max(0, milliseconds);
 }
 
 bool PythonAutomationAutoStart(PythonController& controller, ProcessControlSession& session)
 {
     try {
-        controller.Start(ProcessControlMode::Instance(), session);
+        PythonAutomationConfig config;
+        config.Read(*Project::Instance().GetSection(PythonAutomationConfig::SectionName));
+        controller.Start(ProcessControlMode::Instance(), session, config);
         return true;
     } catch (const CException& e) {
         SystemLog::Instance().Error(CString("Python auto-start failed. Error:\n'") + e.GetErrorMessage() +

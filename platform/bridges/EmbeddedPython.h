@@ -15,8 +15,9 @@ class EmbeddedPython final : public Python
 public:
     explicit EmbeddedPython(PythonInterpreter& interpreter) : m_interpreter(interpreter) {}
 
-    bool RunAsync(const QByteArray& utf8Script) override { return m_interpreter.RunScriptAsync(utf8Script); }
+    bool RunAsync(const QByteArray& utf8Script) override { return m_interpreter.QueueScript(utf8Script); }
     bool WaitAsyncOperationsOver(int milliseconds) override { return m_interpreter.WaitIdle(milliseconds); }
+    bool InterruptAsyncOperations() override { return m_interpreter.InterruptRunning(); }
 
     PythonInterpreter& GetInterpreter() const { return m_interpreter; }
 

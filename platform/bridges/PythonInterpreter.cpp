@@ -7,8 +7,6 @@
 
 #include <QFileInfo>
 
-#include <deque>
-
 namespace tessaro {
 
 namespace {
@@ -236,9 +234,11 @@ void PythonInterpreter::ThreadMain(const PythonExtensionModule* modules)
         std::unique_ptr<Work> work;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_slot || !m_discarded.empty(); });
-            if (m_slot) {
-                work = std::move(m_slot);
+            m_changed.wait(lock, [this] { return !m_queue.empty() || !m_discarded.empty(); });
+            if (!m_queue.empty()) {
+                work = std::move(m_queue.front());
+                m_queue.pop_front();
+                m_running = true;
                 m_runningSerial = ++m_workSerial;
                 m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_timeLimitMs);
                 m_runningLabel = work->label;
@@ -258,7 +258,7 @@ void PythonInterpreter::ThreadMain(const PythonExtensionModule* modules)
         if (ran) {
             const std::scoped_lock lock(m_mutex);
             m_runningSerial = 0;
-            m_busy = false; // nothing can be queued while busy
+            m_running = false;
         }
         m_changed.notify_all();
     }
@@ -528,14 +528,14 @@ PythonCodePtr PythonInterpreter::Compile(const QByteArray& utf8Script, const cha
                 : nullptr;
 }
 
-bool PythonInterpreter::Queue(std::unique_ptr<Work> work)
+bool PythonInterpreter::Queue(std::unique_ptr<Work> work, bool behindBusy)
 {
     {
         const std::scoped_lock lock(m_mutex);
-        if (m_busy)
+        const bool busy = m_running || !m_queue.empty();
+        if (busy && (!behindBusy || m_queue.size() >= MaxWaitingWork))
             return false;
-        m_busy = true;
-        m_slot = std::move(work);
+        m_queue.push_back(std::move(work));
     }
     m_changed.notify_all();
     return true;
@@ -573,17 +573,43 @@ bool PythonInterpreter::RunScriptAsync(const QByteArray& utf8Script, std::unique
     return Queue(std::move(work));
 }
 
+bool PythonInterpreter::QueueScript(const QByteArray& utf8Script)
+{
+    auto work = std::make_unique<Work>();
+    work->kind = Work::RunText;
+    work->text = utf8Script;
+    work->label = ShortenToFirstLine(CString(utf8Script.toStdString()));
+    return Queue(std::move(work), true);
+}
+
+bool PythonInterpreter::InterruptRunning()
+{
+    // The lock of the interpreter first, then the mutex, as the watch does: the work cannot end
+    // between the check and the raise, and the exception never reaches later work.
+    const PyGILState_STATE gil = PyGILState_Ensure();
+    bool raised = false;
+    {
+        const std::scoped_lock lock(m_mutex);
+        if (m_inCode && m_runningSerial != 0) {
+            PyThreadState_SetAsyncExc(m_threadId, m_timeLimitError);
+            raised = true;
+        }
+    }
+    PyGILState_Release(gil);
+    return raised;
+}
+
 bool PythonInterpreter::IsBusy() const
 {
     const std::scoped_lock lock(m_mutex);
-    return m_busy;
+    return m_running || !m_queue.empty();
 }
 
 bool PythonInterpreter::WaitIdle(int milliseconds) const
 {
     std::unique_lock lock(m_mutex);
     return m_changed.wait_for(lock, std::chrono::milliseconds(std::max(0, milliseconds)),
-                              [this] { return !m_busy; });
+                              [this] { return !m_running && m_queue.empty(); });
 }
 
 int PythonInterpreter::GetOverrunCount() const

@@ -3,16 +3,19 @@
 // on first use (Instance), with the program's extension modules, and never finalised: extension
 // state and code still running on exit would not survive it.
 //
-// All Python code runs on the interpreter's own thread. CallAsync and RunAsync put one piece of
-// work into a single slot and return at once; while that work is queued or running the
-// interpreter is busy and they answer false, so a caller on the frame worker never takes the
-// interpreter lock nor waits. Compile takes the lock on the caller's thread (the user-interface
-// thread at activation).
+// All Python code runs on the interpreter's own thread, one piece of work after the other. CallAsync,
+// RunAsync and RunScriptAsync queue work only while the interpreter is idle and return at once;
+// while work is queued or running the interpreter is busy and they answer false, so a caller on
+// the frame worker never takes the interpreter lock nor waits. QueueScript (the automation's start
+// and exit scripts) queues behind the work queued or running: it waits its turn instead of being
+// refused. Compile takes the lock on the caller's thread (the user-interface thread at
+// activation).
 //
 // Time limit: work that runs longer than the limit gets an exception raised inside the running
 // code (again at short intervals until it ends, should it catch one); no thread is killed. A
 // blocking call into C code ends when it returns. The overrun is reported once with the function
 // name or the script's first line; the interpreter stays busy until the code has ended.
+// InterruptRunning raises the same exception at once, for a caller that stops waiting.
 //
 // Output: what the code prints (sys.stdout, sys.stderr) goes line by line to the output sink
 // (the Messages pane); an exception is reported with its traceback as an error; a compile error
@@ -28,7 +31,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -85,6 +90,8 @@ public:
     using Output = std::function<void(int kind, const CString& text)>;
 
     static constexpr int DefaultTimeLimitMs = 10000;
+    // Pieces of work that may wait behind running work (QueueScript).
+    static constexpr std::size_t MaxWaitingWork = 8;
 
     // The interpreter, initialised on the first call with the extension modules of that call's
     // table (may be null); later tables are ignored.
@@ -116,6 +123,12 @@ public:
     // environment in the interpreter's main module (its names stay for later scripts), with one in
     // a fresh set of variables holding the environment's value. False when busy.
     bool RunScriptAsync(const QByteArray& utf8Script, std::unique_ptr<PythonCallEnv> env = nullptr);
+    // Queues a script (UTF-8) to compile and run in the interpreter's main module after the work
+    // queued or running now. False only when MaxWaitingWork pieces already wait.
+    bool QueueScript(const QByteArray& utf8Script);
+    // Raises the time-limit exception once in the code that runs now (it may catch it); false when
+    // no code runs.
+    bool InterruptRunning();
 
     // Whether work is queued or running.
     bool IsBusy() const;
@@ -130,7 +143,8 @@ private:
     explicit PythonInterpreter(const PythonExtensionModule* modules);
     ~PythonInterpreter() = delete; // never finalised
 
-    bool Queue(std::unique_ptr<Work> work);
+    // Queues the work; unless `behindBusy`, only while idle.
+    bool Queue(std::unique_ptr<Work> work, bool behindBusy = false);
     void ThreadMain(const PythonExtensionModule* modules);
     void WatchMain();
     void RunWork(Work& work);
@@ -148,9 +162,9 @@ private:
 
     mutable std::mutex m_mutex; // guards every member below up to the threads
     mutable std::condition_variable m_changed;
-    std::unique_ptr<Work> m_slot; // queued, not yet started
-    bool m_busy = false;          // work queued or running
-    bool m_ready = false;         // the interpreter is initialised
+    std::deque<std::unique_ptr<Work>> m_queue; // queued, not yet started
+    bool m_running = false;                    // work taken from the queue has not ended
+    bool m_ready = false;                      // the interpreter is initialised
     std::uint64_t m_workSerial = 0;
     std::uint64_t m_runningSerial = 0; // serial of the running work, 0 when none
     std::chrono::steady_clock::time_point m_deadline;

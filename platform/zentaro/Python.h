@@ -15,11 +15,15 @@ namespace tessaro {
 class Python : public IRefCounterT<CRefCountMultiThreadModel>
 {
 public:
-    // Queues a script (UTF-8 text) to run in the interpreter's main module; false when the
-    // interpreter is busy and refuses more work.
+    // Queues a script (UTF-8 text) to run in the interpreter's main module after the work queued
+    // or running now; false when the interpreter refuses more work.
     virtual bool RunAsync(const QByteArray& utf8Script) = 0;
     // Waits at most that long for the queued work to end; false when it did not.
     virtual bool WaitAsyncOperationsOver(int milliseconds) = 0;
+    // Raises an exception in the Python code that runs now, so that it ends early unless it
+    // catches it; no thread is stopped. False when nothing runs (also where the interpreter
+    // offers no such interruption, as by default).
+    virtual bool InterruptAsyncOperations() { return false; }
 };
 
 } // namespace tessaro

@@ -57,11 +57,11 @@ TEST(PythonController, HoldsTheInterpreterOnlyWhileTheSessionNeedsPython)
             session->GetConditionSet()->Add(python);
         }
         PythonController controller;
-        controller.Start(mode, *session);
+        controller.Start(mode, *session, PythonAutomationConfig());
         EXPECT_EQ(controller.IsRunning(), need != None) << need;
         EXPECT_EQ(alive, need != None ? 1 : 0) << need;
         if (need != None)
-            EXPECT_THROW(controller.Start(mode, *session), CException);
+            EXPECT_THROW(controller.Start(mode, *session, PythonAutomationConfig()), CException);
         controller.Stop();
         EXPECT_FALSE(controller.IsRunning());
         EXPECT_EQ(alive, 0) << need; // the mode drops the interpreter with its last use

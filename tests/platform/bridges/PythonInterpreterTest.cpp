@@ -233,5 +233,39 @@ TEST_F(PythonInterpreterTest, ScriptsOfTheMainModuleKeepTheirNames)
     EXPECT_EQ(m_log.Joined(PythonInterpreter::OutputText), CString("shared 10\n"));
 }
 
+TEST_F(PythonInterpreterTest, QueuedScriptsWaitBehindRunningWorkAndAnInterruptionEndsIt)
+{
+    EXPECT_FALSE(m_python->InterruptRunning()) << "nothing runs";
+    // A loop that only its time limit or an interruption ends; the limit is far off.
+    m_python->SetTimeLimitMs(120000);
+    const int overruns = m_python->GetOverrunCount();
+    ASSERT_TRUE(m_python->RunScriptAsync("print('looping')\nwhile True:\n    pass\n"));
+    // Once it runs, nothing else waits.
+    for (int attempt = 0; attempt < 3000 && m_log.Joined(PythonInterpreter::OutputText).IsEmpty(); ++attempt)
+        m_python->WaitIdle(10);
+    ASSERT_EQ(m_log.Joined(PythonInterpreter::OutputText), CString("looping\n"));
+    // Scripts queue behind it, in order, up to the bound; the frame worker's forms stay refused.
+    for (std::size_t i = 0; i < PythonInterpreter::MaxWaitingWork; ++i)
+        EXPECT_TRUE(
+            m_python->QueueScript(QByteArray("print('queued', ") + QByteArray::number(qulonglong(i)) + ")\n"))
+            << i;
+    EXPECT_FALSE(m_python->QueueScript("print('one too many')\n"));
+    EXPECT_FALSE(m_python->RunScriptAsync("pass"));
+    EXPECT_FALSE(m_python->CallAsync("any.call", SpotImage(1.0)));
+    // Interrupted once its code runs: the interruption reaches only the running loop.
+    bool interrupted = false;
+    for (int attempt = 0; attempt < 3000 && !interrupted; ++attempt)
+        interrupted = m_python->InterruptRunning() || (m_python->WaitIdle(10), false);
+    ASSERT_TRUE(interrupted);
+    ASSERT_TRUE(m_python->WaitIdle(30000));
+    m_python->SetTimeLimitMs(PythonInterpreter::DefaultTimeLimitMs);
+    EXPECT_EQ(m_python->GetOverrunCount(), overruns) << "the interruption ended it, not the limit";
+    CString expected = "looping\n";
+    for (std::size_t i = 0; i < PythonInterpreter::MaxWaitingWork; ++i)
+        expected += FormatString("queued %d\n", int(i));
+    EXPECT_EQ(m_log.Joined(PythonInterpreter::OutputText), expected);
+    EXPECT_NE(m_log.Joined(PythonInterpreter::OutputError).Find("TimeLimitExceeded"), -1);
+}
+
 } // namespace
 } // namespace tessaro
