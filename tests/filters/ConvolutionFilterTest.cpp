@@ -114,6 +114,24 @@ TEST(ConvolutionFilter, TallFrameWithAnInfinityInOneBlockMatchesTheSum)
     EXPECT_EQ(CountDifferences(run.working, expected), 0);
 }
 
+// Each output row decides from the rows it reads (edge rows taken again) whether the zero weights
+// can be left out: an infinity on an edge row or two rows from a row must still make NaN there.
+TEST(ConvolutionFilter, InfinitiesNearTheEdgesReachExactlyTheRowsThatReadThem)
+{
+    const convolution_kernel kernel = Mean3x3(9);
+    for (const QPoint& place : {QPoint(0, 0), QPoint(22, 39), QPoint(4, 1), QPoint(9, 31), QPoint(11, 2)}) {
+        Frame frame = RandomFrame(23, 40, 12);
+        frame.at(place.x(), place.y()) = -std::numeric_limits<double>::infinity();
+        const RunArrays run = RunFilter(*MakeConvolution(kernel), nullptr, frame);
+        std::vector<double> expected(frame.values.size());
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                expected[std::size_t(y * frame.width + x)] = RefConvolve(frame, kernel, x, y);
+        EXPECT_EQ(CountDifferences(run.result, expected), 0) << place.x() << "," << place.y();
+        EXPECT_EQ(CountDifferences(run.working, expected), 0) << place.x() << "," << place.y();
+    }
+}
+
 TEST(ConvolutionFilter, ObjectRunsComputeTheNeighbourhoodTheBorderReaches)
 {
     const Frame frame = RandomFrame(30, 20, 61);
