@@ -111,10 +111,14 @@ double CopyBandwidth()
     std::vector<char> from(bytes, 1);
     std::vector<char> to(bytes, 0);
     double best = 0.0;
+    // The copies are read afterwards, so the compiler cannot leave them out.
+    volatile char seen = 0;
     for (int i = 0; i < 5; ++i) {
+        from[std::size_t(i) * 4099] = char(i);
         const auto start = Clock::now();
         std::memcpy(to.data(), from.data(), bytes);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        seen = char(seen + to[std::size_t(i) * 4099]);
         best = std::max(best, 2.0 * double(bytes) / seconds / 1e9);
     }
     return best;
