@@ -2,6 +2,7 @@
 
 #include "filters/VectorClones.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -32,8 +33,11 @@ __attribute__((always_inline)) inline void StoreVector(double* p, Vector4 v)
     std::memcpy(p, &v, sizeof v);
 }
 
+// With `reciprocal` the sums are multiplied by `divisor` (the caller's exact reciprocal of a power
+// of two) instead of divided.
 CALVETRO_VECTOR_BODY void WeightedTapSumKernelBody(const double* const* taps, const double* weights,
-                                                   int tapCount, double divisor, double* out, int count)
+                                                   int tapCount, double divisor, bool reciprocal, double* out,
+                                                   int count)
 {
     constexpr int step = kLanes * kChains;
     const Vector4 zero = {0.0, 0.0, 0.0, 0.0};
@@ -50,13 +54,14 @@ CALVETRO_VECTOR_BODY void WeightedTapSumKernelBody(const double* const* taps, co
                 sums[chain] = sums[chain] + weight * LoadVector(tap + chain * kLanes);
         }
         for (int chain = 0; chain < kChains; ++chain)
-            StoreVector(out + x + chain * kLanes, sums[chain] / divisors);
+            StoreVector(out + x + chain * kLanes,
+                        reciprocal ? sums[chain] * divisors : sums[chain] / divisors);
     }
     for (; x < count; ++x) {
         double sum = 0.0;
         for (int t = 0; t < tapCount; ++t)
             sum = sum + weights[t] * taps[t][x];
-        out[x] = sum / divisor;
+        out[x] = reciprocal ? sum * divisor : sum / divisor;
     }
 }
 
@@ -141,8 +146,8 @@ CALVETRO_VECTOR_BODY bool CopyCheckingPlainKernelBody(const double* __restrict f
 
 CALVETRO_VECTOR_CLONES(void, WeightedTapSumKernel,
                        (const double* const* taps, const double* weights, int tapCount, double divisor,
-                        double* out, int count),
-                       (taps, weights, tapCount, divisor, out, count))
+                        bool reciprocal, double* out, int count),
+                       (taps, weights, tapCount, divisor, reciprocal, out, count))
 CALVETRO_VECTOR_CLONES(void, HighestOfTaps, (const double* const* taps, int tapCount, double* out, int count),
                        (taps, tapCount, out, count))
 CALVETRO_VECTOR_CLONES(void, LowestOfTaps, (const double* const* taps, int tapCount, double* out, int count),
@@ -169,7 +174,16 @@ bool CopyCheckingFinite(const double* from, double* to, std::size_t count)
 void WeightedTapSum(const double* const* taps, const double* weights, int tapCount, double divisor,
                     double* out, int count)
 {
-    WeightedTapSumKernel(taps, weights, tapCount, divisor, out, count);
+    // A quotient by a power of two and the product with its reciprocal (a power of two as well,
+    // exact) are the same real number rounded once: the same bits, without the slow division.
+    int exponent = 0;
+    const bool powerOfTwo = std::isfinite(divisor) &&
+                            std::frexp(divisor, &exponent) == 0.5 * (divisor < 0 ? -1 : 1) &&
+                            exponent > -1000 && exponent < 1000;
+    if (powerOfTwo)
+        WeightedTapSumKernel(taps, weights, tapCount, 1.0 / divisor, true, out, count);
+    else
+        WeightedTapSumKernel(taps, weights, tapCount, divisor, false, out, count);
 }
 
 void ExtremumOfTaps(const double* const* taps, int tapCount, int sign, double* out, int count)
