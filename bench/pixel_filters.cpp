@@ -7,7 +7,9 @@
 // writes of the working, result, memory and reference arrays) and the rate that makes, beside the
 // machine's copy bandwidth measured first (memcpy of a buffer far larger than the caches, bytes
 // read plus bytes written): a filter near that rate is bound by its bytes, not its arithmetic.
-// Usage: bench_pixel_filters [repetitions]
+// The kernels run the widest vector clone the processor offers; a second argument caps the level
+// ("baseline", "avx2") to compare the clones on the same machine.
+// Usage: bench_pixel_filters [repetitions [baseline|avx2]]
 #include "corrections/AnaFilterSubtraction.h"
 #include "document/ThermoDoc.h"
 #include "filters/AnaFilterAverage.h"
@@ -18,6 +20,7 @@
 #include "filters/AnaFilterMorphology.h"
 #include "filters/FilterApplyContext.h"
 #include "filters/FilterOutsideAccess.h"
+#include "filters/VectorClones.h"
 #include "platform/norvaly/CNorvaly.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/norvaly/CThermo.h"
@@ -108,10 +111,14 @@ double CopyBandwidth()
     std::vector<char> from(bytes, 1);
     std::vector<char> to(bytes, 0);
     double best = 0.0;
+    // The copies are read afterwards, so the compiler cannot leave them out.
+    volatile char seen = 0;
     for (int i = 0; i < 5; ++i) {
+        from[std::size_t(i) * 4099] = char(i);
         const auto start = Clock::now();
         std::memcpy(to.data(), from.data(), bytes);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        seen = char(seen + to[std::size_t(i) * 4099]);
         best = std::max(best, 2.0 * double(bytes) / seconds / 1e9);
     }
     return best;
@@ -331,6 +338,10 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     CNorvaly::Initialize();
     const int repetitions = argc > 1 ? std::max(3, std::atoi(argv[1])) : 31;
+    const std::string capName = argc > 2 ? argv[2] : "";
+    const VectorLevelCap cap(capName == "baseline" ? VectorLevel::Baseline
+                             : capName == "avx2"   ? VectorLevel::Avx2
+                                                   : VectorLevel::Avx512);
     // Both sides on one thread: the filters' row loops and OpenCV's own parallel loops.
     tbb::global_control oneThread(tbb::global_control::max_allowed_parallelism, 1);
 #ifdef CALVETRO_BENCH_OPENCV
@@ -339,6 +350,7 @@ int main(int argc, char** argv)
 #else
     std::printf("built without OpenCV: filter times only; median of %d runs\n", repetitions);
 #endif
+    std::printf("filter kernels: %s clones\n", VectorLevelName(ActiveVectorLevel()));
     std::printf("copy bandwidth %.2f GB/s (read + written)\n", CopyBandwidth());
     std::printf("%-26s %-10s %10s %10s %8s %6s %8s\n", "filter", "OpenCV", "filter ms", "OpenCV ms", "ratio",
                 "B/px", "GB/s");

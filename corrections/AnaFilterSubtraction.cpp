@@ -75,11 +75,11 @@ bool SizeFits(SubtrahendCache& cache, const SubtractParams& entry, int index, CS
     if (reference->GetWidth() == target.width() && reference->GetHeight() == target.height())
         return true;
     if (message)
-        *message = entry.image_path + "\n" +
-                   FormatString(
-                       TranslateText("CV0203", "The reference image has %d x %d pixels, the image %d x %d.")
-                           .GetString(),
-                       reference->GetWidth(), reference->GetHeight(), target.width(), target.height());
+        *message =
+            entry.image_path + "\n" +
+            FormatString(TranslateText("CV0203", "The reference image has %d x %d pixels, the image %d x %d.")
+                             .GetString(),
+                         reference->GetWidth(), reference->GetHeight(), target.width(), target.height());
     return false;
 }
 
@@ -355,8 +355,8 @@ namespace {
 // One frame row of a run with one subtrahend: the pixels of [left, right) become the difference in
 // both arrays, the others take the result array's value into the working array, as the copy of
 // the whole result array after a run does.
-CALVETRO_VECTOR_CLONES void SubtractRow(double* __restrict working, double* __restrict result,
-                                        const double* __restrict subtrahend, int left, int right, int width)
+CALVETRO_VECTOR_BODY void SubtractRowBody(double* __restrict working, double* __restrict result,
+                                          const double* __restrict subtrahend, int left, int right, int width)
 {
     for (int x = 0; x < left; ++x)
         working[x] = result[x];
@@ -368,6 +368,10 @@ CALVETRO_VECTOR_CLONES void SubtractRow(double* __restrict working, double* __re
     for (int x = right; x < width; ++x)
         working[x] = result[x];
 }
+CALVETRO_VECTOR_CLONES(void, SubtractRow,
+                       (double* __restrict working, double* __restrict result,
+                        const double* __restrict subtrahend, int left, int right, int width),
+                       (working, result, subtrahend, left, right, width))
 
 } // namespace
 

@@ -49,35 +49,48 @@ const FilterFactoryRegistrar kAverageFactory(FilterClassAverage, {CreateAverage,
 const FilterFactoryRegistrar kAverageConstFactory(FilterClassAverageConst, {CreateAverageConst, nullptr});
 
 // out[i] = in[i] + ... + in[i + 2h] for the interior of a line (h = 1 or 2).
-CALVETRO_VECTOR_CLONES void SumShifted3(const double* __restrict in, double* __restrict out, int count)
+CALVETRO_VECTOR_BODY void SumShifted3Body(const double* __restrict in, double* __restrict out, int count)
 {
     for (int i = 0; i < count; ++i)
         out[i] = in[i] + in[i + 1] + in[i + 2];
 }
+CALVETRO_VECTOR_CLONES(void, SumShifted3, (const double* __restrict in, double* __restrict out, int count),
+                       (in, out, count))
 
-CALVETRO_VECTOR_CLONES void SumShifted5(const double* __restrict in, double* __restrict out, int count)
+CALVETRO_VECTOR_BODY void SumShifted5Body(const double* __restrict in, double* __restrict out, int count)
 {
     for (int i = 0; i < count; ++i)
         out[i] = in[i] + in[i + 1] + in[i + 2] + in[i + 3] + in[i + 4];
 }
+CALVETRO_VECTOR_CLONES(void, SumShifted5, (const double* __restrict in, double* __restrict out, int count),
+                       (in, out, count))
 
 // out[i] = factor * (rows[0][i] + ... + rows[2h][i]).
-CALVETRO_VECTOR_CLONES void MeanOfRows3(const double* __restrict a, const double* __restrict b,
-                                        const double* __restrict c, double factor, double* __restrict out,
-                                        int count)
+CALVETRO_VECTOR_BODY void MeanOfRows3Body(const double* __restrict a, const double* __restrict b,
+                                          const double* __restrict c, double factor, double* __restrict out,
+                                          int count)
 {
     for (int i = 0; i < count; ++i)
         out[i] = factor * (a[i] + b[i] + c[i]);
 }
+CALVETRO_VECTOR_CLONES(void, MeanOfRows3,
+                       (const double* __restrict a, const double* __restrict b, const double* __restrict c,
+                        double factor, double* __restrict out, int count),
+                       (a, b, c, factor, out, count))
 
-CALVETRO_VECTOR_CLONES void MeanOfRows5(const double* __restrict a, const double* __restrict b,
-                                        const double* __restrict c, const double* __restrict d,
-                                        const double* __restrict e, double factor, double* __restrict out,
-                                        int count)
+CALVETRO_VECTOR_BODY void MeanOfRows5Body(const double* __restrict a, const double* __restrict b,
+                                          const double* __restrict c, const double* __restrict d,
+                                          const double* __restrict e, double factor, double* __restrict out,
+                                          int count)
 {
     for (int i = 0; i < count; ++i)
         out[i] = factor * (a[i] + b[i] + c[i] + d[i] + e[i]);
 }
+CALVETRO_VECTOR_CLONES(void, MeanOfRows5,
+                       (const double* __restrict a, const double* __restrict b, const double* __restrict c,
+                        const double* __restrict d, const double* __restrict e, double factor,
+                        double* __restrict out, int count),
+                       (a, b, c, d, e, factor, out, count))
 
 // Window sums of one row for the columns [from, to) of a row of `length` values (see AverageRect
 // for the edge rules); out[i] belongs to column from + i.

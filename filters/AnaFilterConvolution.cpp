@@ -78,8 +78,9 @@ std::vector<RowSpan> KernelSpans(const convolution_kernel& kernel, bool finite)
     return spans;
 }
 
-// The whole frame in blocks of rows; each block cuts the kernel to its weights when the rows it
-// reads hold finite values only. Output rows go to `result` and, as soon as no block still reads
+// The whole frame in blocks of rows. An output row cuts the kernel to its weights when the five
+// rows it reads hold finite values only; the copy of each row into the block's padded scratch says
+// so, without a scan of its own. Output rows go to `result` and, as soon as no block still reads
 // them, into `working`.
 void ConvolveFrame(const convolution_kernel& kernel, double* working, double* result, int width, int height)
 {
@@ -91,38 +92,39 @@ void ConvolveFrame(const convolution_kernel& kernel, double* working, double* re
     blocks.Run([&](int block) {
         const int first = blocks.First(block);
         const int last = blocks.Last(block);
-        const int readFirst = std::max(0, first - 2);
-        const int readLast = std::min(height, last + 2);
-        const std::vector<RowSpan>& spans = AllFinite(source + std::size_t(readFirst) * std::size_t(width),
-                                                      std::size_t(readLast - readFirst) * std::size_t(width))
-                                                ? cutSpans
-                                                : fullSpans;
         // Source rows widened by two repeated edge values on each side; row q sits in slot q % 5.
         thread_local std::vector<double> scratch;
         scratch.resize(std::size_t(kSize) * std::size_t(padded));
         int held[kSize] = {-1, -1, -1, -1, -1};
+        bool finite[kSize] = {};
         const auto paddedRow = [&](int q) {
-            double* row = scratch.data() + std::size_t(q % kSize) * std::size_t(padded);
-            if (held[q % kSize] != q) {
+            const int slot = q % kSize;
+            double* row = scratch.data() + std::size_t(slot) * std::size_t(padded);
+            if (held[slot] != q) {
                 const double* line = source + std::size_t(q) * std::size_t(width);
                 row[0] = row[1] = line[0];
-                std::copy_n(line, width, row + 2);
+                finite[slot] = CopyCheckingFinite(line, row + 2, std::size_t(width));
                 row[width + 2] = row[width + 3] = line[width - 1];
-                held[q % kSize] = q;
+                held[slot] = q;
             }
             return row;
         };
         const double* taps[kSize * kSize];
         double weights[kSize * kSize];
         for (int y = first; y < last; ++y) {
+            const double* rows[kSize];
+            bool allFinite = true;
+            for (int r = 0; r < kSize; ++r) {
+                const int q = Clamp(y - 2 + r, height - 1);
+                rows[r] = paddedRow(q);
+                allFinite = allFinite && finite[q % kSize];
+            }
             int count = 0;
-            for (const RowSpan& span : spans) {
-                const double* row = paddedRow(Clamp(y - 2 + span.row, height - 1));
+            for (const RowSpan& span : allFinite ? cutSpans : fullSpans)
                 for (int i = 0; i < span.taps; ++i) {
-                    taps[count] = row + span.first + i;
+                    taps[count] = rows[span.row] + span.first + i;
                     weights[count++] = span.weights[i];
                 }
-            }
             WeightedTapSum(taps, weights, count, kernel.divisor, result + std::size_t(y) * std::size_t(width),
                            width);
             blocks.RowDone(block, y);

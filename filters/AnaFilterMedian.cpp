@@ -85,14 +85,18 @@ double Select4(double s1, double s2, double s3, double s4)
 }
 
 // The rule of n samples applied lane by lane: out[i] = rule(rows[0][i], ..., rows[n - 1][i]).
-CALVETRO_VECTOR_CLONES void Median3Lanes(const double* __restrict a, const double* __restrict b,
-                                         const double* __restrict c, double* __restrict out, int count)
+CALVETRO_VECTOR_BODY void Median3LanesBody(const double* __restrict a, const double* __restrict b,
+                                           const double* __restrict c, double* __restrict out, int count)
 {
     for (int i = 0; i < count; ++i)
         out[i] = Median3(a[i], b[i], c[i]);
 }
+CALVETRO_VECTOR_CLONES(void, Median3Lanes,
+                       (const double* __restrict a, const double* __restrict b, const double* __restrict c,
+                        double* __restrict out, int count),
+                       (a, b, c, out, count))
 
-CALVETRO_VECTOR_CLONES void Median5Lanes(const double* const* rows, double* __restrict out, int count)
+CALVETRO_VECTOR_BODY void Median5LanesBody(const double* const* rows, double* __restrict out, int count)
 {
     const double* __restrict a = rows[0];
     const double* __restrict b = rows[1];
@@ -102,8 +106,10 @@ CALVETRO_VECTOR_CLONES void Median5Lanes(const double* const* rows, double* __re
     for (int i = 0; i < count; ++i)
         out[i] = Median5(a[i], b[i], c[i], d[i], e[i]);
 }
+CALVETRO_VECTOR_CLONES(void, Median5Lanes, (const double* const* rows, double* __restrict out, int count),
+                       (rows, out, count))
 
-CALVETRO_VECTOR_CLONES void Select6Lanes(const double* const* rows, double* __restrict out, int count)
+CALVETRO_VECTOR_BODY void Select6LanesBody(const double* const* rows, double* __restrict out, int count)
 {
     const double* __restrict a = rows[0];
     const double* __restrict b = rows[1];
@@ -114,8 +120,10 @@ CALVETRO_VECTOR_CLONES void Select6Lanes(const double* const* rows, double* __re
     for (int i = 0; i < count; ++i)
         out[i] = Select6(a[i], b[i], c[i], d[i], e[i], f[i]);
 }
+CALVETRO_VECTOR_CLONES(void, Select6Lanes, (const double* const* rows, double* __restrict out, int count),
+                       (rows, out, count))
 
-CALVETRO_VECTOR_CLONES void Select7Lanes(const double* const* rows, double* __restrict out, int count)
+CALVETRO_VECTOR_BODY void Select7LanesBody(const double* const* rows, double* __restrict out, int count)
 {
     const double* __restrict a = rows[0];
     const double* __restrict b = rows[1];
@@ -127,6 +135,8 @@ CALVETRO_VECTOR_CLONES void Select7Lanes(const double* const* rows, double* __re
     for (int i = 0; i < count; ++i)
         out[i] = Select7(a[i], b[i], c[i], d[i], e[i], f[i], g[i]);
 }
+CALVETRO_VECTOR_CLONES(void, Select7Lanes, (const double* const* rows, double* __restrict out, int count),
+                       (rows, out, count))
 
 // out[i] = the small selection rule over rows[0][i] .. rows[n - 1][i].
 void SelectLanes(const double* const* rows, int n, double* out, int count)

@@ -55,41 +55,57 @@ double PixelStep(int action, double v, double& m)
 }
 
 // One application over `count` pixels: v the incoming values, m the memory, out what is passed on.
-CALVETRO_VECTOR_CLONES void MemoryLoad(const double* __restrict v, double* __restrict m,
-                                       double* __restrict out, std::size_t count)
+CALVETRO_VECTOR_BODY void MemoryLoadBody(const double* __restrict v, double* __restrict m,
+                                         double* __restrict out, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
         m[i] = v[i];
         out[i] = v[i];
     }
 }
+CALVETRO_VECTOR_CLONES(void, MemoryLoad,
+                       (const double* __restrict v, double* __restrict m, double* __restrict out,
+                        std::size_t count),
+                       (v, m, out, count))
 
-CALVETRO_VECTOR_CLONES void MemoryPlus(const double* __restrict v, double* __restrict m,
-                                       double* __restrict out, std::size_t count)
+CALVETRO_VECTOR_BODY void MemoryPlusBody(const double* __restrict v, double* __restrict m,
+                                         double* __restrict out, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
         m[i] = m[i] + v[i];
         out[i] = v[i];
     }
 }
+CALVETRO_VECTOR_CLONES(void, MemoryPlus,
+                       (const double* __restrict v, double* __restrict m, double* __restrict out,
+                        std::size_t count),
+                       (v, m, out, count))
 
-CALVETRO_VECTOR_CLONES void MemoryMinus(const double* __restrict v, double* __restrict m,
-                                        double* __restrict out, std::size_t count)
+CALVETRO_VECTOR_BODY void MemoryMinusBody(const double* __restrict v, double* __restrict m,
+                                          double* __restrict out, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
         m[i] = m[i] - v[i];
         out[i] = v[i];
     }
 }
+CALVETRO_VECTOR_CLONES(void, MemoryMinus,
+                       (const double* __restrict v, double* __restrict m, double* __restrict out,
+                        std::size_t count),
+                       (v, m, out, count))
 
-CALVETRO_VECTOR_CLONES void MemoryReset(const double* __restrict v, double* __restrict m,
-                                        double* __restrict out, std::size_t count)
+CALVETRO_VECTOR_BODY void MemoryResetBody(const double* __restrict v, double* __restrict m,
+                                          double* __restrict out, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
         m[i] = 0.0;
         out[i] = v[i];
     }
 }
+CALVETRO_VECTOR_CLONES(void, MemoryReset,
+                       (const double* __restrict v, double* __restrict m, double* __restrict out,
+                        std::size_t count),
+                       (v, m, out, count))
 
 // The exchange may pass its output on into the incoming array itself (`out` == `v`): each pixel
 // reads its own incoming value before writing.

@@ -86,47 +86,59 @@ void MorphologyRow(int sign, const StructItem& element, const std::vector<Tap>& 
 }
 
 // An element whose whole block is active takes the extremum of each row's n values first and then
-// of n such row extremes. Without NaN and negative zeros, equal values are identical, so the order
-// of the comparisons cannot change the result. Rows that reach beyond the frame take MorphologyRow.
-// Computes the output rows first .. last - 1; `scratch` holds n rows of the inner columns.
+// of n such row extremes. Without NaN and negative zeros, equal values are identical, so neither the
+// order of the comparisons nor a value taken twice can change the result: a window reaching beyond
+// the frame takes the edge row or column again instead of leaving the position out, and the border
+// pixels run in the vector kernels too. Each source row is copied into a padded row (its edge values
+// repeated) once per block; the copy tells whether the row holds plain values only, and an output
+// row reading another row takes the cell-order route (MorphologyRow).
+// Computes the output rows first .. last - 1; `padded` holds width + n - 1 values, `extremes` n rows
+// of `width` row extremes (row q in slot q % n).
 void MorphologySquareRows(int sign, const StructItem& element, const std::vector<Tap>& taps,
                           const double* source, double* destination, int width, int height, int first,
-                          int last, double* scratch, const FrameRowBlocks& blocks, int block)
+                          int last, double* padded, double* extremes, const FrameRowBlocks& blocks, int block)
 {
     const int n = element.size;
     const int h = n / 2;
-    const int low = h;
     const int high = n - 1 - h;
-    const int span = width - high - low;
-    const double* pointers[StructItem::Grid];
-    int next = std::max(0, first - h);
+    int held[StructItem::Grid] = {-1, -1, -1, -1, -1};
+    bool plain[StructItem::Grid] = {};
+    const auto rowExtremes = [&](int q) {
+        const int slot = q % n;
+        double* row = extremes + std::size_t(slot) * std::size_t(width);
+        if (held[slot] != q) {
+            const double* line = source + std::size_t(q) * std::size_t(width);
+            std::fill_n(padded, h, line[0]);
+            plain[slot] = CopyCheckingPlain(line, padded + h, std::size_t(width));
+            std::fill_n(padded + h + width, high, line[width - 1]);
+            const double* pointers[StructItem::Grid];
+            for (int c = 0; c < n; ++c)
+                pointers[c] = padded + c;
+            ExtremumOfTaps(pointers, n, sign, row, width);
+            held[slot] = q;
+        }
+        return row;
+    };
     for (int y = first; y < last; ++y) {
         double* out = destination + std::size_t(y) * std::size_t(width);
-        if (span <= 0 || y < low || y >= height - high) {
+        const double* pointers[StructItem::Grid];
+        bool allPlain = true;
+        for (int r = 0; r < n; ++r) {
+            const int q = std::clamp(y - h + r, 0, height - 1);
+            pointers[r] = rowExtremes(q);
+            allPlain = allPlain && plain[q % n];
+        }
+        if (allPlain)
+            ExtremumOfTaps(pointers, n, sign, out, width);
+        else
             MorphologyRow(sign, element, taps, source, width, height, y, out);
-            blocks.RowDone(block, y);
-            continue;
-        }
-        for (next = std::max(next, y - h); next <= y + high; ++next) {
-            const double* row = source + std::size_t(next) * std::size_t(width);
-            for (int c = 0; c < n; ++c)
-                pointers[c] = row + c;
-            ExtremumOfTaps(pointers, n, sign, scratch + std::size_t(next % n) * std::size_t(span), span);
-        }
-        for (int r = 0; r < n; ++r)
-            pointers[r] = scratch + std::size_t((y - h + r) % n) * std::size_t(span);
-        ExtremumOfTaps(pointers, n, sign, out + low, span);
-        for (int x = 0; x < low; ++x)
-            out[x] = ComputeMorphologyValue(sign, element, source, width, height, x, y);
-        for (int x = width - high; x < width; ++x)
-            out[x] = ComputeMorphologyValue(sign, element, source, width, height, x, y);
         blocks.RowDone(block, y);
     }
 }
 
-// The whole frame in blocks of rows: a block takes the row-extremes route when the element is a
-// full square and the rows it reads hold plain values only, otherwise every tap in cell order.
-// Each output row is written back into the working array as soon as no block still reads it.
+// The whole frame in blocks of rows: a full square element takes the row-extremes route, any other
+// element every tap in cell order. Each output row is written back into the working array as soon
+// as no block still reads it.
 void MorphologyFrame(int sign, const StructItem& element, const std::vector<Tap>& taps, double* working,
                      double* result, int width, int height)
 {
@@ -138,14 +150,12 @@ void MorphologyFrame(int sign, const StructItem& element, const std::vector<Tap>
     blocks.Run([&](int block) {
         const int first = blocks.First(block);
         const int last = blocks.Last(block);
-        const int readFirst = std::max(0, first - h);
-        const int readLast = std::min(height, last + high);
-        if (square && HasOnlyPlainValues(working + std::size_t(readFirst) * std::size_t(width),
-                                         std::size_t(readLast - readFirst) * std::size_t(width))) {
+        if (square) {
             thread_local std::vector<double> scratch;
-            scratch.resize(std::size_t(n) * std::size_t(std::max(width - n + 1, 1)));
+            scratch.resize(std::size_t(n + 1) * std::size_t(width) + std::size_t(n));
             MorphologySquareRows(sign, element, taps, working, result, width, height, first, last,
-                                 scratch.data(), blocks, block);
+                                 scratch.data(), scratch.data() + std::size_t(width) + std::size_t(n), blocks,
+                                 block);
             return;
         }
         for (int y = first; y < last; ++y) {

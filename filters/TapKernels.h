@@ -7,11 +7,14 @@
 
 namespace tessaro {
 
-// True when every value is a finite number (neither infinite nor NaN).
-bool AllFinite(const double* values, std::size_t count);
+// Copies `count` values from `from` to `to` (distinct arrays); true when every one is a finite
+// number (neither infinite nor NaN). One pass: a copy that a kernel needs anyway tells it whether
+// the values are finite, without a scan of its own.
+bool CopyCheckingFinite(const double* from, double* to, std::size_t count);
 
-// True when no value is NaN or a negative zero: then values that compare equal are identical.
-bool HasOnlyPlainValues(const double* values, std::size_t count);
+// Copies `count` values from `from` to `to` (distinct arrays); true when no value is NaN or a
+// negative zero: then values that compare equal are identical.
+bool CopyCheckingPlain(const double* from, double* to, std::size_t count);
 
 // out[i] = (((0.0 + w[0] x taps[0][i]) + w[1] x taps[1][i]) + ...) / divisor.
 void WeightedTapSum(const double* const* taps, const double* weights, int tapCount, double divisor,

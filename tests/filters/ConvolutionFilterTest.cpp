@@ -114,6 +114,49 @@ TEST(ConvolutionFilter, TallFrameWithAnInfinityInOneBlockMatchesTheSum)
     EXPECT_EQ(CountDifferences(run.working, expected), 0);
 }
 
+// Each output row decides from the rows it reads (edge rows taken again) whether the zero weights
+// can be left out: an infinity on an edge row or two rows from a row must still make NaN there.
+TEST(ConvolutionFilter, InfinitiesNearTheEdgesReachExactlyTheRowsThatReadThem)
+{
+    const convolution_kernel kernel = Mean3x3(9);
+    for (const QPoint& place : {QPoint(0, 0), QPoint(22, 39), QPoint(4, 1), QPoint(9, 31), QPoint(11, 2)}) {
+        Frame frame = RandomFrame(23, 40, 12);
+        frame.at(place.x(), place.y()) = -std::numeric_limits<double>::infinity();
+        const RunArrays run = RunFilter(*MakeConvolution(kernel), nullptr, frame);
+        std::vector<double> expected(frame.values.size());
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                expected[std::size_t(y * frame.width + x)] = RefConvolve(frame, kernel, x, y);
+        EXPECT_EQ(CountDifferences(run.result, expected), 0) << place.x() << "," << place.y();
+        EXPECT_EQ(CountDifferences(run.working, expected), 0) << place.x() << "," << place.y();
+    }
+}
+
+// A divisor that is a power of two is applied as a product with its reciprocal: the quotients must
+// keep every bit, also where they fall into the subnormal range or the values are special.
+TEST(ConvolutionFilter, PowerOfTwoDivisorsGiveTheQuotientsBitForBit)
+{
+    for (const double divisor : {1.0, 256.0, 0.5, -4.0, 0.125, 1024.0, 3.0})
+        for (const double scale : {1.0, 1e-310}) {
+            Frame frame = RandomFrame(21, 9, 31);
+            for (double& value : frame.values)
+                value *= scale;
+            frame.at(3, 4) = std::numeric_limits<double>::infinity();
+            frame.at(17, 2) = -0.0;
+            const convolution_kernel kernel = Kernel(
+                {1, 2, 0, -2, 1, 0, 3, 1, 3, 0, -1, 1, 5, 1, -1, 0, 3, 1, 3, 0, 1, -2, 0, 2, 1}, divisor);
+            const RunArrays run = RunFilter(*MakeConvolution(kernel), nullptr, frame);
+            SCOPED_TRACE(testing::Message() << "divisor " << divisor << " scale " << scale);
+            for (int y = 0; y < frame.height; ++y)
+                for (int x = 0; x < frame.width; ++x) {
+                    const double expected = RefConvolve(frame, kernel, x, y);
+                    const double actual = run.result[std::size_t(y * frame.width + x)];
+                    ASSERT_TRUE(SameValue(actual, expected)) << x << "," << y;
+                    ASSERT_EQ(std::signbit(actual), std::signbit(expected)) << x << "," << y;
+                }
+        }
+}
+
 TEST(ConvolutionFilter, ObjectRunsComputeTheNeighbourhoodTheBorderReaches)
 {
     const Frame frame = RandomFrame(30, 20, 61);

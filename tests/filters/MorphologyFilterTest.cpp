@@ -120,6 +120,38 @@ TEST(MorphologyFilter, TallFramesWithSpecialValuesInOneBlockMatchTheElementOrder
         }
 }
 
+// Full squares take the edge row or column again where the window leaves the frame; a NaN or a
+// pair of signed zeros on an edge must still give what the element's order gives.
+TEST(MorphologyFilter, SpecialValuesOnTheFrameEdgesMatchTheElementOrder)
+{
+    const struct
+    {
+        int x;
+        int y;
+    } places[] = {{0, 0}, {16, 0}, {0, 8}, {16, 10}, {7, 0}, {16, 5}};
+    for (const auto& place : places)
+        for (const double special : {std::numeric_limits<double>::quiet_NaN(), -0.0}) {
+            Frame frame = RandomFrame(17, 11, 101 + unsigned(place.x + place.y));
+            frame.at(place.x, place.y) = special;
+            // A positive zero beside the negative one: which of the two wins shows in the sign.
+            frame.at(place.x == 0 ? 1 : place.x - 1, place.y) = 0.0;
+            for (int size : {2, 3, 4, 5})
+                for (int sign : {+1, -1}) {
+                    const StructItem element = FullElement(size);
+                    const RunArrays run =
+                        sign > 0 ? RunFilter(*MakeMorphology<AnaFilterDilation>(element), nullptr, frame)
+                                 : RunFilter(*MakeMorphology<AnaFilterErosion>(element), nullptr, frame);
+                    const std::vector<double> expected = Reference(frame, sign, element);
+                    SCOPED_TRACE(testing::Message() << place.x << "," << place.y << " size " << size
+                                                    << " sign " << sign << " special " << special);
+                    EXPECT_EQ(CountDifferences(run.result, expected), 0);
+                    EXPECT_EQ(CountDifferences(run.working, expected), 0);
+                    for (std::size_t i = 0; i < expected.size(); ++i)
+                        ASSERT_EQ(std::signbit(run.result[i]), std::signbit(expected[i])) << i;
+                }
+        }
+}
+
 TEST(MorphologyFilter, HotPixelGrowsUnderDilationVanishesUnderErosionAndTheCornerElementShifts)
 {
     Frame frame{7, 7, std::vector<double>(49, 1.0)};

@@ -1,0 +1,184 @@
+// The vector clones of the pixel kernels: every level this processor runs gives the bits the
+// baseline gives, for every filter built on the kernels, on frames holding the no-value marker
+// (a subnormal), NaN, infinities, negative zeros and subnormals.
+#include "filters/VectorClones.h"
+#include "filters/AnaFilterAverage.h"
+#include "filters/AnaFilterConvolution.h"
+#include "filters/AnaFilterMedian.h"
+#include "filters/AnaFilterMemory.h"
+#include "filters/AnaFilterMorphology.h"
+#include "filters/TapKernels.h"
+
+#include "PixelFilterSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace tessaro {
+namespace {
+
+using namespace test;
+
+// A random frame with special values: every 7th pixel one of the specials in turn. The width is
+// not a multiple of any vector length, so the clones' tails run too.
+Frame SpecialFrame(unsigned seed)
+{
+    Frame frame = RandomFrame(77, 41, seed);
+    const double specials[] = {std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               -0.0,
+                               0.0,
+                               std::numeric_limits<double>::denorm_min() * 3.0,
+                               NoValue};
+    std::size_t next = 0;
+    for (std::size_t i = seed % 7; i < frame.values.size(); i += 7)
+        frame.values[i] = specials[next++ % std::size(specials)];
+    return frame;
+}
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+convolution_kernel MixedKernel()
+{
+    // Weights with fractions and a divisor that does not divide them: rounding shows.
+    convolution_kernel kernel;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+            kernel.weights[r][c] = (r * 5 + c) % 4 == 0 ? 0 : (r + 1) * (c - 2);
+    kernel.divisor = 7.0;
+    return kernel;
+}
+
+template <class Filter>
+AnaFilterPtr MakeMorphology(int size, bool fullSquare)
+{
+    CRefcountPtr<Filter> filter(new Filter(Filter::GetClassInfo()));
+    StructItem element = fullSquare ? StructItem() : StructItem::Empty();
+    element.size = size;
+    if (!fullSquare)
+        for (int cell = 0; cell < size * size; cell += 2)
+            element.cells[cell] = 1;
+    filter->SetElement(element);
+    return AnaFilterPtr(filter.Get());
+}
+
+struct FilterCase
+{
+    std::string name;
+    AnaFilterPtr (*make)();
+};
+
+const FilterCase kCases[] = {
+    {"averaging 3x3", [] { return AnaFilterPtr(new AnaFilterAverage(AnaFilterAverage::GetClassInfo(), 3)); }},
+    {"averaging 5x5", [] { return AnaFilterPtr(new AnaFilterAverage(AnaFilterAverage::GetClassInfo(), 5)); }},
+    {"convolution 5x5",
+     [] {
+         CRefcountPtr<AnaFilterConvolution> filter(
+             new AnaFilterConvolution(AnaFilterConvolution::GetClassInfo()));
+         filter->SetKernel(MixedKernel(), "mixed");
+         return AnaFilterPtr(filter.Get());
+     }},
+    {"median 3x3", [] { return AnaFilterPtr(new AnaFilterMedian(AnaFilterMedian::GetClassInfo(), 3)); }},
+    {"median 5x5", [] { return AnaFilterPtr(new AnaFilterMedian(AnaFilterMedian::GetClassInfo(), 5)); }},
+    {"median 7x7", [] { return AnaFilterPtr(new AnaFilterMedian(AnaFilterMedian::GetClassInfo(), 7)); }},
+    {"dilation 3x3", [] { return MakeMorphology<AnaFilterDilation>(3, true); }},
+    {"erosion 5x5", [] { return MakeMorphology<AnaFilterErosion>(5, true); }},
+    {"dilation 5x5 sparse", [] { return MakeMorphology<AnaFilterDilation>(5, false); }},
+    {"memory plus",
+     [] {
+         return AnaFilterPtr(new AnaFilterMemory(AnaFilterMemory::GetClassInfo(), int(MemoryAction::Plus)));
+     }},
+    {"memory minus",
+     [] {
+         return AnaFilterPtr(new AnaFilterMemory(AnaFilterMemory::GetClassInfo(), int(MemoryAction::Minus)));
+     }},
+    {"memory load",
+     [] {
+         return AnaFilterPtr(new AnaFilterMemory(AnaFilterMemory::GetClassInfo(), int(MemoryAction::Load)));
+     }},
+};
+
+// Both the plain frame and the one with specials; the memory filters run twice, so the second run
+// reads a memory the first one wrote.
+RunArrays RunAtLevel(VectorLevel level, const FilterCase& filterCase, const Frame& frame)
+{
+    const VectorLevelCap cap(level);
+    const AnaFilterPtr filter = filterCase.make();
+    FilterWorkspace workspace;
+    RunArrays first = RunFilter(*filter, nullptr, frame, 0, workspace);
+    RunArrays second = RunFilter(*filter, nullptr, frame, 0, workspace);
+    first.working.insert(first.working.end(), second.working.begin(), second.working.end());
+    first.result.insert(first.result.end(), second.result.begin(), second.result.end());
+    first.result.insert(first.result.end(), workspace.workBuffer2.begin(), workspace.workBuffer2.end());
+    return first;
+}
+
+TEST(VectorClones, EveryLevelOfThisProcessorGivesTheBaselineBitsForEveryFilter)
+{
+    const int highest = int(HighestVectorLevel());
+    for (const Frame& frame : {RandomFrame(77, 41, 3), SpecialFrame(5), SpecialFrame(11)})
+        for (const FilterCase& filterCase : kCases) {
+            const RunArrays baseline = RunAtLevel(VectorLevel::Baseline, filterCase, frame);
+            for (int level = 1; level <= highest; ++level) {
+                SCOPED_TRACE(filterCase.name + " at " + VectorLevelName(VectorLevel(level)));
+                const RunArrays clone = RunAtLevel(VectorLevel(level), filterCase, frame);
+                EXPECT_TRUE(SameBits(baseline.working, clone.working));
+                EXPECT_TRUE(SameBits(baseline.result, clone.result));
+            }
+        }
+}
+
+TEST(VectorClones, ValueChecksAgreeAtEveryLevel)
+{
+    // One special value at each position of a short row, so every lane and the tail see it.
+    const double specials[] = {std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity(), -0.0, NoValue};
+    for (int level = 0; level <= int(HighestVectorLevel()); ++level) {
+        const VectorLevelCap cap{VectorLevel(level)};
+        SCOPED_TRACE(VectorLevelName(VectorLevel(level)));
+        std::vector<double> row(37, 1.5);
+        std::vector<double> copy(row.size());
+        EXPECT_TRUE(CopyCheckingFinite(row.data(), copy.data(), row.size()));
+        EXPECT_TRUE(CopyCheckingPlain(row.data(), copy.data(), row.size()));
+        for (std::size_t at = 0; at < row.size(); ++at)
+            for (const double special : specials) {
+                row.assign(row.size(), 1.5);
+                row[at] = special;
+                const bool finite = special == special && special - special == 0.0;
+                const bool plain = special == special && std::signbit(special) == false;
+                copy.assign(row.size(), 0.0);
+                EXPECT_EQ(CopyCheckingFinite(row.data(), copy.data(), row.size()), finite) << at;
+                EXPECT_EQ(std::memcmp(copy.data(), row.data(), row.size() * sizeof(double)), 0) << at;
+                copy.assign(row.size(), 0.0);
+                EXPECT_EQ(CopyCheckingPlain(row.data(), copy.data(), row.size()), plain) << at;
+                EXPECT_EQ(std::memcmp(copy.data(), row.data(), row.size() * sizeof(double)), 0) << at;
+            }
+    }
+}
+
+TEST(VectorClones, CapsLowerTheLevelAndNestWithoutRaisingIt)
+{
+    const VectorLevel highest = HighestVectorLevel();
+    EXPECT_EQ(ActiveVectorLevel(), highest);
+    {
+        const VectorLevelCap outer(VectorLevel::Baseline);
+        EXPECT_EQ(ActiveVectorLevel(), VectorLevel::Baseline);
+        {
+            const VectorLevelCap inner(VectorLevel::Avx512);
+            EXPECT_EQ(ActiveVectorLevel(), VectorLevel::Baseline);
+        }
+        EXPECT_EQ(ActiveVectorLevel(), VectorLevel::Baseline);
+    }
+    EXPECT_EQ(ActiveVectorLevel(), highest);
+}
+
+} // namespace
+} // namespace tessaro
