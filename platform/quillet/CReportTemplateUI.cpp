@@ -1,7 +1,6 @@
 #include "platform/quillet/CReportTemplateUI.h"
 
 #include "platform/framework/ModalRunner.h"
-#include "platform/framework/TextTranslation.h"
 #include "platform/quillet/CReportError.h"
 #include "platform/quillet/CReportMaker.h"
 #include "platform/quillet/CReportTemplateStorage.h"
@@ -63,7 +62,7 @@ CString CReportTemplateUI::AskName(QWidget* parent, const QString& title, const 
     QInputDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("ReportTemplateName"));
     dialog.setWindowTitle(title);
-    dialog.setLabelText(TextTranslation::Translate(QStringLiteral("TA001924_Template name:")));
+    dialog.setLabelText(QStringLiteral("Template name:"));
     dialog.setTextValue(proposal.toQString());
     if (ModalRunner::Run(dialog) != QDialog::Accepted)
         return {};
