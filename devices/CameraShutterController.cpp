@@ -138,24 +138,26 @@ void CameraShutterController::OnRealtimeSupplyAttached(RealtimeSupply*)
     ApplyPreventConditions();
 }
 
+bool CameraShutterController::IsConditionUsed(const CString& name, bool CameraShutterConditions::*enabled,
+                                              CString CameraShutterConditions::*condition) const
+{
+    CLock2 lock(&m_mutex);
+    if (!m_running)
+        return false;
+    for (const CameraShutterConditions& entry : m_entries)
+        if (entry.*enabled && IsSameActionFunction(entry.*condition, name))
+            return true;
+    return false;
+}
+
 void CameraShutterController::OnConditionTriggered(ActionFunction* condition)
 {
     if (!condition)
         return;
     const CString name = condition->GetName();
-    {
-        CLock2 lock(&m_mutex);
-        if (!m_running)
-            return;
-        bool used = false;
-        for (const CameraShutterConditions& entry : m_entries)
-            if (entry.enableNUCTrigger && IsSameActionFunction(entry.nucTriggerCondition, name)) {
-                used = true;
-                break;
-            }
-        if (!used)
-            return;
-    }
+    if (!IsConditionUsed(name, &CameraShutterConditions::enableNUCTrigger,
+                         &CameraShutterConditions::nucTriggerCondition))
+        return;
     if (RunLater* later = RunLater::Instance(true))
         later->Post([this, name] { RunNUCTriggers(name); }, m_callContext.get());
 }
@@ -165,19 +167,9 @@ void CameraShutterController::OnConditionStateChanged(ActionFunction* condition)
     if (!condition)
         return;
     const CString name = condition->GetName();
-    {
-        CLock2 lock(&m_mutex);
-        if (!m_running)
-            return;
-        bool used = false;
-        for (const CameraShutterConditions& entry : m_entries)
-            if (entry.enablePreventCondition && IsSameActionFunction(entry.preventCondition, name)) {
-                used = true;
-                break;
-            }
-        if (!used)
-            return;
-    }
+    if (!IsConditionUsed(name, &CameraShutterConditions::enablePreventCondition,
+                         &CameraShutterConditions::preventCondition))
+        return;
     if (m_preventCheckPending.exchange(true))
         return;
     RunLater* later = RunLater::Instance(true);

@@ -98,6 +98,9 @@ private:
     void ApplyPreventConditions();
     void ReleasePrevent();
     bool ReadConditionStates(std::vector<NorvalyConditionState>& states) const;
+    // Whether a running controller has an entry whose option (enabled) names the condition.
+    bool IsConditionUsed(const CString& name, bool CameraShutterConditions::*enabled,
+                         CString CameraShutterConditions::*condition) const;
 
     Services m_services;
     mutable CMutex m_mutex;
