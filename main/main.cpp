@@ -8,6 +8,7 @@
 #include "platform/dravune/MemoryTuning.h"
 #include "probes/ThermoProbeGlobalParamsStore.h"
 #include "probes/ThermoProbeProjectBinding.h"
+#include "reports/CMsoTagReplacer.h"
 #include "reports/SnapshotExport.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     tessaro::InstallProcessControlServices();
     tessaro::InstallDeviceAutomationModules();
     tessaro::InstallSnapshotExport();
+    tessaro::InstallOfficeTagReplacer();
     tessaro::CalvetroApp app(arguments);
     return app.Run();
 }
