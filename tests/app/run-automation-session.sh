@@ -97,6 +97,7 @@ expect "(<false>,)" property $framework org.calvetro.IFrameWork Available
 expect "(0,)" call $sequence org.calvetro.ISequence.Length
 expect_error org.calvetro.Error.NoDocument call $sequence org.calvetro.ISequence.ActiveFrame
 expect_error org.calvetro.Error.NoDocument call $framework org.calvetro.IFrameWork.Path
+expect "('%U%',)" call $framework org.calvetro.IFrameWork.ReplaceTag "%U%"
 
 # An image with its analysis objects opens at once; its collection is saved.
 expect "()" call $sequence org.calvetro.ISequence.LoadFrameByPath "$work/measured.irt"
@@ -137,7 +138,11 @@ expect_error org.calvetro.Error.BadPath call $sequence org.calvetro.ISequence.Op
 expect_error org.calvetro.Error.BadPath call $framework org.calvetro.IFrameWork.SaveCollection "again.clt"
 expect_error org.calvetro.Error.BadPath call $framework org.calvetro.IFrameWork.SaveCollection "$work/folder"
 expect_error org.calvetro.Error.LoadFailed call $framework org.calvetro.IFrameWork.LoadCollection "$work/broken.clt"
-expect_error org.calvetro.Error.NotAvailable call $framework org.calvetro.IFrameWork.ReplaceTag "[Date]"
+# Report placeholders: a known tag gets the open image's value, any other text comes back as sent.
+expect "('[Date]',)" call $framework org.calvetro.IFrameWork.ReplaceTag "[Date]"
+expect "('%NO_SUCH_TAG%',)" call $framework org.calvetro.IFrameWork.ReplaceTag "%NO_SUCH_TAG%"
+expect "('°C',)" call $framework org.calvetro.IFrameWork.ReplaceTag "% u %"
+expect "('',)" call $framework org.calvetro.IFrameWork.ReplaceTag "%NOTE%"
 expect_error org.calvetro.Error.NotAvailable call $framework org.calvetro.IFrameWork.Collection
 expect "(2,)" call $sequence org.calvetro.ISequence.Length
 
