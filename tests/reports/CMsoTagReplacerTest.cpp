@@ -1,5 +1,6 @@
 // The %TAG% values other programs ask for over D-Bus: image values, named spots, lines and areas,
 // the note; everything else comes back unchanged.
+#include "MsoTagFixture.h"
 #include "ReportFieldsTestSupport.h"
 
 #include "analysis/AnalysisObjects.h"
@@ -10,9 +11,13 @@
 #include "platform/norvaly/CCorrectParameterSet.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 #include "reports/CMsoTagReplacer.h"
+#include "tests/common/TestData.h"
 #include "tests/common/TestImages.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
 
 #include <clocale>
 
@@ -191,6 +196,24 @@ TEST(MsoTagReplacer, FrameWorkReplaceTagAnswersThroughTheInstalledReplacer)
     // Whatever the current document, a text that is no known tag comes back as it was sent.
     EXPECT_EQ(frameWork.ReplaceTag("%NO_SUCH_TAG%").toStdString(), "%NO_SUCH_TAG%");
     CCoFrameWorkImpl::SetTagReplacer({});
+}
+
+TEST(MsoTagReplacer, FuzzCorpusGivesAnswersAndKeepsWhatIsNoPlaceholder)
+{
+    test::MsoTagFixture fixture;
+    const QDir corpus(test::SourcePath(QStringLiteral("tests/reports/mso_tag_corpus")));
+    int files = 0;
+    for (const QString& name : corpus.entryList(QDir::Files, QDir::Name)) {
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        fixture.ReplaceOrKeep(file.readAll());
+        ++files;
+    }
+    EXPECT_GE(files, 10);
+    // The fixture's objects are real: their labels name them, and the only line answers any caption.
+    EXPECT_NE(fixture.ReplaceOrKeep("%SPOT VALUE 2%"), fixture.ReplaceOrKeep("%SPOT VALUE 1%"));
+    EXPECT_EQ(fixture.ReplaceOrKeep("%LINE_AVR_1%"), fixture.ReplaceOrKeep("%LINE AVG nothing%"));
+    EXPECT_EQ(fixture.ReplaceOrKeep("%LINE NOTE 1%"), "%LINE NOTE 1%");
 }
 
 } // namespace
