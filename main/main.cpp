@@ -5,6 +5,7 @@
 #include "app/Project.h"
 #include "automation/ProcessControlFrameAutomation.h"
 #include "devices/DeviceAutomationModules.h"
+#include "platform/bridges/WordAutomation.h"
 #include "platform/dravune/MemoryTuning.h"
 #include "probes/ThermoProbeGlobalParamsStore.h"
 #include "probes/ThermoProbeProjectBinding.h"
@@ -50,6 +51,10 @@ int main(int argc, char** argv)
     tessaro::InstallDeviceAutomationModules();
     tessaro::InstallSnapshotExport();
     tessaro::InstallOfficeTagReplacer();
+    // An unfinished picture document is dropped at exit; written documents stay as they are.
+    tessaro::CalvetroApp::GetServices().quitWordAutomation = [] {
+        tessaro::WordAutomation::Instance().Quit();
+    };
     tessaro::CalvetroApp app(arguments);
     return app.Run();
 }

@@ -17,20 +17,6 @@
 
 namespace tessaro {
 
-namespace {
-
-// A new file name in folder: "<base>.docx", else "<base> (2).docx", ...
-QString FreeReportPath(const QString& folder, const QString& base)
-{
-    QDir dir(folder);
-    QString name = base + QStringLiteral(".docx");
-    for (int number = 2; dir.exists(name); ++number)
-        name = QStringLiteral("%1 (%2).docx").arg(base).arg(number);
-    return dir.filePath(name);
-}
-
-} // namespace
-
 struct CReportMaker::Run
 {
     CString templateName;
@@ -145,7 +131,8 @@ void CReportMaker::FinishReportAndEdit()
     const QString folder = server.GetReportFolder().toQString();
     if (!QDir().mkpath(folder))
         throw CReportError(CReportError::Fail, "The folder " + CString(folder) + " cannot be made.");
-    const QString path = FreeReportPath(folder, run.templateName.toQString() + QStringLiteral(" report"));
+    const QString path =
+        CWordReportServer::FreeDocumentPath(folder, run.templateName.toQString() + QStringLiteral(" report"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw CReportError(CReportError::Fail, "The report " + CString(path) +

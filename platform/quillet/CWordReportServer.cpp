@@ -27,6 +27,15 @@ void CWordReportServer::SetReportFolder(const CString& folder)
     m_reportFolder = folder;
 }
 
+QString CWordReportServer::FreeDocumentPath(const QString& folder, const QString& base)
+{
+    const QDir dir(folder);
+    QString name = base + QStringLiteral(".docx");
+    for (int number = 2; dir.exists(name); ++number)
+        name = QStringLiteral("%1 (%2).docx").arg(base).arg(number);
+    return dir.filePath(name);
+}
+
 bool CWordReportServer::OpenDocument(const CString& path) const
 {
     if (m_opener)

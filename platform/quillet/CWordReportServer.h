@@ -25,6 +25,8 @@ public:
     void SetReportFolder(const CString& folder);
 
     bool OpenDocument(const CString& path) const;
+    // A new file name in folder: "<base>.docx", else "<base> (2).docx", ... (never an existing one).
+    static QString FreeDocumentPath(const QString& folder, const QString& base);
     // Null restores the desktop's default editor.
     void SetDocumentOpener(DocumentOpener opener);
 

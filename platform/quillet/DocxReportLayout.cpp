@@ -97,8 +97,10 @@ pugi::xml_node AppendTextRun(pugi::xml_node paragraph, const pugi::xml_node& run
     return run;
 }
 
-void AppendPictureRun(pugi::xml_node paragraph, const DocxReportLayout::Picture& picture, int id,
-                      long long cx, long long cy)
+} // namespace
+
+void DocxReportLayout::AppendPictureRun(pugi::xml_node paragraph, const Picture& picture, int id,
+                                        long long cx, long long cy, const CString& svgRelationshipId)
 {
     const std::string number = std::to_string(id);
     pugi::xml_node inlineNode =
@@ -123,7 +125,16 @@ void AppendPictureRun(pugi::xml_node paragraph, const DocxReportLayout::Picture&
     cNvPr.append_attribute("name") = picture.target.GetString();
     nv.append_child("pic:cNvPicPr");
     pugi::xml_node fill = pic.append_child("pic:blipFill");
-    fill.append_child("a:blip").append_attribute("r:embed") = picture.relationshipId.GetString();
+    pugi::xml_node blip = fill.append_child("a:blip");
+    blip.append_attribute("r:embed") = picture.relationshipId.GetString();
+    if (!svgRelationshipId.IsEmpty()) {
+        // The vector picture for readers that know it; the bitmap above is the fallback of others.
+        pugi::xml_node extension = blip.append_child("a:extLst").append_child("a:ext");
+        extension.append_attribute("uri") = "{96DAC541-7B7A-43D3-8B79-37D633B846F1}";
+        pugi::xml_node svg = extension.append_child("asvg:svgBlip");
+        svg.append_attribute("xmlns:asvg") = "http://schemas.microsoft.com/office/drawing/2016/SVG/main";
+        svg.append_attribute("r:embed") = svgRelationshipId.GetString();
+    }
     fill.append_child("a:stretch").append_child("a:fillRect");
     pugi::xml_node shape = pic.append_child("pic:spPr");
     pugi::xml_node transform = shape.append_child("a:xfrm");
@@ -137,6 +148,8 @@ void AppendPictureRun(pugi::xml_node paragraph, const DocxReportLayout::Picture&
     geometry.append_attribute("prst") = "rect";
     geometry.append_child("a:avLst");
 }
+
+namespace {
 
 void AppendCell(pugi::xml_node row, int width, const CString& text, const pugi::xml_node& runProperties)
 {
@@ -295,7 +308,7 @@ private:
         picture.target = CString(("media/calvetro" + std::to_string(number) + "." + type->first).c_str());
         picture.bytes = std::move(bytes);
         // Drawing ids above those a template may use.
-        AppendPictureRun(paragraph, picture, 100000 + number, cx, cy);
+        DocxReportLayout::AppendPictureRun(paragraph, picture, 100000 + number, cx, cy);
         m_pictures.push_back(std::move(picture));
     }
 

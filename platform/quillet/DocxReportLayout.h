@@ -60,6 +60,10 @@ public:
     // Joins a made frame to the taken document.
     void AppendFrame(const FrameContent& content, bool pageBreakBefore);
 
+    // Appends a run holding the picture inline at cx x cy EMU; with an SVG relationship the
+    // picture is that vector drawing and the bitmap picture its fallback.
+    static void AppendPictureRun(pugi::xml_node paragraph, const Picture& picture, int id, long long cx,
+                                 long long cy, const CString& svgRelationshipId = CString());
     // Adds a Default of that extension to [Content_Types].xml unless one exists.
     static void DeclareContentType(pugi::xml_document& contentTypes, const CString& extension,
                                    const CString& contentType);

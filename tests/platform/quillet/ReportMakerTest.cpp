@@ -5,6 +5,7 @@
 #include "platform/quillet/CReportTemplateStorage.h"
 #include "platform/quillet/CWordReportServer.h"
 #include "platform/quillet/DocxPackage.h"
+#include "tests/common/RunChild.h"
 #include "tests/platform/quillet/FakeReportData.h"
 
 #include <gmock/gmock.h>
@@ -20,25 +21,9 @@ using namespace tessaro;
 using test::FakeFrameCalls;
 using test::FakeReportDataProvider;
 using test::FakeReportFrameData;
+using test::RunChild;
 
 namespace {
-
-// A child program with a time limit; answers its output, or empty when it fails or overruns.
-QByteArray RunChild(const QString& program, const QStringList& arguments, int timeoutMs = 120000)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted(timeoutMs))
-        return {};
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return {};
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return {};
-    return process.readAllStandardOutput();
-}
 
 class ReportMakerTest : public ::testing::Test
 {
