@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -105,6 +107,9 @@ TEST_F(WordAutomationTest, PicturesKeepTheirSizeUnlessWiderThanTheTextColumn)
 
 TEST_F(WordAutomationTest, EachCopyWritesANewDocumentAndQuitDropsAnUnfinishedOne)
 {
+    QClipboard* clipboard = QApplication::clipboard();
+    ASSERT_NE(clipboard, nullptr);
+    clipboard->setText(QStringLiteral("the user's text"));
     WordAutomation writer;
     for (int copy = 0; copy < 2; ++copy) {
         ASSERT_TRUE(writer.PasteClipboard(MakePicture(10, 10, false)));
