@@ -6,7 +6,8 @@
 // (ReportJob, its run side and the prefetching frame data, the report maker) without the
 // template dialog; the progress dialog is played (shown, its frames added at once). With hints
 // each report frame renders what the previous one asked in one pass over its images; without,
-// every request selects and renders on its own (target: 2 pages/s on one core either way).
+// every request goes the slow way, selecting its image when another is current (target: 2 pages/s
+// on one core either way). Counters "pictures" and "report_kB" tell what one report holds.
 #include "analysis/AnaObject.h"
 #include "analysis/AnaPointObj.h"
 #include "analysis/AnalysisObjects.h"
