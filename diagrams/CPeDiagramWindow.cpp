@@ -470,6 +470,20 @@ bool CPeDiagramWindow::CopyToClipboard(const DpiSource& dpi, int format)
     return ok;
 }
 
+bool CPeDiagramWindow::RenderPicture(const DpiSource& dpi, QImage& picture, QByteArray* svg)
+{
+    if (!m_diagram || !m_styler)
+        return false;
+    const QSize size = ExportSize(*m_styler, m_colorer, dpi);
+    DiagramExporter exporter(m_diagram->GetBoundObject(), *m_diagram, dpi, size.width(), size.height());
+    exporter.SetShowTable(IsTableShown());
+    picture = exporter.RenderImage();
+    if (svg)
+        *svg = exporter.RenderSvg();
+    m_styler->Recover();
+    return !picture.isNull();
+}
+
 bool CPeDiagramWindow::ExportToFile(const CString& path, const DpiSource& dpi, int format)
 {
     if (!m_diagram || !m_styler)

@@ -18,6 +18,8 @@
 #include "platform/dravune/IPersistent.h"
 #include "platform/norvaly/PalScaleEventSink.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QPointer>
 
 #include <functional>
@@ -101,6 +103,9 @@ public:
     virtual int GetExportFormats() const;
     virtual CPeDiagramWindow* OpenNewWindow();
     virtual bool CopyToClipboard(const DpiSource& dpi, int format);
+    // The picture a copy at the resolution puts on the clipboard, and with `svg` its SVG drawing,
+    // without touching the clipboard (pictures collected into a document); false without a diagram.
+    bool RenderPicture(const DpiSource& dpi, QImage& picture, QByteArray* svg);
     virtual bool ExportToFile(const CString& path, const DpiSource& dpi, int format);
     // The size of the window's copies and exports: the chart's size converted from the window's
     // resolution to the given one.

@@ -98,16 +98,31 @@ CMainFrame* PrintPageSources::FindMainFrame(ThermoDoc& document)
     return app ? qobject_cast<CMainFrame*>(app->GetMainWnd()) : nullptr;
 }
 
+CameraInfoWindow* PrintPageSources::FindImageInformation(CMainFrame* frame)
+{
+    auto* panel = frame ? qobject_cast<ToolsPanel*>(
+                              frame->GetDocking().GetFramePaneWindow(MainFrameDocking::paneToolsPanel))
+                        : nullptr;
+    return panel ? qobject_cast<CameraInfoWindow*>(panel->GetPaneWindow(ToolsPanel::paneCameraInfo))
+                 : nullptr;
+}
+
+CAnalysisView* PrintPageSources::FindAnalysisObjects(CMainFrame* frame)
+{
+    return frame ? qobject_cast<CAnalysisView*>(
+                       frame->GetDocking().GetFramePaneWindow(MainFrameDocking::paneAnalysisObjects))
+                 : nullptr;
+}
+
 bool PrintPageSources::ExportImageInformation(ThermoDoc& document, DpiSource dpi, const QColor* background,
                                               GridPicture& out)
 {
     CMainFrame* frame = FindMainFrame(document);
-    auto* panel = frame ? qobject_cast<ToolsPanel*>(
-                              frame->GetDocking().GetFramePaneWindow(MainFrameDocking::paneToolsPanel))
-                        : nullptr;
+    QWidget* panel =
+        frame ? frame->GetDocking().GetFramePaneWindow(MainFrameDocking::paneToolsPanel) : nullptr;
     if (!panel || !panel->isVisibleTo(frame))
         return false;
-    auto* information = qobject_cast<CameraInfoWindow*>(panel->GetPaneWindow(ToolsPanel::paneCameraInfo));
+    CameraInfoWindow* information = FindImageInformation(frame);
     if (!information)
         return false;
     return ExportGrid(information->UpdateNow(), dpi, background, true, out);
@@ -116,10 +131,7 @@ bool PrintPageSources::ExportImageInformation(ThermoDoc& document, DpiSource dpi
 bool PrintPageSources::ExportObjectList(ThermoDoc& document, DpiSource dpi, const QColor* background,
                                         GridPicture& out)
 {
-    CMainFrame* frame = FindMainFrame(document);
-    auto* objects = frame ? qobject_cast<CAnalysisView*>(
-                                frame->GetDocking().GetFramePaneWindow(MainFrameDocking::paneAnalysisObjects))
-                          : nullptr;
+    CAnalysisView* objects = FindAnalysisObjects(FindMainFrame(document));
     CAnaSpotsView* spots = objects ? objects->GetSpotsView() : nullptr;
     return spots && ExportGrid(*spots, dpi, background, false, out);
 }

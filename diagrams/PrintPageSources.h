@@ -10,7 +10,9 @@ class QWidget;
 
 namespace tessaro {
 
+class CAnalysisView;
 class CMainFrame;
+class CameraInfoWindow;
 
 class PrintPageSources : public ThermoDocPrintSources
 {
@@ -24,6 +26,10 @@ public:
 
     // The main frame that shows the document: the window of its view, else the program's.
     static CMainFrame* FindMainFrame(ThermoDoc& document);
+    // The frame's image information grid (in its tools panel) and its analysis-objects pane; null
+    // without a frame or the pane.
+    static CameraInfoWindow* FindImageInformation(CMainFrame* frame);
+    static CAnalysisView* FindAnalysisObjects(CMainFrame* frame);
 };
 
 } // namespace tessaro

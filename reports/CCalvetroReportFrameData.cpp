@@ -119,18 +119,11 @@ bool WritePlaceholderPixel(QIODevice& stream)
 
 const CEntryGrid* FindTableGrid(bool imageInfo, CMainFrame* frame)
 {
-    if (!frame)
-        return nullptr;
     if (imageInfo) {
-        auto* panel = qobject_cast<ToolsPanel*>(
-            frame->GetDocking().GetFramePaneWindow(MainFrameDocking::paneToolsPanel));
-        auto* information =
-            panel ? qobject_cast<CameraInfoWindow*>(panel->GetPaneWindow(ToolsPanel::paneCameraInfo))
-                  : nullptr;
+        CameraInfoWindow* information = PrintPageSources::FindImageInformation(frame);
         return information ? &information->UpdateNow() : nullptr;
     }
-    auto* objects = qobject_cast<CAnalysisView*>(
-        frame->GetDocking().GetFramePaneWindow(MainFrameDocking::paneAnalysisObjects));
+    const CAnalysisView* objects = PrintPageSources::FindAnalysisObjects(frame);
     return objects ? objects->GetSpotsView() : nullptr;
 }
 

@@ -69,23 +69,33 @@ bool ImageExporter::CopyToClipboard(int placement, int mode, bool includeScale)
 {
     if (mode != ClipBitmap && mode != ClipMetafile)
         return false;
-    const std::unique_ptr<ThermoDrawerWithScale> drawer =
-        ThermoDocPainter(m_document).CreateDrawer(placement, GetDpiSourceFor(placement));
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!drawer || !clipboard)
-        return false;
-    const QImage picture = ThermoDocPainter::RenderToBitmap(*drawer, includeScale);
-    if (picture.isNull())
+    QImage picture;
+    QByteArray svg;
+    if (!clipboard || !RenderPicture(placement, includeScale, picture, mode == ClipMetafile ? &svg : nullptr))
         return false;
     auto data = std::make_unique<QMimeData>();
     data->setImageData(picture);
-    if (mode == ClipMetafile) {
-        const QByteArray svg = RenderSvg(*drawer, includeScale);
-        if (svg.isEmpty())
-            return false;
+    if (mode == ClipMetafile)
         data->setData(QStringLiteral("image/svg+xml"), svg);
-    }
     clipboard->setMimeData(data.release());
+    return true;
+}
+
+bool ImageExporter::RenderPicture(int placement, bool includeScale, QImage& picture, QByteArray* svg)
+{
+    const std::unique_ptr<ThermoDrawerWithScale> drawer =
+        ThermoDocPainter(m_document).CreateDrawer(placement, GetDpiSourceFor(placement));
+    if (!drawer)
+        return false;
+    picture = ThermoDocPainter::RenderToBitmap(*drawer, includeScale);
+    if (picture.isNull())
+        return false;
+    if (svg) {
+        *svg = RenderSvg(*drawer, includeScale);
+        if (svg->isEmpty())
+            return false;
+    }
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include "platform/dravune/DpiSource.h"
 #include "platform/framework/CString.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QSize>
 
 class QIODevice;
@@ -36,6 +38,9 @@ public:
     // Puts the picture of the placement on the clipboard (mode 0 the picture, 1 also its SVG
     // drawing as "image/svg+xml"); any other mode puts nothing there. False when nothing was put.
     bool CopyToClipboard(int placement, int mode, bool includeScale);
+    // The same picture, and with `svg` its SVG drawing, without touching the clipboard (pictures
+    // collected into a document). False when nothing could be drawn.
+    bool RenderPicture(int placement, bool includeScale, QImage& picture, QByteArray* svg);
     // Writes the file of the format. Pictures answer false silently; the table, binary and MATLAB
     // formats show their error in a message box. Any other format answers false.
     bool ExportToFile(const CString& path, unsigned format, int placement, bool includeScale);
