@@ -47,13 +47,6 @@ const bool registered = ToolsPanel::AddToolWindowMaker(ToolsPanel::paneOfficeExp
     return ToolsPanel::ToolWindow{page, [](ThermoDoc*) { return WordAutomation::IsAvailable(); }, {}};
 });
 
-// The document whose current picture the page offers: the program's document with a current frame.
-ThermoDoc* CurrentDocument()
-{
-    ThermoDoc* document = GetThermoDocInstance();
-    return document && document->GetCurrentFrame() != -1 ? document : nullptr;
-}
-
 QByteArray EncodePng(const QImage& picture)
 {
     QByteArray bytes;
@@ -122,6 +115,12 @@ QSize CDialogMultiExport::sizeHint() const
     return QSize(180, 160);
 }
 
+ThermoDoc* CDialogMultiExport::CurrentDocument() const
+{
+    ThermoDoc* document = GetThermoDocInstance();
+    return document && document != m_resetting && document->GetCurrentFrame() != -1 ? document : nullptr;
+}
+
 void CDialogMultiExport::StartRefreshTimer()
 {
     if (!m_refreshTimer.isActive())
@@ -144,9 +143,13 @@ void CDialogMultiExport::OnAppMessage(const AppMessage& message)
         if (isVisible())
             StartRefreshTimer();
         break;
-    case AppMsg::ContentReset:
+    case AppMsg::ContentReset: {
+        // The document still names its current frame while it tells of the reset: it is left out.
+        m_resetting = dynamic_cast<ThermoDoc*>(message.sender);
         Refresh();
+        m_resetting = nullptr;
         break;
+    }
     default:
         break;
     }

@@ -27,6 +27,7 @@ class QPushButton;
 
 namespace tessaro {
 
+class ThermoDoc;
 class WordAutomation;
 
 // What an entry of the page stands for: a kind and the object of that kind (only compared and,
@@ -99,12 +100,15 @@ protected:
 private:
     QString TextOf(const MultiExportItem& item) const;
     static MultiExportItem ItemOf(const QListWidgetItem& entry);
+    // The program's document while it has a current frame (and is not being reset), else null.
+    ThermoDoc* CurrentDocument() const;
     void StartRefreshTimer();
 
     QListWidget* m_list = nullptr; // "360", owned through the widget tree
     QPushButton* m_copy = nullptr; // "357"
     QTimer m_refreshTimer;
-    WordAutomation* m_writer = nullptr; // null: the program's writer
+    WordAutomation* m_writer = nullptr;     // null: the program's writer
+    const ThermoDoc* m_resetting = nullptr; // the document whose reset is being told
 };
 
 } // namespace tessaro

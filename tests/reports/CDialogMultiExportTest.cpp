@@ -247,9 +247,9 @@ TEST_F(MultiExportTest, ABurstOfBusMessagesRefreshesOnceAfterTheTimerAndAResetAt
     m_page->hide();
     m_document->Send(AppMsg::ObjectRemoved, 0, nullptr);
     EXPECT_FALSE(m_page->IsRefreshPending());
-    ThermoDoc empty;
+    OpenProfile(AddLine());
     m_document->Send(AppMsg::ContentReset, 0, nullptr);
-    EXPECT_EQ(m_page->GetEntryCount(), 0);
+    EXPECT_EQ(ListedKinds(), Kinds{MultiExportItem::kindDiagram}) << "the image being reset is left out";
 }
 
 TEST_F(MultiExportTest, CopyWritesEachTickedEntryIntoANewDocumentAndLeavesTheClipboardAlone)
