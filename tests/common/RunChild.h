@@ -24,4 +24,18 @@ inline QByteArray RunChild(const QString& program, const QStringList& arguments,
     return process.readAllStandardOutput();
 }
 
+// The pictures poppler's pdfimages lists in a PDF, one row each; the soft mask it lists beside a
+// picture with an alpha channel is left out.
+inline QStringList ListPdfPictures(const QString& pdfimages, const QString& pdf)
+{
+    QStringList pictures;
+    const QStringList rows = QString::fromUtf8(RunChild(pdfimages, {QStringLiteral("-list"), pdf}))
+                                 .split('\n', Qt::SkipEmptyParts)
+                                 .mid(2); // two heading lines
+    for (const QString& row : rows)
+        if (row.simplified().section(' ', 2, 2) == QStringLiteral("image"))
+            pictures.push_back(row);
+    return pictures;
+}
+
 } // namespace tessaro::test

@@ -293,15 +293,8 @@ TEST_F(MultiExportTest, CopyWritesEachTickedEntryIntoANewDocumentAndLeavesTheCli
         const CString pdf = m_server.ConvertDocument(CString(m_opened.back()), "pdf",
                                                      CString(m_dir.filePath(QStringLiteral("pdf"))), error);
         ASSERT_FALSE(pdf.IsEmpty()) << error.GetString();
-        const QStringList listed =
-            QString::fromUtf8(test::RunChild(pdfimages, {QStringLiteral("-list"), pdf.toQString()}))
-                .split('\n', Qt::SkipEmptyParts)
-                .mid(2); // two heading lines
-        // A picture with an alpha channel is listed once more as its soft mask.
-        const auto pictures = std::count_if(listed.begin(), listed.end(), [](const QString& line) {
-            return line.simplified().section(' ', 2, 2) == QStringLiteral("image");
-        });
-        EXPECT_EQ(pictures, ticked) << listed.join('\n').toStdString();
+        const QStringList pictures = test::ListPdfPictures(pdfimages, pdf.toQString());
+        EXPECT_EQ(pictures.size(), ticked) << pictures.join('\n').toStdString();
     }
     EXPECT_NE(m_opened[0], m_opened[1]) << "each Copy writes a new document";
     EXPECT_EQ(clipboard->text(), QStringLiteral("the user's text"));

@@ -183,11 +183,7 @@ TEST_F(WordAutomationTest, LibreOfficeFindsEveryPicture)
     const CString pdf = m_server.ConvertDocument(writer.GetDocumentPath(), "pdf",
                                                  CString(m_folder.filePath(QStringLiteral("pdf"))), error);
     ASSERT_FALSE(pdf.IsEmpty()) << error.GetString();
-    const QStringList listed =
-        QString::fromUtf8(test::RunChild(pdfimages, {QStringLiteral("-list"), pdf.toQString()}))
-            .split('\n', Qt::SkipEmptyParts)
-            .mid(2); // two heading lines
-    EXPECT_EQ(listed.size(), pictures);
+    EXPECT_EQ(test::ListPdfPictures(pdfimages, pdf.toQString()).size(), pictures);
 }
 
 } // namespace
