@@ -67,10 +67,10 @@ protected:
         frameRaw->InitialUpdateFrame(m_document.get(), true);
         PreviewPictureWindow::SetFallbackMdiArea(m_area);
         m_frame->GetDocking().GetPaneManager().FindPane(MainFrameDocking::paneToolsPanel)->show();
-        auto* panel = qobject_cast<ToolsPanel*>(
+        m_panel = qobject_cast<ToolsPanel*>(
             m_frame->GetDocking().GetFramePaneWindow(MainFrameDocking::paneToolsPanel));
-        ASSERT_NE(panel, nullptr);
-        m_page = qobject_cast<CDialogMultiExport*>(panel->GetPaneWindow(ToolsPanel::paneOfficeExport));
+        ASSERT_NE(m_panel, nullptr);
+        m_page = qobject_cast<CDialogMultiExport*>(m_panel->GetPaneWindow(ToolsPanel::paneOfficeExport));
         ASSERT_NE(m_page, nullptr);
         m_page->show();
         QApplication::processEvents();
@@ -160,6 +160,7 @@ protected:
     static constexpr unsigned kShowWindowFlag = 0x40; // SWP_SHOWWINDOW
     std::unique_ptr<CPeDiagramFactory> m_factory;
     QMdiArea* m_area = nullptr;
+    ToolsPanel* m_panel = nullptr;
     CDialogMultiExport* m_page = nullptr;
     CWordReportServer& m_server = CWordReportServer::Instance();
     WordAutomation m_writer;
@@ -169,6 +170,7 @@ protected:
 TEST_F(MultiExportTest, ListsTheImageItsTablesAndTheWindowsAndKeepsTicksByEntry)
 {
     using K = MultiExportItem;
+    EXPECT_TRUE(m_panel->IsPaneEnabled(ToolsPanel::paneOfficeExport)) << "an image is open";
     m_page->Refresh();
     EXPECT_EQ(ListedKinds(), (Kinds{K::kindInfrared, K::kindImageInfo}));
     EXPECT_NE(m_page->FindEntry({K::kindInfrared, m_document.get()}), -1);
@@ -320,10 +322,14 @@ TEST_F(MultiExportTest, AWriterThatCannotWriteShowsItsReasonAndWritesNothing)
     EXPECT_FALSE(box.text.contains(QStringLiteral("Microsoft Word")));
     EXPECT_TRUE(m_opened.empty());
     EXPECT_FALSE(m_writer.IsDocumentStarted());
-    // The flag follows the last attempt: the panel's rule asks it.
+    // The panel enables the page while the writer can write, as its last attempt found.
+    m_document->Send(AppMsg::ContentLoaded, 0, nullptr);
+    EXPECT_FALSE(m_panel->IsPaneEnabled(ToolsPanel::paneOfficeExport));
     m_server.SetReportFolder(CString(m_dir.filePath(QStringLiteral("documents"))));
     EXPECT_TRUE(m_writer.Connect());
     m_writer.Quit();
+    m_document->Send(AppMsg::ContentLoaded, 0, nullptr);
+    EXPECT_TRUE(m_panel->IsPaneEnabled(ToolsPanel::paneOfficeExport));
 }
 
 } // namespace
