@@ -138,8 +138,9 @@ TEST(VideoServer, RefusesWhatItCannotServeSafely)
 }
 
 // The server on loopback: the streams are H.264 of the device's size and rate, a client decodes
-// frames, an unknown encoder setting is reported once, and Stop closes the port.
-TEST(VideoServer, ServesDeviceFramesAsH264OnLoopback)
+// frames, an unknown encoder setting is reported once, and Stop closes the port. The client
+// estimates the rate from the frames as they arrive, so the test runs under the real-time lock.
+TEST(VideoServerRealTime, ServesDeviceFramesAsH264OnLoopback)
 {
     PatternDevice ir(320, 240, 25);
     PatternDevice scr(200, 150, 10);
