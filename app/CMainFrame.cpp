@@ -397,6 +397,9 @@ bool CMainFrame::IsReportPending() const
 void CMainFrame::StartDeferredReport()
 {
     m_reportTimer->stop();
+    // The document was kept for this report; from now on a close the user asks for closes it.
+    if (CurrentDocumentRouting* document = CurrentDocumentRouting::Get())
+        document->CancelSkipNextClose();
     if (const auto& startReport = CalvetroApp::GetServices().startReport) {
         startReport();
         return;

@@ -36,6 +36,9 @@ public:
     // Makes the current document ignore its next close request once (the shell's print request
     // keeps the document it opened for the report). Nothing without a current document.
     virtual void SkipNextClose() = 0;
+    // Lets the current document's next close request close it again (the report it was kept for
+    // has started; a close the user asks for afterwards must not be swallowed).
+    virtual void CancelSkipNextClose() = 0;
 
     // The number of frames in the current document's sequence (0 without a document).
     virtual int GetFrameCount() const = 0;

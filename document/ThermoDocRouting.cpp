@@ -81,6 +81,12 @@ void ThermoDocRouting::SkipNextClose()
         document->SetSkipNextClose(true);
 }
 
+void ThermoDocRouting::CancelSkipNextClose()
+{
+    if (ThermoDoc* document = GetThermoDocInstance())
+        document->SetSkipNextClose(false);
+}
+
 int ThermoDocRouting::GetFrameCount() const
 {
     const ThermoDoc* document = GetThermoDocInstance();

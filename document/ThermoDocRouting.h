@@ -18,6 +18,7 @@ public:
     // its changes and is closed.
     bool CloseDocumentFrame() override;
     void SkipNextClose() override;
+    void CancelSkipNextClose() override;
     int GetFrameCount() const override;
     // No live source is attached to the document yet: always false.
     bool IsRealtimeSequenceActive() const override;

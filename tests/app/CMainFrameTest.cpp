@@ -89,6 +89,7 @@ public:
         return !exists;
     }
     void SkipNextClose() override { ++skipNextCloseRequests; }
+    void CancelSkipNextClose() override { ++cancelSkipRequests; }
     int GetFrameCount() const override { return frames; }
     bool IsRealtimeSequenceActive() const override { return live; }
     CString GetWorkflowKindName() const override { return CString("Sequence"); }
@@ -98,6 +99,7 @@ public:
     CommandTarget* viewTarget = nullptr; // in place of `view` when set
     QWidget* frameWindow = nullptr;
     int skipNextCloseRequests = 0;
+    int cancelSkipRequests = 0;
     bool exists = true;
     bool closes = true;
     int closeRequests = 0;
@@ -676,9 +678,12 @@ TEST_F(CMainFrameTest, TheShellsPrintRequestStartsOneReportASecondLater)
     EXPECT_TRUE(frame->IsReportPending());
     EXPECT_EQ(reports, 0);
     EXPECT_EQ(document.skipNextCloseRequests, 2) << "the document keeps itself for the report";
-    // The wait ends (the timer's handler, called here): one report for both requests.
+    EXPECT_EQ(document.cancelSkipRequests, 0);
+    // The wait ends (the timer's handler, called here): one report for both requests, and the
+    // user's next close closes the document again.
     frame->StartDeferredReport();
     EXPECT_EQ(reports, 1);
+    EXPECT_EQ(document.cancelSkipRequests, 1);
     EXPECT_FALSE(frame->IsReportPending());
 
     // Without the report library the event log says so.

@@ -122,7 +122,10 @@ TEST(ThermoDocRoutingTest, TheMainFrameLearnsTheDocumentsFacts)
     routing->CloseDocumentFrame();
     EXPECT_EQ(document.GetImageSequence().GetCount(), 3);
 
-    // A document without windows and without changes closes: its frames go.
+    // A skip lifted again (the report it was kept for has started) swallows nothing: a document
+    // without windows and without changes closes, its frames go.
+    routing->SkipNextClose();
+    routing->CancelSkipNextClose();
     EXPECT_TRUE(routing->CloseDocumentFrame());
     EXPECT_EQ(document.GetImageSequence().GetCount(), 0);
 }
