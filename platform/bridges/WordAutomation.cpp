@@ -69,6 +69,11 @@ WordAutomation& WordAutomation::Instance()
 
 bool WordAutomation::IsAvailable()
 {
+    // A writer that failed is asked again: once the user has mended the folder, the page that
+    // shows the flag is enabled without a restart.
+    if (!AvailableFlag())
+        AvailableFlag() =
+            WhyFolderNotWritable(CWordReportServer::Instance().GetReportFolder().toQString()).IsEmpty();
     return AvailableFlag();
 }
 

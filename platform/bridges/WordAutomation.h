@@ -10,7 +10,8 @@
 //
 // The program-wide available flag says whether the writer can write: Connect answers false and
 // clears it, keeping the reason (GetLastError), when the documents folder cannot be made or
-// written. User-interface thread only.
+// written; IsAvailable looks at a cleared flag's folder again, so a mended folder counts at once.
+// User-interface thread only.
 #include "platform/framework/CString.h"
 
 #include <QByteArray>

@@ -140,9 +140,11 @@ TEST_F(WordAutomationTest, AFolderThatCannotBeWrittenMakesTheWriterUnavailableWi
     EXPECT_TRUE(writer.GetLastError().toQString().contains(QStringLiteral("file/documents")))
         << writer.GetLastError().GetString();
     EXPECT_FALSE(writer.PasteClipboard(MakePicture(4, 4, false)));
-    m_server.SetReportFolder(CString(m_folder.filePath(QStringLiteral("documents"))));
+    EXPECT_FALSE(WordAutomation::IsAvailable()) << "the folder is still blocked";
+    // The user mends the folder: the writer counts as available again before any new attempt.
+    ASSERT_TRUE(QFile::remove(m_folder.filePath(QStringLiteral("file"))));
+    EXPECT_TRUE(WordAutomation::IsAvailable());
     EXPECT_TRUE(writer.Connect());
-    EXPECT_TRUE(WordAutomation::IsAvailable()) << "the flag follows the last attempt";
 }
 
 TEST_F(WordAutomationTest, DrawingsGoInAsSvgWithPngFallbacks)
