@@ -808,10 +808,13 @@ void CCollection::Reset()
     m_dpi = 96;
     Send(AppMsg::CollectionApplyBegin, 0, nullptr);
     AnalysisObjects& objects = m_document.GetAnalysisObjects();
-    ObjectsUpdateArea area;
-    CollectObjectsUpdateArea(area, objects.GetObjects());
-    objects.RemoveIf([](const AnaObject*) { return true; });
-    m_document.UpdateObjects(area, {});
+    // An empty collection recomputes nothing: no object goes, and (below) no filter.
+    if (!objects.GetObjects().empty()) {
+        ObjectsUpdateArea area;
+        CollectObjectsUpdateArea(area, objects.GetObjects());
+        objects.RemoveIf([](const AnaObject*) { return true; });
+        m_document.UpdateObjects(area, {});
+    }
     // Without filters there is no correction to take back: nothing to recompute.
     AnaFilterList& filters = m_document.GetFilters();
     if (filters.GetCount() > 0) {

@@ -76,11 +76,10 @@ CRefcountPtr<ThermoPicture> FramePictureSnapshot::CreatePicture(int index, const
     }
     CRefcountPtr<ThermoPicture> picture;
     {
-        // The picture's arrays are computed once, below or by the caller's filter run, with the
-        // parameters set here. Left to the caller, they are storage whose entries it writes first.
-        const ThermoArrayStorageScope storageOnly(true, computeArrays
-                                                            ? ThermoArrayStorageScope::Entries::NoValue
-                                                            : ThermoArrayStorageScope::Entries::Unset);
+        // The picture's arrays are storage only while it is made and its parameters are set:
+        // they are written once, below or by the caller's filter run, which writes every entry
+        // before it reads one.
+        const ThermoArrayStorageScope storageOnly(true, ThermoArrayStorageScope::Entries::Unset);
         picture = ThermoPicture::CreateFromThermo(thermo.Get());
         if (!picture)
             return nullptr;

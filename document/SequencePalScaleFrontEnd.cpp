@@ -91,7 +91,9 @@ void SequencePalScaleFrontEnd::ObjectsChanged(bool reconvert)
 
 void SequencePalScaleFrontEnd::OnPalScaleChanged(PalScale&, unsigned flags, const void* sender)
 {
-    if (sender == this || !m_document)
+    // While frozen, the picture being made current takes palette and range when the change ends
+    // (OnPictureChanged); copying them now would compute a range of a picture not yet computed.
+    if (sender == this || !m_document || m_frozen)
         return;
     if (ThermoPicture* picture = m_document->GetPicture())
         CopyInto(*picture, (flags & PalScaleEventSink::PaletteChanged) != 0,

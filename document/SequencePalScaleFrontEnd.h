@@ -38,7 +38,8 @@ public:
     // Setting the range (action 0) makes the next automatic range be set rather than smoothed.
     void OnBeforeUserAction(e_PalScaleUserAction action) override;
 
-    // A new picture is about to become current: object changes are ignored until OnPictureChanged.
+    // A new picture is about to become current: object changes are ignored, and scale changes
+    // wait for OnPictureChanged, which copies them into the picture.
     void Freeze() { m_frozen = true; }
     bool IsFrozen() const { return m_frozen; }
     // The new picture is in place: ends the freeze; with `full` the host recomputes for it; then

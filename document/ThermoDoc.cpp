@@ -52,14 +52,6 @@ NorvalyLoadContext PictureLoadContext()
     return context;
 }
 
-// True when UpdatePictureFilters(true) runs the filters' full recompute, which computes the
-// current picture's arrays from its data: a picture made just before needs no values of its own.
-bool FullRunComputesArrays(const AnaFilterList& filters)
-{
-    const AnaFilter* emissivity = filters.GetEmissivityFilter();
-    return emissivity && emissivity->GetCorrectParameterSet();
-}
-
 // Same width, height, value mode and image kind: the document's filters and
 // measurements stay valid.
 bool IsSameImageLayout(ThermoPicture* a, ThermoPicture* b)
@@ -140,9 +132,6 @@ void ThermoDoc::SetMeasurementUpdateRateMs(int rate)
 ThermoDoc::ThermoDoc() : AppMessageSubscriber(AppMessageList::Normal)
 {
     m_impl = std::make_unique<ThermoDocImpl>(*this);
-    // The placeholder shown while no image is loaded.
-    if (CThermoPtr placeholder = CreatePlaceholderThermo())
-        m_placeholderPicture = ThermoPicture::CreateFromThermo(placeholder);
     m_impl->SetSortOrder(ImageSequence::ReadDefaultSortOrder());
     const int rate =
         AppConfig::GetInt("RealtimeSupply", "MeasurementUpdateRateMs", GetMeasurementUpdateRateMs());
@@ -232,7 +221,14 @@ const CReferenceTemperature& ThermoDoc::GetReferenceTemperature() const
 
 ThermoPicture* ThermoDoc::GetPicture() const
 {
-    return m_currentPicture ? m_currentPicture.Get() : m_placeholderPicture.Get();
+    if (m_currentPicture)
+        return m_currentPicture.Get();
+    // The placeholder shown while no image is loaded, made when first asked for: a document
+    // opened with an image never computes it.
+    if (!m_placeholderPicture)
+        if (CThermoPtr placeholder = CreatePlaceholderThermo())
+            m_placeholderPicture = ThermoPicture::CreateFromThermo(placeholder);
+    return m_placeholderPicture.Get();
 }
 
 CPreloadImage* ThermoDoc::GetPreloadImage(bool evenOutside) const
@@ -441,21 +437,30 @@ bool ThermoDoc::SelectFrameEx(SelectArgs args)
     CPreloadImagePtr image;
     CRefcountPtr<ThermoPicture> picture;
     {
-        const ThermoArrayStorageScope storageOnly(full == 1 && FullRunComputesArrays(m_impl->m_filters));
+        // A full request ends in the filters' full run (UpdatePictureFilters), which writes
+        // every entry of the picture's arrays from its data: they need no values before.
+        const ThermoArrayStorageScope storageOnly(full == 1);
         if (!LoadFrame(index, image, picture))
             return false;
     }
-    if (!args.noLeave)
-        NotifyFrameLeaving();
     const bool recompute = full == 1 || !IsSameImageLayout(picture.Get(), m_currentPicture.Get());
-    m_currentImage = image;
-    m_currentPicture = picture;
-    m_currentFrame = index;
-    SetDocumentPath(image->GetPath());
-    // The frame's own collection (or the reset of the collection) comes first: the filters run
-    // with what it brings, and where it brings no correction the image's own parameters become
-    // the document's. The other way round the reset would take away the image's correction.
-    BeginPictureChange(args.noLeave, args.live, recompute);
+    {
+        // With a full run to come, leaving the frame and loading the new frame's collection
+        // recompute nothing: the picture left is dropped, and the full run computes the new
+        // picture and measures every object once.
+        const ScopedRestore<int> held(m_recomputesHeld, recompute ? 1 : m_recomputesHeld);
+        if (!args.noLeave)
+            NotifyFrameLeaving();
+        m_currentImage = image;
+        m_currentPicture = picture;
+        m_currentFrame = index;
+        SetDocumentPath(image->GetPath());
+        // The frame's own collection (or the reset of the collection) comes first: the filters
+        // run with what it brings, and where it brings no correction the image's own parameters
+        // become the document's. The other way round the reset would take away the image's
+        // correction.
+        BeginPictureChange(args.noLeave, args.live, recompute);
+    }
     UpdatePictureFilters(recompute);
     EndPictureChange(args.live, recompute);
     if (recompute)
@@ -479,7 +484,7 @@ bool ThermoDoc::ShowLiveImage(const CPreloadImagePtr& image, int full)
     CheckMeasurementDue(full);
     CRefcountPtr<ThermoPicture> picture;
     {
-        const ThermoArrayStorageScope storageOnly(full == 1 && FullRunComputesArrays(m_impl->m_filters));
+        const ThermoArrayStorageScope storageOnly(full == 1); // the full run below writes them
         picture = CreatePicture(image.Get(), PictureLoadContext());
     }
     if (!picture)
@@ -509,7 +514,7 @@ bool ThermoDoc::ShowImageFile(const CString& path)
     CPreloadImagePtr image = CPreloadImage::CreateSingleImage(path);
     CRefcountPtr<ThermoPicture> picture;
     if (image) {
-        const ThermoArrayStorageScope storageOnly(FullRunComputesArrays(m_impl->m_filters));
+        const ThermoArrayStorageScope storageOnly; // the full run below writes them
         picture = CreatePicture(image.Get(), PictureLoadContext());
     }
     if (!picture)
@@ -599,7 +604,12 @@ void ThermoDoc::ApplyDefaultCorrection(bool hasEmissivityFilter)
     // emissivity filter and recomputes the whole picture.
     bool applied = false;
     if (CThermo* thermo = GetThermo(); thermo && !hasEmissivityFilter) {
-        const CCorrectParameterSet parameters(*thermo);
+        // The picture was made with the correction in place then (a frame left with its own
+        // collection's correction): the image's own parameters are those of the frame's loaded
+        // thermogram, of which the picture holds a copy.
+        const CThermoPtr own =
+            m_currentImage && m_currentImage->IsLoaded() ? m_currentImage->GetThermo() : nullptr;
+        const CCorrectParameterSet parameters(own && own->IsValidImage() ? *own : *thermo);
         applied = ThermoDocCorrection(*this).Apply(parameters, 0);
     }
     if (!applied)
@@ -783,14 +793,14 @@ bool ThermoDoc::LoadPreloadImage(const LoadArgs& args)
 
 void ThermoDoc::UpdateObjects(ObjectsUpdateArea area, const std::vector<AnaObject*>& objects)
 {
-    if (!m_currentPicture)
+    m_lastRecomputedArea = QRect();
+    if (!m_currentPicture || m_recomputesHeld)
         return;
     ObjectsUpdateArea collected;
     CollectObjectsUpdateArea(collected, objects);
     area.Union(collected);
     CThermo* thermo = m_currentPicture->GetThermo();
     const QRect imageRect = thermo ? thermo->GetImageRect() : QRect();
-    m_lastRecomputedArea = QRect();
     if (area.full || !m_measurementsUpToDate) {
         RunFullRecompute();
         m_lastRecomputedArea = imageRect;
@@ -949,7 +959,12 @@ void ThermoDoc::OnCloseDocument()
         m_skipNextClose = 0;
         return;
     }
-    m_impl->Clear();
+    {
+        // Clearing takes the collection away; the picture of a closing document is not
+        // recomputed for it.
+        const ScopedRestore<int> held(m_recomputesHeld, 1);
+        m_impl->Clear();
+    }
     // A closed document is no longer the current one, even while its deletion is still pending:
     // whoever asks next finds no document (or the one opened after it).
     if (TheThermoDoc == this)

@@ -261,11 +261,14 @@ private:
 
     int m_currentFrame = -1;
     int m_indexAfterRemoval = -1;
-    CRefcountPtr<ThermoPicture> m_placeholderPicture;
+    mutable CRefcountPtr<ThermoPicture> m_placeholderPicture;
     CPreloadImagePtr m_currentImage;
     CRefcountPtr<ThermoPicture> m_currentPicture;
     CString m_connexionText;
     int m_busy = 0;
+    // While set, changes of objects and filters recompute nothing (UpdateObjects): a full run
+    // follows, or the document closes.
+    int m_recomputesHeld = 0;
     int m_measurementsUpToDate = 1;
     CTickCounter m_measurementTicks;
     QRect m_lastRecomputedArea;

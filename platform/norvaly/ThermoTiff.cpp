@@ -218,8 +218,9 @@ CThermoPtr ThermoTiff::Read(QIODevice& device)
         Fail("unexpected scan line size");
 
     // Both kinds become temperatures: float32 in degrees Celsius as they are, 16-bit counts as
-    // linear kelvin (see ChooseKelvinPerCount).
-    CThermoPtr image = CThermo::Create(int(width), int(height), CThermo::TypeTemperature);
+    // linear kelvin (see ChooseKelvinPerCount). Every temperature is written below, or the read
+    // fails: the image's storage is not filled first.
+    CThermoPtr image = CThermo::CreateUnset(int(width), int(height), CThermo::TypeTemperature);
     std::vector<char> line(static_cast<std::size_t>(lineBytes));
     std::vector<std::uint16_t> counts;
     if (!floats)

@@ -144,8 +144,19 @@ TEST(FramePictureSnapshotTest, APictureLeftToTheFilterRunEndsWithTheValuesOfACom
             CRefcountPtr<ThermoPicture> left = snapshot.CreatePicture(frame, NorvalyLoadContext{}, false);
             ASSERT_NE(left, nullptr) << c.what;
             run(*left);
+            PoisonFreedMemory(40 * 30);
             CRefcountPtr<ThermoPicture> computed = snapshot.CreatePicture(frame, NorvalyLoadContext{}, true);
             ASSERT_NE(computed, nullptr) << c.what;
+            {
+                // Computed at once: every entry of both arrays holds the picture's own value.
+                const CThermo& thermo = *computed->GetThermo();
+                std::vector<double> expected(std::size_t(thermo.PixelCount()));
+                thermo.Calculate(expected.data(), thermo.GetImageRect());
+                EXPECT_TRUE(SameEntries(thermo.GetWorkingArray(), expected.data(), thermo.PixelCount()))
+                    << c.what << " frame " << frame;
+                EXPECT_TRUE(SameEntries(thermo.GetResultArray(), expected.data(), thermo.PixelCount()))
+                    << c.what << " frame " << frame;
+            }
             run(*computed);
 
             const CThermo& a = *left->GetThermo();

@@ -412,9 +412,7 @@ TEST_F(ImageOpeningDocumentTest, AnImageOpensWithItsOwnCorrectionOrItsCollection
         CString path;
         double emissivity;
         const char* note;
-        std::uint64_t computations; // whole-frame temperature computations of the open
-    } cases[] = {{"image alone", plain, 0.9, "", 3},
-                 {"with a collection", collected, 0.7, "solder joint", 5}};
+    } cases[] = {{"image alone", plain, 0.9, ""}, {"with a collection", collected, 0.7, "solder joint"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::uint64_t before = WholeFrameComputations::Get();
@@ -432,8 +430,27 @@ TEST_F(ImageOpeningDocumentTest, AnImageOpensWithItsOwnCorrectionOrItsCollection
         // Opening changes nothing that closing would ask to save.
         EXPECT_FALSE(document->IsModified());
         EXPECT_FALSE(document->GetWorkflow()->IsModified(*document));
-        EXPECT_EQ(computations, c.computations);
+        // One whole-frame computation per open: neither the placeholder, nor the picture before
+        // its correction, nor the collection's load, nor the document the open replaces computes.
+        EXPECT_EQ(computations, 1u);
         Settle();
+    }
+    // Both images in one document: each step leaves one image's correction and takes the next
+    // one's, and computes the frame once.
+    ASSERT_TRUE(m_opening->OpenIntoDocument({plain.toQString(), collected.toQString()}));
+    ThermoDoc* document = GetThermoDocInstance();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetImageSequence().GetCount(), 2);
+    for (const auto& c : {cases[1], cases[0], cases[1]}) {
+        SCOPED_TRACE(c.name);
+        const int index = document->GetImageSequence().GetImage(0)->GetPath() == c.path ? 0 : 1;
+        const std::uint64_t before = WholeFrameComputations::Get();
+        ASSERT_TRUE(document->SelectFrame(index));
+        EXPECT_EQ(WholeFrameComputations::Get() - before, 1u);
+        EXPECT_DOUBLE_EQ(ShownEmissivity(*document), c.emissivity);
+        EXPECT_EQ(document->GetNoteText(), CString(c.note));
+        EXPECT_EQ(ShownTemperatures(*document), TemperaturesAt(plain, c.emissivity));
+        EXPECT_FALSE(document->IsModified());
     }
 }
 

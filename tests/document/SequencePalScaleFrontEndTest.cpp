@@ -251,6 +251,30 @@ TEST_F(SequencePalScaleFrontEndTest, ObjectChangesWaitWhileFrozen)
     EXPECT_EQ(events.entries[0].sender, nullptr);
 }
 
+TEST_F(SequencePalScaleFrontEndTest, ScaleChangesReachThePictureWhenTheFreezeEnds)
+{
+    SequencePalScaleFrontEnd& frontEnd = FrontEnd();
+    ShowFrame(document, 0, false);
+    ThermoPicture* picture = document.GetPicture();
+    test::ScaleEventLog pictureEvents(picture->GetPalScale());
+
+    // A change by someone else while a new picture is being made current (a collection being
+    // read) waits: the picture takes palette and range when the change ends.
+    frontEnd.Freeze();
+    frontEnd.GetPalScale().GetPaletteDefinition().SetPaletteName("Rainbow", nullptr);
+    frontEnd.GetPalScale().SetRangeType(PalScaleHost::RangeCustom, nullptr);
+    frontEnd.GetPalScale().SetCustomMinMax(25.0, 35.0, nullptr);
+    EXPECT_TRUE(pictureEvents.entries.empty());
+    EXPECT_NE(picture->GetPalScale().GetPaletteDefinition().GetPaletteName(), CString("Rainbow"));
+
+    frontEnd.OnPictureChanged(picture, false, false);
+    EXPECT_FALSE(pictureEvents.entries.empty());
+    EXPECT_EQ(picture->GetPalScale().GetPaletteDefinition().GetPaletteName(), CString("Rainbow"));
+    const Range shown = ShownRange(picture->GetPalScale());
+    EXPECT_DOUBLE_EQ(shown.min, 25.0);
+    EXPECT_DOUBLE_EQ(shown.max, 35.0);
+}
+
 // A range type the image cannot give falls back to the smoothed range: narrowed by 10 % per side
 // for the preset type, unchanged for others.
 TEST_F(SequencePalScaleFrontEndTest, RangeTypesTheImageCannotGiveFallBackToTheSmoothedRange)

@@ -4,6 +4,7 @@
 #include "ThermoDocTestSupport.h"
 
 #include "common/QtPrinters.h"
+#include "document/CCollection.h"
 #include "document/ImageSequence.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoPicture.h"
@@ -323,6 +324,27 @@ TEST(ThermoDocTest, ALiveFrameComputesItsTemperaturesOnce)
         EXPECT_NEAR(thermo->GetResultArray()[17], c.celsius, 0.05);
         EXPECT_NEAR(thermo->GetWorkingArray()[17], c.celsius, 0.05);
     }
+}
+
+TEST(ThermoDocTest, ResettingAnEmptyCollectionRecomputesNothing)
+{
+    const auto frameOf = [](double celsius) {
+        return test::InMemoryFrame("live", test::RawImageOfTemperatures(16, 12, test::Constant(celsius)));
+    };
+    ThermoDoc document;
+    ASSERT_TRUE(
+        document.GetImageSequence().AppendImages({frameOf(20.0), frameOf(21.0)}, WorkflowKindSequence));
+    ASSERT_TRUE(document.SelectFrame(0));
+    // A frame only shown leaves the measurements due: a recompute would measure them now.
+    ASSERT_TRUE(document.SelectFrameLive(1, 0));
+    ASSERT_FALSE(document.IsMeasurementUpToDate());
+    document.GetFilters().RemoveAll();
+
+    const std::uint64_t before = WholeFrameComputations::Get();
+    document.GetCollection().Reset();
+    EXPECT_EQ(WholeFrameComputations::Get() - before, 0u);
+    EXPECT_FALSE(document.IsMeasurementUpToDate());
+    EXPECT_NEAR(document.GetThermo()->GetResultArray()[17], 21.0, 0.05);
 }
 
 // Live frames whose pictures get their arrays as storage first (the filter run writes them), or
