@@ -174,9 +174,10 @@ public:
     // The writable pointer makes the image's own copy first when a copy of the image shares it.
     const std::uint16_t* RawData() const { return m_raw.data(); }
     std::uint16_t* RawData() { return m_raw.Mutable(); }
-    // The writable counts for a caller that writes every count before reading any (from data it
-    // holds itself): a copy of the image sharing them keeps the old counts, this image gets new
-    // storage without copying them.
+    // The writable counts for a caller that writes every count, without copying shared counts
+    // first: a copy of the image sharing them keeps them and this image gets new, unset storage.
+    // A pointer to the counts taken before the call stays valid (its other holders keep shared
+    // counts; unshared counts are the storage returned, read a pixel before it is written).
     std::uint16_t* OverwriteRawData() { return m_raw.Overwrite(); }
     // The raw value at a pixel as a double; NoValue outside or without raw data.
     double GetPixelValueD(int x, int y) const;
