@@ -6,10 +6,10 @@
 // sequence (a ring of 100 frames), made current with a measurement: the picture is decoded from
 // the raw signal, the document's filter list runs, all 20 objects of the collection (rectangles,
 // lines, clip rectangles) are evaluated; then the 8-bit display image is built. Each iteration is
-// one frame from source to display, so "fps" is the highest sustained frame rate and the
-// latency counters are the time from source to display (mean and the slowest 1 %), and
-// "computations_per_frame" counts the whole-frame temperature computations of a frame (the
-// pipeline is built to need one). The allocator is tuned as the program tunes it at start-up
+// one frame from source to display (the ring filled before the timing), so "fps" is the highest
+// sustained frame rate and the latency counters are the time from source to display (mean and the
+// slowest 1 %), and "computations_per_frame" counts the whole-frame temperature computations of a
+// frame (the pipeline is built to need one). The allocator is tuned as the program tunes it at start-up
 // (MemoryTuning.h).
 #include "analysis/AnaClipRectObj.h"
 #include "analysis/AnaLineObj.h"
@@ -138,28 +138,41 @@ void BM_LivePipelineOneCore(benchmark::State& state)
     std::uint64_t index = 0;
     bool collection = false;
     std::uint64_t computations = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    // One frame from the camera to the display image; false when the document refused it.
+    const auto passFrame = [&]() {
         // The camera's frame as the driver hands it over (the pixels shared until averaging writes).
         CThermoPtr frame = camera[index % camera.size()]->Clone(false, false);
         frame->SetUTCDateTime(QDateTime::fromMSecsSinceEpoch(1700000000000LL + qint64(index) * 33, Qt::UTC));
         ++index;
         averager.AverageImage(*frame);
-        const std::uint64_t computationsBefore = WholeFrameComputations::Get();
         CRefcountPtr<CPreMemoryImage> image = CPreMemoryImage::Create(frame);
         if (sequence.GetCount() >= ring)
             sequence.RemoveImages(0, sequence.GetCount() - ring);
         if (!sequence.AppendImage(CPreloadImagePtr(image.Get()), WorkflowKindSequence) ||
-            !document.SelectFrameLive(sequence.GetCount() - 1, 1)) {
-            state.SkipWithError("the live frame was refused");
-            return;
-        }
+            !document.SelectFrameLive(sequence.GetCount() - 1, 1))
+            return false;
         if (!collection) {
             AddCollection(document, width, height);
             collection = true;
         }
         const QImage& display = document.GetPicture()->GetDisplayImage();
         benchmark::DoNotOptimize(display.constBits());
+        return true;
+    };
+    // The sustained rate: the sequence's ring is full before the timing starts, as it is after the
+    // first seconds of a live session (filling it takes fresh memory for every frame).
+    for (int i = 0; i < ring; ++i)
+        if (!passFrame()) {
+            state.SkipWithError("the live frame was refused");
+            return;
+        }
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::uint64_t computationsBefore = WholeFrameComputations::Get();
+        if (!passFrame()) {
+            state.SkipWithError("the live frame was refused");
+            return;
+        }
         computations += WholeFrameComputations::Get() - computationsBefore;
         latencies.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace tessaro {
 
@@ -28,9 +30,6 @@ int BinOf(double value, double min, double width, int binCount)
     const double position = (value - min) / width * binCount;
     return std::clamp(static_cast<int>(position), 0, binCount - 1);
 }
-
-// Blocks of spans whose additions run side by side in SideBySideMoments.
-constexpr int SideBySideBlocks = 4;
 
 } // namespace
 
@@ -63,18 +62,103 @@ void CHistogram::Moments::Merge(const Moments& other)
 
 namespace {
 
+// Blocks whose moments are added side by side, one vector lane per block.
+constexpr int SideBySideLanes = 8;
+
+// Eight lanes of doubles, and their comparison masks (all bits set where true).
+using LaneValues = double __attribute__((vector_size(SideBySideLanes * sizeof(double))));
+using LaneMask = std::int64_t __attribute__((vector_size(SideBySideLanes * sizeof(double))));
+
+// Per lane: `into` becomes `value` where the mask is set.
+[[gnu::always_inline]] inline void Assign(LaneValues& into, const LaneMask& mask, const LaneValues& value)
+{
+    into = LaneValues((LaneMask(value) & mask) | (LaneMask(into) & ~mask));
+}
+
+// The moments of up to SideBySideLanes blocks, lane by lane: `values` holds the blocks' accepted
+// values interleaved (entry i * SideBySideLanes + lane is the lane's i-th value) and `lengths`
+// their counts. Every lane makes exactly Moments::Add's operations in the same order (its count
+// kept as a double, exact far beyond any image), so the results are Add's, bit for bit; lanes
+// past their own length keep their moments. No branch, and the one division per value is done
+// for all lanes at once.
+[[gnu::always_inline]] inline void AddLanes(const double* values, std::size_t longest,
+                                            const std::size_t* lengths, CHistogram::Moments* out)
+{
+    LaneValues count{};
+    LaneValues mean{};
+    LaneValues m2{};
+    LaneValues min = LaneValues{} + std::numeric_limits<double>::infinity();
+    LaneValues max = LaneValues{} - std::numeric_limits<double>::infinity();
+    LaneValues length{};
+    for (int lane = 0; lane < SideBySideLanes; ++lane)
+        length[lane] = double(lengths[lane]);
+    for (std::size_t i = 0; i < longest; ++i) {
+        LaneValues value;
+        std::memcpy(&value, values + i * SideBySideLanes, sizeof value);
+        const LaneMask on = (LaneValues{} + double(i)) < length;
+        const LaneValues nextCount = count + 1.0;
+        const LaneValues delta = value - mean;
+        const LaneValues nextMean = mean + delta / nextCount;
+        const LaneValues nextM2 = m2 + delta * (value - nextMean);
+        Assign(count, on, nextCount);
+        Assign(mean, on, nextMean);
+        Assign(m2, on, nextM2);
+        // std::min and std::max: the value only where it is smaller (larger).
+        Assign(min, on & (value < min), value);
+        Assign(max, on & (max < value), value);
+    }
+    for (int lane = 0; lane < SideBySideLanes; ++lane) {
+        out[lane].count = std::int64_t(count[lane]);
+        out[lane].mean = mean[lane];
+        out[lane].m2 = m2[lane];
+        out[lane].min = min[lane];
+        out[lane].max = max[lane];
+    }
+}
+
+// The same compiled for wider vectors where the processor has them. Only AVX: it brings no fused
+// multiply-add that the compiler could put in place of Add's separate multiply and add.
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+__attribute__((target("avx"))) void AddLanesAvx(const double* values, std::size_t longest,
+                                                const std::size_t* lengths, CHistogram::Moments* out)
+{
+    AddLanes(values, longest, lengths, out);
+}
+bool HasAvx()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    return has;
+}
+#endif
+
+void AddLanesDispatched(const double* values, std::size_t longest, const std::size_t* lengths,
+                        CHistogram::Moments* out)
+{
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+    if (HasAvx()) {
+        AddLanesAvx(values, longest, lengths, out);
+        return;
+    }
+#endif
+    AddLanes(values, longest, lengths, out);
+}
+
+// Also leaves the accepted values in `accepted`, block after block.
 CHistogram::Moments SideBySideMoments(const double* values, int stride, const std::vector<PixelSpan>& spans,
-                                      const HistogramModifiers& modifiers)
+                                      const HistogramModifiers& modifiers, std::vector<double>& accepted)
 {
     // The blocks of ParallelReduceRows over the spans, each reduced by Moments::Add in pixel
     // order and merged in block order: the result is the parallel reduction's, bit for bit. A
-    // block's additions wait one on the other (each divides by the count so far); those of a few
-    // blocks interleaved overlap.
+    // block's additions wait one on the other (each divides by the count so far); those of
+    // several blocks run side by side in the lanes of AddLanes.
     const int spanCount = static_cast<int>(spans.size());
     const int blockRows = ReductionBlockRows(spanCount);
     const int blockCount = (spanCount + blockRows - 1) / blockRows;
-    thread_local std::vector<double> accepted;
     thread_local std::vector<std::size_t> starts;
+    thread_local std::vector<double> interleaved;
     thread_local std::vector<CHistogram::Moments> partials;
     accepted.clear();
     starts.assign(1, 0);
@@ -89,25 +173,50 @@ CHistogram::Moments SideBySideMoments(const double* values, int stride, const st
         }
         starts.push_back(accepted.size());
     }
-    partials.assign(static_cast<size_t>(blockCount), CHistogram::Moments());
-    for (int first = 0; first < blockCount; first += SideBySideBlocks) {
-        const int lanes = std::min(SideBySideBlocks, blockCount - first);
+    // A whole number of lane groups, the lanes past the last block empty.
+    const int groups = (blockCount + SideBySideLanes - 1) / SideBySideLanes;
+    partials.assign(static_cast<size_t>(groups * SideBySideLanes), CHistogram::Moments());
+    for (int group = 0; group < groups; ++group) {
+        const int first = group * SideBySideLanes;
+        std::size_t lengths[SideBySideLanes];
         std::size_t longest = 0;
-        for (int lane = 0; lane < lanes; ++lane)
-            longest = std::max(longest, starts[static_cast<size_t>(first + lane + 1)] -
-                                            starts[static_cast<size_t>(first + lane)]);
-        for (std::size_t i = 0; i < longest; ++i)
-            for (int lane = 0; lane < lanes; ++lane) {
-                const std::size_t block = static_cast<size_t>(first + lane);
-                const std::size_t at = starts[block] + i;
-                if (at < starts[block + 1])
-                    partials[block].Add(accepted[at]);
-            }
+        for (int lane = 0; lane < SideBySideLanes; ++lane) {
+            const int block = first + lane;
+            lengths[lane] = block < blockCount
+                                ? starts[static_cast<size_t>(block + 1)] - starts[static_cast<size_t>(block)]
+                                : 0;
+            longest = std::max(longest, lengths[lane]);
+        }
+        interleaved.assign(longest * SideBySideLanes, 0.0);
+        for (int lane = 0; lane < SideBySideLanes; ++lane) {
+            const double* from =
+                accepted.data() + (lengths[lane] ? starts[static_cast<size_t>(first + lane)] : 0);
+            for (std::size_t i = 0; i < lengths[lane]; ++i)
+                interleaved[i * SideBySideLanes + std::size_t(lane)] = from[i];
+        }
+        AddLanesDispatched(interleaved.data(), longest, lengths, partials.data() + first);
     }
     CHistogram::Moments result = partials.front();
-    for (size_t block = 1; block < partials.size(); ++block)
-        result.Merge(partials[block]);
+    for (int block = 1; block < blockCount; ++block)
+        result.Merge(partials[static_cast<size_t>(block)]);
     return result;
+}
+
+// Counts each value in its bin (BinOf): the bins of all values first, where the divisions run
+// side by side, then the counts.
+void CountBins(const std::vector<double>& values, double min, double width, std::vector<std::int64_t>& bins)
+{
+    const int binCount = static_cast<int>(bins.size());
+    if (!(width > 0.0)) {
+        bins[0] += static_cast<std::int64_t>(values.size());
+        return;
+    }
+    thread_local std::vector<int> indices;
+    indices.resize(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        indices[i] = std::clamp(static_cast<int>((values[i] - min) / width * binCount), 0, binCount - 1);
+    for (const int index : indices)
+        ++bins[static_cast<size_t>(index)];
 }
 
 } // namespace
@@ -233,8 +342,9 @@ void CHistogram::Calculate(const double* values, int stride, const std::vector<P
     m_areaCount = area;
     // A small area is reduced on the calling thread, with the moments the blocks give.
     const bool serial = area < SerialBinningArea;
+    thread_local std::vector<double> accepted;
     if (serial) {
-        m_moments = SideBySideMoments(values, stride, spans, modifiers);
+        m_moments = SideBySideMoments(values, stride, spans, modifiers, accepted);
     } else {
         m_moments = ParallelReduceRows(
             0, spanCount, Moments{},
@@ -264,10 +374,10 @@ void CHistogram::Calculate(const double* values, int stride, const std::vector<P
                     ++bins[static_cast<size_t>(BinOf(row[x], min, width, binCount))];
         }
     };
-    // Counts add up the same in any order: a small area is counted in one sweep, without a
-    // partial histogram per block of rows.
+    // Counts add up the same in any order: a small area is counted from the values its moments
+    // took, in one sweep, without a partial histogram per block of rows.
     if (serial) {
-        countRows(0, spanCount, m_bins);
+        CountBins(accepted, min, width, m_bins);
         return;
     }
     m_bins = ParallelReduceRows(0, spanCount, std::vector<std::int64_t>(static_cast<size_t>(binCount), 0),

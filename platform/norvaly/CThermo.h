@@ -27,6 +27,7 @@
 #include <QRect>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -55,8 +56,21 @@ public:
     {
         if (empty())
             return nullptr;
+        if (m_data.use_count() > 1) {
+            auto copy = std::make_shared<Storage>(m_data->size());
+            std::copy(m_data->begin(), m_data->end(), copy->begin());
+            m_data = std::move(copy);
+        }
+        return m_data->data();
+    }
+    // The same for a caller that writes every value before it reads any: shared data is left to
+    // its other holders and the image gets new storage of the same size, unset, instead of a copy.
+    T* Overwrite()
+    {
+        if (empty())
+            return nullptr;
         if (m_data.use_count() > 1)
-            m_data = std::make_shared<Storage>(*m_data);
+            AssignUnset(m_data->size());
         return m_data->data();
     }
     void Assign(std::size_t count, T value) { m_data = std::make_shared<Storage>(count, value); }
@@ -160,6 +174,11 @@ public:
     // The writable pointer makes the image's own copy first when a copy of the image shares it.
     const std::uint16_t* RawData() const { return m_raw.data(); }
     std::uint16_t* RawData() { return m_raw.Mutable(); }
+    // The writable counts for a caller that writes every count, without copying shared counts
+    // first: a copy of the image sharing them keeps them and this image gets new, unset storage.
+    // A pointer to the counts taken before the call stays valid (its other holders keep shared
+    // counts; unshared counts are the storage returned, read a pixel before it is written).
+    std::uint16_t* OverwriteRawData() { return m_raw.Overwrite(); }
     // The raw value at a pixel as a double; NoValue outside or without raw data.
     double GetPixelValueD(int x, int y) const;
     // Floating-point raw signal beside the counts (W x H), for values between whole counts (the
@@ -175,6 +194,8 @@ public:
     bool HasSourceTemperatures() const { return !m_source.empty(); }
     const float* SourceTemperatures() const { return m_source.data(); }
     float* SourceTemperatures() { return m_source.Mutable(); }
+    // As OverwriteRawData, for the source temperatures.
+    float* OverwriteSourceTemperatures() { return m_source.Overwrite(); }
     const CCorrectParameterSet& GetSourceParameters() const { return m_sourceParameters; }
     void SetSourceParameters(const CCorrectParameterSet& parameters) { m_sourceParameters = parameters; }
 

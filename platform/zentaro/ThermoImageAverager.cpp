@@ -1,7 +1,6 @@
 #include "platform/zentaro/ThermoImageAverager.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace tessaro {
 
@@ -25,9 +24,10 @@ void ThermoImageAverager::SetSize(int frames)
     Clear();
 }
 
-// The buffer the new frame goes to: a new one while fewer than n frames are held, then the oldest
-// frame's, whose values leave the sum first; its storage moves to the newest place, so the held
-// frames form a ring of n buffers that is reused from frame to frame.
+// The buffer the new frame goes to: a new one (zeroed) while fewer than n frames are held, then
+// the oldest frame's, whose values leave the sum as the new frame's enter it; its storage moves to
+// the newest place, so the held frames form a ring of n buffers that is reused from frame to frame.
+// Either way the caller subtracts the buffer's values from the sum and stores the new frame's.
 template <class Value, class Sum>
 static Value* NextSlot(std::deque<std::vector<Value>>& ring, std::vector<Sum>& sum, int size,
                        std::size_t count)
@@ -40,47 +40,52 @@ static Value* NextSlot(std::deque<std::vector<Value>>& ring, std::vector<Sum>& s
     }
     std::vector<Value> oldest = std::move(ring.front());
     ring.pop_front();
-    for (std::size_t i = 0; i < count; ++i)
-        sum[i] -= Sum(oldest[i]);
     ring.push_back(std::move(oldest));
     return ring.back().data();
 }
 
-// The frame's raw counts become the mean of the held frames'.
+// The frame's raw counts become the mean of the held frames', in one pass over the pixels: the
+// ring slot, the sum and the frame's counts are updated pixel by pixel. The frame gets its own
+// storage for the mean without a copy of the counts it shares (`in` stays with its other holders,
+// or is the same storage, read at each pixel before the pixel is written).
 static void AverageRaw(CThermo& frame, std::size_t count, std::deque<std::vector<std::uint16_t>>& ring,
                        std::vector<std::uint32_t>& sums, int size)
 {
     const std::uint16_t* in = static_cast<const CThermo&>(frame).RawData();
     std::uint16_t* slot = NextSlot(ring, sums, size, count);
-    std::memcpy(slot, in, count * sizeof(std::uint16_t));
-    std::uint32_t* sum = sums.data();
-    for (std::size_t i = 0; i < count; ++i)
-        sum[i] += in[i];
     // The rounded mean (sum + n / 2) / n through the reciprocal: adding 0.5 puts the exact
     // quotient at least 0.5 / n away from the next integer, far more than the rounding error of
     // the product (below 2^-36 for sums of 16-bit counts), so the truncation is exact.
     const auto n = std::uint32_t(ring.size());
     const double bias = double(n / 2) + 0.5;
     const double reciprocal = 1.0 / double(n);
-    std::uint16_t* out = frame.RawData();
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = std::uint16_t(std::uint32_t((double(sum[i]) + bias) * reciprocal));
+    std::uint32_t* sum = sums.data();
+    std::uint16_t* out = frame.OverwriteRawData();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint16_t value = in[i];
+        const std::uint32_t total = sum[i] - slot[i] + value;
+        slot[i] = value;
+        sum[i] = total;
+        out[i] = std::uint16_t(std::uint32_t((double(total) + bias) * reciprocal));
+    }
 }
 
-// The frame's source temperatures become the mean of the held frames'.
+// The frame's source temperatures become the mean of the held frames', as AverageRaw does.
 static void AverageSource(CThermo& frame, std::size_t count, std::deque<std::vector<float>>& ring,
                           std::vector<double>& sums, int size)
 {
     const float* in = static_cast<const CThermo&>(frame).SourceTemperatures();
     float* slot = NextSlot(ring, sums, size, count);
-    std::memcpy(slot, in, count * sizeof(float));
-    double* sum = sums.data();
-    for (std::size_t i = 0; i < count; ++i)
-        sum[i] += double(in[i]);
     const double reciprocal = 1.0 / double(ring.size());
-    float* out = frame.SourceTemperatures();
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = float(sum[i] * reciprocal);
+    double* sum = sums.data();
+    float* out = frame.OverwriteSourceTemperatures();
+    for (std::size_t i = 0; i < count; ++i) {
+        const float value = in[i];
+        const double total = (sum[i] - double(slot[i])) + double(value);
+        slot[i] = value;
+        sum[i] = total;
+        out[i] = float(total * reciprocal);
+    }
 }
 
 void ThermoImageAverager::AverageImage(CThermo& frame)

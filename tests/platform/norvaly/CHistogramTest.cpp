@@ -183,7 +183,8 @@ TEST(CHistogramTest, EachPixelIsCountedInTheBinOfItsValue)
 
 // A small area, reduced on the calling thread, has bit for bit the moments of the block reduction
 // that a large one gets (each block's values added in order, the blocks merged in order): whole
-// rows, a single pixel, narrow and wide rectangles, a lower limit.
+// rows, a single pixel, narrow and wide rectangles, a lower limit, and rows of every length (a
+// ragged outline, whose blocks end one after the other).
 TEST(CHistogramTest, SmallAreasHaveTheMomentsOfTheBlockReduction)
 {
     CThermoPtr thermo = NoisyImageWithHoles(97, 61);
@@ -192,15 +193,19 @@ TEST(CHistogramTest, SmallAreasHaveTheMomentsOfTheBlockReduction)
     {
         QRect rect;
         double lowerLimit;
+        bool ragged = false; // row y ends (y * 37) % width pixels after the rectangle's left edge
     };
-    for (const Case& c : {Case{QRect(0, 0, 97, 61), std::numeric_limits<double>::lowest()},
-                          Case{QRect(3, 5, 1, 1), std::numeric_limits<double>::lowest()},
-                          Case{QRect(10, 2, 40, 7), std::numeric_limits<double>::lowest()},
-                          Case{QRect(0, 0, 97, 3), std::numeric_limits<double>::lowest()},
-                          Case{QRect(5, 4, 9, 50), 1000.0}}) {
+    for (const Case& c :
+         {Case{QRect(0, 0, 97, 61), std::numeric_limits<double>::lowest()},
+          Case{QRect(3, 5, 1, 1), std::numeric_limits<double>::lowest()},
+          Case{QRect(10, 2, 40, 7), std::numeric_limits<double>::lowest()},
+          Case{QRect(0, 0, 97, 3), std::numeric_limits<double>::lowest()}, Case{QRect(5, 4, 9, 50), 1000.0},
+          Case{QRect(0, 0, 97, 61), std::numeric_limits<double>::lowest(), true},
+          Case{QRect(4, 9, 80, 13), 1000.0, true}}) {
         std::vector<PixelSpan> spans;
         for (int y = c.rect.top(); y <= c.rect.bottom(); ++y)
-            spans.push_back({y, c.rect.left(), c.rect.right() + 1});
+            spans.push_back({y, c.rect.left(),
+                             c.ragged ? c.rect.left() + (y * 37) % c.rect.width() : c.rect.right() + 1});
         const HistogramModifiers modifiers{1, c.lowerLimit};
         CHistogram histogram(64);
         histogram.Calculate(values, thermo->GetWidth(), spans, modifiers);

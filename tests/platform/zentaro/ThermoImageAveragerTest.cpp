@@ -92,6 +92,90 @@ TEST(ThermoImageAverager, AveragingWritesItsOwnCopyOfSharedPixels)
     EXPECT_EQ(static_cast<const CThermo&>(*kept).RawData()[0], 300);
 }
 
+// The ring's buffers, its sums and the frames' own storage are reused from frame to frame: a
+// size or kind change in the middle of the ring, frames delivered shared with a kept copy and
+// frames with computed arrays must each give the mean of the frames since the last change only,
+// computed from this frame's counts, never from a buffer's leftovers.
+TEST(ThermoImageAverager, ReusedBuffersNeverLeakValuesOfEarlierFrames)
+{
+    struct Step
+    {
+        int width;
+        int height;
+        bool temperature;
+        bool shared;
+        bool arrays;
+    };
+    const Step steps[] = {
+        {5, 3, false, false, false}, {5, 3, false, true, true},  {5, 3, false, false, false},
+        {5, 3, false, true, false},  {7, 2, false, true, false}, {7, 2, false, false, true},
+        {5, 3, false, false, false}, {5, 3, true, true, false},  {5, 3, true, false, true},
+        {5, 3, true, true, false},   {5, 3, false, true, true},  {5, 3, false, false, false},
+        {5, 3, false, true, false},  {5, 3, false, false, true},
+    };
+    constexpr int n = 3;
+    ThermoImageAverager averager(n);
+    std::vector<std::vector<double>> held; // the values of the frames since the last change
+    int width = 0;
+    int height = 0;
+    bool temperature = false;
+    for (int index = 0; index < int(std::size(steps)); ++index) {
+        const Step& step = steps[index];
+        const auto value = [index](int x, int y) { return double((index * 37 + x * 11 + y * 5) % 53) * 17; };
+        CThermoPtr made =
+            step.temperature
+                ? test::TemperatureImage(
+                      step.width, step.height, [&](int x, int y) { return 20.0 + value(x, y) / 8; },
+                      test::TemperatureArrays::Source)
+                : test::RawImage(step.width, step.height,
+                                 [&](int x, int y) { return std::uint16_t(1000 + value(x, y)); });
+        CThermoPtr frame = step.shared ? made->Clone(false, false) : made;
+        if (step.arrays)
+            frame->AllocTemps(true, true);
+        const auto read = [&](const CThermo& image) {
+            std::vector<double> values;
+            for (int i = 0; i < image.PixelCount(); ++i)
+                values.push_back(step.temperature ? double(image.SourceTemperatures()[i])
+                                                  : double(image.RawData()[i]));
+            return values;
+        };
+        const std::vector<double> original = read(*made);
+        if (step.width != width || step.height != height || step.temperature != temperature)
+            held.clear();
+        width = step.width;
+        height = step.height;
+        temperature = step.temperature;
+        held.push_back(original);
+        if (int(held.size()) > n)
+            held.erase(held.begin());
+
+        averager.AverageImage(*frame);
+
+        const CThermo& averaged = *frame;
+        const std::vector<double> values = read(averaged);
+        for (int i = 0; i < int(values.size()); ++i) {
+            double sum = 0;
+            for (const std::vector<double>& frameValues : held)
+                sum += frameValues[i];
+            const double count = double(held.size());
+            const double expected = step.temperature
+                                        ? double(float(sum / count))
+                                        : double(std::uint32_t((sum + double(held.size() / 2)) / count));
+            ASSERT_EQ(values[i], expected) << "frame " << index << " pixel " << i;
+        }
+        EXPECT_EQ(averager.GetHistoryCount(), int(held.size())) << index;
+        if (step.shared)
+            EXPECT_EQ(read(*made), original) << "the kept copy changed, frame " << index;
+        if (step.arrays) {
+            // The arrays follow the averaged data, not the frame as it was delivered.
+            const CThermoPtr fresh = frame->Clone(false, false);
+            fresh->AllocTemps(true, true);
+            for (int i = 0; i < int(frame->PixelCount()); ++i)
+                ASSERT_EQ(averaged.GetResultArray()[i], fresh->GetResultArray()[i]) << index << " " << i;
+        }
+    }
+}
+
 TEST(ThermoImageAverager, TemperatureFramesAreAveragedToo)
 {
     ThermoImageAverager averager(2);
