@@ -58,7 +58,7 @@ NorvalyAutomationExtra* GetOrCreateAutomationExtra(CThermo* frame)
     auto extra = std::make_shared<NorvalyAutomationExtra>();
     NorvalyAutomationExtra* result = extra.get();
     state.extra = std::move(extra);
-    frame->SetAutomationState(state);
+    frame->SetAutomationState(std::move(state));
     return result;
 }
 

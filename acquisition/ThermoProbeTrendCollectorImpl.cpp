@@ -92,7 +92,6 @@ void ThermoProbeTrendCollectorImpl::Measure(CThermo& frame, double deliveryRate,
     const double interval = deliveryRate > 0.0 ? 1.0 / deliveryRate : 0.0;
     for (int pass = 0; pass < 2; ++pass)
         m_set->Update(pass, probed.Get(), interval, state.measurementValues);
-    frame.SetAutomationState(state);
     record.assign(m_format.size(), ThermoProbeTrendNoValue);
     for (std::size_t i = 0; i < m_format.size(); ++i)
         for (const NorvalyMeasurementValue& value : state.measurementValues)
@@ -100,6 +99,7 @@ void ThermoProbeTrendCollectorImpl::Measure(CThermo& frame, double deliveryRate,
                 record[i] = value.value;
                 break;
             }
+    frame.SetAutomationState(std::move(state));
 }
 
 void ThermoProbeTrendCollectorImpl::Collect(CDateTime time, const std::vector<double>& record)

@@ -377,12 +377,12 @@ void ActionFunctionMonitor::ProcessFrame(CThermo& frame, double interval)
         EvaluateFrame(time, probed.Get(), frame, interval, state);
     } catch (...) {
         // What was evaluated before the failure is the frame's.
-        frame.SetAutomationState(state);
+        frame.SetAutomationState(std::move(state));
         throw;
     }
-    frame.SetAutomationState(state);
+    frame.SetAutomationState(std::move(state));
     if (measured && m_cache)
-        m_cache->Add(time, state);
+        m_cache->Add(time, *frame.GetAutomationState());
 }
 
 void ActionFunctionMonitor::EvaluateFrame(double time, ProbedThermoImage* probed, const CThermo& frame,

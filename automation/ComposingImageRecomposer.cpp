@@ -253,7 +253,7 @@ void AttachCompositionConditionStates(const std::vector<NorvalyConditionState>& 
         named.name = AddActionFunctionNamespace(CString("C"), state->name);
         automation.conditionStates.push_back(std::move(named));
     }
-    frame->SetAutomationState(automation);
+    frame->SetAutomationState(std::move(automation));
 }
 
 } // namespace tessaro

@@ -35,7 +35,7 @@ void ReleaseAutomationData(CPreloadImage& frame)
     NorvalyAutomationState state = *image->GetAutomationState();
     state.conditionStates.clear();
     state.extra.reset();
-    image->SetAutomationState(state);
+    image->SetAutomationState(std::move(state));
 }
 
 } // namespace

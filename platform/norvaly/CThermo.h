@@ -321,6 +321,12 @@ public:
     // Optional automation state.
     const std::optional<NorvalyAutomationState>& GetAutomationState() const { return m_automation; }
     void SetAutomationState(const std::optional<NorvalyAutomationState>& state) { m_automation = state; }
+    // Takes the state over: the per-frame automation passes build a new state and hand it on
+    // without copying its lists again.
+    void SetAutomationState(std::optional<NorvalyAutomationState>&& state)
+    {
+        m_automation = std::move(state);
+    }
     bool IsProcessingFrame() const { return m_automation && m_automation->processing; }
     // The camera's stamp of a live frame (time stamp, counter, camera name, processing interval).
     const ThermoAcquisitionStamp& GetAcquisitionStamp() const { return m_stamp; }
