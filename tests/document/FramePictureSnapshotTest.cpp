@@ -29,9 +29,9 @@
 namespace tessaro {
 namespace {
 
-bool SameEntries(const double* a, const double* b, qint64 count)
+bool SameEntries(const PixelValue* a, const PixelValue* b, qint64 count)
 {
-    return a && b && std::memcmp(a, b, std::size_t(count) * sizeof(double)) == 0;
+    return a && b && std::memcmp(a, b, std::size_t(count) * sizeof(PixelValue)) == 0;
 }
 
 bool SameResult(ThermoPicture& a, ThermoPicture& b)
@@ -40,7 +40,7 @@ bool SameResult(ThermoPicture& a, ThermoPicture& b)
     const CThermo* y = b.GetThermo();
     return x && y && x->PixelCount() == y->PixelCount() && x->GetResultArray() && y->GetResultArray() &&
            std::memcmp(x->GetResultArray(), y->GetResultArray(),
-                       std::size_t(x->PixelCount()) * sizeof(double)) == 0;
+                       std::size_t(x->PixelCount()) * sizeof(PixelValue)) == 0;
 }
 
 TEST(FramePictureSnapshotTest, PicturesEqualTheDocumentsAndComeThroughAReaderOfTheirOwn)
@@ -160,7 +160,7 @@ TEST(FramePictureSnapshotTest, APictureLeftToTheFilterRunEndsWithTheValuesOfACom
             for (int y = 0; y < 30; ++y) {
                 for (int x = 0; x < 40; ++x) {
                     const bool none = (x * 3 + y * 5 + frame) % 7 == 0 || (y >= 20 && x < 10);
-                    const double v = a.GetResultArray()[y * 40 + x];
+                    const double v = FromPixel(a.GetResultArray()[y * 40 + x]);
                     EXPECT_EQ(IsNoValue(v), none) << c.what << " frame " << frame << " at " << x << "," << y;
                     if (!none)
                         EXPECT_TRUE(std::isfinite(v) && v > 0.0) << c.what << " at " << x << "," << y;
