@@ -1,6 +1,7 @@
 // The pixel filters over whole frames (640 x 480 and 1024 x 768), each beside the nearest OpenCV
 // operation on the same frame, single-threaded on both sides; prints the times and the ratio
-// (filter time / OpenCV time). The filters work on doubles (the run's arrays), OpenCV on floats.
+// (filter time / OpenCV time). Both work on 32-bit floats (the filters sum in double and keep the
+// memory filter's memory in doubles).
 // Then the subtraction of a reference image file from a 1280 x 1024 frame (the reference read
 // through the current document's reference-image cache) beside OpenCV's subtract.
 // Each filter's row also gives the bytes per pixel it moves over the run's arrays (reads and
