@@ -242,7 +242,7 @@ void AnaHistObj::Calculate(CThermo& image)
     const int n = int(std::min<long long>(128, (long long)(std::sqrt(double(std::max(0LL, cells))))));
     m_histogram.Clear(n <= 16 ? 16 : n);
     const std::vector<PixelSpan>& spans = GetPixelSpans(false);
-    const double* values = image.GetResultArray();
+    const PixelValue* values = image.GetResultArray();
     if (values) {
         m_histogram.Calculate(values, image.GetWidth(), spans, HistogramModifiers());
         return;
@@ -250,7 +250,7 @@ void AnaHistObj::Calculate(CThermo& image)
     CalculateHistogramT(m_histogram, GetRegion(false), image, HistogramModifiers());
 }
 
-void AnaHistObj::CopyPixels(const double* source, double* target, int width, int height) const
+void AnaHistObj::CopyPixels(const PixelValue* source, PixelValue* target, int width, int height) const
 {
     if (!source || !target)
         return;
@@ -262,7 +262,7 @@ void AnaHistObj::CopyPixels(const double* source, double* target, int width, int
         if (x0 >= x1)
             continue;
         const std::size_t offset = std::size_t(span.y) * std::size_t(width) + std::size_t(x0);
-        std::memcpy(target + offset, source + offset, std::size_t(x1 - x0) * sizeof(double));
+        std::memcpy(target + offset, source + offset, std::size_t(x1 - x0) * sizeof(PixelValue));
     }
 }
 

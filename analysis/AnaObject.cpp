@@ -324,7 +324,7 @@ void AnaObject::Invalidate()
 void AnaObject::UpdateGeometry(const QRect&) {}
 void AnaObject::UpdateMask(CThermo&) {}
 void AnaObject::Calculate(CThermo&) {}
-void AnaObject::CopyPixels(const double*, double*, int, int) const {}
+void AnaObject::CopyPixels(const PixelValue*, PixelValue*, int, int) const {}
 
 void AnaObject::GetMinMaxAvg(double& minimum, double& maximum, double& average) const
 {

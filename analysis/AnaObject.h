@@ -193,7 +193,7 @@ public:
     // The handle's square of half size 2 x dpi / 96 around its position (view coordinates).
     virtual QRect GetHandleRect(int n) const;
     virtual void GetMinMaxAvg(double& minimum, double& maximum, double& average) const;
-    void CopyPixels(const double* source, double* target, int width, int height) const override;
+    void CopyPixels(const PixelValue* source, PixelValue* target, int width, int height) const override;
     bool TestAttribute(int attribute) const override;
     virtual void SetHidden(bool hidden);
     virtual void SetMonitored(bool monitored);

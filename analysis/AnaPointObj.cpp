@@ -306,7 +306,7 @@ void AnaPointObj::GetMinMaxAvg(double& minimum, double& maximum, double& average
     minimum = maximum = average = m_value;
 }
 
-void AnaPointObj::CopyPixels(const double* source, double* target, int width, int height) const
+void AnaPointObj::CopyPixels(const PixelValue* source, PixelValue* target, int width, int height) const
 {
     const QPoint p = GetPosition();
     if (!source || !target || p.x() < 0 || p.y() < 0 || p.x() >= width || p.y() >= height)

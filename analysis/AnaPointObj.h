@@ -62,7 +62,7 @@ public:
     int GetHandleCount() const override { return 4; }
     QPoint GetHandlePosition(int n) const override;
     void GetMinMaxAvg(double& minimum, double& maximum, double& average) const override;
-    void CopyPixels(const double* source, double* target, int width, int height) const override;
+    void CopyPixels(const PixelValue* source, PixelValue* target, int width, int height) const override;
     bool TestAttribute(int attribute) const override;
     CString GetLabelText(bool withFilterMark) const override;
     bool IsLabelText(const char* text) const override;

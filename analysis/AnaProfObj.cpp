@@ -276,7 +276,7 @@ void AnaProfObj::GetMinMaxAvg(double& minimum, double& maximum, double& average)
     average = m_average;
 }
 
-void AnaProfObj::CopyPixels(const double* source, double* target, int width, int height) const
+void AnaProfObj::CopyPixels(const PixelValue* source, PixelValue* target, int width, int height) const
 {
     if (!source || !target)
         return;

@@ -80,7 +80,7 @@ public:
     void Calculate(CThermo& image) override;
     bool Connect(AnaObject* other, bool connect) override;
     void GetMinMaxAvg(double& minimum, double& maximum, double& average) const override;
-    void CopyPixels(const double* source, double* target, int width, int height) const override;
+    void CopyPixels(const PixelValue* source, PixelValue* target, int width, int height) const override;
     void GetPixelList(std::vector<QPoint>& pixels) const override;
     bool TestAttribute(int attribute) const override;
     AnaOrderKey GetOrderKey() const override;

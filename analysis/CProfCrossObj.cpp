@@ -260,7 +260,7 @@ void CProfCrossObj::Calculate(CThermo& image)
     m_vertical.Calculate(image);
 }
 
-void CProfCrossObj::CopyPixels(const double* source, double* target, int width, int height) const
+void CProfCrossObj::CopyPixels(const PixelValue* source, PixelValue* target, int width, int height) const
 {
     m_horizontal.CopyPixels(source, target, width, height);
     m_vertical.CopyPixels(source, target, width, height);

@@ -52,7 +52,7 @@ public:
     QPoint GetHandlePosition(int n) const override;
     Qt::CursorShape GetHandleCursor(int n) const override;
     void GetMinMaxAvg(double& minimum, double& maximum, double& average) const override;
-    void CopyPixels(const double* source, double* target, int width, int height) const override;
+    void CopyPixels(const PixelValue* source, PixelValue* target, int width, int height) const override;
     bool TestAttribute(int attribute) const override;
     QRect GetRect() const override;
     QPoint GetAnchorPoint() const override;

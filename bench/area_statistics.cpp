@@ -46,7 +46,7 @@ public:
     class Data final : public PixelInData
     {
     public:
-        const double* values = nullptr;
+        const PixelValue* values = nullptr;
         int width = 0;
     };
     std::unique_ptr<PixelInData> CreatePixelInData(const CThermo& thermo) const override

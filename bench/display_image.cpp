@@ -95,12 +95,12 @@ double Fastest(int runs, Step&& step)
 }
 
 // The seconds of the numpy pipeline's fastest run over the frame's values (handed over as a file
-// of doubles); 0 when python3 or numpy is missing.
+// of 32-bit floats, as the result array holds them); 0 when python3 or numpy is missing.
 const char* const NumpyScript = R"(
 import sys, time
 import numpy as np
-values = np.fromfile(sys.argv[1], dtype=np.float64)
-marker = np.frombuffer(np.uint64(1).tobytes(), dtype=np.float64)[0]
+values = np.fromfile(sys.argv[1], dtype=np.float32)
+marker = np.frombuffer(np.uint32(1).tobytes(), dtype=np.float32)[0]
 table = np.arange(256, dtype=np.uint32)
 best = float('inf')
 for _ in range(int(sys.argv[2])):
@@ -119,12 +119,12 @@ print(best)
 double NumpySeconds(const CThermo& thermo, int runs)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("values.f64"));
+    const QString path = folder.filePath(QStringLiteral("values.f32"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return 0.0;
     file.write(reinterpret_cast<const char*>(thermo.GetResultArray()),
-               qint64(thermo.PixelCount()) * qint64(sizeof(double)));
+               qint64(thermo.PixelCount()) * qint64(sizeof(PixelValue)));
     file.close();
     // Debian's numpy belongs to the system's interpreter, which a personal python3 on the path
     // may hide.

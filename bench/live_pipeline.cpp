@@ -63,7 +63,7 @@ public:
     using Base::Base;
     void Calculate(CThermo& image) override
     {
-        const double* values = image.GetResultArray();
+        const PixelValue* values = image.GetResultArray();
         const QRect rect = this->GetRect().normalized().intersected(image.GetImageRect());
         if (!values || rect.isEmpty())
             return;
@@ -71,11 +71,12 @@ public:
         double maximum = minimum;
         double sum = 0;
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            const double* row = values + std::size_t(y) * std::size_t(image.GetWidth());
+            const PixelValue* row = values + std::size_t(y) * std::size_t(image.GetWidth());
             for (int x = rect.left(); x <= rect.right(); ++x) {
-                minimum = std::min(minimum, row[x]);
-                maximum = std::max(maximum, row[x]);
-                sum += row[x];
+                const double value = row[x];
+                minimum = std::min(minimum, value);
+                maximum = std::max(maximum, value);
+                sum += value;
             }
         }
         m_min = minimum;

@@ -316,7 +316,7 @@ std::vector<AnaFilterSubtraction::Overlap> AnaFilterSubtraction::Targets(CThermo
     std::vector<Overlap> targets;
     const QRect frame(0, 0, width, height);
     auto add = [&](const QRect& target, CRefcountPtr<CThermo> subtrahend) {
-        const double* values = subtrahend ? subtrahend->GetResultArray() : nullptr;
+        const PixelValue* values = subtrahend ? subtrahend->GetResultArray() : nullptr;
         if (!values)
             return;
         // Aligned on the target's top-left corner and clipped to the target, the subtrahend and
@@ -355,13 +355,14 @@ namespace {
 // One frame row of a run with one subtrahend: the pixels of [left, right) become the difference in
 // both arrays, the others take the result array's value into the working array, as the copy of
 // the whole result array after a run does.
-CALVETRO_VECTOR_BODY void SubtractRowBody(double* __restrict working, double* __restrict result,
-                                          const double* __restrict subtrahend, int left, int right, int width)
+CALVETRO_VECTOR_BODY void SubtractRowBody(PixelValue* __restrict working, PixelValue* __restrict result,
+                                          const PixelValue* __restrict subtrahend, int left, int right,
+                                          int width)
 {
     for (int x = 0; x < left; ++x)
         working[x] = result[x];
     for (int x = left; x < right; ++x) {
-        const double value = working[x] - subtrahend[x - left];
+        const PixelValue value = working[x] - subtrahend[x - left];
         result[x] = value;
         working[x] = value;
     }
@@ -369,13 +370,13 @@ CALVETRO_VECTOR_BODY void SubtractRowBody(double* __restrict working, double* __
         working[x] = result[x];
 }
 CALVETRO_VECTOR_CLONES(void, SubtractRow,
-                       (double* __restrict working, double* __restrict result,
-                        const double* __restrict subtrahend, int left, int right, int width),
+                       (PixelValue* __restrict working, PixelValue* __restrict result,
+                        const PixelValue* __restrict subtrahend, int left, int right, int width),
                        (working, result, subtrahend, left, right, width))
 
 } // namespace
 
-void AnaFilterSubtraction::ApplyToImage(double* working, double* result, int width, int height,
+void AnaFilterSubtraction::ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                                         FilterApplyContext& context)
 {
     const std::vector<Overlap> targets = Targets(context.GetImage(), width, height);
@@ -390,11 +391,11 @@ void AnaFilterSubtraction::ApplyToImage(double* working, double* result, int wid
         ParallelForRows(0, height, [&](int y) {
             const std::size_t row = std::size_t(y) * std::size_t(width);
             if (y < o.rect.top() || y > o.rect.bottom()) {
-                std::memcpy(working + row, result + row, sizeof(double) * std::size_t(width));
+                std::memcpy(working + row, result + row, sizeof(PixelValue) * std::size_t(width));
                 return;
             }
-            const double* subtrahend = o.values + std::size_t(y - o.origin.y()) * std::size_t(o.stride) +
-                                       std::size_t(left - o.origin.x());
+            const PixelValue* subtrahend = o.values + std::size_t(y - o.origin.y()) * std::size_t(o.stride) +
+                                           std::size_t(left - o.origin.x());
             SubtractRow(working + row, result + row, subtrahend, left, right, width);
         });
         return;
@@ -406,7 +407,7 @@ void AnaFilterSubtraction::ApplyToImage(double* working, double* result, int wid
                 result[row + std::size_t(x)] = working[row + std::size_t(x)] - o.At(x, y);
         });
     }
-    std::memcpy(working, result, sizeof(double) * std::size_t(width) * std::size_t(height));
+    std::memcpy(working, result, sizeof(PixelValue) * std::size_t(width) * std::size_t(height));
 }
 
 namespace {
@@ -421,15 +422,15 @@ QRect Square(const QPoint& pixel, int r, const QRect& clip)
 
 } // namespace
 
-void AnaFilterSubtraction::ApplyToSpot(AnaFilterObject& object, double* working, double* result, int width,
-                                       int height, FilterApplyContext& context)
+void AnaFilterSubtraction::ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result,
+                                       int width, int height, FilterApplyContext& context)
 {
     const QPoint spot = object.GetSpotPixel();
     for (const Overlap& o : Targets(context.GetImage(), width, height)) {
         const QRect n = Square(spot, context.GetBorder(), o.rect);
         if (!n.isEmpty()) {
-            double* scratch = context.GetWorkBuffer(std::size_t(n.width()) * std::size_t(n.height()));
-            double* out = scratch;
+            PixelValue* scratch = context.GetWorkBuffer(std::size_t(n.width()) * std::size_t(n.height()));
+            PixelValue* out = scratch;
             for (int y = n.top(); y <= n.bottom(); ++y)
                 for (int x = n.left(); x <= n.right(); ++x)
                     *out++ = working[std::size_t(y) * std::size_t(width) + std::size_t(x)] - o.At(x, y);
@@ -445,8 +446,8 @@ void AnaFilterSubtraction::ApplyToSpot(AnaFilterObject& object, double* working,
     }
 }
 
-void AnaFilterSubtraction::ApplyToArea(AnaFilterObject& object, double* working, double* result, int width,
-                                       int height, FilterApplyContext& context)
+void AnaFilterSubtraction::ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result,
+                                       int width, int height, FilterApplyContext& context)
 {
     const std::vector<Overlap> targets = Targets(context.GetImage(), width, height);
     if (targets.empty())
@@ -457,23 +458,23 @@ void AnaFilterSubtraction::ApplyToArea(AnaFilterObject& object, double* working,
         if (n.isEmpty())
             continue;
         const std::size_t stride = std::size_t(n.width());
-        double* scratch = context.GetWorkBuffer(stride * std::size_t(n.height()));
+        PixelValue* scratch = context.GetWorkBuffer(stride * std::size_t(n.height()));
         ParallelForRows(n.top(), n.bottom() + 1, [&](int y) {
-            double* out = scratch + std::size_t(y - n.top()) * stride;
-            const double* in = working + std::size_t(y) * std::size_t(width);
+            PixelValue* out = scratch + std::size_t(y - n.top()) * stride;
+            const PixelValue* in = working + std::size_t(y) * std::size_t(width);
             for (int x = n.left(); x <= n.right(); ++x)
                 out[x - n.left()] = in[x] - o.At(x, y);
         });
         ParallelForRows(n.top(), n.bottom() + 1, [&](int y) {
             std::memcpy(working + std::size_t(y) * std::size_t(width) + std::size_t(n.left()),
-                        scratch + std::size_t(y - n.top()) * stride, sizeof(double) * stride);
+                        scratch + std::size_t(y - n.top()) * stride, sizeof(PixelValue) * stride);
         });
     }
     object.CopyPixels(working, result, width, height);
 }
 
-void AnaFilterSubtraction::ApplyToLine(AnaFilterObject& object, double* working, double* result, int width,
-                                       int height, FilterApplyContext& context)
+void AnaFilterSubtraction::ApplyToLine(AnaFilterObject& object, PixelValue* working, PixelValue* result,
+                                       int width, int height, FilterApplyContext& context)
 {
     const std::vector<Overlap> targets = Targets(context.GetImage(), width, height);
     if (targets.empty())
@@ -482,7 +483,7 @@ void AnaFilterSubtraction::ApplyToLine(AnaFilterObject& object, double* working,
     object.GetPixelList(pixels);
     const int r = context.GetBorder();
     for (const Overlap& o : targets) {
-        double* scratch = context.GetWorkBuffer(std::size_t(width) * std::size_t(height));
+        PixelValue* scratch = context.GetWorkBuffer(std::size_t(width) * std::size_t(height));
         // Every difference is computed from the unchanged working array before any is written.
         for (const QPoint& pixel : pixels) {
             const QRect n = Square(pixel, r, o.rect);

@@ -94,13 +94,13 @@ protected:
     void SaveParameters(IOStream& out) const override;
     bool LoadParameter(IIStream& in, const CString& key) override;
 
-    void ApplyToImage(double* working, double* result, int width, int height,
+    void ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                       FilterApplyContext& context) override;
-    void ApplyToSpot(AnaFilterObject& object, double* working, double* result, int width, int height,
+    void ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
-    void ApplyToArea(AnaFilterObject& object, double* working, double* result, int width, int height,
+    void ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
-    void ApplyToLine(AnaFilterObject& object, double* working, double* result, int width, int height,
+    void ApplyToLine(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
 
 private:
@@ -111,9 +111,9 @@ private:
         // The image pixel that subtrahend pixel (0, 0) goes with.
         QPoint origin;
         CRefcountPtr<CThermo> subtrahend;
-        const double* values = nullptr;
+        const PixelValue* values = nullptr;
         int stride = 0;
-        double At(int x, int y) const
+        PixelValue At(int x, int y) const
         {
             return values[std::size_t(y - origin.y()) * std::size_t(stride) + std::size_t(x - origin.x())];
         }

@@ -22,10 +22,11 @@ DiagramEnvelope ComputeDiagramEnvelope(const CThermo& thermo, const QRect& rect,
     const QRect clipped = rect.normalized().intersected(thermo.GetImageRect());
     if (clipped.isEmpty())
         return envelope;
-    const double* values = thermo.GetResultArray();
+    const PixelValue* values = thermo.GetResultArray();
     const int width = thermo.GetWidth();
     const auto valueAt = [&](int x, int y) {
-        return values ? values[std::size_t(y) * std::size_t(width) + std::size_t(x)] : thermo.D(x, y);
+        return values ? FromPixel(values[std::size_t(y) * std::size_t(width) + std::size_t(x)])
+                      : thermo.D(x, y);
     };
     const auto scan = [&](int outerFirst, int outerLast, int innerFirst, int innerLast, bool rows) {
         for (int outer = outerFirst; outer <= outerLast; ++outer) {

@@ -90,10 +90,10 @@ void TrendDataCollectorBoxEnvelope::CBoxSetObjectInfoHist::FillRectRows(std::vec
     const int across = vertical ? box.width() : box.height();
     if (box.isEmpty() || count <= 0)
         return;
-    const double* values = thermo.GetResultArray();
+    const PixelValue* values = thermo.GetResultArray();
     const std::size_t stride = std::size_t(thermo.GetWidth());
     const auto valueAt = [&](int x, int y) {
-        return values ? values[std::size_t(y) * stride + std::size_t(x)] : thermo.D(x, y);
+        return values ? FromPixel(values[std::size_t(y) * stride + std::size_t(x)]) : thermo.D(x, y);
     };
     // Each point's minimum, maximum and sum (in `third` until the end) over its pixels in their
     // order across; the pixels are visited in the array's own order, row by row.

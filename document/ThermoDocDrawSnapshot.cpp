@@ -184,12 +184,11 @@ ThermoDocDrawSnapshot ThermoDocDrawSnapshot::FromPicture(ThermoPicture& picture,
     if (snapshot.m_fused && snapshot.m_layer.alarmRangeType != NorvalyAlarmNone) {
         const std::size_t count = std::size_t(thermo->PixelCount());
         auto values = std::make_shared<std::vector<double>>();
-        if (const double* result = thermo->GetResultArray())
-            values->assign(result, result + count);
-        else {
-            values->resize(count);
+        values->resize(count);
+        if (const PixelValue* result = thermo->GetResultArray())
+            PixelsToDoubles(result, count, values->data());
+        else
             thermo->Calculate(values->data(), thermo->GetImageRect());
-        }
         snapshot.m_values = std::move(values);
     }
 

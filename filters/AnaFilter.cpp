@@ -58,7 +58,7 @@ void AnaFilter::Load(IIStream& in)
     EndLoad();
 }
 
-void AnaFilter::Apply(AnaFilterObject* object, double* working, double* result, int width, int height,
+void AnaFilter::Apply(AnaFilterObject* object, PixelValue* working, PixelValue* result, int width, int height,
                       FilterApplyContext& context)
 {
     if (!object) {

@@ -4,14 +4,15 @@
 // filter class (id, list priority, persistent key, creation); each class has one static
 // descriptor, registered under its key (FilterClassRegistry.h).
 //
-// Arrays of a run: `working` and `result` each hold W x H doubles, row-major, stride W. A filter
-// reads the working array and writes its output both into the working array (for the filters
-// after it) and into the result array (what the image or the object finally takes).
-// Threads: filters run on the user-interface thread and on the live worker thread, never one
-// filter list on two threads at once; the event source is thread-safe (its own mutex).
+// Arrays of a run: `working` and `result` each hold W x H pixel values (PixelValue.h), row-major, stride W. A
+// filter reads the working array and writes its output both into the working array (for the filters after it)
+// and into the result array (what the image or the object finally takes). Threads: filters run on the
+// user-interface thread and on the live worker thread, never one filter list on two threads at once; the
+// event source is thread-safe (its own mutex).
 #include "platform/dravune/EventSource.h"
 #include "platform/dravune/RefCount.h"
 #include "platform/framework/CString.h"
+#include "platform/norvaly/PixelValue.h"
 
 #include "filters/AnaFilterEventSink.h"
 
@@ -127,7 +128,7 @@ public:
 
     // One run step: without an object ApplyToImage; with one the operation of its family
     // (spot, area, line); an object of any other family is left alone.
-    void Apply(AnaFilterObject* object, double* working, double* result, int width, int height,
+    void Apply(AnaFilterObject* object, PixelValue* working, PixelValue* result, int width, int height,
                FilterApplyContext& context);
 
     void AddSink(AnaFilterEventSink& sink) const { m_events.AddSink(sink); }
@@ -147,14 +148,14 @@ protected:
     // Reads one known key's value; false for a key the filter does not know.
     virtual bool LoadParameter(IIStream& in, const CString& key) { return false; }
 
-    virtual void ApplyToImage(double* working, double* result, int width, int height,
+    virtual void ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                               FilterApplyContext& context) = 0;
-    virtual void ApplyToSpot(AnaFilterObject& object, double* working, double* result, int width, int height,
-                             FilterApplyContext& context) = 0;
-    virtual void ApplyToArea(AnaFilterObject& object, double* working, double* result, int width, int height,
-                             FilterApplyContext& context) = 0;
-    virtual void ApplyToLine(AnaFilterObject& object, double* working, double* result, int width, int height,
-                             FilterApplyContext& context) = 0;
+    virtual void ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width,
+                             int height, FilterApplyContext& context) = 0;
+    virtual void ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width,
+                             int height, FilterApplyContext& context) = 0;
+    virtual void ApplyToLine(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width,
+                             int height, FilterApplyContext& context) = 0;
 
 private:
     EventSourceT<AnaFilterEventSink> m_events{true};

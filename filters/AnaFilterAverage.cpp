@@ -48,53 +48,54 @@ CRefcountPtr<AnaFilter> CreateAverageConst(const AnaFilter::ClassInfo& info, QWi
 const FilterFactoryRegistrar kAverageFactory(FilterClassAverage, {CreateAverage, nullptr});
 const FilterFactoryRegistrar kAverageConstFactory(FilterClassAverageConst, {CreateAverageConst, nullptr});
 
-// out[i] = in[i] + ... + in[i + 2h] for the interior of a line (h = 1 or 2).
-CALVETRO_VECTOR_BODY void SumShifted3Body(const double* __restrict in, double* __restrict out, int count)
+// out[i] = in[i] + ... + in[i + 2h] for the interior of a line (h = 1 or 2), summed in double.
+CALVETRO_VECTOR_BODY void SumShifted3Body(const PixelValue* __restrict in, double* __restrict out, int count)
 {
     for (int i = 0; i < count; ++i)
-        out[i] = in[i] + in[i + 1] + in[i + 2];
+        out[i] = double(in[i]) + double(in[i + 1]) + double(in[i + 2]);
 }
-CALVETRO_VECTOR_CLONES(void, SumShifted3, (const double* __restrict in, double* __restrict out, int count),
-                       (in, out, count))
+CALVETRO_VECTOR_CLONES(void, SumShifted3,
+                       (const PixelValue* __restrict in, double* __restrict out, int count), (in, out, count))
 
-CALVETRO_VECTOR_BODY void SumShifted5Body(const double* __restrict in, double* __restrict out, int count)
+CALVETRO_VECTOR_BODY void SumShifted5Body(const PixelValue* __restrict in, double* __restrict out, int count)
 {
     for (int i = 0; i < count; ++i)
-        out[i] = in[i] + in[i + 1] + in[i + 2] + in[i + 3] + in[i + 4];
+        out[i] =
+            double(in[i]) + double(in[i + 1]) + double(in[i + 2]) + double(in[i + 3]) + double(in[i + 4]);
 }
-CALVETRO_VECTOR_CLONES(void, SumShifted5, (const double* __restrict in, double* __restrict out, int count),
-                       (in, out, count))
+CALVETRO_VECTOR_CLONES(void, SumShifted5,
+                       (const PixelValue* __restrict in, double* __restrict out, int count), (in, out, count))
 
-// out[i] = factor * (rows[0][i] + ... + rows[2h][i]).
+// out[i] = factor * (rows[0][i] + ... + rows[2h][i]), rounded to a pixel value once.
 CALVETRO_VECTOR_BODY void MeanOfRows3Body(const double* __restrict a, const double* __restrict b,
-                                          const double* __restrict c, double factor, double* __restrict out,
-                                          int count)
+                                          const double* __restrict c, double factor,
+                                          PixelValue* __restrict out, int count)
 {
     for (int i = 0; i < count; ++i)
-        out[i] = factor * (a[i] + b[i] + c[i]);
+        out[i] = static_cast<PixelValue>(factor * (a[i] + b[i] + c[i]));
 }
 CALVETRO_VECTOR_CLONES(void, MeanOfRows3,
                        (const double* __restrict a, const double* __restrict b, const double* __restrict c,
-                        double factor, double* __restrict out, int count),
+                        double factor, PixelValue* __restrict out, int count),
                        (a, b, c, factor, out, count))
 
 CALVETRO_VECTOR_BODY void MeanOfRows5Body(const double* __restrict a, const double* __restrict b,
                                           const double* __restrict c, const double* __restrict d,
-                                          const double* __restrict e, double factor, double* __restrict out,
-                                          int count)
+                                          const double* __restrict e, double factor,
+                                          PixelValue* __restrict out, int count)
 {
     for (int i = 0; i < count; ++i)
-        out[i] = factor * (a[i] + b[i] + c[i] + d[i] + e[i]);
+        out[i] = static_cast<PixelValue>(factor * (a[i] + b[i] + c[i] + d[i] + e[i]));
 }
 CALVETRO_VECTOR_CLONES(void, MeanOfRows5,
                        (const double* __restrict a, const double* __restrict b, const double* __restrict c,
                         const double* __restrict d, const double* __restrict e, double factor,
-                        double* __restrict out, int count),
+                        PixelValue* __restrict out, int count),
                        (a, b, c, d, e, factor, out, count))
 
 // Window sums of one row for the columns [from, to) of a row of `length` values (see AverageRect
 // for the edge rules); out[i] belongs to column from + i.
-void RowWindowSums(const double* row, int length, int h, int from, int to, double* out)
+void RowWindowSums(const PixelValue* row, int length, int h, int from, int to, double* out)
 {
     const int rate = 2 * h + 1;
     double before = 0.0;
@@ -133,8 +134,8 @@ void RowWindowSums(const double* row, int length, int h, int from, int to, doubl
 }
 
 // The separable path of AverageRect over the clipped rectangle [left, right) x [top, bottom).
-void AverageSeparable(int rate, int left, int top, int right, int bottom, const double* source,
-                      double* destination, int width, int height)
+void AverageSeparable(int rate, int left, int top, int right, int bottom, const PixelValue* source,
+                      PixelValue* destination, int width, int height)
 {
     const int h = rate / 2;
     const int span = right - left;
@@ -173,7 +174,7 @@ void AverageSeparable(int rate, int left, int top, int right, int bottom, const 
                 const int needed = std::min(height - 1, p + h);
                 for (; next <= needed; ++next)
                     rowSums(next, slot(next));
-                double* out = destination + std::size_t(p) * std::size_t(width) + std::size_t(left);
+                PixelValue* out = destination + std::size_t(p) * std::size_t(width) + std::size_t(left);
                 if (p - h >= 0 && p <= height - 1 - h) {
                     if (h == 1)
                         MeanOfRows3(slot(p - 1), slot(p), slot(p + 1), factor, out, span);
@@ -186,14 +187,15 @@ void AverageSeparable(int rate, int left, int top, int right, int bottom, const 
                         double sum = 0.0;
                         for (int q = low; q < height; ++q)
                             sum += slot(q)[i];
-                        out[i] = factor * (double(rate) * (sum / double(height - low)));
+                        out[i] =
+                            static_cast<PixelValue>(factor * (double(rate) * (sum / double(height - low))));
                     }
                 } else {
                     for (int i = 0; i < span; ++i) {
                         double sum = 0.0;
                         for (int q = p - h; q <= p + h; ++q)
                             sum += q < 0 ? above[std::size_t(i)] : slot(q)[i];
-                        out[i] = factor * sum;
+                        out[i] = static_cast<PixelValue>(factor * sum);
                     }
                 }
             }
@@ -212,7 +214,7 @@ int NormalizeAverageRate(int rate)
     return rate % 2 == 0 ? rate + 1 : rate;
 }
 
-double AverageAtPixel(int rate, int x, int y, const double* source, int width, int height)
+double AverageAtPixel(int rate, int x, int y, const PixelValue* source, int width, int height)
 {
     if (x < 0 || y < 0 || x >= width || y >= height)
         return 0.0; // callers pass frame pixels only
@@ -223,14 +225,14 @@ double AverageAtPixel(int rate, int x, int y, const double* source, int width, i
     const int bottom = std::min(height - 1, y + h);
     double sum = 0.0;
     for (int row = top; row <= bottom; ++row) {
-        const double* line = source + std::size_t(row) * std::size_t(width);
+        const PixelValue* line = source + std::size_t(row) * std::size_t(width);
         for (int column = left; column <= right; ++column)
             sum += line[column];
     }
     return sum / double((right - left + 1) * (bottom - top + 1));
 }
 
-void AverageRect(int rate, const QRect& rect, const double* source, double* destination, int width,
+void AverageRect(int rate, const QRect& rect, const PixelValue* source, PixelValue* destination, int width,
                  int height)
 {
     rate = NormalizeAverageRate(rate);
@@ -246,9 +248,9 @@ void AverageRect(int rate, const QRect& rect, const double* source, double* dest
         return;
     }
     ParallelForRows(top, bottom, [&](int y) {
-        double* out = destination + std::size_t(y) * std::size_t(width);
+        PixelValue* out = destination + std::size_t(y) * std::size_t(width);
         for (int x = left; x < right; ++x)
-            out[x] = AverageAtPixel(rate, x, y, source, width, height);
+            out[x] = static_cast<PixelValue>(AverageAtPixel(rate, x, y, source, width, height));
     });
 }
 
@@ -309,7 +311,7 @@ bool AnaFilterAverage::LoadParameter(IIStream& in, const CString& key)
     return true;
 }
 
-void AnaFilterAverage::ApplyToImage(double* working, double* result, int width, int height,
+void AnaFilterAverage::ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                                     FilterApplyContext&)
 {
     const int rate = m_rate;
@@ -319,21 +321,21 @@ void AnaFilterAverage::ApplyToImage(double* working, double* result, int width, 
     CopyResultToWorking(result, working, width, height);
 }
 
-void AnaFilterAverage::ApplyToSpot(AnaFilterObject& object, double* working, double* result, int width,
-                                   int height, FilterApplyContext& context)
+void AnaFilterAverage::ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result,
+                                   int width, int height, FilterApplyContext& context)
 {
     const int rate = m_rate;
     RunSpotNeighbourhood(object, working, result, width, height, context,
                          [&](int x, int y) { return AverageAtPixel(rate, x, y, working, width, height); });
 }
 
-void AnaFilterAverage::ApplyToArea(AnaFilterObject& object, double* working, double* result, int width,
-                                   int height, FilterApplyContext& context)
+void AnaFilterAverage::ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result,
+                                   int width, int height, FilterApplyContext& context)
 {
     const int rate = m_rate;
     const QRect rect = ClippedObjectRect(object, context.GetBorder(), width, height);
     if (rate > 1 && !rect.isEmpty()) {
-        double* buffer = context.GetWorkBuffer(std::size_t(width) * std::size_t(height));
+        PixelValue* buffer = context.GetWorkBuffer(std::size_t(width) * std::size_t(height));
         AverageRect(rate, rect, working, buffer, width, height);
         ParallelForRows(rect.top(), rect.bottom() + 1, [&](int y) {
             const std::size_t offset = std::size_t(y) * std::size_t(width) + std::size_t(rect.left());
@@ -343,8 +345,8 @@ void AnaFilterAverage::ApplyToArea(AnaFilterObject& object, double* working, dou
     object.CopyPixels(working, result, width, height);
 }
 
-void AnaFilterAverage::ApplyToLine(AnaFilterObject& object, double* working, double* result, int width,
-                                   int height, FilterApplyContext& context)
+void AnaFilterAverage::ApplyToLine(AnaFilterObject& object, PixelValue* working, PixelValue* result,
+                                   int width, int height, FilterApplyContext& context)
 {
     const int rate = m_rate;
     RunLineNeighbourhood(object, working, result, width, height, context,

@@ -21,7 +21,7 @@ int NormalizeAverageRate(int rate);
 
 // The mean of the source values of the rate x rate window around (x, y) that lie inside the frame;
 // the pixel's own value when none does.
-double AverageAtPixel(int rate, int x, int y, const double* source, int width, int height);
+double AverageAtPixel(int rate, int x, int y, const PixelValue* source, int width, int height);
 
 // Writes the window means of `source` over `rect` (clipped to the frame) into `destination`
 // (both W x H, row-major, distinct arrays). Rate 1 writes nothing. A rectangle whose sides sum to
@@ -32,7 +32,7 @@ double AverageAtPixel(int rate, int x, int y, const double* source, int width, i
 // - near the end (p > length - 1 - h) the sum is rate x the mean of the window's values inside
 //   the line.
 // Smaller rectangles take AverageAtPixel for every pixel. Rows run in parallel.
-void AverageRect(int rate, const QRect& rect, const double* source, double* destination, int width,
+void AverageRect(int rate, const QRect& rect, const PixelValue* source, PixelValue* destination, int width,
                  int height);
 
 class AnaFilterAverage : public AnaFilter
@@ -59,13 +59,13 @@ protected:
     void SaveParameters(IOStream& out) const override;
     bool LoadParameter(IIStream& in, const CString& key) override;
 
-    void ApplyToImage(double* working, double* result, int width, int height,
+    void ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                       FilterApplyContext& context) override;
-    void ApplyToSpot(AnaFilterObject& object, double* working, double* result, int width, int height,
+    void ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
-    void ApplyToArea(AnaFilterObject& object, double* working, double* result, int width, int height,
+    void ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
-    void ApplyToLine(AnaFilterObject& object, double* working, double* result, int width, int height,
+    void ApplyToLine(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
 
 private:

@@ -82,26 +82,27 @@ std::vector<RowSpan> KernelSpans(const convolution_kernel& kernel, bool finite)
 // rows it reads hold finite values only; the copy of each row into the block's padded scratch says
 // so, without a scan of its own. Output rows go to `result` and, as soon as no block still reads
 // them, into `working`.
-void ConvolveFrame(const convolution_kernel& kernel, double* working, double* result, int width, int height)
+void ConvolveFrame(const convolution_kernel& kernel, PixelValue* working, PixelValue* result, int width,
+                   int height)
 {
     const std::vector<RowSpan> cutSpans = KernelSpans(kernel, true);
     const std::vector<RowSpan> fullSpans = KernelSpans(kernel, false);
     const int padded = width + 2 * 2;
-    const double* source = working;
+    const PixelValue* source = working;
     const FrameRowBlocks blocks(result, working, width, height, 2, 2);
     blocks.Run([&](int block) {
         const int first = blocks.First(block);
         const int last = blocks.Last(block);
         // Source rows widened by two repeated edge values on each side; row q sits in slot q % 5.
-        thread_local std::vector<double> scratch;
+        thread_local std::vector<PixelValue> scratch;
         scratch.resize(std::size_t(kSize) * std::size_t(padded));
         int held[kSize] = {-1, -1, -1, -1, -1};
         bool finite[kSize] = {};
         const auto paddedRow = [&](int q) {
             const int slot = q % kSize;
-            double* row = scratch.data() + std::size_t(slot) * std::size_t(padded);
+            PixelValue* row = scratch.data() + std::size_t(slot) * std::size_t(padded);
             if (held[slot] != q) {
-                const double* line = source + std::size_t(q) * std::size_t(width);
+                const PixelValue* line = source + std::size_t(q) * std::size_t(width);
                 row[0] = row[1] = line[0];
                 finite[slot] = CopyCheckingFinite(line, row + 2, std::size_t(width));
                 row[width + 2] = row[width + 3] = line[width - 1];
@@ -109,10 +110,10 @@ void ConvolveFrame(const convolution_kernel& kernel, double* working, double* re
             }
             return row;
         };
-        const double* taps[kSize * kSize];
+        const PixelValue* taps[kSize * kSize];
         double weights[kSize * kSize];
         for (int y = first; y < last; ++y) {
-            const double* rows[kSize];
+            const PixelValue* rows[kSize];
             bool allFinite = true;
             for (int r = 0; r < kSize; ++r) {
                 const int q = Clamp(y - 2 + r, height - 1);
@@ -134,12 +135,12 @@ void ConvolveFrame(const convolution_kernel& kernel, double* working, double* re
 
 } // namespace
 
-double ConvolvePixel(const convolution_kernel& kernel, const double* source, int width, int height, int x,
+double ConvolvePixel(const convolution_kernel& kernel, const PixelValue* source, int width, int height, int x,
                      int y)
 {
     double sum = 0.0;
     for (int r = 0; r < kSize; ++r) {
-        const double* row = source + std::size_t(Clamp(y - 2 + r, height - 1)) * std::size_t(width);
+        const PixelValue* row = source + std::size_t(Clamp(y - 2 + r, height - 1)) * std::size_t(width);
         for (int c = 0; c < kSize; ++c)
             sum += double(kernel.weights[r][c]) * row[Clamp(x - 2 + c, width - 1)];
     }
@@ -221,7 +222,7 @@ bool AnaFilterConvolution::LoadParameter(IIStream& in, const CString& key)
     return true;
 }
 
-void AnaFilterConvolution::ApplyToImage(double* working, double* result, int width, int height,
+void AnaFilterConvolution::ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                                         FilterApplyContext&)
 {
     if (width <= 0 || height <= 0)
@@ -229,27 +230,27 @@ void AnaFilterConvolution::ApplyToImage(double* working, double* result, int wid
     ConvolveFrame(AppliedKernel(), working, result, width, height);
 }
 
-void AnaFilterConvolution::ApplyToSpot(AnaFilterObject& object, double* working, double* result, int width,
-                                       int height, FilterApplyContext& context)
+void AnaFilterConvolution::ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result,
+                                       int width, int height, FilterApplyContext& context)
 {
     const convolution_kernel kernel = AppliedKernel();
     RunSpotNeighbourhood(object, working, result, width, height, context,
                          [&](int x, int y) { return ConvolvePixel(kernel, working, width, height, x, y); });
 }
 
-void AnaFilterConvolution::ApplyToArea(AnaFilterObject& object, double* working, double* result, int width,
-                                       int height, FilterApplyContext& context)
+void AnaFilterConvolution::ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result,
+                                       int width, int height, FilterApplyContext& context)
 {
     const convolution_kernel kernel = AppliedKernel();
-    RunAreaRows(object, working, result, width, height, context,
-                [&](int y, int left, int right, double* out) {
-                    for (int x = left; x < right; ++x)
-                        out[x - left] = ConvolvePixel(kernel, working, width, height, x, y);
-                });
+    RunAreaRows(
+        object, working, result, width, height, context, [&](int y, int left, int right, PixelValue* out) {
+            for (int x = left; x < right; ++x)
+                out[x - left] = static_cast<PixelValue>(ConvolvePixel(kernel, working, width, height, x, y));
+        });
 }
 
-void AnaFilterConvolution::ApplyToLine(AnaFilterObject& object, double* working, double* result, int width,
-                                       int height, FilterApplyContext& context)
+void AnaFilterConvolution::ApplyToLine(AnaFilterObject& object, PixelValue* working, PixelValue* result,
+                                       int width, int height, FilterApplyContext& context)
 {
     const convolution_kernel kernel = AppliedKernel();
     RunLineNeighbourhood(object, working, result, width, height, context,

@@ -3,8 +3,8 @@
 // of its 5 x 5 neighbourhood divided by the kernel's divisor. The kernel is laid on the image
 // without mirroring (weight [0][0] meets the pixel two columns left and two rows up); at the
 // frame's edges the nearest edge pixel is repeated. Sums run over the rows, then the columns of the
-// kernel, from 0.0, in doubles; no value is treated specially. Kernels that do not keep the level
-// (edge detectors) make the output non-radiometric.
+// kernel, from 0.0, in doubles, rounded once to a pixel value; no value is treated specially. Kernels that do
+// not keep the level (edge detectors) make the output non-radiometric.
 //
 // A filter made without the dialog holds the identity kernel until a "kernel" is loaded. A kernel
 // whose divisor is 0 (or not a finite number), which only a stored filter can bring, is applied as
@@ -63,13 +63,13 @@ protected:
     void SaveParameters(IOStream& out) const override;
     bool LoadParameter(IIStream& in, const CString& key) override;
 
-    void ApplyToImage(double* working, double* result, int width, int height,
+    void ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                       FilterApplyContext& context) override;
-    void ApplyToSpot(AnaFilterObject& object, double* working, double* result, int width, int height,
+    void ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
-    void ApplyToArea(AnaFilterObject& object, double* working, double* result, int width, int height,
+    void ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
-    void ApplyToLine(AnaFilterObject& object, double* working, double* result, int width, int height,
+    void ApplyToLine(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
 
 private:
@@ -81,7 +81,7 @@ private:
 };
 
 // The value of the pixel (x, y) under the kernel, summed in kernel order with clamped edges.
-double ConvolvePixel(const convolution_kernel& kernel, const double* source, int width, int height, int x,
+double ConvolvePixel(const convolution_kernel& kernel, const PixelValue* source, int width, int height, int x,
                      int y);
 
 } // namespace tessaro

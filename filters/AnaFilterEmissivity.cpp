@@ -87,7 +87,7 @@ CString Emissivity2S(double emissivity)
 // keeps the ranges.
 struct AnaFilterEmissivity::Walk
 {
-    Walk(IDynamicEA& source, CThermo& image, double* working, double* result, int width)
+    Walk(IDynamicEA& source, CThermo& image, PixelValue* working, PixelValue* result, int width)
         : source(source), image(image), working(working), result(result), width(width),
           info(image.GetPixelsInfo()), model(image.Model()), temperatures(image.IsTemperatureSelected()),
           emissivity(image.GetEmissivity()), ambient(image.GetAmbient()), reflectedAmbient(ambient),
@@ -110,7 +110,7 @@ struct AnaFilterEmissivity::Walk
             ambientMin = std::min(ambientMin, ambient);
             ambientMax = std::max(ambientMax, ambient);
         }
-        const double value = Compute(x, y);
+        const PixelValue value = ToPixel(Compute(x, y));
         const std::size_t index = std::size_t(x) + std::size_t(y) * std::size_t(width);
         working[index] = value;
         if (own) {
@@ -138,8 +138,8 @@ struct AnaFilterEmissivity::Walk
 
     IDynamicEA& source;
     CThermo& image;
-    double* working;
-    double* result;
+    PixelValue* working;
+    PixelValue* result;
     int width;
     std::uint32_t* info;
     RadiometricModel model;
@@ -296,7 +296,7 @@ IDynamicEA* AnaFilterEmissivity::UsableSource(const CThermo& image)
     return nullptr;
 }
 
-void AnaFilterEmissivity::ApplyToImage(double* working, double* result, int width, int height,
+void AnaFilterEmissivity::ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                                        FilterApplyContext& context)
 {
     CThermo& image = context.GetImage();
@@ -315,7 +315,7 @@ void AnaFilterEmissivity::ApplyToImage(double* working, double* result, int widt
         std::fill_n(info, count, ThermoPixelInfo::Set(image.GetEmissivity(), image.GetAmbient()));
 }
 
-void AnaFilterEmissivity::WalkImage(IDynamicEA& source, double* working, double* result, int width,
+void AnaFilterEmissivity::WalkImage(IDynamicEA& source, PixelValue* working, PixelValue* result, int width,
                                     int height, CThermo& image)
 {
     Walk walk(source, image, working, result, width);
@@ -331,7 +331,7 @@ void AnaFilterEmissivity::WalkImage(IDynamicEA& source, double* working, double*
 
 void AnaFilterEmissivity::WalkPixels(IDynamicEA& source, const std::vector<QPoint>& own,
                                      const std::vector<FilterRowSpan>* spans, const QRect& ownRect,
-                                     double* working, double* result, int width, int height,
+                                     PixelValue* working, PixelValue* result, int width, int height,
                                      FilterApplyContext& context)
 {
     CThermo& image = context.GetImage();
@@ -384,8 +384,8 @@ void AnaFilterEmissivity::WalkPixels(IDynamicEA& source, const std::vector<QPoin
     m_ambientMax = walk.first ? image.GetAmbient() : walk.ambientMax;
 }
 
-void AnaFilterEmissivity::ApplyToSpot(AnaFilterObject& object, double* working, double* result, int width,
-                                      int height, FilterApplyContext& context)
+void AnaFilterEmissivity::ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result,
+                                      int width, int height, FilterApplyContext& context)
 {
     CThermo& image = context.GetImage();
     const CorrectParameterScope scope(image, m_parameters, CorrectParameterScope::Arrays::Keep);
@@ -405,8 +405,8 @@ void AnaFilterEmissivity::ApplyToSpot(AnaFilterObject& object, double* working, 
             ThermoPixelInfo::Set(image.GetEmissivity(), image.GetAmbient());
 }
 
-void AnaFilterEmissivity::ApplyToArea(AnaFilterObject& object, double* working, double* result, int width,
-                                      int height, FilterApplyContext& context)
+void AnaFilterEmissivity::ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result,
+                                      int width, int height, FilterApplyContext& context)
 {
     CThermo& image = context.GetImage();
     const CorrectParameterScope scope(image, m_parameters, CorrectParameterScope::Arrays::Keep);
@@ -436,8 +436,8 @@ void AnaFilterEmissivity::ApplyToArea(AnaFilterObject& object, double* working, 
     }
 }
 
-void AnaFilterEmissivity::ApplyToLine(AnaFilterObject& object, double* working, double* result, int width,
-                                      int height, FilterApplyContext& context)
+void AnaFilterEmissivity::ApplyToLine(AnaFilterObject& object, PixelValue* working, PixelValue* result,
+                                      int width, int height, FilterApplyContext& context)
 {
     CThermo& image = context.GetImage();
     const CorrectParameterScope scope(image, m_parameters, CorrectParameterScope::Arrays::Keep);

@@ -70,13 +70,13 @@ protected:
     void SaveParameters(IOStream& out) const override;
     bool LoadParameter(IIStream& in, const CString& key) override;
 
-    void ApplyToImage(double* working, double* result, int width, int height,
+    void ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                       FilterApplyContext& context) override;
-    void ApplyToSpot(AnaFilterObject& object, double* working, double* result, int width, int height,
+    void ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
-    void ApplyToArea(AnaFilterObject& object, double* working, double* result, int width, int height,
+    void ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
-    void ApplyToLine(AnaFilterObject& object, double* working, double* result, int width, int height,
+    void ApplyToLine(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
 
 private:
@@ -84,11 +84,11 @@ private:
 
     // The source to use on the image, or null (none, or one that does not fit: logged once).
     IDynamicEA* UsableSource(const CThermo& image);
-    void WalkImage(IDynamicEA& source, double* working, double* result, int width, int height,
+    void WalkImage(IDynamicEA& source, PixelValue* working, PixelValue* result, int width, int height,
                    CThermo& image);
     void WalkPixels(IDynamicEA& source, const std::vector<QPoint>& own,
-                    const std::vector<FilterRowSpan>* spans, const QRect& ownRect, double* working,
-                    double* result, int width, int height, FilterApplyContext& context);
+                    const std::vector<FilterRowSpan>* spans, const QRect& ownRect, PixelValue* working,
+                    PixelValue* result, int width, int height, FilterApplyContext& context);
 
     CCorrectParameterSet m_parameters;
     IDynamicEAPtr m_dynamic;

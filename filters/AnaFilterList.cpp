@@ -292,7 +292,7 @@ void AnaFilterList::NotifyListChanged()
     m_events.NotifySinks(&AnaFilterEventSink::OnFilterListChanged, *this);
 }
 
-bool AnaFilterList::ApplyAll(AnaFilterObject* object, double* working, CThermo& image,
+bool AnaFilterList::ApplyAll(AnaFilterObject* object, PixelValue* working, CThermo& image,
                              FilterApplyContext& context)
 {
     bool ran = false;
@@ -306,7 +306,7 @@ bool AnaFilterList::ApplyAll(AnaFilterObject* object, double* working, CThermo& 
     return ran;
 }
 
-bool AnaFilterList::ApplyAllButEmissivity(AnaFilterObject* object, double* working, CThermo& image,
+bool AnaFilterList::ApplyAllButEmissivity(AnaFilterObject* object, PixelValue* working, CThermo& image,
                                           FilterApplyContext& context)
 {
     bool ran = false;
@@ -320,7 +320,7 @@ bool AnaFilterList::ApplyAllButEmissivity(AnaFilterObject* object, double* worki
     return ran;
 }
 
-bool AnaFilterList::ApplyOne(AnaFilter* filter, AnaFilterObject* object, double* working, CThermo& image,
+bool AnaFilterList::ApplyOne(AnaFilter* filter, AnaFilterObject* object, PixelValue* working, CThermo& image,
                              FilterApplyContext& context)
 {
     if (!filter)
@@ -376,7 +376,7 @@ void EvaluateObjectThroughFilters(AnaFilterList& objectList, AnaFilterObject& ob
     const int height = image.GetHeight();
     FilterWorkspace& workspace = objectList.GetWorkspace();
     workspace.objectPixelBuffer.resize(std::size_t(image.PixelCount()), 0.0);
-    double* buffer = workspace.objectPixelBuffer.data();
+    PixelValue* buffer = workspace.objectPixelBuffer.data();
 
     objectList.ResetMetadata();
     FilterApplyContext context(objectList, &imageList, image,
@@ -393,10 +393,10 @@ void EvaluateObjectThroughFilters(AnaFilterList& objectList, AnaFilterObject& ob
         QRect area = object.GetRect().adjusted(-context.GetBorder(), -context.GetBorder(),
                                                context.GetBorder(), context.GetBorder());
         if (image.Bound(area)) {
-            const double* source = image.GetWorkingArray();
+            const PixelValue* source = image.GetWorkingArray();
             for (int y = area.top(); y <= area.bottom(); ++y) {
                 const std::size_t offset = std::size_t(y) * std::size_t(width) + std::size_t(area.left());
-                std::memcpy(buffer + offset, source + offset, std::size_t(area.width()) * sizeof(double));
+                std::memcpy(buffer + offset, source + offset, std::size_t(area.width()) * sizeof(PixelValue));
             }
         }
     } else {
@@ -451,7 +451,7 @@ bool EvaluateObjectThroughFiltersInPlace(AnaFilterList& objectList, AnaFilterObj
     const bool takeParent = !ownOnly && objectList.GetUseParent();
     AnaFilter* emissivity = objectList.GetEmissivityFilter();
     const bool valueDependent = object.TestAttribute(AnaFilterObject::AttributeValueDependentMask);
-    double* working = image.GetWorkingArray();
+    PixelValue* working = image.GetWorkingArray();
 
     object.UpdateGeometry(image.GetImageRect());
     objectList.ResetMetadata();

@@ -113,10 +113,10 @@ public:
     void OnFilterChanged(AnaFilter& filter) override;
 
     // Run steps over this list; each answers whether at least one filter ran.
-    bool ApplyAll(AnaFilterObject* object, double* working, CThermo& image, FilterApplyContext& context);
-    bool ApplyAllButEmissivity(AnaFilterObject* object, double* working, CThermo& image,
+    bool ApplyAll(AnaFilterObject* object, PixelValue* working, CThermo& image, FilterApplyContext& context);
+    bool ApplyAllButEmissivity(AnaFilterObject* object, PixelValue* working, CThermo& image,
                                FilterApplyContext& context);
-    static bool ApplyOne(AnaFilter* filter, AnaFilterObject* object, double* working, CThermo& image,
+    static bool ApplyOne(AnaFilter* filter, AnaFilterObject* object, PixelValue* working, CThermo& image,
                          FilterApplyContext& context);
 
 private:

@@ -40,36 +40,38 @@ const FilterFactoryRegistrar kMedianFactory(FilterClassMedian, {CreateMedian, nu
 
 // Minimum and maximum as the comparisons `b < a ? b : a` and `a < b ? b : a`, which the vector
 // units compute per lane.
-inline double Lower(double a, double b)
+inline PixelValue Lower(PixelValue a, PixelValue b)
 {
     return b < a ? b : a;
 }
-inline double Upper(double a, double b)
+inline PixelValue Upper(PixelValue a, PixelValue b)
 {
     return a < b ? b : a;
 }
-inline double Median3(double a, double b, double c)
+inline PixelValue Median3(PixelValue a, PixelValue b, PixelValue c)
 {
     return Upper(Lower(a, b), Lower(Upper(a, b), c));
 }
 // The median of five: the two middle values of a, b, c, d are the larger pair minimum and the
 // smaller pair maximum; the median is the median of those and e.
-inline double Median5(double a, double b, double c, double d, double e)
+inline PixelValue Median5(PixelValue a, PixelValue b, PixelValue c, PixelValue d, PixelValue e)
 {
     return Median3(e, Upper(Lower(a, b), Lower(c, d)), Lower(Upper(a, b), Upper(c, d)));
 }
-inline double Select6(double s1, double s2, double s3, double s4, double s5, double s6)
+inline PixelValue Select6(PixelValue s1, PixelValue s2, PixelValue s3, PixelValue s4, PixelValue s5,
+                          PixelValue s6)
 {
     return Median3(Median3(s1, s2, s3), Median3(s3, s4, s5), Median3(s4, s5, s6));
 }
-inline double Select7(double s1, double s2, double s3, double s4, double s5, double s6, double s7)
+inline PixelValue Select7(PixelValue s1, PixelValue s2, PixelValue s3, PixelValue s4, PixelValue s5,
+                          PixelValue s6, PixelValue s7)
 {
     return Median3(Median3(s1, s2, s3), Median3(s3, s4, s5), Median3(s5, s6, s7));
 }
 // Four samples: one pass marks a minimum and a maximum; the first unmarked sample wins.
-double Select4(double s1, double s2, double s3, double s4)
+PixelValue Select4(PixelValue s1, PixelValue s2, PixelValue s3, PixelValue s4)
 {
-    const double s[4] = {s1, s2, s3, s4};
+    const PixelValue s[4] = {s1, s2, s3, s4};
     int low = s2 < s1 ? 1 : 0;
     int high = s1 < s2 ? 1 : 0;
     for (int i = 2; i < 4; ++i) {
@@ -85,61 +87,68 @@ double Select4(double s1, double s2, double s3, double s4)
 }
 
 // The rule of n samples applied lane by lane: out[i] = rule(rows[0][i], ..., rows[n - 1][i]).
-CALVETRO_VECTOR_BODY void Median3LanesBody(const double* __restrict a, const double* __restrict b,
-                                           const double* __restrict c, double* __restrict out, int count)
+CALVETRO_VECTOR_BODY void Median3LanesBody(const PixelValue* __restrict a, const PixelValue* __restrict b,
+                                           const PixelValue* __restrict c, PixelValue* __restrict out,
+                                           int count)
 {
     for (int i = 0; i < count; ++i)
         out[i] = Median3(a[i], b[i], c[i]);
 }
 CALVETRO_VECTOR_CLONES(void, Median3Lanes,
-                       (const double* __restrict a, const double* __restrict b, const double* __restrict c,
-                        double* __restrict out, int count),
+                       (const PixelValue* __restrict a, const PixelValue* __restrict b,
+                        const PixelValue* __restrict c, PixelValue* __restrict out, int count),
                        (a, b, c, out, count))
 
-CALVETRO_VECTOR_BODY void Median5LanesBody(const double* const* rows, double* __restrict out, int count)
+CALVETRO_VECTOR_BODY void Median5LanesBody(const PixelValue* const* rows, PixelValue* __restrict out,
+                                           int count)
 {
-    const double* __restrict a = rows[0];
-    const double* __restrict b = rows[1];
-    const double* __restrict c = rows[2];
-    const double* __restrict d = rows[3];
-    const double* __restrict e = rows[4];
+    const PixelValue* __restrict a = rows[0];
+    const PixelValue* __restrict b = rows[1];
+    const PixelValue* __restrict c = rows[2];
+    const PixelValue* __restrict d = rows[3];
+    const PixelValue* __restrict e = rows[4];
     for (int i = 0; i < count; ++i)
         out[i] = Median5(a[i], b[i], c[i], d[i], e[i]);
 }
-CALVETRO_VECTOR_CLONES(void, Median5Lanes, (const double* const* rows, double* __restrict out, int count),
+CALVETRO_VECTOR_CLONES(void, Median5Lanes,
+                       (const PixelValue* const* rows, PixelValue* __restrict out, int count),
                        (rows, out, count))
 
-CALVETRO_VECTOR_BODY void Select6LanesBody(const double* const* rows, double* __restrict out, int count)
+CALVETRO_VECTOR_BODY void Select6LanesBody(const PixelValue* const* rows, PixelValue* __restrict out,
+                                           int count)
 {
-    const double* __restrict a = rows[0];
-    const double* __restrict b = rows[1];
-    const double* __restrict c = rows[2];
-    const double* __restrict d = rows[3];
-    const double* __restrict e = rows[4];
-    const double* __restrict f = rows[5];
+    const PixelValue* __restrict a = rows[0];
+    const PixelValue* __restrict b = rows[1];
+    const PixelValue* __restrict c = rows[2];
+    const PixelValue* __restrict d = rows[3];
+    const PixelValue* __restrict e = rows[4];
+    const PixelValue* __restrict f = rows[5];
     for (int i = 0; i < count; ++i)
         out[i] = Select6(a[i], b[i], c[i], d[i], e[i], f[i]);
 }
-CALVETRO_VECTOR_CLONES(void, Select6Lanes, (const double* const* rows, double* __restrict out, int count),
+CALVETRO_VECTOR_CLONES(void, Select6Lanes,
+                       (const PixelValue* const* rows, PixelValue* __restrict out, int count),
                        (rows, out, count))
 
-CALVETRO_VECTOR_BODY void Select7LanesBody(const double* const* rows, double* __restrict out, int count)
+CALVETRO_VECTOR_BODY void Select7LanesBody(const PixelValue* const* rows, PixelValue* __restrict out,
+                                           int count)
 {
-    const double* __restrict a = rows[0];
-    const double* __restrict b = rows[1];
-    const double* __restrict c = rows[2];
-    const double* __restrict d = rows[3];
-    const double* __restrict e = rows[4];
-    const double* __restrict f = rows[5];
-    const double* __restrict g = rows[6];
+    const PixelValue* __restrict a = rows[0];
+    const PixelValue* __restrict b = rows[1];
+    const PixelValue* __restrict c = rows[2];
+    const PixelValue* __restrict d = rows[3];
+    const PixelValue* __restrict e = rows[4];
+    const PixelValue* __restrict f = rows[5];
+    const PixelValue* __restrict g = rows[6];
     for (int i = 0; i < count; ++i)
         out[i] = Select7(a[i], b[i], c[i], d[i], e[i], f[i], g[i]);
 }
-CALVETRO_VECTOR_CLONES(void, Select7Lanes, (const double* const* rows, double* __restrict out, int count),
+CALVETRO_VECTOR_CLONES(void, Select7Lanes,
+                       (const PixelValue* const* rows, PixelValue* __restrict out, int count),
                        (rows, out, count))
 
 // out[i] = the small selection rule over rows[0][i] .. rows[n - 1][i].
-void SelectLanes(const double* const* rows, int n, double* out, int count)
+void SelectLanes(const PixelValue* const* rows, int n, PixelValue* out, int count)
 {
     switch (n) {
     case 1:
@@ -167,7 +176,7 @@ void SelectLanes(const double* const* rows, int n, double* out, int count)
 
 } // namespace
 
-double SmallSelect(const double* s, int n)
+PixelValue SmallSelect(const PixelValue* s, int n)
 {
     switch (n) {
     case 1:
@@ -188,9 +197,9 @@ double SmallSelect(const double* s, int n)
     }
 }
 
-double ExactMedian(const double* source, int width, int height, int h, int x, int y)
+PixelValue ExactMedian(const PixelValue* source, int width, int height, int h, int x, int y)
 {
-    std::array<double, 49> samples;
+    std::array<PixelValue, 49> samples;
     int n = 0;
     const int top = std::max(0, y - h);
     const int bottom = std::min(height - 1, y + h);
@@ -205,8 +214,8 @@ double ExactMedian(const double* source, int width, int height, int h, int x, in
     return samples[std::size_t(n / 2)];
 }
 
-void FastMedianRow(const double* source, int width, int height, int h, int y, int left, int right,
-                   double* out, double* columns)
+void FastMedianRow(const PixelValue* source, int width, int height, int h, int y, int left, int right,
+                   PixelValue* out, PixelValue* columns)
 {
     if (right <= left)
         return;
@@ -215,7 +224,7 @@ void FastMedianRow(const double* source, int width, int height, int h, int y, in
     const int n = std::min(height - 1, y + h) - top + 1;
     const int first = std::max(0, left - h);
     const int last = std::min(width, right + h); // exclusive
-    const double* rows[7];
+    const PixelValue* rows[7];
     for (int i = 0; i < n; ++i)
         rows[i] = source + std::size_t(top + i) * std::size_t(width) + std::size_t(first);
     SelectLanes(rows, n, columns, last - first);
@@ -231,7 +240,7 @@ void FastMedianRow(const double* source, int width, int height, int h, int y, in
     for (int x = left; x < inside; ++x)
         out[x - left] = clipped(x);
     if (insideEnd > inside) {
-        const double* shifted[7];
+        const PixelValue* shifted[7];
         for (int i = 0; i < 2 * h + 1; ++i)
             shifted[i] = columns + (inside - h - first + i);
         SelectLanes(shifted, 2 * h + 1, out + (inside - left), insideEnd - inside);
@@ -283,14 +292,14 @@ bool AnaFilterMedian::LoadParameter(IIStream& in, const CString& key)
     return true;
 }
 
-void AnaFilterMedian::ApplyToImage(double* working, double* result, int width, int height,
+void AnaFilterMedian::ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                                    FilterApplyContext&)
 {
     if (width <= 0 || height <= 0)
         return;
     const int h = HalfWindow();
     ParallelForRows(0, height, [&](int y) {
-        thread_local std::vector<double> columns;
+        thread_local std::vector<PixelValue> columns;
         columns.resize(std::size_t(width) + 2 * std::size_t(h));
         FastMedianRow(working, width, height, h, y, 0, width, result + std::size_t(y) * std::size_t(width),
                       columns.data());
@@ -298,7 +307,7 @@ void AnaFilterMedian::ApplyToImage(double* working, double* result, int width, i
     CopyResultToWorking(result, working, width, height);
 }
 
-void AnaFilterMedian::ApplyToSpot(AnaFilterObject& object, double* working, double* result, int width,
+void AnaFilterMedian::ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width,
                                   int height, FilterApplyContext& context)
 {
     const int h = HalfWindow();
@@ -306,19 +315,19 @@ void AnaFilterMedian::ApplyToSpot(AnaFilterObject& object, double* working, doub
                          [&](int x, int y) { return ExactMedian(working, width, height, h, x, y); });
 }
 
-void AnaFilterMedian::ApplyToArea(AnaFilterObject& object, double* working, double* result, int width,
+void AnaFilterMedian::ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width,
                                   int height, FilterApplyContext& context)
 {
     const int h = HalfWindow();
     RunAreaRows(object, working, result, width, height, context,
-                [&](int y, int left, int right, double* out) {
-                    thread_local std::vector<double> columns;
+                [&](int y, int left, int right, PixelValue* out) {
+                    thread_local std::vector<PixelValue> columns;
                     columns.resize(std::size_t(right - left) + 2 * std::size_t(h));
                     FastMedianRow(working, width, height, h, y, left, right, out, columns.data());
                 });
 }
 
-void AnaFilterMedian::ApplyToLine(AnaFilterObject& object, double* working, double* result, int width,
+void AnaFilterMedian::ApplyToLine(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width,
                                   int height, FilterApplyContext& context)
 {
     const int h = HalfWindow();

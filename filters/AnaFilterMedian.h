@@ -16,14 +16,14 @@
 namespace tessaro {
 
 // The small selection rule over n (1 .. 7) samples in the given order.
-double SmallSelect(const double* samples, int n);
+PixelValue SmallSelect(const PixelValue* samples, int n);
 // The exact median of the clipped window of half size h around (x, y): the small selection rule
 // for up to 5 samples (taken row by row), else the sample of rank n / 2 in ascending order.
-double ExactMedian(const double* source, int width, int height, int h, int x, int y);
+PixelValue ExactMedian(const PixelValue* source, int width, int height, int h, int x, int y);
 // The fast median of the columns [left, right) of row y into out[0 .. right - left).
-// `columns` is scratch of at least right - left + 2h doubles.
-void FastMedianRow(const double* source, int width, int height, int h, int y, int left, int right,
-                   double* out, double* columns);
+// `columns` is scratch of at least right - left + 2h pixel values.
+void FastMedianRow(const PixelValue* source, int width, int height, int h, int y, int left, int right,
+                   PixelValue* out, PixelValue* columns);
 
 class AnaFilterMedian final : public AnaFilter
 {
@@ -50,13 +50,13 @@ protected:
     void SaveParameters(IOStream& out) const override;
     bool LoadParameter(IIStream& in, const CString& key) override;
 
-    void ApplyToImage(double* working, double* result, int width, int height,
+    void ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                       FilterApplyContext& context) override;
-    void ApplyToSpot(AnaFilterObject& object, double* working, double* result, int width, int height,
+    void ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
-    void ApplyToArea(AnaFilterObject& object, double* working, double* result, int width, int height,
+    void ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
-    void ApplyToLine(AnaFilterObject& object, double* working, double* result, int width, int height,
+    void ApplyToLine(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
 
 private:

@@ -55,8 +55,8 @@ double PixelStep(int action, double v, double& m)
 }
 
 // One application over `count` pixels: v the incoming values, m the memory, out what is passed on.
-CALVETRO_VECTOR_BODY void MemoryLoadBody(const double* __restrict v, double* __restrict m,
-                                         double* __restrict out, std::size_t count)
+CALVETRO_VECTOR_BODY void MemoryLoadBody(const PixelValue* __restrict v, double* __restrict m,
+                                         PixelValue* __restrict out, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
         m[i] = v[i];
@@ -64,12 +64,12 @@ CALVETRO_VECTOR_BODY void MemoryLoadBody(const double* __restrict v, double* __r
     }
 }
 CALVETRO_VECTOR_CLONES(void, MemoryLoad,
-                       (const double* __restrict v, double* __restrict m, double* __restrict out,
+                       (const PixelValue* __restrict v, double* __restrict m, PixelValue* __restrict out,
                         std::size_t count),
                        (v, m, out, count))
 
-CALVETRO_VECTOR_BODY void MemoryPlusBody(const double* __restrict v, double* __restrict m,
-                                         double* __restrict out, std::size_t count)
+CALVETRO_VECTOR_BODY void MemoryPlusBody(const PixelValue* __restrict v, double* __restrict m,
+                                         PixelValue* __restrict out, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
         m[i] = m[i] + v[i];
@@ -77,12 +77,12 @@ CALVETRO_VECTOR_BODY void MemoryPlusBody(const double* __restrict v, double* __r
     }
 }
 CALVETRO_VECTOR_CLONES(void, MemoryPlus,
-                       (const double* __restrict v, double* __restrict m, double* __restrict out,
+                       (const PixelValue* __restrict v, double* __restrict m, PixelValue* __restrict out,
                         std::size_t count),
                        (v, m, out, count))
 
-CALVETRO_VECTOR_BODY void MemoryMinusBody(const double* __restrict v, double* __restrict m,
-                                          double* __restrict out, std::size_t count)
+CALVETRO_VECTOR_BODY void MemoryMinusBody(const PixelValue* __restrict v, double* __restrict m,
+                                          PixelValue* __restrict out, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
         m[i] = m[i] - v[i];
@@ -90,12 +90,12 @@ CALVETRO_VECTOR_BODY void MemoryMinusBody(const double* __restrict v, double* __
     }
 }
 CALVETRO_VECTOR_CLONES(void, MemoryMinus,
-                       (const double* __restrict v, double* __restrict m, double* __restrict out,
+                       (const PixelValue* __restrict v, double* __restrict m, PixelValue* __restrict out,
                         std::size_t count),
                        (v, m, out, count))
 
-CALVETRO_VECTOR_BODY void MemoryResetBody(const double* __restrict v, double* __restrict m,
-                                          double* __restrict out, std::size_t count)
+CALVETRO_VECTOR_BODY void MemoryResetBody(const PixelValue* __restrict v, double* __restrict m,
+                                          PixelValue* __restrict out, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
         m[i] = 0.0;
@@ -103,27 +103,27 @@ CALVETRO_VECTOR_BODY void MemoryResetBody(const double* __restrict v, double* __
     }
 }
 CALVETRO_VECTOR_CLONES(void, MemoryReset,
-                       (const double* __restrict v, double* __restrict m, double* __restrict out,
+                       (const PixelValue* __restrict v, double* __restrict m, PixelValue* __restrict out,
                         std::size_t count),
                        (v, m, out, count))
 
 // The exchange may pass its output on into the incoming array itself (`out` == `v`): each pixel
 // reads its own incoming value before writing.
-void MemorySwap(const double* v, double* m, double* out, std::size_t count)
+void MemorySwap(const PixelValue* v, double* m, PixelValue* out, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
         const double kept = m[i];
         m[i] = v[i];
-        out[i] = kept;
+        out[i] = static_cast<PixelValue>(kept);
     }
 }
 
-void ApplyAction(int action, const double* v, double* m, double* out, std::size_t count)
+void ApplyAction(int action, const PixelValue* v, double* m, PixelValue* out, std::size_t count)
 {
     if (out == v) {
         // Output into the incoming array itself: one pixel after the other.
         for (std::size_t i = 0; i < count; ++i)
-            out[i] = PixelStep(action, v[i], m[i]);
+            out[i] = static_cast<PixelValue>(PixelStep(action, v[i], m[i]));
         return;
     }
     switch (action) {
@@ -224,7 +224,7 @@ bool AnaFilterMemory::LoadParameter(IIStream& in, const CString& key)
     return true;
 }
 
-void AnaFilterMemory::ApplyToImage(double* working, double* result, int width, int height,
+void AnaFilterMemory::ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                                    FilterApplyContext& context)
 {
     double* memory = GetFilterMemory(context, width, height);
@@ -242,7 +242,7 @@ void AnaFilterMemory::ApplyToImage(double* working, double* result, int width, i
     });
 }
 
-void AnaFilterMemory::ApplyToSpot(AnaFilterObject& object, double* working, double* result, int width,
+void AnaFilterMemory::ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width,
                                   int height, FilterApplyContext& context)
 {
     double* memory = GetFilterMemory(context, width, height);
@@ -255,7 +255,7 @@ void AnaFilterMemory::ApplyToSpot(AnaFilterObject& object, double* working, doub
     });
 }
 
-void AnaFilterMemory::ApplyToArea(AnaFilterObject& object, double* working, double* result, int width,
+void AnaFilterMemory::ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width,
                                   int height, FilterApplyContext& context)
 {
     double* memory = GetFilterMemory(context, width, height);
@@ -263,13 +263,13 @@ void AnaFilterMemory::ApplyToArea(AnaFilterObject& object, double* working, doub
         return;
     const int action = m_action;
     RunAreaRows(object, working, result, width, height, context,
-                [&](int y, int left, int right, double* out) {
+                [&](int y, int left, int right, PixelValue* out) {
                     const std::size_t offset = std::size_t(y) * std::size_t(width) + std::size_t(left);
                     ApplyAction(action, working + offset, memory + offset, out, std::size_t(right - left));
                 });
 }
 
-void AnaFilterMemory::ApplyToLine(AnaFilterObject& object, double* working, double* result, int width,
+void AnaFilterMemory::ApplyToLine(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width,
                                   int height, FilterApplyContext& context)
 {
     double* memory = GetFilterMemory(context, width, height);

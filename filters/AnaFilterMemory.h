@@ -49,13 +49,13 @@ protected:
     void SaveParameters(IOStream& out) const override;
     bool LoadParameter(IIStream& in, const CString& key) override;
 
-    void ApplyToImage(double* working, double* result, int width, int height,
+    void ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                       FilterApplyContext& context) override;
-    void ApplyToSpot(AnaFilterObject& object, double* working, double* result, int width, int height,
+    void ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
-    void ApplyToArea(AnaFilterObject& object, double* working, double* result, int width, int height,
+    void ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
-    void ApplyToLine(AnaFilterObject& object, double* working, double* result, int width, int height,
+    void ApplyToLine(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
 
 private:

@@ -60,8 +60,8 @@ std::vector<Tap> ActiveTaps(const StructItem& element)
     return taps;
 }
 
-void MorphologyRow(int sign, const StructItem& element, const std::vector<Tap>& taps, const double* source,
-                   int width, int height, int y, double* out)
+void MorphologyRow(int sign, const StructItem& element, const std::vector<Tap>& taps,
+                   const PixelValue* source, int width, int height, int y, PixelValue* out)
 {
     const int n = element.size;
     const int h = n / 2;
@@ -77,7 +77,7 @@ void MorphologyRow(int sign, const StructItem& element, const std::vector<Tap>& 
     }
     for (int x = 0; x < low; ++x)
         out[x] = exact(x);
-    const double* rows[StructItem::Grid * StructItem::Grid];
+    const PixelValue* rows[StructItem::Grid * StructItem::Grid];
     for (std::size_t i = 0; i < taps.size(); ++i)
         rows[i] = source + std::size_t(y + taps[i].dy) * std::size_t(width) + std::size_t(low + taps[i].dx);
     ExtremumOfTaps(rows, int(taps.size()), sign, out + low, width - high - low);
@@ -95,8 +95,9 @@ void MorphologyRow(int sign, const StructItem& element, const std::vector<Tap>& 
 // Computes the output rows first .. last - 1; `padded` holds width + n - 1 values, `extremes` n rows
 // of `width` row extremes (row q in slot q % n).
 void MorphologySquareRows(int sign, const StructItem& element, const std::vector<Tap>& taps,
-                          const double* source, double* destination, int width, int height, int first,
-                          int last, double* padded, double* extremes, const FrameRowBlocks& blocks, int block)
+                          const PixelValue* source, PixelValue* destination, int width, int height, int first,
+                          int last, PixelValue* padded, PixelValue* extremes, const FrameRowBlocks& blocks,
+                          int block)
 {
     const int n = element.size;
     const int h = n / 2;
@@ -105,13 +106,13 @@ void MorphologySquareRows(int sign, const StructItem& element, const std::vector
     bool plain[StructItem::Grid] = {};
     const auto rowExtremes = [&](int q) {
         const int slot = q % n;
-        double* row = extremes + std::size_t(slot) * std::size_t(width);
+        PixelValue* row = extremes + std::size_t(slot) * std::size_t(width);
         if (held[slot] != q) {
-            const double* line = source + std::size_t(q) * std::size_t(width);
+            const PixelValue* line = source + std::size_t(q) * std::size_t(width);
             std::fill_n(padded, h, line[0]);
             plain[slot] = CopyCheckingPlain(line, padded + h, std::size_t(width));
             std::fill_n(padded + h + width, high, line[width - 1]);
-            const double* pointers[StructItem::Grid];
+            const PixelValue* pointers[StructItem::Grid];
             for (int c = 0; c < n; ++c)
                 pointers[c] = padded + c;
             ExtremumOfTaps(pointers, n, sign, row, width);
@@ -120,8 +121,8 @@ void MorphologySquareRows(int sign, const StructItem& element, const std::vector
         return row;
     };
     for (int y = first; y < last; ++y) {
-        double* out = destination + std::size_t(y) * std::size_t(width);
-        const double* pointers[StructItem::Grid];
+        PixelValue* out = destination + std::size_t(y) * std::size_t(width);
+        const PixelValue* pointers[StructItem::Grid];
         bool allPlain = true;
         for (int r = 0; r < n; ++r) {
             const int q = std::clamp(y - h + r, 0, height - 1);
@@ -139,8 +140,8 @@ void MorphologySquareRows(int sign, const StructItem& element, const std::vector
 // The whole frame in blocks of rows: a full square element takes the row-extremes route, any other
 // element every tap in cell order. Each output row is written back into the working array as soon
 // as no block still reads it.
-void MorphologyFrame(int sign, const StructItem& element, const std::vector<Tap>& taps, double* working,
-                     double* result, int width, int height)
+void MorphologyFrame(int sign, const StructItem& element, const std::vector<Tap>& taps, PixelValue* working,
+                     PixelValue* result, int width, int height)
 {
     const int n = element.size;
     const int h = n / 2;
@@ -151,7 +152,7 @@ void MorphologyFrame(int sign, const StructItem& element, const std::vector<Tap>
         const int first = blocks.First(block);
         const int last = blocks.Last(block);
         if (square) {
-            thread_local std::vector<double> scratch;
+            thread_local std::vector<PixelValue> scratch;
             scratch.resize(std::size_t(n + 1) * std::size_t(width) + std::size_t(n));
             MorphologySquareRows(sign, element, taps, working, result, width, height, first, last,
                                  scratch.data(), scratch.data() + std::size_t(width) + std::size_t(n), blocks,
@@ -168,15 +169,15 @@ void MorphologyFrame(int sign, const StructItem& element, const std::vector<Tap>
 
 } // namespace
 
-double ComputeMorphologyValue(int sign, const StructItem& element, const double* source, int width,
+double ComputeMorphologyValue(int sign, const StructItem& element, const PixelValue* source, int width,
                               int height, int x, int y)
 {
-    const double own = source[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    const PixelValue own = source[std::size_t(y) * std::size_t(width) + std::size_t(x)];
     const int n = element.size;
     if (n < 1 || n > StructItem::Grid)
         return own;
     const int h = n / 2;
-    double d = own;
+    PixelValue d = own;
     bool taken = false;
     for (int r = 0; r < n; ++r) {
         const int row = y + r - h;
@@ -186,7 +187,7 @@ double ComputeMorphologyValue(int sign, const StructItem& element, const double*
             const int column = x + c - h;
             if (!element.IsActive(r, c) || column < 0 || column >= width)
                 continue;
-            const double v = source[std::size_t(row) * std::size_t(width) + std::size_t(column)];
+            const PixelValue v = source[std::size_t(row) * std::size_t(width) + std::size_t(column)];
             if (!taken) {
                 d = v;
                 taken = true;
@@ -224,7 +225,7 @@ bool AnaFilterMorphology::LoadParameter(IIStream& in, const CString& key)
     return true;
 }
 
-void AnaFilterMorphology::ApplyToImage(double* working, double* result, int width, int height,
+void AnaFilterMorphology::ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                                        FilterApplyContext&)
 {
     if (width <= 0 || height <= 0)
@@ -240,8 +241,8 @@ void AnaFilterMorphology::ApplyToImage(double* working, double* result, int widt
     MorphologyFrame(m_sign, element, taps, working, result, width, height);
 }
 
-void AnaFilterMorphology::ApplyToSpot(AnaFilterObject& object, double* working, double* result, int width,
-                                      int height, FilterApplyContext& context)
+void AnaFilterMorphology::ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result,
+                                      int width, int height, FilterApplyContext& context)
 {
     const StructItem element = m_element;
     const int sign = m_sign;
@@ -250,20 +251,20 @@ void AnaFilterMorphology::ApplyToSpot(AnaFilterObject& object, double* working, 
     });
 }
 
-void AnaFilterMorphology::ApplyToArea(AnaFilterObject& object, double* working, double* result, int width,
-                                      int height, FilterApplyContext& context)
+void AnaFilterMorphology::ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result,
+                                      int width, int height, FilterApplyContext& context)
 {
     const StructItem element = m_element;
     const int sign = m_sign;
     RunAreaRows(object, working, result, width, height, context,
-                [&](int y, int left, int right, double* out) {
+                [&](int y, int left, int right, PixelValue* out) {
                     for (int x = left; x < right; ++x)
                         out[x - left] = ComputeMorphologyValue(sign, element, working, width, height, x, y);
                 });
 }
 
-void AnaFilterMorphology::ApplyToLine(AnaFilterObject& object, double* working, double* result, int width,
-                                      int height, FilterApplyContext& context)
+void AnaFilterMorphology::ApplyToLine(AnaFilterObject& object, PixelValue* working, PixelValue* result,
+                                      int width, int height, FilterApplyContext& context)
 {
     const StructItem element = m_element;
     const int sign = m_sign;

@@ -16,7 +16,7 @@
 namespace tessaro {
 
 // The extremum of the pixel (x, y) under the element: sign +1 maximum, -1 minimum.
-double ComputeMorphologyValue(int sign, const StructItem& element, const double* source, int width,
+double ComputeMorphologyValue(int sign, const StructItem& element, const PixelValue* source, int width,
                               int height, int x, int y);
 
 class AnaFilterMorphology : public AnaFilter
@@ -40,13 +40,13 @@ protected:
     void SaveParameters(IOStream& out) const override;
     bool LoadParameter(IIStream& in, const CString& key) override;
 
-    void ApplyToImage(double* working, double* result, int width, int height,
+    void ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                       FilterApplyContext& context) override;
-    void ApplyToSpot(AnaFilterObject& object, double* working, double* result, int width, int height,
+    void ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
-    void ApplyToArea(AnaFilterObject& object, double* working, double* result, int width, int height,
+    void ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
-    void ApplyToLine(AnaFilterObject& object, double* working, double* result, int width, int height,
+    void ApplyToLine(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
 
 private:

@@ -3,6 +3,8 @@
 // the analysis objects, so it reaches them only through this interface, which the analysis-object
 // base implements. Families: 1 spot, 3 line, 8 area; objects of any other family (rulers, labels,
 // drawings) are never filtered.
+#include "platform/norvaly/PixelValue.h"
+
 #include <QPoint>
 #include <QRect>
 
@@ -49,7 +51,7 @@ public:
     virtual QRect GetRect() const = 0;
     // Copies the object's pixels from `source` into `target` (both W x H, stride W), clipped to
     // the image rectangle.
-    virtual void CopyPixels(const double* source, double* target, int width, int height) const = 0;
+    virtual void CopyPixels(const PixelValue* source, PixelValue* target, int width, int height) const = 0;
     // Computes the object's measurements from the image.
     virtual void Calculate(CThermo& image) = 0;
     // The pixels of an area as row spans, in the object's own order; the default gives the

@@ -67,9 +67,10 @@ QRect Clipped(const QRect& rect, int width, int height)
     return rect.intersected(QRect(0, 0, width, height));
 }
 
-inline double Shifted(double value, double offset)
+// The offset is added in double and the sum rounded once; the no-value marker stays as it is.
+inline PixelValue Shifted(PixelValue value, double offset)
 {
-    return IsNoValue(value) ? value : value + offset;
+    return IsNoValue(value) ? value : static_cast<PixelValue>(double(value) + offset);
 }
 
 } // namespace
@@ -239,7 +240,7 @@ double AnaFilterTempOffset::BeginRun(FilterApplyContext& context) const
     return std::fabs(result.offset) <= kNegligibleOffset ? 0.0 : result.offset;
 }
 
-void AnaFilterTempOffset::ApplyToImage(double* working, double* result, int width, int height,
+void AnaFilterTempOffset::ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                                        FilterApplyContext& context)
 {
     const double offset = BeginRun(context);
@@ -250,11 +251,11 @@ void AnaFilterTempOffset::ApplyToImage(double* working, double* result, int widt
         for (int x = 0; x < width; ++x)
             result[start + std::size_t(x)] = Shifted(working[start + std::size_t(x)], offset);
     });
-    std::memcpy(working, result, std::size_t(width) * std::size_t(height) * sizeof(double));
+    std::memcpy(working, result, std::size_t(width) * std::size_t(height) * sizeof(PixelValue));
 }
 
-void AnaFilterTempOffset::ApplyToSpot(AnaFilterObject& object, double* working, double* result, int width,
-                                      int height, FilterApplyContext& context)
+void AnaFilterTempOffset::ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result,
+                                      int width, int height, FilterApplyContext& context)
 {
     const double offset = BeginRun(context);
     if (offset == 0.0)
@@ -265,7 +266,7 @@ void AnaFilterTempOffset::ApplyToSpot(AnaFilterObject& object, double* working, 
         Clipped(QRect(spot.x() - border, spot.y() - border, 2 * border + 1, 2 * border + 1), width, height);
     if (square.isEmpty())
         return;
-    double* buffer = context.GetWorkBuffer(std::size_t(square.width()) * std::size_t(square.height()));
+    PixelValue* buffer = context.GetWorkBuffer(std::size_t(square.width()) * std::size_t(square.height()));
     for (int y = square.top(); y <= square.bottom(); ++y)
         for (int x = square.left(); x <= square.right(); ++x)
             buffer[std::size_t(y - square.top()) * std::size_t(square.width()) +
@@ -274,15 +275,15 @@ void AnaFilterTempOffset::ApplyToSpot(AnaFilterObject& object, double* working, 
     for (int y = square.top(); y <= square.bottom(); ++y)
         std::memcpy(working + std::size_t(y) * std::size_t(width) + std::size_t(square.left()),
                     buffer + std::size_t(y - square.top()) * std::size_t(square.width()),
-                    std::size_t(square.width()) * sizeof(double));
+                    std::size_t(square.width()) * sizeof(PixelValue));
     if (spot.x() >= 0 && spot.y() >= 0 && spot.x() < width && spot.y() < height) {
         const std::size_t index = std::size_t(spot.y()) * std::size_t(width) + std::size_t(spot.x());
         result[index] = working[index];
     }
 }
 
-void AnaFilterTempOffset::ApplyToArea(AnaFilterObject& object, double* working, double* result, int width,
-                                      int height, FilterApplyContext& context)
+void AnaFilterTempOffset::ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result,
+                                      int width, int height, FilterApplyContext& context)
 {
     const double offset = BeginRun(context);
     if (offset == 0.0)
@@ -293,22 +294,22 @@ void AnaFilterTempOffset::ApplyToArea(AnaFilterObject& object, double* working, 
     if (area.isEmpty())
         return;
     const std::size_t areaWidth = std::size_t(area.width());
-    double* buffer = context.GetWorkBuffer(areaWidth * std::size_t(area.height()));
+    PixelValue* buffer = context.GetWorkBuffer(areaWidth * std::size_t(area.height()));
     ParallelForRows(area.top(), area.bottom() + 1, [&](int y) {
-        const double* source = working + std::size_t(y) * std::size_t(width) + std::size_t(area.left());
-        double* target = buffer + std::size_t(y - area.top()) * areaWidth;
+        const PixelValue* source = working + std::size_t(y) * std::size_t(width) + std::size_t(area.left());
+        PixelValue* target = buffer + std::size_t(y - area.top()) * areaWidth;
         for (std::size_t x = 0; x < areaWidth; ++x)
             target[x] = Shifted(source[x], offset);
     });
     ParallelForRows(area.top(), area.bottom() + 1, [&](int y) {
         std::memcpy(working + std::size_t(y) * std::size_t(width) + std::size_t(area.left()),
-                    buffer + std::size_t(y - area.top()) * areaWidth, areaWidth * sizeof(double));
+                    buffer + std::size_t(y - area.top()) * areaWidth, areaWidth * sizeof(PixelValue));
     });
     object.CopyPixels(working, result, width, height);
 }
 
-void AnaFilterTempOffset::ApplyToLine(AnaFilterObject& object, double* working, double* result, int width,
-                                      int height, FilterApplyContext& context)
+void AnaFilterTempOffset::ApplyToLine(AnaFilterObject& object, PixelValue* working, PixelValue* result,
+                                      int width, int height, FilterApplyContext& context)
 {
     const double offset = BeginRun(context);
     if (offset == 0.0)
@@ -316,7 +317,7 @@ void AnaFilterTempOffset::ApplyToLine(AnaFilterObject& object, double* working, 
     const int border = context.GetBorder();
     std::vector<QPoint> pixels;
     object.GetPixelList(pixels);
-    double* buffer = context.GetWorkBuffer(std::size_t(width) * std::size_t(height));
+    PixelValue* buffer = context.GetWorkBuffer(std::size_t(width) * std::size_t(height));
     const auto square = [&](const QPoint& pixel) {
         return Clipped(QRect(pixel.x() - border, pixel.y() - border, 2 * border + 1, 2 * border + 1), width,
                        height);
@@ -333,7 +334,7 @@ void AnaFilterTempOffset::ApplyToLine(AnaFilterObject& object, double* working, 
         const QRect rect = square(pixel);
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
             const std::size_t start = std::size_t(y) * std::size_t(width) + std::size_t(rect.left());
-            std::memcpy(working + start, buffer + start, std::size_t(rect.width()) * sizeof(double));
+            std::memcpy(working + start, buffer + start, std::size_t(rect.width()) * sizeof(PixelValue));
         }
         if (pixel.x() >= 0 && pixel.y() >= 0 && pixel.x() < width && pixel.y() < height) {
             const std::size_t index = std::size_t(pixel.y()) * std::size_t(width) + std::size_t(pixel.x());

@@ -1,5 +1,7 @@
 #pragma once
-// Copies a rectangle of doubles between two row-major buffers, adding an offset to each value.
+// Copies a rectangle of pixel values between two row-major buffers, adding an offset to each value.
+#include "platform/norvaly/PixelValue.h"
+
 #include <QRect>
 
 #include <cstddef>
@@ -8,6 +10,6 @@ namespace tessaro {
 
 // `rect` is in pixels of both buffers; strides are in elements. The first argument is unused.
 void CopyPixelRectWithOffset(const void* unused, std::size_t sourceStride, std::size_t targetStride,
-                             const QRect& rect, double* target, const double* source, double offset);
+                             const QRect& rect, PixelValue* target, const PixelValue* source, double offset);
 
 } // namespace tessaro

@@ -8,14 +8,15 @@ FilterApplyContext::FilterApplyContext(AnaFilterList& ownList, AnaFilterList* pa
       m_access(access)
 {}
 
-static double* Sized(std::vector<double>& buffer, std::size_t n)
+template <typename T>
+static T* Sized(std::vector<T>& buffer, std::size_t n)
 {
     // resize keeps the capacity when shrinking, so the storage is never given back.
-    buffer.resize(n, 0.0);
+    buffer.resize(n, T(0));
     return n == 0 ? nullptr : buffer.data();
 }
 
-double* FilterApplyContext::GetWorkBuffer(std::size_t n)
+PixelValue* FilterApplyContext::GetWorkBuffer(std::size_t n)
 {
     return Sized(m_workspace.workBuffer1, n);
 }

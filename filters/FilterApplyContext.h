@@ -30,9 +30,9 @@ public:
     bool IsApplyingOwn() const { return m_applyOwn; }
     void SetApplyingOwn(bool applyOwn) { m_applyOwn = applyOwn; }
 
-    // Resizes work buffer 1 (2) to exactly n doubles (values kept, new ones 0.0; the storage is
-    // kept while the workspace lives) and returns its first element, or null for n == 0.
-    double* GetWorkBuffer(std::size_t n);
+    // Resizes work buffer 1 (pixel values) or 2 (doubles) to exactly n values (values kept, new ones 0; the
+    // storage is kept while the workspace lives) and returns its first element, or null for n == 0.
+    PixelValue* GetWorkBuffer(std::size_t n);
     double* GetWorkBuffer2(std::size_t n);
     // The own list, when its own filters run; null while the parent's filters run. Filters keep
     // per-run results (AnaFilterList::SetMetadata) only for their own list.

@@ -34,12 +34,12 @@ QRect ObjectReach(const AnaFilterObject& object, int border, int width, int heig
     return bounds.adjusted(-b, -b, b, b).intersected(QRect(0, 0, width, height));
 }
 
-void CopyBufferToRect(const double* buffer, const QRect& rect, double* target, int width)
+void CopyBufferToRect(const PixelValue* buffer, const QRect& rect, PixelValue* target, int width)
 {
     const std::size_t rectWidth = std::size_t(rect.width());
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         std::memcpy(target + std::size_t(y) * std::size_t(width) + std::size_t(rect.left()),
-                    buffer + std::size_t(y - rect.top()) * rectWidth, rectWidth * sizeof(double));
+                    buffer + std::size_t(y - rect.top()) * rectWidth, rectWidth * sizeof(PixelValue));
 }
 
 LineRunMarks::LineRunMarks(FilterWorkspace& workspace, std::size_t pixelCount) : m_workspace(workspace)
@@ -56,11 +56,11 @@ LineRunMarks::~LineRunMarks()
         m_workspace.lineMarks[index] = 0;
 }
 
-void CopyResultToWorking(const double* result, double* working, int width, int height)
+void CopyResultToWorking(const PixelValue* result, PixelValue* working, int width, int height)
 {
     if (result == working || width <= 0 || height <= 0)
         return;
-    const std::size_t rowBytes = std::size_t(width) * sizeof(double);
+    const std::size_t rowBytes = std::size_t(width) * sizeof(PixelValue);
     ParallelForRows(0, height, [&](int y) {
         const std::size_t offset = std::size_t(y) * std::size_t(width);
         std::memcpy(working + offset, result + offset, rowBytes);

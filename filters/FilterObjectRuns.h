@@ -7,7 +7,7 @@
 // - area: the object's rectangle widened by B, row by row (rows in parallel);
 // - line: the squares of half size B around every pixel of the line's list. A pixel lying in
 //   several squares is computed once per run; the line's scratch is kept in the workspace.
-// Squares and rectangles are clipped to the frame. Arrays are W x H doubles, row-major.
+// Squares and rectangles are clipped to the frame. Arrays are W x H pixel values, row-major.
 #include "filters/AnaFilterObject.h"
 #include "filters/FilterApplyContext.h"
 #include "filters/FilterWorkspace.h"
@@ -46,7 +46,7 @@ inline QRect ClippedObjectRect(const AnaFilterObject& object, int border, int wi
 QRect ObjectReach(const AnaFilterObject& object, int border, int width, int height);
 
 // Copies the rows of `buffer` (row-major with the rectangle's width) into `target` at `rect`.
-void CopyBufferToRect(const double* buffer, const QRect& rect, double* target, int width);
+void CopyBufferToRect(const PixelValue* buffer, const QRect& rect, PixelValue* target, int width);
 
 inline bool InsideFrame(const QPoint& pixel, int width, int height)
 {
@@ -82,14 +82,14 @@ private:
 
 // Spot: value(x, y) for every pixel of the square, row by row, each row from left to right.
 template <class Value>
-void RunSpotNeighbourhood(AnaFilterObject& object, double* working, double* result, int width, int height,
-                          FilterApplyContext& context, Value&& value)
+void RunSpotNeighbourhood(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width,
+                          int height, FilterApplyContext& context, Value&& value)
 {
     const QPoint spot = object.GetSpotPixel();
     const QRect rect = ClippedSquare(spot, context.GetBorder(), width, height);
     if (!rect.isEmpty()) {
-        double* buffer = context.GetWorkBuffer(std::size_t(rect.width()) * std::size_t(rect.height()));
-        double* out = buffer;
+        PixelValue* buffer = context.GetWorkBuffer(std::size_t(rect.width()) * std::size_t(rect.height()));
+        PixelValue* out = buffer;
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             for (int x = rect.left(); x <= rect.right(); ++x)
                 *out++ = value(x, y);
@@ -104,13 +104,13 @@ void RunSpotNeighbourhood(AnaFilterObject& object, double* working, double* resu
 // Area: row(y, left, right, out) writes the values of columns left .. right - 1 of row y to out;
 // rows run in parallel, each writing only its own row of the buffer.
 template <class Row>
-void RunAreaRows(AnaFilterObject& object, double* working, double* result, int width, int height,
+void RunAreaRows(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                  FilterApplyContext& context, Row&& row)
 {
     const QRect rect = ClippedObjectRect(object, context.GetBorder(), width, height);
     if (!rect.isEmpty()) {
         const int rectWidth = rect.width();
-        double* buffer = context.GetWorkBuffer(std::size_t(rectWidth) * std::size_t(rect.height()));
+        PixelValue* buffer = context.GetWorkBuffer(std::size_t(rectWidth) * std::size_t(rect.height()));
         ParallelForRows(rect.top(), rect.bottom() + 1, [&](int y) {
             row(y, rect.left(), rect.right() + 1,
                 buffer + std::size_t(y - rect.top()) * std::size_t(rectWidth));
@@ -118,7 +118,7 @@ void RunAreaRows(AnaFilterObject& object, double* working, double* result, int w
         ParallelForRows(rect.top(), rect.bottom() + 1, [&](int y) {
             std::memcpy(working + std::size_t(y) * std::size_t(width) + std::size_t(rect.left()),
                         buffer + std::size_t(y - rect.top()) * std::size_t(rectWidth),
-                        std::size_t(rectWidth) * sizeof(double));
+                        std::size_t(rectWidth) * sizeof(PixelValue));
         });
     }
     object.CopyPixels(working, result, width, height);
@@ -129,8 +129,8 @@ void RunAreaRows(AnaFilterObject& object, double* working, double* result, int w
 // mark there says it has been computed in this run; the marks are all clear again when the run
 // ends, so a steady-state run allocates nothing.
 template <class Value>
-void RunLineNeighbourhood(AnaFilterObject& object, double* working, double* result, int width, int height,
-                          FilterApplyContext& context, Value&& value)
+void RunLineNeighbourhood(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width,
+                          int height, FilterApplyContext& context, Value&& value)
 {
     FilterWorkspace& workspace = context.GetWorkspace();
     std::vector<QPoint>& pixels = workspace.linePixels;
@@ -138,7 +138,7 @@ void RunLineNeighbourhood(AnaFilterObject& object, double* working, double* resu
     if (width <= 0 || height <= 0)
         return;
     LineRunMarks marks(workspace, std::size_t(width) * std::size_t(height));
-    std::vector<double>& values = workspace.lineValues;
+    std::vector<PixelValue>& values = workspace.lineValues;
     values.clear();
     for (const QPoint& pixel : pixels) {
         const QRect rect = ClippedSquare(pixel, context.GetBorder(), width, height);
@@ -161,6 +161,6 @@ void RunLineNeighbourhood(AnaFilterObject& object, double* working, double* resu
 
 // Copies the whole result array into the working array when they are distinct arrays (rows in
 // parallel).
-void CopyResultToWorking(const double* result, double* working, int width, int height);
+void CopyResultToWorking(const PixelValue* result, PixelValue* working, int width, int height);
 
 } // namespace tessaro

@@ -3,6 +3,8 @@
 // snapshot). Every filter list of that owner is bound to it; the buffers keep their storage
 // between runs, so steady-state runs do not allocate.
 // Threads: not locked; two runs must never use one workspace at the same time.
+#include "platform/norvaly/PixelValue.h"
+
 #include <QPoint>
 
 #include <cstddef>
@@ -12,15 +14,15 @@ namespace tessaro {
 
 struct FilterWorkspace
 {
-    std::vector<double> workBuffer2;       // used by the memory filter only
-    std::vector<double> objectPixelBuffer; // W x H: the pixels of the object being evaluated
-    std::vector<double> workBuffer1;       // scratch of most filters
+    std::vector<double> workBuffer2;           // the memory filter's memory (a running sum: doubles)
+    std::vector<PixelValue> objectPixelBuffer; // W x H: the pixels of the object being evaluated
+    std::vector<PixelValue> workBuffer1;       // scratch of most filters
     // Scratch of the line runs of the neighbourhood filters: the line's pixels, the frame indices
     // of the pixels a run computes (in the order it computes them) with their new values, and a
     // W x H mark per pixel that is all clear between runs.
     std::vector<QPoint> linePixels;
     std::vector<std::size_t> lineIndices;
-    std::vector<double> lineValues;
+    std::vector<PixelValue> lineValues;
     std::vector<unsigned char> lineMarks;
     // The frame size the memory in workBuffer2 was built for; the memory filter clears the memory
     // when frames of another size arrive.

@@ -5,6 +5,8 @@
 // parallel, so a block writes back at once only the rows that neither of its neighbours reads,
 // each as soon as its own last reader in the block is done (the row is still hot in the cache);
 // the few rows at the block's ends follow after all blocks have finished.
+#include "platform/norvaly/PixelValue.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -19,7 +21,7 @@ constexpr int kFrameBlockRows = 32;
 class FrameRowBlocks
 {
 public:
-    FrameRowBlocks(const double* result, double* working, int width, int height, int above, int below)
+    FrameRowBlocks(const PixelValue* result, PixelValue* working, int width, int height, int above, int below)
         : m_result(result), m_working(result == working ? nullptr : working), m_width(width),
           m_height(height), m_above(above), m_below(below)
     {}
@@ -63,11 +65,11 @@ private:
     void CopyRow(int row) const
     {
         const std::size_t offset = std::size_t(row) * std::size_t(m_width);
-        std::memcpy(m_working + offset, m_result + offset, std::size_t(m_width) * sizeof(double));
+        std::memcpy(m_working + offset, m_result + offset, std::size_t(m_width) * sizeof(PixelValue));
     }
 
-    const double* m_result;
-    double* m_working;
+    const PixelValue* m_result;
+    PixelValue* m_working;
     int m_width;
     int m_height;
     int m_above;

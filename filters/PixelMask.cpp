@@ -51,8 +51,8 @@ namespace {
 // The value the image's working array holds at the pixel (computed when there is none).
 double WorkingValue(const CThermo& thermo, int x, int y)
 {
-    if (const double* working = thermo.GetWorkingArray())
-        return working[static_cast<qsizetype>(y) * thermo.GetWidth() + x];
+    if (const PixelValue* working = thermo.GetWorkingArray())
+        return FromPixel(working[static_cast<qsizetype>(y) * thermo.GetWidth() + x]);
     return thermo.D(x, y);
 }
 

@@ -15,29 +15,50 @@ namespace tessaro {
 
 namespace {
 
-// Four doubles in one vector register where the processor has them (GCC vector extension).
+static_assert(sizeof(PixelValue) == 4, "the kernels read and write 32-bit pixel values");
+
+// Four doubles in one vector register where the processor has them (GCC vector extension), and
+// the four pixel values they are widened from or rounded to; eight pixel values for the kernels
+// that only compare.
 typedef double Vector4 __attribute__((vector_size(32)));
+typedef PixelValue PixelVector4 __attribute__((vector_size(16)));
+typedef PixelValue PixelVector8 __attribute__((vector_size(32)));
 constexpr int kLanes = 4;
+constexpr int kPixelLanes = 8;
 // Vectors per step: independent chains that hide the latency of the additions.
 constexpr int kChains = 4;
 
-__attribute__((always_inline)) inline Vector4 LoadVector(const double* p)
+__attribute__((always_inline)) inline Vector4 LoadWidened(const PixelValue* p)
 {
-    Vector4 v;
+    PixelVector4 v;
+    std::memcpy(&v, p, sizeof v);
+    return __builtin_convertvector(v, Vector4);
+}
+
+__attribute__((always_inline)) inline void StoreRounded(PixelValue* p, Vector4 v)
+{
+    const PixelVector4 rounded = __builtin_convertvector(v, PixelVector4);
+    std::memcpy(p, &rounded, sizeof rounded);
+}
+
+__attribute__((always_inline)) inline PixelVector8 LoadPixels(const PixelValue* p)
+{
+    PixelVector8 v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-__attribute__((always_inline)) inline void StoreVector(double* p, Vector4 v)
+__attribute__((always_inline)) inline void StorePixels(PixelValue* p, PixelVector8 v)
 {
     std::memcpy(p, &v, sizeof v);
 }
 
-// With `reciprocal` the sums are multiplied by `divisor` (the caller's exact reciprocal of a power
-// of two) instead of divided.
-CALVETRO_VECTOR_BODY void WeightedTapSumKernelBody(const double* const* taps, const double* weights,
-                                                   int tapCount, double divisor, bool reciprocal, double* out,
-                                                   int count)
+// The sums are taken in double from the widened pixel values and rounded to a pixel value once,
+// at the end. With `reciprocal` the sums are multiplied by `divisor` (the caller's exact
+// reciprocal of a power of two) instead of divided.
+CALVETRO_VECTOR_BODY void WeightedTapSumKernelBody(const PixelValue* const* taps, const double* weights,
+                                                   int tapCount, double divisor, bool reciprocal,
+                                                   PixelValue* out, int count)
 {
     constexpr int step = kLanes * kChains;
     const Vector4 zero = {0.0, 0.0, 0.0, 0.0};
@@ -49,78 +70,80 @@ CALVETRO_VECTOR_BODY void WeightedTapSumKernelBody(const double* const* taps, co
             sum = zero;
         for (int t = 0; t < tapCount; ++t) {
             const Vector4 weight = zero + weights[t];
-            const double* tap = taps[t] + x;
+            const PixelValue* tap = taps[t] + x;
             for (int chain = 0; chain < kChains; ++chain)
-                sums[chain] = sums[chain] + weight * LoadVector(tap + chain * kLanes);
+                sums[chain] = sums[chain] + weight * LoadWidened(tap + chain * kLanes);
         }
         for (int chain = 0; chain < kChains; ++chain)
-            StoreVector(out + x + chain * kLanes,
-                        reciprocal ? sums[chain] * divisors : sums[chain] / divisors);
+            StoreRounded(out + x + chain * kLanes,
+                         reciprocal ? sums[chain] * divisors : sums[chain] / divisors);
     }
     for (; x < count; ++x) {
         double sum = 0.0;
         for (int t = 0; t < tapCount; ++t)
-            sum = sum + weights[t] * taps[t][x];
-        out[x] = reciprocal ? sum * divisor : sum / divisor;
+            sum = sum + weights[t] * double(taps[t][x]);
+        out[x] = static_cast<PixelValue>(reciprocal ? sum * divisor : sum / divisor);
     }
 }
 
-CALVETRO_VECTOR_BODY void HighestOfTapsBody(const double* const* taps, int tapCount, double* out, int count)
+CALVETRO_VECTOR_BODY void HighestOfTapsBody(const PixelValue* const* taps, int tapCount, PixelValue* out,
+                                            int count)
 {
-    constexpr int step = kLanes * kChains;
+    constexpr int step = kPixelLanes * kChains;
     int x = 0;
     for (; x + step <= count; x += step) {
-        Vector4 best[kChains];
+        PixelVector8 best[kChains];
         for (int chain = 0; chain < kChains; ++chain)
-            best[chain] = LoadVector(taps[0] + x + chain * kLanes);
+            best[chain] = LoadPixels(taps[0] + x + chain * kPixelLanes);
         for (int t = 1; t < tapCount; ++t)
             for (int chain = 0; chain < kChains; ++chain) {
-                const Vector4 v = LoadVector(taps[t] + x + chain * kLanes);
+                const PixelVector8 v = LoadPixels(taps[t] + x + chain * kPixelLanes);
                 best[chain] = v > best[chain] ? v : best[chain];
             }
         for (int chain = 0; chain < kChains; ++chain)
-            StoreVector(out + x + chain * kLanes, best[chain]);
+            StorePixels(out + x + chain * kPixelLanes, best[chain]);
     }
     for (; x < count; ++x) {
-        double best = taps[0][x];
+        PixelValue best = taps[0][x];
         for (int t = 1; t < tapCount; ++t)
             best = taps[t][x] > best ? taps[t][x] : best;
         out[x] = best;
     }
 }
 
-CALVETRO_VECTOR_BODY void LowestOfTapsBody(const double* const* taps, int tapCount, double* out, int count)
+CALVETRO_VECTOR_BODY void LowestOfTapsBody(const PixelValue* const* taps, int tapCount, PixelValue* out,
+                                           int count)
 {
-    constexpr int step = kLanes * kChains;
+    constexpr int step = kPixelLanes * kChains;
     int x = 0;
     for (; x + step <= count; x += step) {
-        Vector4 best[kChains];
+        PixelVector8 best[kChains];
         for (int chain = 0; chain < kChains; ++chain)
-            best[chain] = LoadVector(taps[0] + x + chain * kLanes);
+            best[chain] = LoadPixels(taps[0] + x + chain * kPixelLanes);
         for (int t = 1; t < tapCount; ++t)
             for (int chain = 0; chain < kChains; ++chain) {
-                const Vector4 v = LoadVector(taps[t] + x + chain * kLanes);
+                const PixelVector8 v = LoadPixels(taps[t] + x + chain * kPixelLanes);
                 best[chain] = v < best[chain] ? v : best[chain];
             }
         for (int chain = 0; chain < kChains; ++chain)
-            StoreVector(out + x + chain * kLanes, best[chain]);
+            StorePixels(out + x + chain * kPixelLanes, best[chain]);
     }
     for (; x < count; ++x) {
-        double best = taps[0][x];
+        PixelValue best = taps[0][x];
         for (int t = 1; t < tapCount; ++t)
             best = taps[t][x] < best ? taps[t][x] : best;
         out[x] = best;
     }
 }
 
-CALVETRO_VECTOR_BODY bool CopyCheckingFiniteKernelBody(const double* __restrict from, double* __restrict to,
-                                                       std::size_t count)
+CALVETRO_VECTOR_BODY bool CopyCheckingFiniteKernelBody(const PixelValue* __restrict from,
+                                                       PixelValue* __restrict to, std::size_t count)
 {
-    // A double is infinite or NaN exactly when all its exponent bits are set.
-    constexpr std::uint64_t exponent = 0x7ff0000000000000ull;
-    std::uint64_t special = 0;
+    // A float is infinite or NaN exactly when all its exponent bits are set.
+    constexpr std::uint32_t exponent = 0x7f800000u;
+    std::uint32_t special = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        std::uint64_t bits;
+        std::uint32_t bits;
         std::memcpy(&bits, from + i, sizeof bits);
         std::memcpy(to + i, &bits, sizeof bits);
         special |= (bits & exponent) == exponent ? 1u : 0u;
@@ -128,14 +151,14 @@ CALVETRO_VECTOR_BODY bool CopyCheckingFiniteKernelBody(const double* __restrict 
     return special == 0;
 }
 
-CALVETRO_VECTOR_BODY bool CopyCheckingPlainKernelBody(const double* __restrict from, double* __restrict to,
-                                                      std::size_t count)
+CALVETRO_VECTOR_BODY bool CopyCheckingPlainKernelBody(const PixelValue* __restrict from,
+                                                      PixelValue* __restrict to, std::size_t count)
 {
-    constexpr std::uint64_t exponent = 0x7ff0000000000000ull;
-    constexpr std::uint64_t negativeZero = 0x8000000000000000ull;
-    std::uint64_t special = 0;
+    constexpr std::uint32_t exponent = 0x7f800000u;
+    constexpr std::uint32_t negativeZero = 0x80000000u;
+    std::uint32_t special = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        std::uint64_t bits;
+        std::uint32_t bits;
         std::memcpy(&bits, from + i, sizeof bits);
         std::memcpy(to + i, &bits, sizeof bits);
         const bool nan = (bits & exponent) == exponent && (bits & ~(exponent | negativeZero)) != 0;
@@ -145,34 +168,36 @@ CALVETRO_VECTOR_BODY bool CopyCheckingPlainKernelBody(const double* __restrict f
 }
 
 CALVETRO_VECTOR_CLONES(void, WeightedTapSumKernel,
-                       (const double* const* taps, const double* weights, int tapCount, double divisor,
-                        bool reciprocal, double* out, int count),
+                       (const PixelValue* const* taps, const double* weights, int tapCount, double divisor,
+                        bool reciprocal, PixelValue* out, int count),
                        (taps, weights, tapCount, divisor, reciprocal, out, count))
-CALVETRO_VECTOR_CLONES(void, HighestOfTaps, (const double* const* taps, int tapCount, double* out, int count),
+CALVETRO_VECTOR_CLONES(void, HighestOfTaps,
+                       (const PixelValue* const* taps, int tapCount, PixelValue* out, int count),
                        (taps, tapCount, out, count))
-CALVETRO_VECTOR_CLONES(void, LowestOfTaps, (const double* const* taps, int tapCount, double* out, int count),
+CALVETRO_VECTOR_CLONES(void, LowestOfTaps,
+                       (const PixelValue* const* taps, int tapCount, PixelValue* out, int count),
                        (taps, tapCount, out, count))
 CALVETRO_VECTOR_CLONES(bool, CopyCheckingFiniteKernel,
-                       (const double* __restrict from, double* __restrict to, std::size_t count),
+                       (const PixelValue* __restrict from, PixelValue* __restrict to, std::size_t count),
                        (from, to, count))
 CALVETRO_VECTOR_CLONES(bool, CopyCheckingPlainKernel,
-                       (const double* __restrict from, double* __restrict to, std::size_t count),
+                       (const PixelValue* __restrict from, PixelValue* __restrict to, std::size_t count),
                        (from, to, count))
 
 } // namespace
 
-bool CopyCheckingPlain(const double* from, double* to, std::size_t count)
+bool CopyCheckingPlain(const PixelValue* from, PixelValue* to, std::size_t count)
 {
     return CopyCheckingPlainKernel(from, to, count);
 }
 
-bool CopyCheckingFinite(const double* from, double* to, std::size_t count)
+bool CopyCheckingFinite(const PixelValue* from, PixelValue* to, std::size_t count)
 {
     return CopyCheckingFiniteKernel(from, to, count);
 }
 
-void WeightedTapSum(const double* const* taps, const double* weights, int tapCount, double divisor,
-                    double* out, int count)
+void WeightedTapSum(const PixelValue* const* taps, const double* weights, int tapCount, double divisor,
+                    PixelValue* out, int count)
 {
     // A quotient by a power of two and the product with its reciprocal (a power of two as well,
     // exact) are the same real number rounded once: the same bits, without the slow division.
@@ -186,7 +211,7 @@ void WeightedTapSum(const double* const* taps, const double* weights, int tapCou
         WeightedTapSumKernel(taps, weights, tapCount, divisor, false, out, count);
 }
 
-void ExtremumOfTaps(const double* const* taps, int tapCount, int sign, double* out, int count)
+void ExtremumOfTaps(const PixelValue* const* taps, int tapCount, int sign, PixelValue* out, int count)
 {
     if (sign > 0)
         HighestOfTaps(taps, tapCount, out, count);

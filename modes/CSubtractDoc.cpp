@@ -54,7 +54,7 @@ CString Stem(const CString& name)
     return CString(dot < 0 ? text : text.left(dot));
 }
 
-const double* ValuesOf(const ThermoPicture& picture)
+const PixelValue* ValuesOf(const ThermoPicture& picture)
 {
     CThermo* thermo = picture.GetThermo();
     if (!thermo->HasResultArray())
@@ -250,11 +250,13 @@ void CSubtractDoc::ReleasePictures()
 }
 
 std::vector<double>
-CSubtractDoc::ComputeValues(const double* first, const double* second, int width, int height,
+CSubtractDoc::ComputeValues(const PixelValue* first, const PixelValue* second, int width, int height,
                             const std::vector<std::pair<SubtractRect, SubtractRect>>* regions)
 {
     std::vector<double> result(std::size_t(qint64(width) * height), 0.0);
-    const auto difference = [](double a, double b) { return IsNoValue(a) || IsNoValue(b) ? NoValue : a - b; };
+    const auto difference = [](PixelValue a, PixelValue b) {
+        return IsNoValue(a) || IsNoValue(b) ? NoValue : double(a) - double(b);
+    };
     if (!regions) {
         for (std::size_t i = 0; i < result.size(); ++i)
             result[i] = difference(first[i], second[i]);
@@ -293,8 +295,8 @@ void CSubtractDoc::ComputeDifference()
     CThermo& first = *m_pictures[0]->GetThermo();
     const int width = first.GetWidth();
     const int height = first.GetHeight();
-    const double* firstValues = ValuesOf(*m_pictures[0]);
-    const double* secondValues = ValuesOf(*m_pictures[1]);
+    const PixelValue* firstValues = ValuesOf(*m_pictures[0]);
+    const PixelValue* secondValues = ValuesOf(*m_pictures[1]);
     if (!firstValues || !secondValues)
         return;
     std::vector<double> values;

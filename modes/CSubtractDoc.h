@@ -82,7 +82,7 @@ public:
     // at the same offset from the second rectangle's top-left. Positions whose partner lies
     // outside the second image receive NoValue; outside the first rectangles 0.0.
     static std::vector<double>
-    ComputeValues(const double* first, const double* second, int width, int height,
+    ComputeValues(const PixelValue* first, const PixelValue* second, int width, int height,
                   const std::vector<std::pair<SubtractRect, SubtractRect>>* regions);
 
 protected:

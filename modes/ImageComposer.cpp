@@ -51,13 +51,13 @@ CThermoPtr ImageComposer::Compose()
         CThermo& thermo = *picture->GetThermo();
         if (!thermo.HasResultArray())
             thermo.AllocTemps(false, true);
-        const double* values = thermo.GetResultArray();
+        const PixelValue* values = thermo.GetResultArray();
         if (!values)
             continue;
         const QPoint origin = picture->GetOffset() - m_box.topLeft();
         for (int y = 0; y < thermo.GetHeight(); ++y) {
             double* row = m_values.data() + std::size_t(origin.y() + y) * width + origin.x();
-            std::memcpy(row, values + std::size_t(y) * thermo.GetWidth(), sizeof(double) * thermo.GetWidth());
+            PixelsToDoubles(values + std::size_t(y) * thermo.GetWidth(), std::size_t(thermo.GetWidth()), row);
         }
     }
     return MakeValuesThermo(*m_reference->GetThermo(), width, height, m_values);

@@ -106,7 +106,7 @@ CThermo& ProbedThermoDoc::PreparePicture()
 
 void ProbedThermoDoc::ComputePicture(const QRect& rect)
 {
-    double* working = m_picture->GetWorkingArray();
+    PixelValue* working = m_picture->GetWorkingArray();
     if (!working)
         return;
     const QRegion missing = QRegion(rect.intersected(m_picture->GetImageRect())).subtracted(m_computed);

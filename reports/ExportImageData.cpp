@@ -42,10 +42,11 @@ std::vector<double> GetImageValues(const CThermo& image)
     if (width <= 0 || height <= 0)
         return {};
     const std::size_t count = std::size_t(width) * std::size_t(height);
-    if (const double* result = image.GetResultArray())
-        return std::vector<double>(result, result + count);
     std::vector<double> values(count, NoValue);
-    image.Calculate(values.data(), QRect(0, 0, width, height));
+    if (const PixelValue* result = image.GetResultArray())
+        PixelsToDoubles(result, count, values.data());
+    else
+        image.Calculate(values.data(), QRect(0, 0, width, height));
     return values;
 }
 

@@ -187,9 +187,12 @@ bool ImageExporter::FillAreaTable(const AnaObject& area, CTableFileCsv& table,
     const int width = image->GetWidth();
     const int height = image->GetHeight();
     const std::vector<double> source = GetImageValues(*image);
-    // The area's own pixels over a buffer that marks every other pixel as outside.
-    std::vector<double> pixels(source.size(), kOutsideArea);
-    area.CopyPixels(source.data(), pixels.data(), width, height);
+    // The area's own pixels: the area copies its pixels of a buffer of ones over one of zeros.
+    std::vector<PixelValue> inside(source.size(), 0.0f);
+    {
+        const std::vector<PixelValue> ones(source.size(), 1.0f);
+        area.CopyPixels(ones.data(), inside.data(), width, height);
+    }
 
     table.AddRow({FormatString("%d", rect.left()), FormatString("%d", rect.top()),
                   FormatString("%d", rect.width()), FormatString("%d", rect.height())});
@@ -198,9 +201,9 @@ bool ImageExporter::FillAreaTable(const AnaObject& area, CTableFileCsv& table,
         std::vector<CString> row;
         row.reserve(std::size_t(rect.width()));
         for (int x = rect.left(); x <= rect.right(); ++x) {
-            const double value = imageRect.contains(x, y)
-                                     ? pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]
-                                     : kOutsideArea;
+            const std::size_t index = std::size_t(y) * std::size_t(width) + std::size_t(x);
+            const double value =
+                imageRect.contains(x, y) && inside[index] != 0.0f ? source[index] : kOutsideArea;
             row.push_back(value == kEmptyValue || IsNoValue(value) ? emptyMarker : FormatString("%g", value));
         }
         table.AddRow(std::move(row));

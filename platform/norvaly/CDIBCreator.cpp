@@ -54,11 +54,11 @@ bool CDIBCreator::FillIndices(QImage& dib, const CThermo& thermo, double min, do
         dib = QImage(width, height, QImage::Format_Indexed8);
         dib.setColorTable(GreyTable());
     }
-    std::vector<double> computed;
-    const double* values = thermo.GetResultArray();
+    std::vector<PixelValue> computed;
+    const PixelValue* values = thermo.GetResultArray();
     if (!values) {
-        computed.resize(static_cast<size_t>(thermo.PixelCount()), NoValue);
-        thermo.Calculate(computed.data(), thermo.GetImageRect());
+        computed.resize(static_cast<size_t>(thermo.PixelCount()), PixelNoValue);
+        thermo.CalculateInto(computed.data(), width, thermo.GetImageRect(), true);
         values = computed.data();
     }
     const IndexMapping mapping(min, max);

@@ -13,7 +13,9 @@ namespace tessaro {
 
 namespace {
 
-bool Accepts(double value, const HistogramModifiers& modifiers)
+// A pixel value (float) or a double: the marker of its own type is left out.
+template <typename T>
+bool Accepts(T value, const HistogramModifiers& modifiers)
 {
     if (IsNoValue(value) || std::isnan(value))
         return false;
@@ -147,7 +149,8 @@ void AddLanesDispatched(const double* values, std::size_t longest, const std::si
 }
 
 // Also leaves the accepted values in `accepted`, block after block.
-CHistogram::Moments SideBySideMoments(const double* values, int stride, const std::vector<PixelSpan>& spans,
+CHistogram::Moments SideBySideMoments(const PixelValue* values, int stride,
+                                      const std::vector<PixelSpan>& spans,
                                       const HistogramModifiers& modifiers, std::vector<double>& accepted)
 {
     // The blocks of ParallelReduceRows over the spans, each reduced by Moments::Add in pixel
@@ -166,7 +169,7 @@ CHistogram::Moments SideBySideMoments(const double* values, int stride, const st
         const int end = std::min(spanCount, (block + 1) * blockRows);
         for (int s = block * blockRows; s < end; ++s) {
             const PixelSpan& span = spans[static_cast<size_t>(s)];
-            const double* row = values + static_cast<std::ptrdiff_t>(span.y) * stride;
+            const PixelValue* row = values + static_cast<std::ptrdiff_t>(span.y) * stride;
             for (int x = span.x0; x < span.x1; ++x)
                 if (Accepts(row[x], modifiers))
                     accepted.push_back(row[x]);
@@ -327,7 +330,7 @@ int CHistogram::GetLargeBinIndex(double threshold, int run, int start, int direc
     return -1;
 }
 
-void CHistogram::Calculate(const double* values, int stride, const std::vector<PixelSpan>& spans,
+void CHistogram::Calculate(const PixelValue* values, int stride, const std::vector<PixelSpan>& spans,
                            const HistogramModifiers& modifiers)
 {
     const int binCount = GetBinCount();
@@ -351,7 +354,7 @@ void CHistogram::Calculate(const double* values, int stride, const std::vector<P
             [&](int begin, int end, Moments& acc) {
                 for (int s = begin; s < end; ++s) {
                     const PixelSpan& span = spans[static_cast<size_t>(s)];
-                    const double* row = values + static_cast<std::ptrdiff_t>(span.y) * stride;
+                    const PixelValue* row = values + static_cast<std::ptrdiff_t>(span.y) * stride;
                     for (int x = span.x0; x < span.x1; ++x)
                         if (Accepts(row[x], modifiers))
                             acc.Add(row[x]);
@@ -368,7 +371,7 @@ void CHistogram::Calculate(const double* values, int stride, const std::vector<P
     const auto countRows = [&](int begin, int end, std::vector<std::int64_t>& bins) {
         for (int s = begin; s < end; ++s) {
             const PixelSpan& span = spans[static_cast<size_t>(s)];
-            const double* row = values + static_cast<std::ptrdiff_t>(span.y) * stride;
+            const PixelValue* row = values + static_cast<std::ptrdiff_t>(span.y) * stride;
             for (int x = span.x0; x < span.x1; ++x)
                 if (Accepts(row[x], modifiers))
                     ++bins[static_cast<size_t>(BinOf(row[x], min, width, binCount))];
@@ -411,14 +414,14 @@ void CalculateOverSpans(CHistogram& histogram, const std::vector<PixelSpan>& spa
                         const HistogramModifiers& modifiers)
 {
     const int width = thermo.GetWidth();
-    if (const double* result = thermo.GetResultArray()) {
+    if (const PixelValue* result = thermo.GetResultArray()) {
         histogram.Calculate(result, width, spans, modifiers);
         return;
     }
     // No result array: compute the values once for the image.
-    std::vector<double> values(static_cast<size_t>(thermo.PixelCount()), NoValue);
+    std::vector<PixelValue> values(static_cast<size_t>(thermo.PixelCount()), PixelNoValue);
     if (!values.empty())
-        thermo.Calculate(values.data(), thermo.GetImageRect());
+        thermo.CalculateInto(values.data(), width, thermo.GetImageRect(), true);
     histogram.Calculate(values.data(), width, spans, modifiers);
 }
 

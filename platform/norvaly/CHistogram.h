@@ -7,6 +7,8 @@
 // Pixels holding the no-value marker (or NaN) are skipped: they count as area pixels only. Sums
 // use Welford's update per row block and Chan's merge in block order, so results are numerically
 // stable and bit-identical whatever the thread count.
+#include "platform/norvaly/PixelValue.h"
+
 #include <QRect>
 #include <QRegion>
 
@@ -72,8 +74,8 @@ public:
     int GetLargeBinIndex(double threshold, int run, int start, int direction) const;
 
     // Fills the histogram (keeping its bin count) from the values of the spans of an image whose
-    // rows hold `stride` doubles. Spans must lie inside the image.
-    void Calculate(const double* values, int stride, const std::vector<PixelSpan>& spans,
+    // rows hold `stride` pixel values. Spans must lie inside the image.
+    void Calculate(const PixelValue* values, int stride, const std::vector<PixelSpan>& spans,
                    const HistogramModifiers& modifiers);
 
     // Running moments of a value set (Welford); merged with Chan's formula.

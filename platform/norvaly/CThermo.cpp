@@ -33,10 +33,22 @@ constexpr qint64 SmallTableArea = 64;
 // The temperatures of all 65536 counts under one model, kept for the last few models in use:
 // stepping through a sequence keeps one model, so each frame's temperatures are table look-ups
 // (exact, since counts are integers) instead of a logarithm per pixel or a new table per frame.
+// The temperatures of one model's counts, as doubles and as pixel values (the no-value marker
+// converted exactly).
+struct CountTemperatureTable
+{
+    std::vector<double> values;
+    std::vector<PixelValue> pixels;
+
+    // The entries for an output of the type.
+    const double* For(const double*) const { return values.data(); }
+    const PixelValue* For(const PixelValue*) const { return pixels.data(); }
+};
+
 class CountTemperatureTables
 {
 public:
-    using Table = std::shared_ptr<const std::vector<double>>;
+    using Table = std::shared_ptr<const CountTemperatureTable>;
     using Key = std::array<double, 12>;
 
     static CountTemperatureTables& Instance()
@@ -53,10 +65,15 @@ public:
         // Built outside the lock: two threads meeting a new model build it twice, harmlessly.
         const RadiometricModel model(calibration, parameters.GetEmissivity(), parameters.GetAmbient(),
                                      parameters.GetAtmosphereTemperature(), parameters.GetTransmission());
-        auto table = std::make_shared<std::vector<double>>(65536);
+        auto table = std::make_shared<CountTemperatureTable>();
+        table->values.resize(65536);
+        table->pixels.resize(65536);
         tbb::parallel_for(tbb::blocked_range<int>(0, 65536, 4096), [&](const tbb::blocked_range<int>& r) {
-            for (int s = r.begin(); s < r.end(); ++s)
-                (*table)[std::size_t(s)] = model.Temperature(double(s) + offset);
+            for (int s = r.begin(); s < r.end(); ++s) {
+                const double value = model.Temperature(double(s) + offset);
+                table->values[std::size_t(s)] = value;
+                table->pixels[std::size_t(s)] = ToPixel(value);
+            }
         });
         const std::scoped_lock lock(m_mutex);
         m_entries.emplace(m_entries.begin(), MakeKey(calibration, parameters, offset), table);
@@ -111,7 +128,7 @@ private:
 class SpareArrays
 {
 public:
-    using Array = std::vector<double, DefaultInitAllocator<double>>;
+    using Array = std::vector<PixelValue, DefaultInitAllocator<PixelValue>>;
 
     void Give(Array& array)
     {
@@ -424,7 +441,7 @@ double CThermo::D(int x, int y) const
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return NoValue;
     if (!m_result.empty())
-        return m_result[std::size_t(y) * m_width + x];
+        return FromPixel(m_result[std::size_t(y) * m_width + x]);
     double value = NoValue;
     Calculate(&value, QRect(x, y, 1, 1));
     return value;
@@ -448,8 +465,8 @@ void CThermo::Calculate(double* out, const QRect& rect) const
     CalculateRect(out, rect.width(), rect.topLeft(), rect, true);
 }
 
-void CThermo::CalculateInto(double* array, int stride, const QRect& rect, bool usePixelsInfo,
-                            double* copy) const
+void CThermo::CalculateInto(PixelValue* array, int stride, const QRect& rect, bool usePixelsInfo,
+                            PixelValue* copy) const
 {
     if (!array || stride < m_width)
         return;
@@ -472,8 +489,19 @@ double CThermo::TemperatureAt(int x, int y, double emissivity, double ambientC) 
     return model.Temperature(signal, emissivity, model.ReflectedSignal(ambientC));
 }
 
-void CThermo::CalculateRect(double* out, qint64 stride, const QPoint& origin, const QRect& rect,
-                            bool usePixelsInfo, double* copy) const
+// A computed value stored in an output of the type.
+static inline void StoreValue(double& to, double value)
+{
+    to = value;
+}
+static inline void StoreValue(PixelValue& to, double value)
+{
+    to = ToPixel(value);
+}
+
+template <typename Out>
+void CThermo::CalculateRect(Out* out, qint64 stride, const QPoint& origin, const QRect& rect,
+                            bool usePixelsInfo, Out* copy) const
 {
     QRect clipped = rect;
     if (!Bound(clipped) || !IsValidImage())
@@ -498,10 +526,10 @@ void CThermo::CalculateRect(double* out, qint64 stride, const QPoint& origin, co
     const qint64 area = qint64(clipped.width()) * clipped.height();
 
     // A row just computed goes to `copy` while it is still in the cache.
-    const auto copyLine = [&](const double* line, int y) {
+    const auto copyLine = [&](const Out* line, int y) {
         if (copy)
             std::memcpy(copy + qint64(y - origin.y()) * stride + (clipped.left() - origin.x()), line,
-                        std::size_t(clipped.width()) * sizeof(double));
+                        std::size_t(clipped.width()) * sizeof(Out));
     };
 
     // Raw images without per-pixel info go through the table of all 65536 counts: large areas
@@ -516,12 +544,12 @@ void CThermo::CalculateRect(double* out, qint64 stride, const QPoint& origin, co
             table = CountTemperatureTables::Instance().Find(m_calibration, m_parameters, offset);
     }
     if (table) {
-        const double* values = table->data();
+        const Out* values = table->For(out);
         auto lookUpRows = [&](int first, int last) {
             const int left = clipped.left();
             const int width = clipped.width();
             for (int y = first; y < last; ++y) {
-                double* line = out + qint64(y - origin.y()) * stride + (left - origin.x());
+                Out* line = out + qint64(y - origin.y()) * stride + (left - origin.x());
                 const std::uint16_t* counts = raw + std::size_t(y) * m_width + left;
                 for (int x = 0; x < width; ++x)
                     line[x] = values[counts[x]];
@@ -561,11 +589,11 @@ void CThermo::CalculateRect(double* out, qint64 stride, const QPoint& origin, co
 
     auto rows = [&](int first, int last) {
         for (int y = first; y < last; ++y) {
-            double* line = out + qint64(y - origin.y()) * stride + (clipped.left() - origin.x());
+            Out* line = out + qint64(y - origin.y()) * stride + (clipped.left() - origin.x());
             const std::size_t base = std::size_t(y) * m_width;
-            double* const first = line;
+            Out* const first = line;
             for (int x = clipped.left(); x <= clipped.right(); ++x)
-                *line++ = pixel(base + x);
+                StoreValue(*line++, pixel(base + x));
             copyLine(first, y);
         }
     };
@@ -585,7 +613,7 @@ bool CThermo::CalculateMinMax(double& min, double& max, bool fromWorking) const
         if (!IsValidImage())
             return false;
         computed.resize(static_cast<std::size_t>(PixelCount()));
-        Calculate(computed.data(), GetImageRect());
+        CalculateRect(computed.data(), m_width, QPoint(0, 0), GetImageRect(), true);
         array = &computed;
     }
     return FiniteMinMax(array->data(), array->size(), min, max);
@@ -635,10 +663,10 @@ void CThermo::FillArray(TemperatureArray& array) const
     if (ThermoArrayStorageScope::LeavesEntriesUnset())
         return;
     if (ThermoArrayStorageScope::IsActive()) {
-        std::fill(array.begin(), array.end(), NoValue);
+        std::fill(array.begin(), array.end(), PixelNoValue);
         return;
     }
-    Calculate(array.data(), GetImageRect());
+    CalculateRect(array.data(), m_width, QPoint(0, 0), GetImageRect(), true);
 }
 
 bool CThermo::AllocTemps(bool working, bool result)
@@ -792,12 +820,12 @@ std::size_t CThermo::MemoryBytes() const
     for (const ThermoSubFrame& subFrame : m_subFrames)
         subFrames += subFrame.raw.Bytes();
     return m_raw.Bytes() + m_rawSens.Bytes() + m_source.Bytes() +
-           (m_working.capacity() + m_result.capacity()) * sizeof(double) +
+           (m_working.capacity() + m_result.capacity()) * sizeof(PixelValue) +
            m_pixelsInfo.capacity() * sizeof(std::uint32_t) + subFrames;
 }
 
-void CalculatePixelsInto(const CThermo& thermo, const std::vector<QPoint>& pixels, double* array, int stride,
-                         double* copy)
+void CalculatePixelsInto(const CThermo& thermo, const std::vector<QPoint>& pixels, PixelValue* array,
+                         int stride, PixelValue* copy)
 {
     const int width = thermo.GetWidth();
     if (!array || stride < width || !thermo.IsValidImage())
@@ -816,7 +844,7 @@ void CalculatePixelsInto(const CThermo& thermo, const std::vector<QPoint>& pixel
             continue;
         const std::size_t index = std::size_t(p.y()) * std::size_t(stride) + std::size_t(p.x());
         if (table)
-            array[index] = (*table)[raw[std::size_t(p.y()) * std::size_t(width) + std::size_t(p.x())]];
+            array[index] = table->pixels[raw[std::size_t(p.y()) * std::size_t(width) + std::size_t(p.x())]];
         else
             thermo.CalculateInto(array, stride, QRect(p, p), false);
         if (copy)

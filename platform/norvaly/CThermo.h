@@ -6,10 +6,10 @@
 //
 // Units: temperatures are in °C (the library's internal unit); raw signal is in camera counts.
 // Arrays: W x H entries, row-major, index y * W + x.
-//   working array - doubles the filters of a list read and update in turn;
-//   result array  - doubles measurements and the display read;
+//   working array - PixelValues (floats) the filters of a list read and update in turn;
+//   result array  - PixelValues measurements and the display read;
 //   pixel info    - one 32-bit ThermoPixelInfo entry per pixel (per-pixel emissivity/ambient).
-// Both double arrays hold temperatures when IsTemperatureSelected(), else signal.
+// Both value arrays hold temperatures when IsTemperatureSelected(), else signal.
 // Threads: the reference count is thread-safe; the image itself is used by one thread at a time.
 #include "platform/dravune/RefCount.h"
 #include "platform/framework/CString.h"
@@ -18,6 +18,7 @@
 #include "platform/norvaly/DefaultInitAllocator.h"
 #include "platform/norvaly/NoValue.h"
 #include "platform/norvaly/NorvalyAutomationState.h"
+#include "platform/norvaly/PixelValue.h"
 #include "platform/norvaly/Radiometry.h"
 #include "platform/norvaly/ThermoAcquisitionStamp.h"
 #include "platform/norvaly/ThermoLayout.h"
@@ -253,8 +254,8 @@ public:
     // width): only the clipped rectangle's entries are written. Without `usePixelsInfo` every
     // pixel is computed with the current parameters alone, whatever the pixel info holds. With
     // `copy` (laid out like `array`) the same entries are also written there, row by row.
-    void CalculateInto(double* array, int stride, const QRect& rect, bool usePixelsInfo,
-                       double* copy = nullptr) const;
+    void CalculateInto(PixelValue* array, int stride, const QRect& rect, bool usePixelsInfo,
+                       PixelValue* copy = nullptr) const;
     // The pixel's value computed with its own emissivity and reflected temperature (°C) and the
     // other current parameters (signal when signal is selected); NoValue outside or undefined.
     double TemperatureAt(int x, int y, double emissivity, double ambientC) const;
@@ -272,10 +273,10 @@ public:
     void Recalculate();
     bool HasWorkingArray() const { return !m_working.empty(); }
     bool HasResultArray() const { return !m_result.empty(); }
-    double* GetWorkingArray() { return m_working.empty() ? nullptr : m_working.data(); }
-    const double* GetWorkingArray() const { return m_working.empty() ? nullptr : m_working.data(); }
-    double* GetResultArray() { return m_result.empty() ? nullptr : m_result.data(); }
-    const double* GetResultArray() const { return m_result.empty() ? nullptr : m_result.data(); }
+    PixelValue* GetWorkingArray() { return m_working.empty() ? nullptr : m_working.data(); }
+    const PixelValue* GetWorkingArray() const { return m_working.empty() ? nullptr : m_working.data(); }
+    PixelValue* GetResultArray() { return m_result.empty() ? nullptr : m_result.data(); }
+    const PixelValue* GetResultArray() const { return m_result.empty() ? nullptr : m_result.data(); }
     bool AllocPixelsInfo();
     void FreePixelsInfo() { m_pixelsInfo = {}; }
     bool HasPixelsInfo() const { return !m_pixelsInfo.empty(); }
@@ -382,7 +383,7 @@ public:
 private:
     CThermo() = default;
     // The working and result arrays: every entry is computed right after the array is made.
-    using TemperatureArray = std::vector<double, DefaultInitAllocator<double>>;
+    using TemperatureArray = std::vector<PixelValue, DefaultInitAllocator<PixelValue>>;
 
     void CheckSize(int width, int height) const;
     void ResizeEx(int width, int height, bool zeroed);
@@ -390,8 +391,10 @@ private:
     void CombineSubFrames();
     // Computes the clipped rectangle into `out`, whose entry for pixel (x, y) is
     // out[(y - origin.y()) * stride + x - origin.x()]; the same entries into `copy` when given.
-    void CalculateRect(double* out, qint64 stride, const QPoint& origin, const QRect& rect,
-                       bool usePixelsInfo, double* copy = nullptr) const;
+    // Out is double (Calculate) or PixelValue (the arrays).
+    template <typename Out>
+    void CalculateRect(Out* out, qint64 stride, const QPoint& origin, const QRect& rect, bool usePixelsInfo,
+                       Out* copy = nullptr) const;
 
     int m_width = 0;
     int m_height = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/norvaly/NoValue.h"
 #include "platform/norvaly/NorvalyPalette.h"
+#include "platform/norvaly/PixelValue.h"
 
 #include <algorithm>
 #include <atomic>
@@ -40,31 +41,42 @@ DisplayVectorLevel HighestLevel()
 #endif
 }
 
-constexpr double Infinity = std::numeric_limits<double>::infinity();
+// The no-value marker of a value type.
+constexpr double MarkerOf(const double*)
+{
+    return NoValue;
+}
+constexpr PixelValue MarkerOf(const PixelValue*)
+{
+    return PixelNoValue;
+}
 // Independent bounds kept side by side: a step of the loop takes this many values, which the
 // compiler spreads over the vector registers of the level.
 constexpr int Lanes = 16;
 
 // The bounds of each lane over the whole blocks of `Lanes` values; a value that does not count
-// enters as the neutral bound. The marker is compared as a double: with denormals kept (the
-// program never flushes them) only its own bit pattern equals it.
+// enters as the neutral bound. The marker is compared as a number of its type: with denormals
+// kept (the program never flushes them) only its own bit pattern equals it.
 #define CALVETRO_DISPLAY_BODY static inline __attribute__((always_inline))
 
-CALVETRO_DISPLAY_BODY void LaneBoundsBody(const double* values, std::size_t blocks, double* lo, double* hi)
+template <typename T>
+CALVETRO_DISPLAY_BODY void LaneBoundsBody(const T* values, std::size_t blocks, T* lo, T* hi)
 {
-    double lanesLo[Lanes];
-    double lanesHi[Lanes];
+    constexpr T Infinity = std::numeric_limits<T>::infinity();
+    constexpr T Marker = MarkerOf(static_cast<const T*>(nullptr));
+    T lanesLo[Lanes];
+    T lanesHi[Lanes];
     for (int k = 0; k < Lanes; ++k) {
         lanesLo[k] = Infinity;
         lanesHi[k] = -Infinity;
     }
     for (std::size_t block = 0; block < blocks; ++block) {
-        const double* step = values + block * Lanes;
+        const T* step = values + block * Lanes;
         for (int k = 0; k < Lanes; ++k) {
-            const double value = step[k];
-            const bool counts = std::fabs(value) < Infinity && value != NoValue;
-            const double forLo = counts ? value : Infinity;
-            const double forHi = counts ? value : -Infinity;
+            const T value = step[k];
+            const bool counts = std::fabs(value) < Infinity && value != Marker;
+            const T forLo = counts ? value : Infinity;
+            const T forHi = counts ? value : -Infinity;
             lanesLo[k] = forLo < lanesLo[k] ? forLo : lanesLo[k];
             lanesHi[k] = forHi > lanesHi[k] ? forHi : lanesHi[k];
         }
@@ -79,30 +91,34 @@ CALVETRO_DISPLAY_BODY void LaneBoundsBody(const double* values, std::size_t bloc
 // clamping afterwards: the two differ only below 0, where both give 0. A NaN position (a NaN
 // value, or 0 x an infinite factor) gives 0 as well. The bounds are locals: the byte stores may
 // alias anything, and a bound read through a pointer would be loaded again after every store.
-CALVETRO_DISPLAY_BODY void MapIndicesBody(const double* values, std::uint8_t* indices, int count, double min,
+// Float values are widened first, so they map as their double values do.
+template <typename T>
+CALVETRO_DISPLAY_BODY void MapIndicesBody(const T* values, std::uint8_t* indices, int count, double min,
                                           double factor)
 {
     constexpr double top = NorvalyPalette::LevelCount - 1;
+    constexpr T Marker = MarkerOf(static_cast<const T*>(nullptr));
     for (int i = 0; i < count; ++i) {
-        const double value = values[i];
+        const T stored = values[i];
+        const double value = stored;
         double position = (value - min) * factor;
         position = position > 0.0 ? position : 0.0;
         position = position < top ? position : top;
         const int index = static_cast<int>(position);
-        const bool missing = value == NoValue || value != value;
+        const bool missing = stored == Marker || value != value;
         indices[i] = static_cast<std::uint8_t>(missing ? NorvalyPalette::NoValueIndex : index);
     }
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define CALVETRO_DISPLAY_CLONES(Name, Params, Args)                                                          \
+#define CALVETRO_DISPLAY_CLONES(Name, Body, Params, Args)                                                    \
     __attribute__((target("avx2,avx512f,avx512vl,avx512dq,avx512bw"))) void Name##Avx512 Params              \
     {                                                                                                        \
-        Name##Body Args;                                                                                     \
+        Body Args;                                                                                           \
     }                                                                                                        \
     __attribute__((target("avx2"))) void Name##Avx2 Params                                                   \
     {                                                                                                        \
-        Name##Body Args;                                                                                     \
+        Body Args;                                                                                           \
     }                                                                                                        \
     void Name Params                                                                                         \
     {                                                                                                        \
@@ -112,21 +128,29 @@ CALVETRO_DISPLAY_BODY void MapIndicesBody(const double* values, std::uint8_t* in
         case DisplayVectorLevel::Avx2:                                                                       \
             return Name##Avx2 Args;                                                                          \
         default:                                                                                             \
-            return Name##Body Args;                                                                          \
+            return Body Args;                                                                                \
         }                                                                                                    \
     }
 #else
-#define CALVETRO_DISPLAY_CLONES(Name, Params, Args)                                                          \
+#define CALVETRO_DISPLAY_CLONES(Name, Body, Params, Args)                                                    \
     void Name Params                                                                                         \
     {                                                                                                        \
-        Name##Body Args;                                                                                     \
+        Body Args;                                                                                           \
     }
 #endif
 
-CALVETRO_DISPLAY_CLONES(LaneBounds, (const double* values, std::size_t blocks, double* lo, double* hi),
+CALVETRO_DISPLAY_CLONES(LaneBounds, LaneBoundsBody,
+                        (const double* values, std::size_t blocks, double* lo, double* hi),
                         (values, blocks, lo, hi))
-CALVETRO_DISPLAY_CLONES(MapIndices,
+CALVETRO_DISPLAY_CLONES(LaneBoundsF, LaneBoundsBody,
+                        (const PixelValue* values, std::size_t blocks, PixelValue* lo, PixelValue* hi),
+                        (values, blocks, lo, hi))
+CALVETRO_DISPLAY_CLONES(MapIndices, MapIndicesBody,
                         (const double* values, std::uint8_t* indices, int count, double min, double factor),
+                        (values, indices, count, min, factor))
+CALVETRO_DISPLAY_CLONES(MapIndicesF, MapIndicesBody,
+                        (const PixelValue* values, std::uint8_t* indices, int count, double min,
+                         double factor),
                         (values, indices, count, min, factor))
 
 } // namespace
@@ -145,20 +169,22 @@ DisplayVectorCap::~DisplayVectorCap()
     g_cap.store(m_previous);
 }
 
-bool FiniteMinMax(const double* values, std::size_t count, double& min, double& max)
+// The bounds of the values of either type, widened to double at the end.
+template <typename T, typename Lanes16>
+static bool FiniteMinMaxOf(const T* values, std::size_t count, double& min, double& max, Lanes16 laneBounds)
 {
-    double lanesLo[Lanes];
-    double lanesHi[Lanes];
+    T lanesLo[Lanes];
+    T lanesHi[Lanes];
     const std::size_t blocks = count / Lanes;
-    LaneBounds(values, blocks, lanesLo, lanesHi);
-    double lo = lanesLo[0];
-    double hi = lanesHi[0];
+    laneBounds(values, blocks, lanesLo, lanesHi);
+    T lo = lanesLo[0];
+    T hi = lanesHi[0];
     for (int k = 1; k < Lanes; ++k) {
         lo = std::min(lo, lanesLo[k]);
         hi = std::max(hi, lanesHi[k]);
     }
     for (std::size_t i = blocks * Lanes; i < count; ++i) {
-        const double value = values[i];
+        const T value = values[i];
         if (IsNoValue(value) || !std::isfinite(value))
             continue;
         lo = std::min(lo, value);
@@ -168,11 +194,11 @@ bool FiniteMinMax(const double* values, std::size_t count, double& min, double& 
         return false;
     // Of the bounds only a zero's sign can depend on the lane that found it: a zero bound is the
     // first zero of the values.
-    if (lo == 0.0 || hi == 0.0) {
-        const double* zero = std::find(values, values + count, 0.0);
-        if (lo == 0.0)
+    if (lo == T(0) || hi == T(0)) {
+        const T* zero = std::find(values, values + count, T(0));
+        if (lo == T(0))
             lo = *zero;
-        if (hi == 0.0)
+        if (hi == T(0))
             hi = *zero;
     }
     min = lo;
@@ -180,9 +206,24 @@ bool FiniteMinMax(const double* values, std::size_t count, double& min, double& 
     return true;
 }
 
+bool FiniteMinMax(const double* values, std::size_t count, double& min, double& max)
+{
+    return FiniteMinMaxOf(values, count, min, max, LaneBounds);
+}
+
+bool FiniteMinMax(const PixelValue* values, std::size_t count, double& min, double& max)
+{
+    return FiniteMinMaxOf(values, count, min, max, LaneBoundsF);
+}
+
 void MapDisplayIndices(const double* values, std::uint8_t* indices, int count, double min, double factor)
 {
     MapIndices(values, indices, count, min, factor);
+}
+
+void MapDisplayIndices(const PixelValue* values, std::uint8_t* indices, int count, double min, double factor)
+{
+    MapIndicesF(values, indices, count, min, factor);
 }
 
 } // namespace tessaro

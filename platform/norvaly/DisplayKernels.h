@@ -6,6 +6,8 @@
 // one subtraction and one multiplication a value in source order (their file compiles without
 // contraction into fused multiply-adds), so only the number of values a step takes differs.
 // Any thread.
+#include "platform/norvaly/PixelValue.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -39,9 +41,12 @@ private:
 // values the first one met is kept, as a plain scan from the start does (only zeros can differ,
 // by their sign).
 bool FiniteMinMax(const double* values, std::size_t count, double& min, double& max);
+bool FiniteMinMax(const PixelValue* values, std::size_t count, double& min, double& max);
 
 // The palette index of each value: floor((value - min) x factor) clamped to 0 .. NorvalyPalette::
 // LevelCount - 1, and NorvalyPalette::NoValueIndex for the marker and NaN.
+// Float values map as their double values do.
 void MapDisplayIndices(const double* values, std::uint8_t* indices, int count, double min, double factor);
+void MapDisplayIndices(const PixelValue* values, std::uint8_t* indices, int count, double min, double factor);
 
 } // namespace tessaro

@@ -60,11 +60,11 @@ StreamedImage CreateStreamedImage(const CThermo& frame, int pixelType, int alarm
     if (pixelType == StreamedImagePixelsFloat) {
         image.pixelType = pixelType;
         image.floatPixels.resize(count);
-        const double* result = frame.GetResultArray();
+        const PixelValue* result = frame.GetResultArray();
         for (int y = 0; y < frame.GetHeight(); ++y)
             for (int x = 0; x < frame.GetWidth(); ++x) {
                 const std::size_t index = std::size_t(y) * image.width + x;
-                const double value = result ? result[index] : frame.D(x, y);
+                const double value = result ? FromPixel(result[index]) : frame.D(x, y);
                 image.floatPixels[index] =
                     IsNoValue(value) ? std::numeric_limits<float>::quiet_NaN() : float(value);
             }

@@ -113,14 +113,14 @@ TEST(AnaPointObjTest, TheValueIsThePixelsTemperatureOrNoValueOutside)
 TEST(AnaPointObjTest, CopyPixelsCopiesOnlyTheSpotsPixel)
 {
     AnaPointObj spot(nullptr, 0, QPoint(2, 1));
-    std::vector<double> source(12, 5.0), target(12, 0.0);
+    std::vector<PixelValue> source(12, 5.0f), target(12, 0.0f);
     spot.CopyPixels(source.data(), target.data(), 4, 3);
-    EXPECT_EQ(std::count(target.begin(), target.end(), 5.0), 1);
-    EXPECT_EQ(target[1 * 4 + 2], 5.0);
+    EXPECT_EQ(std::count(target.begin(), target.end(), 5.0f), 1);
+    EXPECT_EQ(target[1 * 4 + 2], 5.0f);
     AnaPointObj outside(nullptr, 0, QPoint(4, 1));
-    std::vector<double> untouched(12, 0.0);
+    std::vector<PixelValue> untouched(12, 0.0f);
     outside.CopyPixels(source.data(), untouched.data(), 4, 3);
-    EXPECT_EQ(std::count(untouched.begin(), untouched.end(), 0.0), 12);
+    EXPECT_EQ(std::count(untouched.begin(), untouched.end(), 0.0f), 12);
 }
 
 TEST(AnaPointObjTest, SpotsConnectOnlyToSpots)

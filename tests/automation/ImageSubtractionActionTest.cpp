@@ -240,9 +240,9 @@ TEST(ImageSubtractionAction, TheLiveDifferenceIsZeroOnTheTriggeringFrame)
 
     CRefcountPtr<AnaFilterSubtraction> filter(new AnaFilterSubtraction(AnaFilterSubtraction::GetClassInfo()));
     const int count = int(frame->PixelCount());
-    std::vector<double> working(std::size_t(count), 0.0);
-    frame->Calculate(working.data(), frame->GetImageRect());
-    std::vector<double> result = working;
+    std::vector<PixelValue> working(std::size_t(count), 0.0f);
+    frame->CalculateInto(working.data(), frame->GetWidth(), frame->GetImageRect(), true);
+    std::vector<PixelValue> result = working;
     FilterWorkspace workspace;
     AnaFilterList list(&workspace);
     FilterOutsideAccessNull access;

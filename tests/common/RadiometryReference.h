@@ -4,8 +4,10 @@
 // calibration (R1 21106.77, R2 0.012545258, B 1501, F 1, O -7340) and the object temperature of a
 // measured signal.
 #include "platform/norvaly/NoValue.h"
+#include "platform/norvaly/PixelValue.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tessaro::test {
 
@@ -26,6 +28,19 @@ inline double ReferenceTemperature(double signal, double e, double reflectedC, d
     if (objectSignal - 7340.0 <= 0)
         return NoValue;
     return 1501.0 / std::log(21106.77 / (0.012545258 * (objectSignal - 7340.0)) + 1.0) - 273.15;
+}
+
+// A temperature as the pixel arrays hold it: rounded to a pixel value (32-bit float).
+inline double AsStored(double value)
+{
+    return FromPixel(ToPixel(value));
+}
+
+// One step of the pixel arrays' floats at a value: the tolerance of a value that went through
+// float arithmetic on the arrays (a correction computed from a stored value, then stored again).
+inline double OneFloatStep(double value)
+{
+    return std::abs(value) * std::numeric_limits<PixelValue>::epsilon();
 }
 
 } // namespace tessaro::test

@@ -70,11 +70,11 @@ inline CThermoPtr TemperatureImage(int width, int height, const PixelValues& val
     }
     if (arrays != TemperatureArrays::Source) {
         thermo->AllocTemps(true, true);
-        double* result = thermo->GetResultArray();
-        double* working = thermo->GetWorkingArray();
+        PixelValue* result = thermo->GetResultArray();
+        PixelValue* working = thermo->GetWorkingArray();
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                result[y * width + x] = working[y * width + x] = values(x, y);
+                result[y * width + x] = working[y * width + x] = ToPixel(values(x, y));
     }
     return thermo;
 }

@@ -146,7 +146,7 @@ TEST(SubtractionFilterTest, TheReferenceIsSubtractedOverTheImageAndObjects)
     CRefcountPtr<AnaFilterSubtraction> filter = Make(CommonFile(ref));
     const CRefcountPtr<CThermo> subtrahend = scene.Cache().GetImage(ref);
     ASSERT_TRUE(subtrahend);
-    const double* s = subtrahend->GetResultArray();
+    const PixelValue* s = subtrahend->GetResultArray();
     ASSERT_NE(s, nullptr);
     EXPECT_NEAR(s[1 * 6 + 2], 22.0, 0.2);
 
@@ -154,37 +154,39 @@ TEST(SubtractionFilterTest, TheReferenceIsSubtractedOverTheImageAndObjects)
     // leaves the result array beyond them and the working array takes its values, as after every
     // filter.
     for (const auto& [width, height] : {std::pair{6, 4}, std::pair{8, 5}}) {
-        const test::Frame image{width, height, std::vector<double>(std::size_t(width * height), 100.0)};
+        const test::Frame image{width, height, std::vector<PixelValue>(std::size_t(width * height), 100.0)};
         const test::RunArrays run = test::RunFilter(*filter, nullptr, image);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 SCOPED_TRACE(testing::Message() << width << "x" << height << " at " << x << "," << y);
                 const std::size_t i = std::size_t(y * width + x);
-                const double expected = x < 6 && y < 4 ? 100.0 - s[y * 6 + x] : test::kUntouched;
-                EXPECT_DOUBLE_EQ(run.working[i], expected);
-                EXPECT_DOUBLE_EQ(run.result[i], expected);
+                // The difference of two pixel values, rounded once (float subtraction).
+                const PixelValue expected =
+                    x < 6 && y < 4 ? PixelValue(100.0f - s[y * 6 + x]) : PixelValue(test::kUntouched);
+                EXPECT_EQ(run.working[i], expected);
+                EXPECT_EQ(run.result[i], expected);
             }
     }
 
-    test::Frame frame{6, 4, std::vector<double>(24, 100.0)};
+    test::Frame frame{6, 4, std::vector<PixelValue>(24, 100.0)};
 
     test::TestObject spot(AnaFilterObject::FamilySpot, QRect(2, 1, 1, 1));
     test::RunArrays spotRun = test::RunFilter(*filter, &spot, frame, 1);
-    EXPECT_DOUBLE_EQ(spotRun.result[1 * 6 + 2], 100.0 - s[1 * 6 + 2]);
+    EXPECT_EQ(spotRun.result[1 * 6 + 2], PixelValue(100.0f - s[1 * 6 + 2]));
     EXPECT_DOUBLE_EQ(spotRun.result[0], test::kUntouched);
-    EXPECT_DOUBLE_EQ(spotRun.working[0 * 6 + 1], 100.0 - s[1]);
+    EXPECT_EQ(spotRun.working[0 * 6 + 1], PixelValue(100.0f - s[1]));
     EXPECT_DOUBLE_EQ(spotRun.working[3 * 6 + 5], 100.0);
 
     // Neighbouring line pixels share their squares: each pixel is subtracted once.
     test::TestObject line(AnaFilterObject::FamilyLine, QRect(1, 1, 3, 1));
     line.linePixels = {{1, 1}, {2, 1}, {3, 1}};
     test::RunArrays lineRun = test::RunFilter(*filter, &line, frame, 1);
-    EXPECT_DOUBLE_EQ(lineRun.working[2 * 6 + 2], 100.0 - s[2 * 6 + 2]);
-    EXPECT_DOUBLE_EQ(lineRun.result[1 * 6 + 3], 100.0 - s[1 * 6 + 3]);
+    EXPECT_EQ(lineRun.working[2 * 6 + 2], PixelValue(100.0f - s[2 * 6 + 2]));
+    EXPECT_EQ(lineRun.result[1 * 6 + 3], PixelValue(100.0f - s[1 * 6 + 3]));
 
     test::TestObject area(AnaFilterObject::FamilyArea, QRect(0, 0, 2, 2));
     test::RunArrays areaRun = test::RunFilter(*filter, &area, frame, 0);
-    EXPECT_DOUBLE_EQ(areaRun.result[1 * 6 + 1], 100.0 - s[1 * 6 + 1]);
+    EXPECT_EQ(areaRun.result[1 * 6 + 1], PixelValue(100.0f - s[1 * 6 + 1]));
     EXPECT_DOUBLE_EQ(areaRun.working[3 * 6 + 3], 100.0);
 }
 
@@ -192,10 +194,10 @@ TEST(SubtractionFilterTest, WithoutASubtrahendNothingChanges)
 {
     CRefcountPtr<AnaFilterSubtraction> filter = Make(CommonFile(CString("/not/registered.irt")));
     EXPECT_FALSE(filter->IsNonRadiometric());
-    test::Frame frame{4, 3, std::vector<double>(12, 7.0)};
+    test::Frame frame{4, 3, std::vector<PixelValue>(12, 7.0)};
     const test::RunArrays run = test::RunFilter(*filter, nullptr, frame);
     EXPECT_EQ(run.working, frame.values);
-    EXPECT_EQ(run.result, std::vector<double>(12, test::kUntouched));
+    EXPECT_EQ(run.result, std::vector<PixelValue>(12, test::kUntouched));
 }
 
 TEST(SubtractionFilterTest, TheDialogOffersOnePagePerPartAndKeepsTheChoice)

@@ -127,7 +127,7 @@ protected:
             for (int k = 0; k < across; ++k) {
                 const int x = vertical ? box.left() + k : box.left() + point;
                 const int y = vertical ? box.top() + point : box.top() + k;
-                const double v = thermo.GetResultArray()[y * Width + x];
+                const double v = FromPixel(thermo.GetResultArray()[y * Width + x]);
                 row.minimum = std::min(row.minimum, v);
                 row.maximum = std::max(row.maximum, v);
                 sum += v;

@@ -105,8 +105,10 @@ std::vector<ObjectRow> ObjectRows()
 // scans.
 std::vector<double> PassReading(AnaObject& object, const CThermo& thermo)
 {
-    std::vector<double> reading(std::size_t(thermo.PixelCount()), 1e300);
-    dynamic_cast<AnaFilterObject&>(object).CopyPixels(thermo.GetResultArray(), reading.data(), Width, Height);
+    std::vector<PixelValue> pixels(std::size_t(thermo.PixelCount()), std::numeric_limits<PixelValue>::max());
+    dynamic_cast<AnaFilterObject&>(object).CopyPixels(thermo.GetResultArray(), pixels.data(), Width, Height);
+    std::vector<double> reading(pixels.size());
+    PixelsToDoubles(pixels.data(), pixels.size(), reading.data());
     double statistics[3] = {0.0, 0.0, 0.0};
     object.GetMinMaxAvg(statistics[0], statistics[1], statistics[2]);
     reading.insert(reading.end(), std::begin(statistics), std::end(statistics));
@@ -116,7 +118,7 @@ std::vector<double> PassReading(AnaObject& object, const CThermo& thermo)
         const QRect box = GetAnaObjectBoundingRect(object).intersected(thermo.GetImageRect());
         for (int y = box.top(); y <= box.bottom(); ++y)
             for (int x = box.left(); x <= box.right(); ++x)
-                reading.push_back(thermo.GetResultArray()[y * Width + x]);
+                reading.push_back(FromPixel(thermo.GetResultArray()[y * Width + x]));
     }
     return reading;
 }

@@ -59,7 +59,11 @@ protected:
         return raw;
     }
 
-    static double Expected(int x, int y) { return test::ReferenceTemperature(Counts(x, y), 0.9, 20.0); }
+    // The reference temperature as the pixel arrays hold it.
+    static double Expected(int x, int y)
+    {
+        return test::AsStored(test::ReferenceTemperature(Counts(x, y), 0.9, 20.0));
+    }
 
     ThermoDoc document;
     AnaObjectOwnerThermoDoc* owner = nullptr;

@@ -23,7 +23,7 @@ class MeasuredArea : public AnaObject
 {
 public:
     MeasuredArea(AnaObjectOwner* owner, const QRect& rect) : AnaObject(owner, -1, AnaFamilyArea, rect) {}
-    void CopyPixels(const double* source, double* target, int width, int height) const override
+    void CopyPixels(const PixelValue* source, PixelValue* target, int width, int height) const override
     {
         const QRect area = GetRect().intersected(QRect(0, 0, width, height));
         for (int y = area.top(); y <= area.bottom(); ++y)
@@ -33,7 +33,7 @@ public:
     void Calculate(CThermo& image) override
     {
         ++calculations;
-        value = image.GetResultArray()[GetRect().top() * image.GetWidth() + GetRect().left()];
+        value = FromPixel(image.GetResultArray()[GetRect().top() * image.GetWidth() + GetRect().left()]);
     }
     double value = 0.0;
     int calculations = 0;
@@ -70,9 +70,9 @@ protected:
 TEST_F(ObjectFilterRunsTest, AnObjectWithoutOwnParametersTakesTheImagesAndFollowsTheirChanges)
 {
     SetEmissivity(nullptr, 0.7, 30.0);
-    EXPECT_NEAR(area->value, test::ReferenceTemperature(25000, 0.7, 30.0), 1e-6);
+    EXPECT_NEAR(area->value, test::AsStored(test::ReferenceTemperature(25000, 0.7, 30.0)), 1e-6);
     SetEmissivity(nullptr, 0.9, 10.0);
-    EXPECT_NEAR(area->value, test::ReferenceTemperature(25000, 0.9, 10.0), 1e-6);
+    EXPECT_NEAR(area->value, test::AsStored(test::ReferenceTemperature(25000, 0.9, 10.0)), 1e-6);
 }
 
 TEST_F(ObjectFilterRunsTest, AnObjectWithItsOwnParametersIsMeasuredWithThemAndOnlyItsPixelsChange)
@@ -82,21 +82,20 @@ TEST_F(ObjectFilterRunsTest, AnObjectWithItsOwnParametersIsMeasuredWithThemAndOn
     SetEmissivity(area, 0.5, 40.0);
     EXPECT_GT(area->calculations, before);
     EXPECT_NE(dynamic_cast<AnaFilterEmissivity*>(area->GetFilters()->GetEmissivityFilter()), nullptr);
-    EXPECT_NEAR(area->value, test::ReferenceTemperature(25000, 0.5, 40.0), 1e-6);
+    EXPECT_NEAR(area->value, test::AsStored(test::ReferenceTemperature(25000, 0.5, 40.0)), 1e-6);
     const ThermoPicture* picture = document.GetPicture();
-    EXPECT_NEAR(picture->GetValueAt({3, 3}), test::ReferenceTemperature(25000, 0.5, 40.0), 1e-6);
-    EXPECT_NEAR(picture->GetValueAt({0, 0}), test::ReferenceTemperature(25000, 0.95, 20.0), 1e-6);
+    EXPECT_NEAR(picture->GetValueAt({3, 3}), test::AsStored(test::ReferenceTemperature(25000, 0.5, 40.0)), 1e-6);
+    EXPECT_NEAR(picture->GetValueAt({0, 0}), test::AsStored(test::ReferenceTemperature(25000, 0.95, 20.0)), 1e-6);
 
     // A change of the image's parameters leaves the object's own.
     SetEmissivity(nullptr, 0.8, 20.0);
-    EXPECT_NEAR(area->value, test::ReferenceTemperature(25000, 0.5, 40.0), 1e-6);
-    EXPECT_NEAR(document.GetPicture()->GetValueAt({7, 5}), test::ReferenceTemperature(25000, 0.8, 20.0),
-                1e-6);
+    EXPECT_NEAR(area->value, test::AsStored(test::ReferenceTemperature(25000, 0.5, 40.0)), 1e-6);
+    EXPECT_NEAR(document.GetPicture()->GetValueAt({7, 5}), test::AsStored(test::ReferenceTemperature(25000, 0.8, 20.0)), 1e-6);
 
     // Removing the object's filter gives it the image's again.
     ASSERT_TRUE(ThermoDocCorrection(document, area)
                     .Apply(CCorrectParameterSet(), ThermoDocCorrection::FlagRemoveFilter));
-    EXPECT_NEAR(area->value, test::ReferenceTemperature(25000, 0.8, 20.0), 1e-6);
+    EXPECT_NEAR(area->value, test::AsStored(test::ReferenceTemperature(25000, 0.8, 20.0)), 1e-6);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -29,9 +30,9 @@
 namespace tessaro {
 namespace {
 
-bool SameEntries(const double* a, const double* b, qint64 count)
+bool SameEntries(const PixelValue* a, const PixelValue* b, qint64 count)
 {
-    return a && b && std::memcmp(a, b, std::size_t(count) * sizeof(double)) == 0;
+    return a && b && std::memcmp(a, b, std::size_t(count) * sizeof(PixelValue)) == 0;
 }
 
 bool SameResult(ThermoPicture& a, ThermoPicture& b)
@@ -40,7 +41,7 @@ bool SameResult(ThermoPicture& a, ThermoPicture& b)
     const CThermo* y = b.GetThermo();
     return x && y && x->PixelCount() == y->PixelCount() && x->GetResultArray() && y->GetResultArray() &&
            std::memcmp(x->GetResultArray(), y->GetResultArray(),
-                       std::size_t(x->PixelCount()) * sizeof(double)) == 0;
+                       std::size_t(x->PixelCount()) * sizeof(PixelValue)) == 0;
 }
 
 TEST(FramePictureSnapshotTest, PicturesEqualTheDocumentsAndComeThroughAReaderOfTheirOwn)
@@ -101,9 +102,9 @@ CThermoPtr PartlyValuedFrame(int k)
 // entry left unset and then kept or read shows.
 void PoisonFreedMemory(qint64 pixels)
 {
-    std::vector<std::vector<double>> blocks;
+    std::vector<std::vector<PixelValue>> blocks;
     for (int i = 0; i < 8; ++i)
-        blocks.emplace_back(std::size_t(pixels), -4321.5);
+        blocks.emplace_back(std::size_t(pixels), -4321.5f);
 }
 
 TEST(FramePictureSnapshotTest, APictureLeftToTheFilterRunEndsWithTheValuesOfAComputedOne)
@@ -150,8 +151,10 @@ TEST(FramePictureSnapshotTest, APictureLeftToTheFilterRunEndsWithTheValuesOfACom
             {
                 // Computed at once: every entry of both arrays holds the picture's own value.
                 const CThermo& thermo = *computed->GetThermo();
-                std::vector<double> expected(std::size_t(thermo.PixelCount()));
-                thermo.Calculate(expected.data(), thermo.GetImageRect());
+                std::vector<double> values(std::size_t(thermo.PixelCount()));
+                thermo.Calculate(values.data(), thermo.GetImageRect());
+                std::vector<PixelValue> expected(values.size());
+                std::transform(values.begin(), values.end(), expected.begin(), ToPixel);
                 EXPECT_TRUE(SameEntries(thermo.GetWorkingArray(), expected.data(), thermo.PixelCount()))
                     << c.what << " frame " << frame;
                 EXPECT_TRUE(SameEntries(thermo.GetResultArray(), expected.data(), thermo.PixelCount()))
@@ -171,7 +174,7 @@ TEST(FramePictureSnapshotTest, APictureLeftToTheFilterRunEndsWithTheValuesOfACom
             for (int y = 0; y < 30; ++y) {
                 for (int x = 0; x < 40; ++x) {
                     const bool none = (x * 3 + y * 5 + frame) % 7 == 0 || (y >= 20 && x < 10);
-                    const double v = a.GetResultArray()[y * 40 + x];
+                    const double v = FromPixel(a.GetResultArray()[y * 40 + x]);
                     EXPECT_EQ(IsNoValue(v), none) << c.what << " frame " << frame << " at " << x << "," << y;
                     if (!none)
                         EXPECT_TRUE(std::isfinite(v) && v > 0.0) << c.what << " at " << x << "," << y;

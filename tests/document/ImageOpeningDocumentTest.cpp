@@ -71,7 +71,7 @@ std::vector<double> TemperaturesAt(const CString& path, double emissivity)
     reference->AllocTemps(false, true);
     std::vector<double> values;
     for (const int pixel : CheckedPixels)
-        values.push_back(reference->GetResultArray()[pixel]);
+        values.push_back(FromPixel(reference->GetResultArray()[pixel]));
     return values;
 }
 
@@ -82,7 +82,7 @@ std::vector<double> ShownTemperatures(const ThermoDoc& document)
     if (!thermo || !thermo->HasResultArray())
         return values;
     for (const int pixel : CheckedPixels)
-        values.push_back(thermo->GetResultArray()[pixel]);
+        values.push_back(FromPixel(thermo->GetResultArray()[pixel]));
     return values;
 }
 

@@ -76,14 +76,15 @@ public:
     void GetName(CString& name) const override { name = "Test emissivity"; }
 
 protected:
-    void ApplyToImage(double* working, double* result, int width, int height, FilterApplyContext&) override
+    void ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
+                      FilterApplyContext&) override
     {
         for (int i = 0; i < width * height; ++i)
             result[i] = working[i];
     }
-    void ApplyToSpot(AnaFilterObject&, double*, double*, int, int, FilterApplyContext&) override {}
-    void ApplyToArea(AnaFilterObject&, double*, double*, int, int, FilterApplyContext&) override {}
-    void ApplyToLine(AnaFilterObject&, double*, double*, int, int, FilterApplyContext&) override {}
+    void ApplyToSpot(AnaFilterObject&, PixelValue*, PixelValue*, int, int, FilterApplyContext&) override {}
+    void ApplyToArea(AnaFilterObject&, PixelValue*, PixelValue*, int, int, FilterApplyContext&) override {}
+    void ApplyToLine(AnaFilterObject&, PixelValue*, PixelValue*, int, int, FilterApplyContext&) override {}
 
 private:
     CCorrectParameterSet m_parameters;

@@ -55,8 +55,8 @@ TEST(PixelFiltersInCollection, StoredFiltersLoadWithTheCollectionAndFilterThePic
         ASSERT_NE(thermo, nullptr);
         const int width = thermo->GetWidth();
         const int height = thermo->GetHeight();
-        const std::vector<double> plain(thermo->GetResultArray(),
-                                        thermo->GetResultArray() + thermo->PixelCount());
+        const std::vector<PixelValue> plain(thermo->GetResultArray(),
+                                            thermo->GetResultArray() + thermo->PixelCount());
 
         CStreamMemory input(StoredCollection());
         CString root;
@@ -68,8 +68,8 @@ TEST(PixelFiltersInCollection, StoredFiltersLoadWithTheCollectionAndFilterThePic
 
         document.UpdatePictureFilters(true);
         thermo = document.GetThermo();
-        std::vector<double> expected(plain.size());
-        std::vector<double> columns(std::size_t(width) + 4);
+        std::vector<PixelValue> expected(plain.size());
+        std::vector<PixelValue> columns(std::size_t(width) + 4);
         for (int y = 0; y < height; ++y)
             FastMedianRow(plain.data(), width, height, 2, y, 0, width,
                           expected.data() + std::size_t(y) * width, columns.data());

@@ -159,8 +159,8 @@ TEST(ThermoDocCorrectionTest, ADocumentWithoutCorrectionTakesTheImagesOwnParamet
     EXPECT_EQ(filter->GetParameters(),
               document.GetImageSequence().GetImage(0)->GetThermo()->GetCorrectParameterSet());
     EXPECT_TRUE(document.IsMeasurementUpToDate());
-    EXPECT_NEAR(document.GetPicture()->GetValueAt({2, 2}), test::ReferenceTemperature(25000, 1.0, 20.0),
-                1e-6);
+    EXPECT_NEAR(document.GetPicture()->GetValueAt({2, 2}),
+                test::AsStored(test::ReferenceTemperature(25000, 1.0, 20.0)), 1e-6);
 }
 
 TEST(ThermoDocCorrectionTest, ChangingEmissivityOrAmbientRecomputesThePictureAndTellsTheChange)
@@ -179,7 +179,7 @@ TEST(ThermoDocCorrectionTest, ChangingEmissivityOrAmbientRecomputesThePictureAnd
         set.SetAmbient(c.ambient);
         log.Clear();
         ASSERT_TRUE(ThermoDocCorrection(document).Apply(set, ThermoDocCorrection::FlagUndo));
-        const double expected = test::ReferenceTemperature(25000, c.emissivity, c.ambient);
+        const double expected = test::AsStored(test::ReferenceTemperature(25000, c.emissivity, c.ambient));
         for (const QPoint point : {QPoint(0, 0), QPoint(5, 3)})
             EXPECT_NEAR(document.GetPicture()->GetValueAt(point), expected, 1e-6)
                 << c.emissivity << " " << c.ambient;
@@ -218,7 +218,8 @@ TEST(ThermoDocCorrectionTest, MapsGetPixelStorageAndSettingParametersDropsThemUn
     filter->SetDynamicEA(new CDynamicEAByMap({0.5, 0.6, 0.7, 0.8}, {30, 30, 30, 30}, "map.emi"));
     document.RefreshPicture();
     ASSERT_TRUE(document.GetThermo()->HasPixelsInfo());
-    EXPECT_NEAR(document.GetPicture()->GetValueAt({1, 1}), test::ReferenceTemperature(25000, 0.8, 30), 1e-6);
+    EXPECT_NEAR(document.GetPicture()->GetValueAt({1, 1}),
+                test::AsStored(test::ReferenceTemperature(25000, 0.8, 30)), 1e-6);
 
     CCorrectParameterSet set = filter->GetParameters();
     set.SetEmissivity(0.9);
@@ -228,12 +229,14 @@ TEST(ThermoDocCorrectionTest, MapsGetPixelStorageAndSettingParametersDropsThemUn
     EXPECT_TRUE(source->HasEmissivity());
     EXPECT_FALSE(source->HasBackground());
     // The map's emissivities with the set's ambient.
-    EXPECT_NEAR(document.GetPicture()->GetValueAt({0, 0}), test::ReferenceTemperature(25000, 0.5, 20), 1e-6);
+    EXPECT_NEAR(document.GetPicture()->GetValueAt({0, 0}),
+                test::AsStored(test::ReferenceTemperature(25000, 0.5, 20)), 1e-6);
 
     DocMessageLog log(document);
     ASSERT_TRUE(ThermoDocCorrection(document).ResetParameters());
     EXPECT_FALSE(filter->HasDynamicEA());
-    EXPECT_NEAR(document.GetPicture()->GetValueAt({0, 0}), test::ReferenceTemperature(25000, 0.9, 20), 1e-6);
+    EXPECT_NEAR(document.GetPicture()->GetValueAt({0, 0}),
+                test::AsStored(test::ReferenceTemperature(25000, 0.9, 20)), 1e-6);
     EXPECT_EQ(log.Count(AppMsg::ObjectChanged), 1);
 
     // Nothing to reset on an object without an emissivity filter.

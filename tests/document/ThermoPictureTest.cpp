@@ -1,6 +1,7 @@
 #include "document/ThermoPicture.h"
 
 #include "analysis/AnaObject.h"
+#include "common/RadiometryReference.h"
 #include "common/TestData.h"
 #include "common/TestImages.h"
 #include "filters/AnaFilterList.h"
@@ -41,7 +42,7 @@ public:
     bool TestAttribute(int) const override { return false; }
     void UpdateMask(CThermo&) override {}
     QRect GetRect() const override { return m_rect; }
-    void CopyPixels(const double* source, double* target, int width, int) const override
+    void CopyPixels(const PixelValue* source, PixelValue* target, int width, int) const override
     {
         for (int y = m_rect.top(); y <= m_rect.bottom(); ++y)
             for (int x = m_rect.left(); x <= m_rect.right(); ++x)
@@ -147,7 +148,9 @@ TEST(ThermoPicture, UpdateFiltersMakesTheEmissivityFiltersParametersTheThermogra
     // Computed with emissivity 0.8, then shifted; the shift survives the parameter change.
     EXPECT_GT(picture->GetValueAt({3, 2}), before + 1);
     CThermoPtr reference = picture->GetThermo()->Clone(false, false);
-    EXPECT_NEAR(picture->GetValueAt({3, 2}), reference->T(3, 2) + 1, 1e-9);
+    // The shift is added to the stored (float) value and stored again: within one float step.
+    EXPECT_NEAR(picture->GetValueAt({3, 2}), reference->T(3, 2) + 1,
+                test::OneFloatStep(reference->T(3, 2) + 1));
 }
 
 TEST(ThermoPicture, UpdateFiltersEvaluatesOnlyMeasurementObjectsAreasFirst)

@@ -59,7 +59,7 @@ public:
     bool TestAttribute(int) const override { return false; }
     void UpdateMask(CThermo&) override {}
     QRect GetRect() const override { return m_rect; }
-    void CopyPixels(const double* source, double* target, int width, int height) const override
+    void CopyPixels(const PixelValue* source, PixelValue* target, int width, int height) const override
     {
         const QRect area = m_rect.intersected(QRect(0, 0, width, height));
         for (int y = area.top(); y <= area.bottom(); ++y)
@@ -68,7 +68,7 @@ public:
     }
     void Calculate(CThermo& image) override
     {
-        calculated = image.GetResultArray()[m_rect.top() * image.GetWidth() + m_rect.left()];
+        calculated = FromPixel(image.GetResultArray()[m_rect.top() * image.GetWidth() + m_rect.left()]);
     }
 
     AnaFilterList filters;
@@ -227,7 +227,7 @@ TEST(FilterRuns, ObjectWithoutOwnFiltersTakesTheImagesFilteredValuesOverItsRectP
 
     TestObject object(QRect(2, 1, 1, 1));
     EvaluateObjectThroughFilters(object.filters, object, imageList, *image, access, true);
-    const std::vector<double>& buffer = object.filters.GetWorkspace().objectPixelBuffer;
+    const std::vector<PixelValue>& buffer = object.filters.GetWorkspace().objectPixelBuffer;
     ASSERT_EQ(buffer.size(), 24u);
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 6; ++x) {
@@ -263,7 +263,7 @@ TEST(FilterRuns, ObjectWithOwnCorrectionAndNoParentIsMeasuredWithItsOwnParameter
     CCorrectParameterSet set = image->GetCorrectParameterSet();
     set.SetEmissivity(0.5);
     expected->SetCorrectParameterSet(set);
-    EXPECT_NEAR(object.calculated, expected->T(1, 1), 1e-9);
+    EXPECT_EQ(object.calculated, double(ToPixel(expected->T(1, 1)))); // as the arrays hold it
     EXPECT_GT(object.calculated, 61.0); // a lower emissivity of a hot pixel raises its temperature
     EXPECT_LT(object.calculated, 1000.0);
 }
@@ -371,7 +371,7 @@ TEST(FilterApplyContext, WorkBuffersResizeExactlyAndZeroCountGivesNull)
     AnaFilterList list;
     FilterOutsideAccessNull access;
     FilterApplyContext context(list, nullptr, *image, 0, list.GetWorkspace(), access);
-    double* buffer = context.GetWorkBuffer(5);
+    PixelValue* buffer = context.GetWorkBuffer(5);
     ASSERT_NE(buffer, nullptr);
     buffer[4] = 2.5;
     EXPECT_EQ(context.GetWorkBuffer(8)[4], 2.5);

@@ -42,7 +42,7 @@ public:
     bool TestAttribute(int attribute) const override { return attribute == 11; }
     void UpdateMask(CThermo&) override {}
     QRect GetRect() const override { return m_rect; }
-    void CopyPixels(const double* source, double* target, int width, int height) const override
+    void CopyPixels(const PixelValue* source, PixelValue* target, int width, int height) const override
     {
         const QRect area = m_rect.intersected(QRect(0, 0, width, height));
         for (int y = area.top(); y <= area.bottom(); ++y)
@@ -93,10 +93,10 @@ struct Arrays
     {
         for (int i = 0; i < W * H; ++i)
             working[std::size_t(i)] = 10.0 + i;
-        working[0] = NoValue;
+        working[0] = PixelNoValue;
     }
-    std::vector<double> working = std::vector<double>(W * H);
-    std::vector<double> result = std::vector<double>(W * H, 0.0);
+    std::vector<PixelValue> working = std::vector<PixelValue>(W * H);
+    std::vector<PixelValue> result = std::vector<PixelValue>(W * H, 0.0f);
 };
 
 struct FilterRun

@@ -42,9 +42,9 @@ TEST(AverageFilter, FrameRunMatchesTheReferenceOnRandomFrames)
         CRefcountPtr<AnaFilterAverage> filter = MakeAverage(c.rate);
         const RunArrays run = RunFilter(*filter, nullptr, frame);
         const Frame expected = RefAverageRect(frame, c.rate, QRect(0, 0, c.width, c.height));
-        EXPECT_EQ(CountDifferences(run.result, expected.values, 1e-12), 0)
+        EXPECT_EQ(CountDifferences(run.result, expected.values, kOneFloatStep), 0)
             << c.width << "x" << c.height << " rate " << c.rate;
-        EXPECT_EQ(CountDifferences(run.working, expected.values, 1e-12), 0)
+        EXPECT_EQ(CountDifferences(run.working, expected.values, kOneFloatStep), 0)
             << c.width << "x" << c.height << " rate " << c.rate;
     }
 }
@@ -57,13 +57,14 @@ TEST(AverageFilter, SeparablePathCountsTheFirstValueTwiceAtTheCorner)
     frame.at(0, 1) = 40.0;
     frame.at(1, 1) = 80.0;
     const RunArrays run = RunFilter(*MakeAverage(3), nullptr, frame);
-    EXPECT_NEAR(run.result[0], (4 * 10.0 + 2 * 20.0 + 2 * 40.0 + 80.0) / 9, 1e-12);
+    // The mean in double, rounded once to a pixel value.
+    EXPECT_EQ(run.result[0], PixelValue((4 * 10.0 + 2 * 20.0 + 2 * 40.0 + 80.0) / 9));
 }
 
 TEST(AverageFilter, NoValuePixelsCountAsPracticallyZero)
 {
-    Frame frame{3, 3, std::vector<double>(9, 9.0)};
-    frame.at(1, 1) = NoValue;
+    Frame frame{3, 3, std::vector<PixelValue>(9, 9.0)};
+    frame.at(1, 1) = PixelNoValue;
     const RunArrays run = RunFilter(*MakeAverage(3), nullptr, frame);
     EXPECT_NEAR(run.result[0], 27.0 / 4, 1e-12);
     EXPECT_NEAR(run.result[4], 72.0 / 9, 1e-12);
@@ -75,7 +76,7 @@ TEST(AverageFilter, RateOneLeavesEveryTargetUnchangedAndStillHandsObjectPixelsOn
     CRefcountPtr<AnaFilterAverage> filter = MakeAverage(1);
     const RunArrays image = RunFilter(*filter, nullptr, frame);
     EXPECT_EQ(image.working, frame.values);
-    EXPECT_EQ(CountDifferences(image.result, std::vector<double>(frame.values.size(), kUntouched)), 0);
+    EXPECT_EQ(CountDifferences(image.result, std::vector<PixelValue>(frame.values.size(), kUntouched)), 0);
 
     TestObject spot(AnaFilterObject::FamilySpot, QRect(4, 5, 1, 1));
     TestObject area(AnaFilterObject::FamilyArea, QRect(2, 2, 5, 4));
@@ -102,8 +103,8 @@ TEST(AverageFilter, ObjectRunsAverageTheNeighbourhoodTheBorderReaches)
             const RunArrays run = RunFilter(*filter, &spot, frame, 1);
             const RunArrays expected = ExpectedObjectRun(frame, SquaresAround({pixel}, 1, width, height),
                                                          {{pixel.x(), pixel.y()}}, mean);
-            EXPECT_EQ(CountDifferences(run.working, expected.working, 1e-12), 0) << rate;
-            EXPECT_EQ(CountDifferences(run.result, expected.result, 1e-12), 0) << rate;
+            EXPECT_EQ(CountDifferences(run.working, expected.working, kOneFloatStep), 0) << rate;
+            EXPECT_EQ(CountDifferences(run.result, expected.result, kOneFloatStep), 0) << rate;
         }
         // A line with overlapping neighbourhoods, partly outside the frame.
         TestObject line(AnaFilterObject::FamilyLine, QRect(0, 0, 1, 1));
@@ -112,8 +113,8 @@ TEST(AverageFilter, ObjectRunsAverageTheNeighbourhoodTheBorderReaches)
         const RunArrays lineExpected =
             ExpectedObjectRun(frame, SquaresAround(line.linePixels, 2, width, height),
                               InsideFrame(line.linePixels, width, height), mean);
-        EXPECT_EQ(CountDifferences(lineRun.working, lineExpected.working, 1e-12), 0) << rate;
-        EXPECT_EQ(CountDifferences(lineRun.result, lineExpected.result, 1e-12), 0) << rate;
+        EXPECT_EQ(CountDifferences(lineRun.working, lineExpected.working, kOneFloatStep), 0) << rate;
+        EXPECT_EQ(CountDifferences(lineRun.result, lineExpected.result, kOneFloatStep), 0) << rate;
         // A small area (window means) and a large one (separable path with its edge rules).
         for (QRect rect : {QRect(10, 10, 8, 6), QRect(1, 2, 60, 40)}) {
             TestObject area(AnaFilterObject::FamilyArea, rect);
@@ -123,8 +124,8 @@ TEST(AverageFilter, ObjectRunsAverageTheNeighbourhoodTheBorderReaches)
             const RunArrays expected =
                 ExpectedObjectRun(frame, RectPixels(widened, width, height), RectPixels(rect, width, height),
                                   [&](int x, int y) { return averaged.at(x, y); });
-            EXPECT_EQ(CountDifferences(run.working, expected.working, 1e-12), 0) << rate;
-            EXPECT_EQ(CountDifferences(run.result, expected.result, 1e-12), 0) << rate;
+            EXPECT_EQ(CountDifferences(run.working, expected.working, kOneFloatStep), 0) << rate;
+            EXPECT_EQ(CountDifferences(run.result, expected.result, kOneFloatStep), 0) << rate;
         }
     }
 }

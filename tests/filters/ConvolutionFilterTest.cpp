@@ -75,7 +75,7 @@ TEST(ConvolutionFilter, FrameRunIsTheKernelSumWithRepeatedEdgesOnRandomFrames)
     for (const auto& c : cases) {
         const Frame frame = RandomFrame(c.width, c.height, seed++);
         const RunArrays run = RunFilter(*MakeConvolution(c.kernel), nullptr, frame);
-        std::vector<double> expected(frame.values.size());
+        std::vector<PixelValue> expected(frame.values.size());
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x)
                 expected[std::size_t(y * c.width + x)] = RefConvolve(frame, c.kernel, x, y);
@@ -91,7 +91,7 @@ TEST(ConvolutionFilter, InfiniteValuesSpreadThroughZeroWeightsAsTheSumDefinesIt)
     const convolution_kernel kernel = Mean3x3(9);
     const RunArrays run = RunFilter(*MakeConvolution(kernel), nullptr, frame);
     EXPECT_TRUE(std::isnan(run.result[std::size_t(3 * 12 + 3)])); // weight 0 x inf
-    std::vector<double> expected(frame.values.size());
+    std::vector<PixelValue> expected(frame.values.size());
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 12; ++x)
             expected[std::size_t(y * 12 + x)] = RefConvolve(frame, kernel, x, y);
@@ -106,7 +106,7 @@ TEST(ConvolutionFilter, TallFrameWithAnInfinityInOneBlockMatchesTheSum)
     frame.at(6, 65) = std::numeric_limits<double>::infinity();
     const convolution_kernel kernel = Mean3x3(9);
     const RunArrays run = RunFilter(*MakeConvolution(kernel), nullptr, frame);
-    std::vector<double> expected(frame.values.size());
+    std::vector<PixelValue> expected(frame.values.size());
     for (int y = 0; y < frame.height; ++y)
         for (int x = 0; x < frame.width; ++x)
             expected[std::size_t(y * frame.width + x)] = RefConvolve(frame, kernel, x, y);
@@ -123,7 +123,7 @@ TEST(ConvolutionFilter, InfinitiesNearTheEdgesReachExactlyTheRowsThatReadThem)
         Frame frame = RandomFrame(23, 40, 12);
         frame.at(place.x(), place.y()) = -std::numeric_limits<double>::infinity();
         const RunArrays run = RunFilter(*MakeConvolution(kernel), nullptr, frame);
-        std::vector<double> expected(frame.values.size());
+        std::vector<PixelValue> expected(frame.values.size());
         for (int y = 0; y < frame.height; ++y)
             for (int x = 0; x < frame.width; ++x)
                 expected[std::size_t(y * frame.width + x)] = RefConvolve(frame, kernel, x, y);
@@ -132,25 +132,26 @@ TEST(ConvolutionFilter, InfinitiesNearTheEdgesReachExactlyTheRowsThatReadThem)
     }
 }
 
-// A divisor that is a power of two is applied as a product with its reciprocal: the quotients must
-// keep every bit, also where they fall into the subnormal range or the values are special.
+// A divisor that is a power of two is applied as a product with its reciprocal: the quotients,
+// rounded once to pixel values, must keep every bit, also where they fall into the subnormal range
+// of floats or the values are special.
 TEST(ConvolutionFilter, PowerOfTwoDivisorsGiveTheQuotientsBitForBit)
 {
     for (const double divisor : {1.0, 256.0, 0.5, -4.0, 0.125, 1024.0, 3.0})
-        for (const double scale : {1.0, 1e-310}) {
+        for (const double scale : {1.0, 1e-40}) {
             Frame frame = RandomFrame(21, 9, 31);
-            for (double& value : frame.values)
-                value *= scale;
-            frame.at(3, 4) = std::numeric_limits<double>::infinity();
-            frame.at(17, 2) = -0.0;
+            for (PixelValue& value : frame.values)
+                value = static_cast<PixelValue>(value * scale);
+            frame.at(3, 4) = std::numeric_limits<PixelValue>::infinity();
+            frame.at(17, 2) = -0.0f;
             const convolution_kernel kernel = Kernel(
                 {1, 2, 0, -2, 1, 0, 3, 1, 3, 0, -1, 1, 5, 1, -1, 0, 3, 1, 3, 0, 1, -2, 0, 2, 1}, divisor);
             const RunArrays run = RunFilter(*MakeConvolution(kernel), nullptr, frame);
             SCOPED_TRACE(testing::Message() << "divisor " << divisor << " scale " << scale);
             for (int y = 0; y < frame.height; ++y)
                 for (int x = 0; x < frame.width; ++x) {
-                    const double expected = RefConvolve(frame, kernel, x, y);
-                    const double actual = run.result[std::size_t(y * frame.width + x)];
+                    const PixelValue expected = static_cast<PixelValue>(RefConvolve(frame, kernel, x, y));
+                    const PixelValue actual = run.result[std::size_t(y * frame.width + x)];
                     ASSERT_TRUE(SameValue(actual, expected)) << x << "," << y;
                     ASSERT_EQ(std::signbit(actual), std::signbit(expected)) << x << "," << y;
                 }
@@ -248,7 +249,8 @@ TEST(ConvolutionFilter, OneByOneFrameScalesByTheWeightSum)
     const Frame frame{1, 1, {3.0}};
     const convolution_kernel kernel = RandomKernel(9);
     const RunArrays run = RunFilter(*MakeConvolution(kernel), nullptr, frame);
-    EXPECT_DOUBLE_EQ(run.result[0], 3.0 * kernel.WeightSum() / kernel.divisor);
+    // The sum in kernel order and the product with the weight sum round to the same float.
+    EXPECT_FLOAT_EQ(run.result[0], PixelValue(3.0 * kernel.WeightSum() / kernel.divisor));
 }
 
 // The kernel dialog lives above the filters and is not linked here: the filter reaches whatever

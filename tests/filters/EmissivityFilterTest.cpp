@@ -65,6 +65,12 @@ void ExpectValue(double actual, double expected, const char* what)
     EXPECT_NEAR(actual, expected, 1e-6 * std::max(1.0, std::abs(expected))) << what;
 }
 
+// A pixel value of the arrays (the float marker read as the double one).
+void ExpectValue(PixelValue actual, double expected, const char* what)
+{
+    ExpectValue(FromPixel(actual), expected, what);
+}
+
 // A spot, line or area object over a rectangle, with its own list.
 class Object : public AnaFilterObject
 {
@@ -76,7 +82,7 @@ public:
     bool TestAttribute(int) const override { return false; }
     void UpdateMask(CThermo&) override {}
     QRect GetRect() const override { return m_rect; }
-    void CopyPixels(const double* source, double* target, int width, int height) const override
+    void CopyPixels(const PixelValue* source, PixelValue* target, int width, int height) const override
     {
         const QRect area = m_rect.intersected(QRect(0, 0, width, height));
         for (int y = area.top(); y <= area.bottom(); ++y)
@@ -85,7 +91,7 @@ public:
     }
     void Calculate(CThermo& image) override
     {
-        value = image.GetResultArray()[m_rect.top() * image.GetWidth() + m_rect.left()];
+        value = FromPixel(image.GetResultArray()[m_rect.top() * image.GetWidth() + m_rect.left()]);
     }
     AnaFilterList filters;
     double value = 0;
@@ -161,7 +167,7 @@ TEST(EmissivityFilter, RunsFirstAndTheFiltersAfterItWorkOnItsTemperatures)
     FilterOutsideAccessNull access;
     ApplyImageFilters(list, *image, access);
     ApplyImageFilters(list, *image, access); // runs do not pile up
-    EXPECT_NEAR(image->GetResultArray()[3], ExpectedTemperature(18109, 1, 20) + 1.5, 1e-9);
+    ExpectValue(image->GetResultArray()[3], ExpectedTemperature(18109, 1, 20) + 1.5, "shifted");
 }
 
 TEST(EmissivityFilter, RunKeepsTheImagesOwnParametersAndLeavesNoRawOffset)
@@ -219,8 +225,8 @@ TEST(EmissivityFilter, SpotOnTheLastColumnComputesItsBorderOnlyUpToTheEdge)
 {
     CThermoPtr image = RawConstant(5, 5, 25000);
     image->AllocTemps(true, true);
-    std::vector<double> working(25, -1.0);
-    std::vector<double> result(25, -1.0);
+    std::vector<PixelValue> working(25, -1.0f);
+    std::vector<PixelValue> result(25, -1.0f);
     AnaFilterList list;
     CRefcountPtr<AnaFilterEmissivity> filter = MakeEmissivity(*image, 0.8, 20.0);
     list.Add(filter.Get());

@@ -72,7 +72,7 @@ public:
     bool TestAttribute(int) const override { return false; }
     void UpdateMask(CThermo&) override {}
     QRect GetRect() const override { return QRect(); }
-    void CopyPixels(const double*, double*, int, int) const override {}
+    void CopyPixels(const PixelValue*, PixelValue*, int, int) const override {}
     void Calculate(CThermo&) override {}
 
 private:

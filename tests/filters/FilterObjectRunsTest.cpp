@@ -149,8 +149,8 @@ TEST(FilterObjectRuns, ASteadyStateLineRunAllocatesNothing)
     const Frame frame = RandomFrame(1280, 1024, 73);
     TestObject line = Line(CrookedLine(frame.width, frame.height));
     for (const LineFilterCase& item : LineFilterCases()) {
-        std::vector<double> working = frame.values;
-        std::vector<double> result(frame.values.size(), kUntouched);
+        std::vector<PixelValue> working = frame.values;
+        std::vector<PixelValue> result(frame.values.size(), kUntouched);
         CThermoPtr image = CThermo::Create(frame.width, frame.height);
         FilterWorkspace workspace;
         AnaFilterList list(&workspace);

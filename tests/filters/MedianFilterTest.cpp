@@ -23,12 +23,12 @@ TEST(MedianFilter, SmallSelectionRulesMatchTheirDefinitionOnRandomSamples)
     std::uniform_int_distribution<int> value(0, 6); // small range: many ties
     for (int n = 1; n <= 7; ++n)
         for (int round = 0; round < 2000; ++round) {
-            std::vector<double> samples(static_cast<std::size_t>(n));
-            for (double& s : samples)
+            std::vector<PixelValue> samples(static_cast<std::size_t>(n));
+            for (PixelValue& s : samples)
                 s = value(random);
-            EXPECT_EQ(SmallSelect(samples.data(), n), RefSmallSelect(samples)) << n;
+            EXPECT_EQ(SmallSelect(samples.data(), n), RefSmallSelect({samples.begin(), samples.end()})) << n;
         }
-    const double corner[] = {1, 4, 2, 3};
+    const PixelValue corner[] = {1, 4, 2, 3};
     EXPECT_EQ(SmallSelect(corner, 4), 2.0);
 }
 
@@ -43,7 +43,7 @@ TEST(MedianFilter, FrameRunIsTheFastMedianOfColumnMediansOnRandomFrames)
     for (const auto& c : cases) {
         const Frame frame = RandomFrame(c.width, c.height, seed++);
         const RunArrays run = RunFilter(*MakeMedian(c.size), nullptr, frame);
-        std::vector<double> expected(frame.values.size());
+        std::vector<PixelValue> expected(frame.values.size());
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x)
                 expected[std::size_t(y * c.width + x)] = RefFastMedian(frame, c.size / 2, x, y);
@@ -56,7 +56,7 @@ TEST(MedianFilter, FrameRunIsTheFastMedianOfColumnMediansOnRandomFrames)
 
 TEST(MedianFilter, IsolatedHotPixelDisappearsExceptInTheTopLeftCorner)
 {
-    Frame frame{8, 6, std::vector<double>(48, 20.0)};
+    Frame frame{8, 6, std::vector<PixelValue>(48, 20.0)};
     frame.at(4, 3) = 90.0;
     frame.at(0, 0) = 70.0;
     const RunArrays run = RunFilter(*MakeMedian(3), nullptr, frame);

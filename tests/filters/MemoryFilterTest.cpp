@@ -42,9 +42,9 @@ TEST(MemoryFilter, EveryActionChangesTheMemoryAndPassesValuesOnAsDefinedOverFram
         for (unsigned frameIndex = 0; frameIndex < 3; ++frameIndex) {
             const Frame frame = RandomFrame(7, 5, 100 + frameIndex);
             const RunArrays run = RunFilter(*filter, nullptr, frame, 0, workspace);
-            std::vector<double> expected(35);
+            std::vector<PixelValue> expected(35);
             for (std::size_t i = 0; i < 35; ++i)
-                expected[i] = RefStep(action, frame.values[i], memory[i]);
+                expected[i] = static_cast<PixelValue>(RefStep(action, frame.values[i], memory[i]));
             EXPECT_EQ(CountDifferences(run.result, expected), 0) << action;
             EXPECT_EQ(CountDifferences(run.working, expected), 0) << action;
             EXPECT_EQ(CountDifferences(workspace.workBuffer2, memory), 0) << action;
@@ -58,22 +58,22 @@ TEST(MemoryFilter, SwapPassesOnTheFrameOfThePreviousRun)
     FilterWorkspace workspace;
     const Frame first{2, 1, {1.0, 2.0}};
     const Frame second{2, 1, {3.0, 4.0}};
-    EXPECT_EQ(RunFilter(*swap, nullptr, first, 0, workspace).result, (std::vector<double>{0.0, 0.0}));
-    EXPECT_EQ(RunFilter(*swap, nullptr, second, 0, workspace).result, (std::vector<double>{1.0, 2.0}));
+    EXPECT_EQ(RunFilter(*swap, nullptr, first, 0, workspace).result, (std::vector<PixelValue>{0.0, 0.0}));
+    EXPECT_EQ(RunFilter(*swap, nullptr, second, 0, workspace).result, (std::vector<PixelValue>{1.0, 2.0}));
 }
 
 TEST(MemoryFilter, MemoryIsClearedWhenTheFrameSizeChanges)
 {
     CRefcountPtr<AnaFilterMemory> plus = MakeMemory(MemoryAction::Plus);
     FilterWorkspace workspace;
-    RunFilter(*plus, nullptr, Frame{4, 2, std::vector<double>(8, 5.0)}, 0, workspace);
-    RunFilter(*plus, nullptr, Frame{4, 2, std::vector<double>(8, 5.0)}, 0, workspace);
+    RunFilter(*plus, nullptr, Frame{4, 2, std::vector<PixelValue>(8, 5.0)}, 0, workspace);
+    RunFilter(*plus, nullptr, Frame{4, 2, std::vector<PixelValue>(8, 5.0)}, 0, workspace);
     EXPECT_EQ(workspace.workBuffer2, std::vector<double>(8, 10.0));
-    RunFilter(*plus, nullptr, Frame{2, 4, std::vector<double>(8, 1.0)}, 0, workspace);
+    RunFilter(*plus, nullptr, Frame{2, 4, std::vector<PixelValue>(8, 1.0)}, 0, workspace);
     EXPECT_EQ(workspace.workBuffer2, std::vector<double>(8, 1.0));
     CRefcountPtr<AnaFilterMemory> swap = MakeMemory(MemoryAction::Swap);
     EXPECT_EQ(RunFilter(*swap, nullptr, Frame{3, 1, {7.0, 8.0, 9.0}}, 0, workspace).result,
-              (std::vector<double>{0.0, 0.0, 0.0}));
+              (std::vector<PixelValue>{0.0, 0.0, 0.0}));
 }
 
 TEST(MemoryFilter, ObjectRunsStepEveryPixelOfTheNeighbourhoodOnce)

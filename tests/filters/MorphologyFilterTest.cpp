@@ -50,9 +50,9 @@ StructItem RandomElement(unsigned seed, int size)
     return item;
 }
 
-std::vector<double> Reference(const Frame& frame, int sign, const StructItem& element)
+std::vector<PixelValue> Reference(const Frame& frame, int sign, const StructItem& element)
 {
-    std::vector<double> values(frame.values.size());
+    std::vector<PixelValue> values(frame.values.size());
     for (int y = 0; y < frame.height; ++y)
         for (int x = 0; x < frame.width; ++x)
             values[std::size_t(y * frame.width + x)] = RefMorphology(frame, sign, element, x, y);
@@ -92,7 +92,7 @@ TEST(MorphologyFilter, SpecialValuesKeepTheComparisonOrderOfTheElement)
     for (int size : {3, 5}) {
         const RunArrays dilation =
             RunFilter(*MakeMorphology<AnaFilterDilation>(FullElement(size)), nullptr, frame);
-        const std::vector<double> expected = Reference(frame, +1, FullElement(size));
+        const std::vector<PixelValue> expected = Reference(frame, +1, FullElement(size));
         EXPECT_EQ(CountDifferences(dilation.result, expected), 0) << size;
         for (std::size_t i = 0; i < expected.size(); ++i)
             EXPECT_EQ(std::signbit(dilation.result[i]), std::signbit(expected[i])) << i;
@@ -112,7 +112,7 @@ TEST(MorphologyFilter, TallFramesWithSpecialValuesInOneBlockMatchTheElementOrder
             const RunArrays run = sign > 0
                                       ? RunFilter(*MakeMorphology<AnaFilterDilation>(element), nullptr, frame)
                                       : RunFilter(*MakeMorphology<AnaFilterErosion>(element), nullptr, frame);
-            const std::vector<double> expected = Reference(frame, sign, element);
+            const std::vector<PixelValue> expected = Reference(frame, sign, element);
             EXPECT_EQ(CountDifferences(run.result, expected), 0) << element.size << " " << sign;
             EXPECT_EQ(CountDifferences(run.working, expected), 0) << element.size << " " << sign;
             for (std::size_t i = 0; i < expected.size(); ++i)
@@ -141,7 +141,7 @@ TEST(MorphologyFilter, SpecialValuesOnTheFrameEdgesMatchTheElementOrder)
                     const RunArrays run =
                         sign > 0 ? RunFilter(*MakeMorphology<AnaFilterDilation>(element), nullptr, frame)
                                  : RunFilter(*MakeMorphology<AnaFilterErosion>(element), nullptr, frame);
-                    const std::vector<double> expected = Reference(frame, sign, element);
+                    const std::vector<PixelValue> expected = Reference(frame, sign, element);
                     SCOPED_TRACE(testing::Message() << place.x << "," << place.y << " size " << size
                                                     << " sign " << sign << " special " << special);
                     EXPECT_EQ(CountDifferences(run.result, expected), 0);
@@ -154,20 +154,20 @@ TEST(MorphologyFilter, SpecialValuesOnTheFrameEdgesMatchTheElementOrder)
 
 TEST(MorphologyFilter, HotPixelGrowsUnderDilationVanishesUnderErosionAndTheCornerElementShifts)
 {
-    Frame frame{7, 7, std::vector<double>(49, 1.0)};
+    Frame frame{7, 7, std::vector<PixelValue>(49, 1.0)};
     frame.at(3, 3) = 9.0;
-    const std::vector<double> grown =
+    const std::vector<PixelValue> grown =
         RunFilter(*MakeMorphology<AnaFilterDilation>(StructItem()), nullptr, frame).result;
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 7; ++x)
             EXPECT_EQ(grown[std::size_t(y * 7 + x)],
                       std::abs(x - 3) <= 1 && std::abs(y - 3) <= 1 ? 9.0 : 1.0);
-    const std::vector<double> eroded =
+    const std::vector<PixelValue> eroded =
         RunFilter(*MakeMorphology<AnaFilterErosion>(StructItem()), nullptr, frame).result;
-    EXPECT_EQ(eroded, std::vector<double>(49, 1.0));
+    EXPECT_EQ(eroded, std::vector<PixelValue>(49, 1.0));
 
     const Frame ramp = RandomFrame(5, 4, 3);
-    const std::vector<double> shifted =
+    const std::vector<PixelValue> shifted =
         RunFilter(*MakeMorphology<AnaFilterDilation>(Element(3, {0})), nullptr, ramp).result;
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 5; ++x)

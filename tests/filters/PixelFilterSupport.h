@@ -20,19 +20,21 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <set>
 #include <vector>
 
 namespace tessaro::test {
 
+// A frame of pixel values (floats, as the filters take them).
 struct Frame
 {
     int width = 0;
     int height = 0;
-    std::vector<double> values;
-    double at(int x, int y) const { return values[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-    double& at(int x, int y) { return values[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    std::vector<PixelValue> values;
+    PixelValue at(int x, int y) const { return values[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    PixelValue& at(int x, int y) { return values[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
 };
 
 // Values in [-40, 160) with about one pixel in 20 holding the no-value marker.
@@ -41,9 +43,9 @@ inline Frame RandomFrame(int width, int height, unsigned seed)
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> value(-40.0, 160.0);
     std::uniform_int_distribution<int> marker(0, 19);
-    Frame frame{width, height, std::vector<double>(std::size_t(width) * std::size_t(height))};
-    for (double& v : frame.values)
-        v = marker(random) == 0 ? NoValue : value(random);
+    Frame frame{width, height, std::vector<PixelValue>(std::size_t(width) * std::size_t(height))};
+    for (PixelValue& v : frame.values)
+        v = marker(random) == 0 ? PixelNoValue : static_cast<PixelValue>(value(random));
     return frame;
 }
 
@@ -58,7 +60,7 @@ public:
     bool TestAttribute(int) const override { return false; }
     void UpdateMask(CThermo&) override {}
     QRect GetRect() const override { return m_rect; }
-    void CopyPixels(const double* source, double* target, int width, int height) const override
+    void CopyPixels(const PixelValue* source, PixelValue* target, int width, int height) const override
     {
         const QRect area = m_rect.intersected(QRect(0, 0, width, height));
         for (int y = area.top(); y <= area.bottom(); ++y)
@@ -84,8 +86,8 @@ private:
 // array starts as `resultFill` everywhere so untouched pixels show.
 struct RunArrays
 {
-    std::vector<double> working;
-    std::vector<double> result;
+    std::vector<PixelValue> working;
+    std::vector<PixelValue> result;
 };
 
 inline constexpr double kUntouched = -12345.0;
@@ -93,7 +95,7 @@ inline constexpr double kUntouched = -12345.0;
 inline RunArrays RunFilter(AnaFilter& filter, AnaFilterObject* object, const Frame& frame, int border,
                            FilterWorkspace& workspace)
 {
-    RunArrays arrays{frame.values, std::vector<double>(frame.values.size(), kUntouched)};
+    RunArrays arrays{frame.values, std::vector<PixelValue>(frame.values.size(), PixelValue(kUntouched))};
     CThermoPtr image = CThermo::Create(std::max(1, frame.width), std::max(1, frame.height));
     AnaFilterList list(&workspace);
     FilterOutsideAccessNull access;
@@ -110,6 +112,12 @@ inline RunArrays RunFilter(AnaFilter& filter, AnaFilterObject* object, const Fra
 
 // Equal values, the no-value marker and NaN included (bit patterns aside from the sign of zero).
 inline bool SameValue(double a, double b)
+{
+    if (a != a)
+        return b != b;
+    return a == b && IsNoValue(a) == IsNoValue(b);
+}
+inline bool SameValue(PixelValue a, PixelValue b)
 {
     if (a != a)
         return b != b;
@@ -164,33 +172,37 @@ inline std::vector<double> RefLineSums(const std::vector<double>& line, int rate
 
 // The averaging of a rectangle (right and bottom exclusive) as values of the rectangle's pixels,
 // indexed like the frame; other pixels are 0.
+// The sums are doubles; each output value is rounded to a pixel value once.
 inline Frame RefAverageRect(const Frame& f, int rate, QRect rect)
 {
     rect = rect.intersected(QRect(0, 0, f.width, f.height));
-    Frame out{f.width, f.height, std::vector<double>(f.values.size(), 0.0)};
+    Frame out{f.width, f.height, std::vector<PixelValue>(f.values.size(), 0.0f)};
     const int h = rate / 2;
     const int left = rect.left(), top = rect.top(), right = rect.right() + 1, bottom = rect.bottom() + 1;
     if ((right - left) + (bottom - top) < 64 || f.width + f.height <= 64) {
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x)
-                out.at(x, y) = RefWindowMean(f, rate, x, y);
+                out.at(x, y) = static_cast<PixelValue>(RefWindowMean(f, rate, x, y));
         return out;
     }
-    Frame rows{f.width, f.height, std::vector<double>(f.values.size(), 0.0)};
+    std::vector<double> rowSums(f.values.size(), 0.0);
+    const auto rowsAt = [&](int x, int y) -> double& {
+        return rowSums[std::size_t(y) * std::size_t(f.width) + std::size_t(x)];
+    };
     for (int y = std::max(0, top - h); y < std::min(f.height, bottom + h); ++y) {
         std::vector<double> line(f.values.begin() + std::ptrdiff_t(y) * f.width,
                                  f.values.begin() + std::ptrdiff_t(y + 1) * f.width);
         const std::vector<double> sums = RefLineSums(line, rate, left, right);
         for (int x = left; x < right; ++x)
-            rows.at(x, y) = sums[std::size_t(x)];
+            rowsAt(x, y) = sums[std::size_t(x)];
     }
     for (int x = left; x < right; ++x) {
         std::vector<double> column(static_cast<std::size_t>(f.height));
         for (int y = 0; y < f.height; ++y)
-            column[std::size_t(y)] = rows.at(x, y);
+            column[std::size_t(y)] = rowsAt(x, y);
         const std::vector<double> sums = RefLineSums(column, rate, top, bottom);
         for (int y = top; y < bottom; ++y)
-            out.at(x, y) = sums[std::size_t(y)] / double(rate * rate);
+            out.at(x, y) = static_cast<PixelValue>(sums[std::size_t(y)] / double(rate * rate));
     }
     return out;
 }
@@ -269,7 +281,7 @@ inline double RefConvolve(const Frame& f, const convolution_kernel& k, int x, in
         for (int c = 0; c < 5; ++c) {
             const int row = std::clamp(y - 2 + r, 0, f.height - 1);
             const int column = std::clamp(x - 2 + c, 0, f.width - 1);
-            s += k.weights[r][c] * f.at(column, row);
+            s += double(k.weights[r][c]) * double(f.at(column, row));
         }
     return s / k.divisor;
 }
@@ -303,9 +315,9 @@ inline RunArrays ExpectedObjectRun(const Frame& frame, const std::set<std::pair<
                                    const std::set<std::pair<int, int>>& own,
                                    const std::function<double(int, int)>& value)
 {
-    RunArrays expected{frame.values, std::vector<double>(frame.values.size(), kUntouched)};
+    RunArrays expected{frame.values, std::vector<PixelValue>(frame.values.size(), PixelValue(kUntouched))};
     for (const auto& [x, y] : pixels)
-        expected.working[std::size_t(y * frame.width + x)] = value(x, y);
+        expected.working[std::size_t(y * frame.width + x)] = static_cast<PixelValue>(value(x, y));
     for (const auto& [x, y] : own)
         expected.result[std::size_t(y * frame.width + x)] =
             expected.working[std::size_t(y * frame.width + x)];
@@ -344,16 +356,22 @@ inline std::set<std::pair<int, int>> InsideFrame(const std::vector<QPoint>& poin
     return pixels;
 }
 
+// The relative tolerance of a pixel value computed as a double sum in another order than its
+// reference: the two doubles agree to about 1e-15, yet may round to neighbouring floats.
+inline constexpr double kOneFloatStep = std::numeric_limits<PixelValue>::epsilon();
+
 // Counts the pixels where two arrays differ beyond `tolerance` (relative to max(1, |expected|)).
-inline int CountDifferences(const std::vector<double>& actual, const std::vector<double>& expected,
+template <typename T>
+inline int CountDifferences(const std::vector<T>& actual, const std::vector<T>& expected,
                             double tolerance = 0.0)
 {
     int differences = 0;
     for (std::size_t i = 0; i < actual.size(); ++i) {
-        const double a = actual[i];
-        const double e = expected[i];
-        if (tolerance == 0.0 ? !SameValue(a, e)
-                             : !(std::abs(a - e) <= tolerance * std::max(1.0, std::abs(e))))
+        const T a = actual[i];
+        const T e = expected[i];
+        if (tolerance == 0.0
+                ? !SameValue(a, e)
+                : !(std::abs(double(a) - double(e)) <= tolerance * std::max(1.0, std::abs(double(e)))))
             ++differences;
     }
     return differences;

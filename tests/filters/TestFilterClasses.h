@@ -85,13 +85,13 @@ protected:
                                       .arg(m_shift)
                                       .arg(context.IsApplyingOwn() ? "" : "(parent)"));
     }
-    void ApplyToImage(double* working, double* result, int width, int height,
+    void ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                       FilterApplyContext& context) override
     {
         ApplyToRect(QRect(0, 0, width, height), working, result, width, height, context);
     }
-    virtual void ApplyToRect(const QRect& rect, double* working, double* result, int width, int height,
-                             FilterApplyContext& context)
+    virtual void ApplyToRect(const QRect& rect, PixelValue* working, PixelValue* result, int width,
+                             int height, FilterApplyContext& context)
     {
         Log(context);
         const QRect area = rect.intersected(QRect(0, 0, width, height));
@@ -102,17 +102,17 @@ protected:
             }
         }
     }
-    void ApplyToSpot(AnaFilterObject& object, double* w, double* r, int width, int height,
+    void ApplyToSpot(AnaFilterObject& object, PixelValue* w, PixelValue* r, int width, int height,
                      FilterApplyContext& context) override
     {
         ApplyToRect(object.GetRect(), w, r, width, height, context);
     }
-    void ApplyToArea(AnaFilterObject& object, double* w, double* r, int width, int height,
+    void ApplyToArea(AnaFilterObject& object, PixelValue* w, PixelValue* r, int width, int height,
                      FilterApplyContext& context) override
     {
         ApplyToRect(object.GetRect(), w, r, width, height, context);
     }
-    void ApplyToLine(AnaFilterObject& object, double* w, double* r, int width, int height,
+    void ApplyToLine(AnaFilterObject& object, PixelValue* w, PixelValue* r, int width, int height,
                      FilterApplyContext& context) override
     {
         ApplyToRect(object.GetRect(), w, r, width, height, context);
@@ -146,7 +146,7 @@ protected:
         m_parameters.SetEmissivity(in.ReadDbl());
         return true;
     }
-    void ApplyToRect(const QRect& rect, double* working, double* result, int width, int height,
+    void ApplyToRect(const QRect& rect, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override
     {
         Log(context);

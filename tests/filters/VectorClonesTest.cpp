@@ -28,22 +28,23 @@ using namespace test;
 Frame SpecialFrame(unsigned seed)
 {
     Frame frame = RandomFrame(77, 41, seed);
-    const double specials[] = {std::numeric_limits<double>::quiet_NaN(),
-                               std::numeric_limits<double>::infinity(),
-                               -std::numeric_limits<double>::infinity(),
-                               -0.0,
-                               0.0,
-                               std::numeric_limits<double>::denorm_min() * 3.0,
-                               NoValue};
+    const PixelValue specials[] = {std::numeric_limits<PixelValue>::quiet_NaN(),
+                                   std::numeric_limits<PixelValue>::infinity(),
+                                   -std::numeric_limits<PixelValue>::infinity(),
+                                   -0.0f,
+                                   0.0f,
+                                   std::numeric_limits<PixelValue>::denorm_min() * 3.0f,
+                                   PixelNoValue};
     std::size_t next = 0;
     for (std::size_t i = seed % 7; i < frame.values.size(); i += 7)
         frame.values[i] = specials[next++ % std::size(specials)];
     return frame;
 }
 
-bool SameBits(const std::vector<double>& a, const std::vector<double>& b)
+template <typename T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b)
 {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
 }
 
 convolution_kernel MixedKernel()
@@ -106,9 +107,16 @@ const FilterCase kCases[] = {
      }},
 };
 
+// The arrays of two runs one after the other and the memory filter's memory after them.
+struct LevelRun
+{
+    RunArrays arrays;
+    std::vector<double> memory;
+};
+
 // Both the plain frame and the one with specials; the memory filters run twice, so the second run
 // reads a memory the first one wrote.
-RunArrays RunAtLevel(VectorLevel level, const FilterCase& filterCase, const Frame& frame)
+LevelRun RunAtLevel(VectorLevel level, const FilterCase& filterCase, const Frame& frame)
 {
     const VectorLevelCap cap(level);
     const AnaFilterPtr filter = filterCase.make();
@@ -117,8 +125,7 @@ RunArrays RunAtLevel(VectorLevel level, const FilterCase& filterCase, const Fram
     RunArrays second = RunFilter(*filter, nullptr, frame, 0, workspace);
     first.working.insert(first.working.end(), second.working.begin(), second.working.end());
     first.result.insert(first.result.end(), second.result.begin(), second.result.end());
-    first.result.insert(first.result.end(), workspace.workBuffer2.begin(), workspace.workBuffer2.end());
-    return first;
+    return {first, workspace.workBuffer2};
 }
 
 TEST(VectorClones, EveryLevelOfThisProcessorGivesTheBaselineBitsForEveryFilter)
@@ -126,12 +133,13 @@ TEST(VectorClones, EveryLevelOfThisProcessorGivesTheBaselineBitsForEveryFilter)
     const int highest = int(HighestVectorLevel());
     for (const Frame& frame : {RandomFrame(77, 41, 3), SpecialFrame(5), SpecialFrame(11)})
         for (const FilterCase& filterCase : kCases) {
-            const RunArrays baseline = RunAtLevel(VectorLevel::Baseline, filterCase, frame);
+            const LevelRun baseline = RunAtLevel(VectorLevel::Baseline, filterCase, frame);
             for (int level = 1; level <= highest; ++level) {
                 SCOPED_TRACE(filterCase.name + " at " + VectorLevelName(VectorLevel(level)));
-                const RunArrays clone = RunAtLevel(VectorLevel(level), filterCase, frame);
-                EXPECT_TRUE(SameBits(baseline.working, clone.working));
-                EXPECT_TRUE(SameBits(baseline.result, clone.result));
+                const LevelRun clone = RunAtLevel(VectorLevel(level), filterCase, frame);
+                EXPECT_TRUE(SameBits(baseline.arrays.working, clone.arrays.working));
+                EXPECT_TRUE(SameBits(baseline.arrays.result, clone.arrays.result));
+                EXPECT_TRUE(SameBits(baseline.memory, clone.memory));
             }
         }
 }
@@ -139,27 +147,27 @@ TEST(VectorClones, EveryLevelOfThisProcessorGivesTheBaselineBitsForEveryFilter)
 TEST(VectorClones, ValueChecksAgreeAtEveryLevel)
 {
     // One special value at each position of a short row, so every lane and the tail see it.
-    const double specials[] = {std::numeric_limits<double>::quiet_NaN(),
-                               std::numeric_limits<double>::infinity(), -0.0, NoValue};
+    const PixelValue specials[] = {std::numeric_limits<PixelValue>::quiet_NaN(),
+                                   std::numeric_limits<PixelValue>::infinity(), -0.0f, PixelNoValue};
     for (int level = 0; level <= int(HighestVectorLevel()); ++level) {
         const VectorLevelCap cap{VectorLevel(level)};
         SCOPED_TRACE(VectorLevelName(VectorLevel(level)));
-        std::vector<double> row(37, 1.5);
-        std::vector<double> copy(row.size());
+        std::vector<PixelValue> row(37, 1.5f);
+        std::vector<PixelValue> copy(row.size());
         EXPECT_TRUE(CopyCheckingFinite(row.data(), copy.data(), row.size()));
         EXPECT_TRUE(CopyCheckingPlain(row.data(), copy.data(), row.size()));
         for (std::size_t at = 0; at < row.size(); ++at)
-            for (const double special : specials) {
-                row.assign(row.size(), 1.5);
+            for (const PixelValue special : specials) {
+                row.assign(row.size(), 1.5f);
                 row[at] = special;
-                const bool finite = special == special && special - special == 0.0;
+                const bool finite = special == special && special - special == 0.0f;
                 const bool plain = special == special && std::signbit(special) == false;
-                copy.assign(row.size(), 0.0);
+                copy.assign(row.size(), 0.0f);
                 EXPECT_EQ(CopyCheckingFinite(row.data(), copy.data(), row.size()), finite) << at;
-                EXPECT_EQ(std::memcmp(copy.data(), row.data(), row.size() * sizeof(double)), 0) << at;
-                copy.assign(row.size(), 0.0);
+                EXPECT_EQ(std::memcmp(copy.data(), row.data(), row.size() * sizeof(PixelValue)), 0) << at;
+                copy.assign(row.size(), 0.0f);
                 EXPECT_EQ(CopyCheckingPlain(row.data(), copy.data(), row.size()), plain) << at;
-                EXPECT_EQ(std::memcmp(copy.data(), row.data(), row.size() * sizeof(double)), 0) << at;
+                EXPECT_EQ(std::memcmp(copy.data(), row.data(), row.size() * sizeof(PixelValue)), 0) << at;
             }
     }
 }

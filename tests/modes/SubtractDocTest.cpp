@@ -20,7 +20,7 @@ constexpr int kHeight = 12;
 
 double ValueAt(const ThermoPicture& picture, int x, int y)
 {
-    return picture.GetThermo()->GetResultArray()[y * picture.GetWidth() + x];
+    return FromPixel(picture.GetThermo()->GetResultArray()[y * picture.GetWidth() + x]);
 }
 
 class SubtractDocTest : public ::testing::Test
@@ -47,13 +47,13 @@ protected:
 TEST(SubtractValuesTest, DifferencesInsideRegionsReadOnlyPartnersInsideTheSecondImage)
 {
     // 4 x 3 images: first = 10 * index, second = index.
-    std::vector<double> first(12);
-    std::vector<double> second(12);
+    std::vector<PixelValue> first(12);
+    std::vector<PixelValue> second(12);
     for (int i = 0; i < 12; ++i) {
-        first[std::size_t(i)] = 10.0 * i;
-        second[std::size_t(i)] = i;
+        first[std::size_t(i)] = 10.0f * i;
+        second[std::size_t(i)] = PixelValue(i);
     }
-    second[5] = NoValue;
+    second[5] = PixelNoValue;
     const std::vector<double> whole = CSubtractDoc::ComputeValues(first.data(), second.data(), 4, 3, nullptr);
     EXPECT_DOUBLE_EQ(whole[4], 36.0);
     EXPECT_TRUE(IsNoValue(whole[5])); // missing in either image: missing in the difference

@@ -44,8 +44,8 @@ using test::ReachFilterRow;
 // Values no filter computes: every pixel of both arrays different, the two arrays apart.
 void FillWithNoise(CThermo& picture)
 {
-    double* working = picture.GetWorkingArray();
-    double* result = picture.GetResultArray();
+    PixelValue* working = picture.GetWorkingArray();
+    PixelValue* result = picture.GetResultArray();
     for (int i = 0; i < picture.PixelCount(); ++i) {
         working[i] = 30.0 + 7.0 * std::sin(0.37 * i) + 0.001 * i;
         result[i] = -50.0 + 5.0 * std::cos(0.23 * i) - 0.002 * i;
@@ -103,10 +103,10 @@ TEST(ObjectReach, FiltersThatKeepToTheReachWriteNothingOutsideTheReportedRectang
                 CThermoPtr picture = image.Clone(false, false);
                 picture->AllocTemps(true, true);
                 FillWithNoise(*picture);
-                const std::vector<double> working(picture->GetWorkingArray(),
-                                                  picture->GetWorkingArray() + picture->PixelCount());
-                const std::vector<double> result(picture->GetResultArray(),
-                                                 picture->GetResultArray() + picture->PixelCount());
+                const std::vector<PixelValue> working(picture->GetWorkingArray(),
+                                                      picture->GetWorkingArray() + picture->PixelCount());
+                const std::vector<PixelValue> result(picture->GetResultArray(),
+                                                     picture->GetResultArray() + picture->PixelCount());
 
                 AnaFilterList imageList;
                 AnaFilterList ownList;
@@ -167,24 +167,25 @@ public:
     bool KeepsToObjectReach() const override { return m_failing; }
 
 protected:
-    void ApplyToImage(double* working, double* result, int width, int height, FilterApplyContext&) override
+    void ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
+                      FilterApplyContext&) override
     {
         for (int i = 0; i < width * height; ++i)
             result[i] = working[i] = working[i] + 100.0;
         if (m_failing)
             throw CCustomException("spilt and failed");
     }
-    void ApplyToSpot(AnaFilterObject&, double* working, double* result, int width, int height,
+    void ApplyToSpot(AnaFilterObject&, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override
     {
         ApplyToImage(working, result, width, height, context);
     }
-    void ApplyToArea(AnaFilterObject&, double* working, double* result, int width, int height,
+    void ApplyToArea(AnaFilterObject&, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override
     {
         ApplyToImage(working, result, width, height, context);
     }
-    void ApplyToLine(AnaFilterObject&, double* working, double* result, int width, int height,
+    void ApplyToLine(AnaFilterObject&, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override
     {
         ApplyToImage(working, result, width, height, context);

@@ -5,6 +5,8 @@
 #include "filters/AnaFilterTempOffset.h"
 #include "tests/probes/ProbeFixtureDocument.h"
 
+#include "common/RadiometryReference.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -30,13 +32,14 @@ TEST(OffsetReference, TheRecomputeReadsTheSpotThroughTheProbes)
             new AnaFilterTempOffset(GetFilterClassInfo(FilterClassTempOffsetConst), params))
             .Get());
     fixture.document.UpdatePictureFilters(true);
-    EXPECT_NEAR(spot->GetSpotValue(), 30.0, 1e-9);
+    // The correction is computed from the stored (float) value: within one float step.
+    EXPECT_NEAR(spot->GetSpotValue(), 30.0, test::OneFloatStep(30.0));
 
     // Moving the spot to a warmer place keeps it at 30 after the next recompute.
     spot->SetPosition(50, 40);
     fixture.document.Send<AppMsg::ObjectChanged>(ObjectChangeAspect::General, spot);
     fixture.document.UpdatePictureFilters(true);
-    EXPECT_NEAR(spot->GetSpotValue(), 30.0, 1e-9);
+    EXPECT_NEAR(spot->GetSpotValue(), 30.0, test::OneFloatStep(30.0));
 }
 
 // A reference names its object by the object's index ("area 1" is the area labelled 1), as the

@@ -284,7 +284,7 @@ std::optional<MatVariable> ReadMatVariable(const CString& path, const char* name
 TEST_F(ImageExporterTest, AMatlabFileHoldsTheTemperaturesWithNaNTheUnitAndTheTime)
 {
     CThermo* image = document.GetThermo();
-    image->GetResultArray()[2 * Width + 7] = NoValue;
+    image->GetResultArray()[2 * Width + 7] = PixelNoValue;
     image->SetUTCDateTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC));
     const CString path = PathOf("image.mat");
     ASSERT_TRUE(Exporter().ExportToFile(path, ExportFormatMatlab, 1, false));

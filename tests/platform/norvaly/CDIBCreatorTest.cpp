@@ -153,7 +153,7 @@ TEST(CDIBCreatorTest, GradientWithHotSpotUnderACustomRange)
     ASSERT_EQ(image.format(), QImage::Format_Indexed8);
     ASSERT_EQ(image.size(), QSize(64, 48));
 
-    const double* values = thermo->GetResultArray();
+    const PixelValue* values = thermo->GetResultArray();
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x)
             ASSERT_EQ(image.pixelIndex(x, y), ExpectedIndex(values[y * 64 + x], 25.0, 35.0)) << x << "," << y;
@@ -296,12 +296,16 @@ TEST(CDIBCreatorTest, EveryPixelMatchesTheScalarMappingOverATableOfRanges)
             const int height = int(values.size()) / width;
             CThermoPtr thermo = TemperatureImage(
                 width, height, [&](int x, int y) { return values[std::size_t(y * width + x)]; });
+            // What the image holds: each value as a pixel value (float).
+            const auto stored = [&](int x, int y) {
+                return FromPixel(ToPixel(values[std::size_t(y * width + x)]));
+            };
             QImage dib;
             ASSERT_TRUE(CDIBCreator::FillIndices(dib, *thermo, range.min, range.max)) << range.name;
             int differences = 0;
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x) {
-                    const double value = values[std::size_t(y * width + x)];
+                    const double value = stored(x, y);
                     const int expected = ReferenceIndex(value, range.min, range.max);
                     if (dib.pixelIndex(x, y) != expected && ++differences <= 5)
                         ADD_FAILURE() << range.name << ": value " << value << " gave " << dib.pixelIndex(x, y)
@@ -342,10 +346,15 @@ TEST(CDIBCreatorTest, AutomaticRangeAndPaletteMatchTheScalarPathForEveryPixel)
         for (const Case& item : cases) {
             const int width = std::min(77, int(item.values.size()));
             const int height = int(item.values.size()) / width;
-            const auto valueAt = [&](int x, int y) { return item.values[std::size_t(y * width + x)]; };
+            // The image holds each value as a pixel value (float).
+            const auto valueAt = [&](int x, int y) {
+                return FromPixel(ToPixel(item.values[std::size_t(y * width + x)]));
+            };
             CThermoPtr thermo = TemperatureImage(width, height, valueAt);
-            std::vector<double> shown(item.values.begin(),
-                                      item.values.begin() + std::ptrdiff_t(width) * height);
+            std::vector<double> shown;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    shown.push_back(valueAt(x, y));
 
             double expectedMin = 0.0;
             double expectedMax = 0.0;

@@ -32,10 +32,10 @@ Direct DirectStatistics(const CThermo& thermo, const QRect& rect, double lowerLi
 {
     Direct d;
     long double sum = 0.0L;
-    const double* values = thermo.GetResultArray();
+    const PixelValue* values = thermo.GetResultArray();
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x) {
-            const double v = values[y * thermo.GetWidth() + x];
+            const double v = FromPixel(values[y * thermo.GetWidth() + x]);
             if (IsNoValue(v) || v < lowerLimit)
                 continue;
             ++d.count;
@@ -47,7 +47,7 @@ Direct DirectStatistics(const CThermo& thermo, const QRect& rect, double lowerLi
     long double squares = 0.0L;
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x) {
-            const double v = values[y * thermo.GetWidth() + x];
+            const double v = FromPixel(values[y * thermo.GetWidth() + x]);
             if (IsNoValue(v) || v < lowerLimit)
                 continue;
             squares += (v - d.mean) * (v - d.mean);
@@ -170,7 +170,7 @@ TEST(CHistogramTest, EachPixelIsCountedInTheBinOfItsValue)
         CHistogram histogram(128);
         CalculateHistogram(histogram, *thermo, HistogramModifiers{});
         std::vector<std::int64_t> expected(static_cast<size_t>(histogram.GetBinCount()), 0);
-        const double* values = thermo->GetResultArray();
+        const PixelValue* values = thermo->GetResultArray();
         for (qint64 i = 0; i < thermo->PixelCount(); ++i)
             if (!IsNoValue(values[i]))
                 ++expected[static_cast<size_t>(histogram.GetBinIndex(values[i]))];
@@ -188,7 +188,7 @@ TEST(CHistogramTest, EachPixelIsCountedInTheBinOfItsValue)
 TEST(CHistogramTest, SmallAreasHaveTheMomentsOfTheBlockReduction)
 {
     CThermoPtr thermo = NoisyImageWithHoles(97, 61);
-    const double* values = thermo->GetResultArray();
+    const PixelValue* values = thermo->GetResultArray();
     struct Case
     {
         QRect rect;
@@ -214,7 +214,7 @@ TEST(CHistogramTest, SmallAreasHaveTheMomentsOfTheBlockReduction)
             [&](int begin, int end, CHistogram::Moments& moments) {
                 for (int s = begin; s < end; ++s)
                     for (int x = spans[size_t(s)].x0; x < spans[size_t(s)].x1; ++x) {
-                        const double v = values[spans[size_t(s)].y * thermo->GetWidth() + x];
+                        const double v = FromPixel(values[spans[size_t(s)].y * thermo->GetWidth() + x]);
                         if (!IsNoValue(v) && v >= c.lowerLimit)
                             moments.Add(v);
                     }

@@ -133,14 +133,18 @@ TEST(CThermo, PixelListsGetEachPixelsOwnValue)
                 image->Calculate(whole.data(), image->GetImageRect()); // makes the model's table
             }
             for (const std::vector<QPoint>* pixels : {&line, &few}) {
-                std::vector<double> array(400 * 300, Untouched);
-                std::vector<double> copy(400 * 300, Untouched);
+                std::vector<PixelValue> array(400 * 300, Untouched);
+                std::vector<PixelValue> copy(400 * 300, Untouched);
                 CalculatePixelsInto(*image, *pixels, array.data(), 400, copy.data());
-                std::vector<double> expected(400 * 300, Untouched);
+                // Each pixel's own value, rounded to a pixel value.
+                std::vector<PixelValue> expected(400 * 300, Untouched);
                 for (const QPoint& p : *pixels)
-                    if (image->GetImageRect().contains(p))
-                        image->Calculate(&expected[std::size_t(p.y() * 400 + p.x())], QRect(p, p));
-                EXPECT_EQ(std::memcmp(array.data(), expected.data(), array.size() * sizeof(double)), 0)
+                    if (image->GetImageRect().contains(p)) {
+                        double own = 0.0;
+                        image->Calculate(&own, QRect(p, p));
+                        expected[std::size_t(p.y() * 400 + p.x())] = ToPixel(own);
+                    }
+                EXPECT_EQ(std::memcmp(array.data(), expected.data(), array.size() * sizeof(PixelValue)), 0)
                     << "emissivity " << emissivity << " offset " << offset << " list of " << pixels->size();
                 EXPECT_EQ(copy, array);
             }
@@ -277,7 +281,7 @@ TEST(CThermo, SignalSelectionFillsTheArraysWithRawSignal)
     double lo = 0;
     double hi = 0;
     ASSERT_TRUE(image->GetRange(CThermo::RangeValues, lo, hi, true));
-    EXPECT_NEAR(lo, image->T(0, 0), 1e-9);
+    EXPECT_EQ(lo, double(ToPixel(image->T(0, 0)))); // the lowest value an array of them holds
     ASSERT_TRUE(image->GetRange(CThermo::RangeValues, lo, hi, false));
     EXPECT_DOUBLE_EQ(lo, 18000.0);
     EXPECT_DOUBLE_EQ(hi, 21200.0);
@@ -344,7 +348,7 @@ TEST(CThermo, ArraysTakenOverFromAFreedImageHoldOnlyTheNewImagesValues)
     };
     for (const Ask ask : {Ask::Computed, Ask::StorageNoValue, Ask::StorageThenRecalculated}) {
         SCOPED_TRACE(int(ask));
-        const double* oldWorking = nullptr;
+        const PixelValue* oldWorking = nullptr;
         {
             CThermoPtr old = imageOf(16000);
             ASSERT_TRUE(old->AllocTemps(true, true));
@@ -363,11 +367,11 @@ TEST(CThermo, ArraysTakenOverFromAFreedImageHoldOnlyTheNewImagesValues)
             image->Recalculate();
         // The storage was taken over (so this case tests what it means to).
         EXPECT_EQ(image->GetWorkingArray(), oldWorking);
-        std::vector<double> expected(std::size_t(image->PixelCount()), NoValue);
+        std::vector<PixelValue> expected(std::size_t(image->PixelCount()), PixelNoValue);
         if (ask != Ask::StorageNoValue)
-            image->Calculate(expected.data(), image->GetImageRect());
-        for (const double* array : {image->GetWorkingArray(), image->GetResultArray()})
-            EXPECT_EQ(std::memcmp(array, expected.data(), expected.size() * sizeof(double)), 0);
+            image->CalculateInto(expected.data(), image->GetWidth(), image->GetImageRect(), true);
+        for (const PixelValue* array : {image->GetWorkingArray(), image->GetResultArray()})
+            EXPECT_EQ(std::memcmp(array, expected.data(), expected.size() * sizeof(PixelValue)), 0);
     }
 }
 

@@ -212,7 +212,8 @@ TEST(PalScaleTest, AutomaticRangeKeepsAMinimumSpanCentredOnTheValues)
     };
     const Case cases[] = {
         {"uniform", 25.0, 25.0, 25.0 - span / 2, 25.0 + span / 2},
-        {"one count of noise", 25.0, 25.02, 25.01 - span / 2, 25.01 + span / 2},
+        // 25 + 1/64: a value the pixel arrays hold exactly.
+        {"one count of noise", 25.0, 25.015625, 25.0078125 - span / 2, 25.0078125 + span / 2},
         {"wide enough", 20.0, 30.0, 20.0, 30.0},
     };
     for (const Case& c : cases) {

@@ -143,12 +143,13 @@ TEST(SequenceCodec, TableTemperaturesEqualThePixelByPixelOnesUnderEveryParameter
             image->SetRawValueOffset(offset);
             image->FreeTemps();
             ASSERT_TRUE(image->AllocTemps(false, true));
-            const double* values = image->GetResultArray();
+            const PixelValue* values = image->GetResultArray();
             for (int y = 0; y < 240; y += 7)
                 for (int x = 0; x < 320; x += 3) {
-                    const double expected = image->T(x, y);
-                    const double actual = values[y * 320 + x];
-                    ASSERT_TRUE(std::memcmp(&expected, &actual, sizeof(double)) == 0)
+                    // The array holds the pixel's temperature rounded to a pixel value.
+                    const PixelValue expected = ToPixel(image->T(x, y));
+                    const PixelValue actual = values[y * 320 + x];
+                    ASSERT_TRUE(std::memcmp(&expected, &actual, sizeof(PixelValue)) == 0)
                         << "e " << emissivity << " offset " << offset << " at " << x << "," << y;
                 }
         }

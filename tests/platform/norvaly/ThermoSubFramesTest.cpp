@@ -74,7 +74,7 @@ TEST(ThermoSubFrames, ChangingTheMaskRecomputesTheValuesAndLeavesCopiesAlone)
     image->SetSubFrameMask(0b100);
     EXPECT_EQ(Raw(*image), (std::vector<std::uint16_t>{9130, 9202, 9330}));
     EXPECT_GT(image->GetResultArray()[0], before);
-    EXPECT_EQ(image->GetResultArray()[0], image->T(0, 0));
+    EXPECT_EQ(image->GetResultArray()[0], ToPixel(image->T(0, 0)));
     EXPECT_EQ(Raw(*copy), (std::vector<std::uint16_t>{9113, 9201, 9315}));
     EXPECT_EQ(copy->GetSubFrameCount(), 3);
     EXPECT_EQ(copy->GetSubFrameTimes(), (std::vector<double>{0, 250, 500}));
