@@ -501,4 +501,25 @@ bool EvaluateObjectThroughFiltersInPlace(AnaFilterList& objectList, AnaFilterObj
     return ran;
 }
 
+bool ObjectRunStartsFromData(const AnaFilterList& objectList, const AnaFilterObject& object,
+                             const AnaFilterList& imageList, bool ownOnly)
+{
+    if (object.TestAttribute(AnaFilterObject::AttributeValueDependentMask))
+        return false;
+    const int family = object.GetAnaObjectFamily();
+    if (family != AnaFilterObject::FamilySpot && family != AnaFilterObject::FamilyArea &&
+        family != AnaFilterObject::FamilyLine)
+        return false;
+    // The first filter the in-place evaluation runs: with an emissivity filter of its own, that
+    // one when the object takes the image's filters, else the first of its own list; without one,
+    // the first of the image's list.
+    const AnaFilter* first = nullptr;
+    if (const AnaFilter* own = objectList.GetEmissivityFilter())
+        first = !ownOnly && objectList.GetUseParent() ? own : objectList.GetAt(0);
+    else
+        first = imageList.GetAt(0);
+    const auto* emissivity = dynamic_cast<const AnaFilterEmissivity*>(first);
+    return emissivity && !emissivity->HasDynamicEA();
+}
+
 } // namespace tessaro

@@ -161,5 +161,13 @@ void EvaluateObjectThroughFilters(AnaFilterList& objectList, AnaFilterObject& ob
 bool EvaluateObjectThroughFiltersInPlace(AnaFilterList& objectList, AnaFilterObject& object,
                                          AnaFilterList& imageList, bool ownOnly, CThermo& image,
                                          FilterOutsideAccess& access, QRect* written = nullptr);
+// Whether EvaluateObjectThroughFiltersInPlace, with the same lists and `ownOnly`, starts the
+// object's run with an emissivity filter without a per-pixel source. That first step reads neither
+// array and writes both at every one of the object's own pixels (the working array over its whole
+// reach), computing them from the image's data, so what the arrays held at those pixels before the
+// run is never read. False for an object whose mask is made from the values, and for one of a
+// family that filters leave alone.
+bool ObjectRunStartsFromData(const AnaFilterList& objectList, const AnaFilterObject& object,
+                             const AnaFilterList& imageList, bool ownOnly);
 
 } // namespace tessaro

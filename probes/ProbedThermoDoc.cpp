@@ -104,12 +104,14 @@ CThermo& ProbedThermoDoc::PreparePicture()
     return *m_picture;
 }
 
-void ProbedThermoDoc::ComputePicture(const QRect& rect)
+void ProbedThermoDoc::ComputePicture(const QRect& rect, const QRegion& skip)
 {
     PixelValue* working = m_picture->GetWorkingArray();
     if (!working)
         return;
-    const QRegion missing = QRegion(rect.intersected(m_picture->GetImageRect())).subtracted(m_computed);
+    QRegion missing = QRegion(rect.intersected(m_picture->GetImageRect())).subtracted(m_computed);
+    if (!skip.isEmpty())
+        missing -= skip;
     if (missing.isEmpty())
         return;
     // Both arrays get the image's values, as AllocTemps gives a copy of the image without pixel
@@ -145,6 +147,19 @@ QRect ProbedThermoDoc::ReadReach(AnaObject& object, const CThermo& picture, bool
     return ObjectReach(object, border, picture.GetWidth(), picture.GetHeight());
 }
 
+QRegion ProbedThermoDoc::WrittenFirst(AnaObject& object, const CThermo& picture)
+{
+    auto* area = dynamic_cast<AnaHistObj*>(&object);
+    const AnaFilterList* own = object.GetFilters();
+    if (!area || !own ||
+        !ObjectRunStartsFromData(*own, object, m_data->GetFilters(), (m_flags & FlagOwnFiltersOnly) != 0))
+        return QRegion();
+    // The geometry the evaluation will take; the pixels it copies to the result array and
+    // calculates from.
+    area->UpdateGeometry(picture.GetImageRect());
+    return area->GetRegion(false).intersected(picture.GetImageRect());
+}
+
 bool ProbedThermoDoc::MayChangePicture(AnaObject& object)
 {
     // Only filters write the picture: without any, in the object's list or the image's, an
@@ -174,7 +189,9 @@ ThermoProbe* ProbedThermoDoc::GetObjectProbe(AnaObject* object)
     if (!probe)
         return nullptr;
     CThermo& picture = PreparePicture();
-    ComputePicture(ReadReach(*object, picture, MayChangePicture(*object)));
+    const bool runsFilters = MayChangePicture(*object);
+    ComputePicture(ReadReach(*object, picture, runsFilters),
+                   runsFilters ? WrittenFirst(*object, picture) : QRegion());
     ++m_evaluations;
     // Counted as failed until the evaluation returns: one that throws may have left filtered
     // values anywhere, and the picture's state as the failing filter left it.

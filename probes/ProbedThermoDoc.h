@@ -11,7 +11,9 @@
 // border around them, so only those bounds are computed (a live frame measured for its conditions
 // computes its objects' neighbourhoods, not the whole frame); a step that may read anywhere (other
 // filters, value-dependent masks, the hot/cold-spot search, other object kinds) has the whole
-// picture computed first. Where an evaluation's filters wrote (the rectangle it reports, the
+// picture computed first. An area whose run starts with the emissivity filter (which computes
+// its pixels from the data before anything reads them) has its own pixels computed by that filter
+// alone, not by the picture first. Where an evaluation's filters wrote (the rectangle it reports, the
 // whole picture for a search under correction parameters) the picture's values count as not
 // computed, so a later step reads them computed from the image again; after an evaluation that
 // failed part way the picture is made again. So two probed documents may measure one image at
@@ -88,8 +90,14 @@ private:
     // The private picture, set back to the image's values when something may have changed them.
     // A new picture has its arrays' storage only: ComputePicture fills them where they are read.
     CThermo& PreparePicture();
-    // Computes the picture's values over `rect` where they are not computed yet.
-    void ComputePicture(const QRect& rect);
+    // Computes the picture's values over `rect` where they are not computed yet, except within
+    // `skip`, whose entries the next step writes before it reads them; those stay counted as not
+    // computed.
+    void ComputePicture(const QRect& rect, const QRegion& skip = QRegion());
+    // The pixels the object's evaluation writes in both arrays before it reads them: an area's own
+    // pixels when its run starts by computing them from the data (ObjectRunStartsFromData); else
+    // none. So the frame's pixels of such an area are computed once, by its filter.
+    QRegion WrittenFirst(AnaObject& object, const CThermo& picture);
     // Where evaluating the object reads the picture: for a spot, a line or an area without a
     // value-dependent mask whose filters all keep to its reach, its pixels' bounds (widened by
     // twice the run's border when filters run); else the whole picture.

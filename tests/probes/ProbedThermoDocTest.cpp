@@ -6,12 +6,14 @@
 #include "corrections/ThermoDocProbedDataRef.h"
 #include "document/ThermoDocCorrection.h"
 #include "filters/AnaFilterList.h"
+#include "filters/CDynamicEAByTemperature.h"
 #include "filters/ThermoDocProbedData.h"
 #include "platform/norvaly/CCorrectParameterSet.h"
 #include "platform/norvaly/WholeFrameComputations.h"
 #include "platform/zentaro/ThermoProbeNameConverter.h"
 #include "platform/zentaro/ThermoProbeTypes.h"
 #include "tests/probes/ProbeFixtureDocument.h"
+#include "tests/probes/ReachFilterRows.h"
 
 #include <gtest/gtest.h>
 
@@ -540,6 +542,136 @@ TEST(ProbedThermoDoc, FramesOfChangingContentAndSizeMeasureAsFullyComputedFrames
                 EXPECT_EQ(alone[i], expected) << nameOf(&object).GetString();
                 EXPECT_EQ(between[i], expected) << nameOf(&object).GetString();
             }
+        }
+    }
+}
+
+// A probed document leaves an area's own pixels to its run only where the run's first step writes
+// them from the data before anything reads them. Each row sets up the image's list and the
+// readers' own lists; the readers (a rectangle and an ellipse, each over part of the writer and
+// beyond it) are measured after a writer area whose own emissivity wrote other values into the
+// picture, so a reader that read its pixels without having them computed would see the writer's
+// values there, or never computed ones elsewhere. Every reader answers bit for bit what its
+// evaluation gives on a fully computed copy of the frame.
+TEST(ProbedThermoDoc, AnAreaLeavesItsPixelsToItsRunOnlyWhereTheRunWritesThemFirst)
+{
+    ProbeFixtureDocument fixture;
+    ASSERT_TRUE(fixture.shown);
+    CThermo& image = *fixture.document.GetThermo();
+    AnaHistObj* writer = fixture.Add(
+        std::make_unique<AnaHistObj>(fixture.owner, -1, AnaHistObj::KindRect, QRect(8, 6, 30, 20)));
+    fixture.Add(std::make_unique<AnaHistObj>(fixture.owner, -1, AnaHistObj::KindRect, QRect(20, 12, 30, 20)));
+    fixture.Add(
+        std::make_unique<AnaHistObj>(fixture.owner, -1, AnaHistObj::KindEllipse, QRect(2, 1, 24, 16)));
+    CCorrectParameterSet own(image);
+    own.SetEmissivity(0.5);
+    own.SetAmbient(40.0);
+    ASSERT_TRUE(ThermoDocCorrection(fixture.document, writer).Apply(own, 0));
+
+    const auto emissivity = [&image] {
+        CRefcountPtr<AnaFilter> filter =
+            AnaFilterEmissivity::GetClassInfo().CreateForImage(nullptr, nullptr, &image, nullptr);
+        CCorrectParameterSet set(image);
+        set.SetEmissivity(0.7);
+        set.SetAmbient(15.0);
+        dynamic_cast<AnaFilterEmissivity&>(*filter).AssignParameters(image, set);
+        return filter;
+    };
+    const auto median = [] { return test::FilterFromCommand(FilterClassMedian, FilterCommand::MedianSize3); };
+    const auto offset = [] {
+        TempOffsetParams params;
+        params.offset = t_value(2.5, PixelValueTemperature, true);
+        return CRefcountPtr<AnaFilter>(
+            new AnaFilterTempOffsetConst(GetFilterClassInfo(FilterClassTempOffsetConst), params));
+    };
+    struct Row
+    {
+        const char* name;
+        std::function<void(AnaFilterList& imageList, AnaFilterList& ownList)> setup;
+        int flags;
+        bool startsFromData;
+    };
+    const std::vector<Row> rows = {
+        {"the image's emissivity", [](AnaFilterList&, AnaFilterList&) {}, 0, true},
+        {"the image's emissivity, an own offset after it",
+         [&](AnaFilterList&, AnaFilterList& ownList) { ownList.Add(offset().Get()); }, 0, true},
+        {"the image's emissivity, own filters only (a median)",
+         [&](AnaFilterList&, AnaFilterList& ownList) { ownList.Add(median().Get()); },
+         ProbedThermoDoc::FlagOwnFiltersOnly, true},
+        {"an own emissivity taking the image's filters",
+         [&](AnaFilterList&, AnaFilterList& ownList) { ownList.Add(emissivity().Get()); }, 0, true},
+        {"an own offset before an own emissivity, without the image's filters",
+         [&](AnaFilterList&, AnaFilterList& ownList) {
+             ownList.SetFilters({offset(), emissivity()}, false);
+         },
+         0, false},
+        {"an own emissivity with a per-pixel source",
+         [&](AnaFilterList&, AnaFilterList& ownList) {
+             const CRefcountPtr<AnaFilter> filter = emissivity();
+             dynamic_cast<AnaFilterEmissivity&>(*filter).SetDynamicEA(new CDynamicEAByTemperature);
+             ownList.Add(filter.Get());
+         },
+         0, false},
+        {"an image offset alone",
+         [&](AnaFilterList& imageList, AnaFilterList&) {
+             imageList.RemoveAll();
+             imageList.Add(offset().Get());
+         },
+         0, false},
+        {"an image median before the emissivity",
+         [&](AnaFilterList& imageList, AnaFilterList&) {
+             imageList.SetFilters({median(), emissivity()}, true);
+         },
+         0, false},
+        {"no image filters, an own median",
+         [&](AnaFilterList& imageList, AnaFilterList& ownList) {
+             imageList.RemoveAll();
+             ownList.Add(median().Get());
+         },
+         0, false},
+        {"no filters at all", [](AnaFilterList& imageList, AnaFilterList&) { imageList.RemoveAll(); }, 0,
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CRefcountPtr<ThermoDocProbedDataCopy> copy(new ThermoDocProbedDataCopy(&fixture.document));
+        ASSERT_NE(copy->GetFilters().GetEmissivityFilter(), nullptr);
+        const std::vector<AnaObject*> objects = copy->GetAnalysisObjects();
+        ASSERT_EQ(objects.size(), 3u);
+        const std::vector<AnaObject*> readers(objects.begin() + 1, objects.end());
+        for (AnaObject* reader : readers)
+            row.setup(copy->GetFilters(), *reader->GetFilters());
+        const bool ownOnly = (row.flags & ProbedThermoDoc::FlagOwnFiltersOnly) != 0;
+        for (AnaObject* reader : readers)
+            EXPECT_EQ(ObjectRunStartsFromData(*reader->GetFilters(), *reader, copy->GetFilters(), ownOnly),
+                      row.startsFromData);
+        const auto nameOf = [](const AnaObject* object) {
+            return CString("area ") + object->GetLabelText(false);
+        };
+
+        std::vector<std::vector<double>> measured;
+        {
+            CRefcountPtr<ProbedThermoImage> probed =
+                CreateProbedThermoDoc(copy.Get(), &image, nullptr, row.flags);
+            for (AnaObject* object : objects) {
+                const ThermoProbe* probe = probed->FindProbe(nameOf(object));
+                ASSERT_NE(probe, nullptr) << nameOf(object).GetString();
+                measured.push_back(ProbeValues(*probe));
+            }
+        }
+        CRefcountPtr<ThermoDocProbeTempBuffer> fullBuffer(new ThermoDocProbeTempBuffer);
+        FilterOutsideAccessProbedData access(copy.Get(), &image, fullBuffer.Get(), false);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            AnaObject& object = *objects[i];
+            CThermoPtr full = image.Clone(false, false);
+            ASSERT_TRUE(full->AllocTemps(true, true));
+            EvaluateObjectThroughFiltersInPlace(*object.GetFilters(), object, copy->GetFilters(), ownOnly,
+                                                *full, access, nullptr);
+            std::vector<double> expected;
+            for (const int code :
+                 {ThermoProbeMeasurementMin, ThermoProbeMeasurementMax, ThermoProbeMeasurementAvg})
+                expected.push_back(OwnResult(object, code));
+            EXPECT_EQ(measured[i], expected) << nameOf(&object).GetString();
         }
     }
 }
