@@ -225,11 +225,7 @@ TEST_F(ReportMakerTest, LibreOfficeReadsEachFramesTextsAndPictures)
         EXPECT_TRUE(text.contains(FakeReportFrameData::Comment(name).toQString())) << image;
     }
     EXPECT_EQ(text.count(QChar('\f')), 3) << "three pages, one per report frame";
-    const QStringList pictures =
-        QString::fromUtf8(RunChild(pdfimages, {QStringLiteral("-list"), pdf.toQString()}))
-            .split('\n', Qt::SkipEmptyParts)
-            .mid(2); // two heading lines
-    EXPECT_EQ(pictures.size(), 10);
+    EXPECT_EQ(test::ListPdfPictures(pdfimages, pdf.toQString()).size(), 10);
 }
 
 TEST_F(ReportMakerTest, PicturesOfATemplateMadeFromAReportKeepTheirNames)
