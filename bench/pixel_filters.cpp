@@ -4,13 +4,18 @@
 // memory filter's memory in doubles).
 // Then the subtraction of a reference image file from a 1280 x 1024 frame (the reference read
 // through the current document's reference-image cache) beside OpenCV's subtract.
+// Each filter runs as one step in the middle of an image run: it reads the working array and writes
+// its output once, into the result array, which the filter list then takes as the working array
+// (the last filter of a run also writes the working array back while its rows are in the cache).
 // Each filter's row also gives the bytes per pixel it moves over the run's arrays (reads and
 // writes of the working, result, memory and reference arrays) and the rate that makes, beside the
 // machine's copy bandwidth measured first (memcpy of a buffer far larger than the caches, bytes
 // read plus bytes written): a filter near that rate is bound by its bytes, not its arithmetic.
 // The kernels run the widest vector clone the processor offers; a second argument caps the level
 // ("baseline", "avx2") to compare the clones on the same machine.
-// Usage: bench_pixel_filters [repetitions [baseline|avx2]]
+// With "writeback" the steps also write the working array back, as the last filter of a run does
+// (and as every filter did before the list exchanged the arrays), to compare the two on one machine.
+// Usage: bench_pixel_filters [repetitions [baseline|avx2|widest [writeback]]]
 #include "corrections/AnaFilterSubtraction.h"
 #include "document/ThermoDoc.h"
 #include "filters/AnaFilterAverage.h"
@@ -97,11 +102,11 @@ struct Row
 };
 
 // Bytes per pixel of the run's arrays (pixel values, the memory in doubles): a neighbourhood filter
-// reads the working array and writes the result and working arrays; the memory actions also read
-// and write the memory.
+// reads the working array and writes the result array; the memory actions also read and write the
+// memory.
 constexpr double kValue = double(sizeof(PixelValue));
 constexpr double kMemoryValue = double(sizeof(double));
-constexpr double kNeighbourhoodBytes = 3 * kValue;
+constexpr double kNeighbourhoodBytes = 2 * kValue;
 constexpr double kMemoryLoadBytes = 2 * kValue + kMemoryValue; // working in, memory and result out
 constexpr double kMemoryUpdateBytes =
     2 * kValue + 2 * kMemoryValue; // working and memory in, memory and result out
@@ -131,9 +136,9 @@ double CopyBandwidth()
 class FrameRun
 {
 public:
-    FrameRun(int width, int height, const std::vector<float>& frame)
-        : m_width(width), m_height(height), m_source(frame.begin(), frame.end()), m_working(m_source.size()),
-          m_result(m_source.size()), m_image(CThermo::Create(width, height))
+    FrameRun(int width, int height, const std::vector<float>& frame, bool writeBack)
+        : m_width(width), m_height(height), m_writeBack(writeBack), m_source(frame.begin(), frame.end()),
+          m_working(m_source.size()), m_result(m_source.size()), m_image(CThermo::Create(width, height))
     {}
 
     double Time(AnaFilter& filter, int repetitions)
@@ -143,12 +148,15 @@ public:
         FilterApplyContext context(list, nullptr, *m_image, 0, m_workspace, access);
         return MedianMs(
             repetitions, [&] { std::copy(m_source.begin(), m_source.end(), m_working.begin()); },
-            [&] { filter.Apply(nullptr, m_working.data(), m_result.data(), m_width, m_height, context); });
+            [&] {
+                filter.ApplyImage(m_working.data(), m_result.data(), m_writeBack, m_width, m_height, context);
+            });
     }
 
 private:
     int m_width;
     int m_height;
+    bool m_writeBack;
     std::vector<PixelValue> m_source;
     std::vector<PixelValue> m_working;
     std::vector<PixelValue> m_result;
@@ -188,14 +196,17 @@ CRefcountPtr<Filter> Morphology(int size)
     return filter;
 }
 
-std::vector<Row> Measure(int width, int height, int repetitions)
+std::vector<Row> Measure(int width, int height, int repetitions, bool writeBack)
 {
     const std::vector<float> frame = Scene(width, height);
-    FrameRun run(width, height, frame);
+    FrameRun run(width, height, frame, writeBack);
     std::vector<Row> rows;
     const double pixels = double(width) * double(height);
+    const double neighbourhoodBytes = kNeighbourhoodBytes + (writeBack ? kValue : 0.0);
     const auto add = [&](const std::string& name, const std::string& nearest, AnaFilter& filter,
-                         double bytesPerPixel = kNeighbourhoodBytes) {
+                         double bytesPerPixel = -1.0) {
+        if (bytesPerPixel < 0.0)
+            bytesPerPixel = neighbourhoodBytes;
         rows.push_back({name, nearest, bytesPerPixel, run.Time(filter, repetitions), -1.0, pixels});
     };
     for (int rate : {3, 5}) {
@@ -307,7 +318,7 @@ Row MeasureSubtraction(int width, int height, int repetitions)
         row.ours = -1.0;
         return row;
     }
-    FrameRun run(width, height, frame);
+    FrameRun run(width, height, frame, false);
     row.ours = run.Time(*filter, repetitions);
 #ifdef CALVETRO_BENCH_OPENCV
     cv::Mat source(height, width, CV_32F, const_cast<float*>(frame.data()));
@@ -343,6 +354,7 @@ int main(int argc, char** argv)
     CNorvaly::Initialize();
     const int repetitions = argc > 1 ? std::max(3, std::atoi(argv[1])) : 31;
     const std::string capName = argc > 2 ? argv[2] : "";
+    const bool writeBack = argc > 3 && std::string(argv[3]) == "writeback";
     const VectorLevelCap cap(capName == "baseline" ? VectorLevel::Baseline
                              : capName == "avx2"   ? VectorLevel::Avx2
                                                    : VectorLevel::Avx512);
@@ -354,13 +366,15 @@ int main(int argc, char** argv)
 #else
     std::printf("built without OpenCV: filter times only; median of %d runs\n", repetitions);
 #endif
-    std::printf("filter kernels: %s clones\n", VectorLevelName(ActiveVectorLevel()));
+    std::printf("filter kernels: %s clones; %s\n", VectorLevelName(ActiveVectorLevel()),
+                writeBack ? "each step also writes the working array back"
+                          : "each step writes its output once");
     std::printf("copy bandwidth %.2f GB/s (read + written)\n", CopyBandwidth());
     std::printf("%-26s %-10s %10s %10s %8s %6s %8s\n", "filter", "OpenCV", "filter ms", "OpenCV ms", "ratio",
                 "B/px", "GB/s");
     for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1024, 768}}) {
         std::printf("-- %d x %d\n", width, height);
-        for (const Row& row : Measure(width, height, repetitions))
+        for (const Row& row : Measure(width, height, repetitions, writeBack))
             PrintRow(row);
     }
     std::printf("-- 1280 x 1024\n");

@@ -80,6 +80,19 @@ void AnaFilter::Apply(AnaFilterObject* object, PixelValue* working, PixelValue* 
     }
 }
 
+void AnaFilter::ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
+                             FilterApplyContext& context)
+{
+    ApplyImageStep(working, result, true, width, height, context);
+}
+
+AnaFilter::ImageStep AnaFilter::ApplyImageStep(PixelValue* working, PixelValue* output, bool, int width,
+                                               int height, FilterApplyContext& context)
+{
+    ApplyToImage(working, output, width, height, context);
+    return ImageStep::Both;
+}
+
 void AnaFilter::NotifyChanged()
 {
     m_events.NotifySinks(&AnaFilterEventSink::OnFilterChanged, *this);

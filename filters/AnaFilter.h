@@ -6,7 +6,9 @@
 //
 // Arrays of a run: `working` and `result` each hold W x H pixel values (PixelValue.h), row-major, stride W. A
 // filter reads the working array and writes its output both into the working array (for the filters after it)
-// and into the result array (what the image or the object finally takes). Threads: filters run on the
+// and into the result array (what the image or the object finally takes). In an image run over the image's
+// own arrays a filter with a single-output step (HasSingleOutputImageStep) writes its output once, into the
+// result array, and the list then exchanges the two arrays (AnaFilterList.h). Threads: filters run on the
 // user-interface thread and on the live worker thread, never one filter list on two threads at once; the
 // event source is thread-safe (its own mutex).
 #include "platform/dravune/EventSource.h"
@@ -95,6 +97,11 @@ public:
     // computation differs between the two runs (in order or in what it keeps from frame to frame)
     // answers false.
     virtual bool ObjectRunMatchesImageRun() const { return false; }
+    // True when the filter's image step (ApplyImage) reads only the working array, not the result array, and
+    // writes its output at every pixel of `output` when it writes at all. Then a run may hand it a result
+    // array that holds anything. A filter that answers false may read the result array or write only part of
+    // it: both arrays must hold its input.
+    virtual bool HasSingleOutputImageStep() const { return false; }
     // The display text.
     virtual void GetName(CString& name) const = 0;
     CString GetName() const;
@@ -131,6 +138,23 @@ public:
     void Apply(AnaFilterObject* object, PixelValue* working, PixelValue* result, int width, int height,
                FilterApplyContext& context);
 
+    // What one image step left in the arrays it was given.
+    enum class ImageStep
+    {
+        Unchanged,  // the run leaves every value as it is: nothing was written
+        OutputOnly, // `output` holds the filter's output, `working` still its input
+        Both,       // both arrays hold the output
+    };
+    // One image step: reads `working` and writes the output into `output` (a distinct array), and with
+    // `writeBack` also into `working` (each row once nothing reads it any more). A filter whose run changes
+    // no value writes nothing. A filter without a single-output step writes both arrays, whatever
+    // `writeBack` says, and needs both to hold its input.
+    ImageStep ApplyImage(PixelValue* working, PixelValue* output, bool writeBack, int width, int height,
+                         FilterApplyContext& context)
+    {
+        return ApplyImageStep(working, output, writeBack, width, height, context);
+    }
+
     void AddSink(AnaFilterEventSink& sink) const { m_events.AddSink(sink); }
     void RemoveSink(AnaFilterEventSink& sink) const { m_events.RemoveSink(sink); }
     // Tells the listeners that the parameters changed.
@@ -148,8 +172,13 @@ protected:
     // Reads one known key's value; false for a key the filter does not know.
     virtual bool LoadParameter(IIStream& in, const CString& key) { return false; }
 
+    // The image run of Apply: writes the output into both arrays. A filter overrides at least one of
+    // this and ApplyImageStep: each one's default runs the other (ApplyToImage the step with write-back,
+    // ApplyImageStep ApplyToImage, answering Both).
     virtual void ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
-                              FilterApplyContext& context) = 0;
+                              FilterApplyContext& context);
+    virtual ImageStep ApplyImageStep(PixelValue* working, PixelValue* output, bool writeBack, int width,
+                                     int height, FilterApplyContext& context);
     virtual void ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width,
                              int height, FilterApplyContext& context) = 0;
     virtual void ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width,

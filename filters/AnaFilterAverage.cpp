@@ -166,10 +166,13 @@ void AverageSeparable(int rate, int left, int top, int right, int bottom, const 
         thread_local std::vector<double> scratch;
         scratch.resize(std::size_t(rate) * std::size_t(span));
         const auto slot = [&](int q) { return scratch.data() + std::size_t(q % rate) * std::size_t(span); };
+        // The next row whose sums the ring takes. The blocks of one task follow each other: a block
+        // goes on with the rows the one before it left in the ring (the last `rate` rows before
+        // `next`, among them every row from its first row - h on) instead of summing them again.
+        int next = std::max(0, top + blocks.begin() * kBlockRows - h);
         for (int block = blocks.begin(); block != blocks.end(); ++block) {
             const int first = top + block * kBlockRows;
             const int last = std::min(bottom, first + kBlockRows);
-            int next = std::max(0, first - h);
             for (int p = first; p < last; ++p) {
                 const int needed = std::min(height - 1, p + h);
                 for (; next <= needed; ++next)
@@ -311,14 +314,17 @@ bool AnaFilterAverage::LoadParameter(IIStream& in, const CString& key)
     return true;
 }
 
-void AnaFilterAverage::ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
-                                    FilterApplyContext&)
+AnaFilter::ImageStep AnaFilterAverage::ApplyImageStep(PixelValue* working, PixelValue* output, bool writeBack,
+                                                      int width, int height, FilterApplyContext&)
 {
     const int rate = m_rate;
     if (rate <= 1 || width <= 0 || height <= 0)
-        return;
-    AverageRect(rate, QRect(0, 0, width, height), working, result, width, height);
-    CopyResultToWorking(result, working, width, height);
+        return ImageStep::Unchanged;
+    AverageRect(rate, QRect(0, 0, width, height), working, output, width, height);
+    if (!writeBack)
+        return ImageStep::OutputOnly;
+    CopyFrame(output, working, width, height);
+    return ImageStep::Both;
 }
 
 void AnaFilterAverage::ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result,

@@ -80,16 +80,16 @@ std::vector<RowSpan> KernelSpans(const convolution_kernel& kernel, bool finite)
 
 // The whole frame in blocks of rows. An output row cuts the kernel to its weights when the five
 // rows it reads hold finite values only; the copy of each row into the block's padded scratch says
-// so, without a scan of its own. Output rows go to `result` and, as soon as no block still reads
-// them, into `working`.
-void ConvolveFrame(const convolution_kernel& kernel, PixelValue* working, PixelValue* result, int width,
-                   int height)
+// so, without a scan of its own. Output rows go to `result` and, when `writeBack` is the working
+// array (not `result`), into it too as soon as no block still reads them.
+void ConvolveFrame(const convolution_kernel& kernel, const PixelValue* working, PixelValue* result,
+                   PixelValue* writeBack, int width, int height)
 {
     const std::vector<RowSpan> cutSpans = KernelSpans(kernel, true);
     const std::vector<RowSpan> fullSpans = KernelSpans(kernel, false);
     const int padded = width + 2 * 2;
     const PixelValue* source = working;
-    const FrameRowBlocks blocks(result, working, width, height, 2, 2);
+    const FrameRowBlocks blocks(result, writeBack, width, height, 2, 2);
     blocks.Run([&](int block) {
         const int first = blocks.First(block);
         const int last = blocks.Last(block);
@@ -222,12 +222,14 @@ bool AnaFilterConvolution::LoadParameter(IIStream& in, const CString& key)
     return true;
 }
 
-void AnaFilterConvolution::ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
-                                        FilterApplyContext&)
+AnaFilter::ImageStep AnaFilterConvolution::ApplyImageStep(PixelValue* working, PixelValue* output,
+                                                          bool writeBack, int width, int height,
+                                                          FilterApplyContext&)
 {
     if (width <= 0 || height <= 0)
-        return;
-    ConvolveFrame(AppliedKernel(), working, result, width, height);
+        return ImageStep::Unchanged;
+    ConvolveFrame(AppliedKernel(), working, output, writeBack ? working : output, width, height);
+    return writeBack ? ImageStep::Both : ImageStep::OutputOnly;
 }
 
 void AnaFilterConvolution::ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result,

@@ -296,23 +296,26 @@ IDynamicEA* AnaFilterEmissivity::UsableSource(const CThermo& image)
     return nullptr;
 }
 
-void AnaFilterEmissivity::ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
-                                       FilterApplyContext& context)
+AnaFilter::ImageStep AnaFilterEmissivity::ApplyImageStep(PixelValue* working, PixelValue* output,
+                                                         bool writeBack, int width, int height,
+                                                         FilterApplyContext& context)
 {
     CThermo& image = context.GetImage();
     const CorrectParameterScope scope(image, m_parameters, CorrectParameterScope::Arrays::Keep);
     image.SetRawValueOffset(ComputeReferenceCorrection(context.GetOwnList(), context.GetParentList(),
                                                        context.GetOutsideAccess()));
     if (IDynamicEA* source = UsableSource(image)) {
-        WalkImage(*source, working, result, width, height, image);
-        return;
+        // The walk may end before the last pixel: both arrays keep the values it does not reach.
+        WalkImage(*source, working, output, width, height, image);
+        return ImageStep::Both;
     }
     const std::size_t count = std::size_t(width) * std::size_t(height);
-    // Stale per-pixel values must not take part in the computation: they are replaced below. The
-    // result array takes each row as it is computed (not the whole array read back afterwards).
-    image.CalculateInto(working, width, QRect(0, 0, width, height), false, result);
+    // Every pixel is computed from the data (stale per-pixel values take no part: they are
+    // replaced below); with write-back the working array takes each row as it is computed.
+    image.CalculateInto(output, width, QRect(0, 0, width, height), false, writeBack ? working : nullptr);
     if (std::uint32_t* info = image.GetPixelsInfo())
         std::fill_n(info, count, ThermoPixelInfo::Set(image.GetEmissivity(), image.GetAmbient()));
+    return writeBack ? ImageStep::Both : ImageStep::OutputOnly;
 }
 
 void AnaFilterEmissivity::WalkImage(IDynamicEA& source, PixelValue* working, PixelValue* result, int width,

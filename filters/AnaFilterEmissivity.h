@@ -39,6 +39,8 @@ public:
     AnaFilterEmissivity(const ClassInfo& classInfo, const CThermo* image);
 
     bool KeepsToObjectReach() const override { return true; }
+    // The step computes every pixel from the data unless a per-pixel source walks the image.
+    bool HasSingleOutputImageStep() const override { return !HasDynamicEA(); }
     const CCorrectParameterSet* GetCorrectParameterSet() const override { return &m_parameters; }
     const CCorrectParameterSet& GetParameters() const { return m_parameters; }
     // Rebuilds the set from `parameters` for the image (the extra parameters included) and tells
@@ -70,8 +72,8 @@ protected:
     void SaveParameters(IOStream& out) const override;
     bool LoadParameter(IIStream& in, const CString& key) override;
 
-    void ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
-                      FilterApplyContext& context) override;
+    ImageStep ApplyImageStep(PixelValue* working, PixelValue* output, bool writeBack, int width, int height,
+                             FilterApplyContext& context) override;
     void ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
     void ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,

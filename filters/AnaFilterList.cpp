@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace tessaro {
@@ -292,32 +293,99 @@ void AnaFilterList::NotifyListChanged()
     m_events.NotifySinks(&AnaFilterEventSink::OnFilterListChanged, *this);
 }
 
-bool AnaFilterList::ApplyAll(AnaFilterObject* object, PixelValue* working, CThermo& image,
-                             FilterApplyContext& context)
+namespace {
+
+// Brings the image's result array level with its working array (which holds the newest values of
+// an image run) when a filter step left it behind; at the latest when the run ends, also when a
+// filter throws, so both arrays always hold the run's values afterwards.
+class ImageRunArrays
 {
+public:
+    explicit ImageRunArrays(CThermo& image) : m_image(image) {}
+    ~ImageRunArrays() { Level(); }
+    ImageRunArrays(const ImageRunArrays&) = delete;
+    ImageRunArrays& operator=(const ImageRunArrays&) = delete;
+
+    void Level()
+    {
+        if (m_level)
+            return;
+        CopyFrame(m_image.GetWorkingArray(), m_image.GetResultArray(), m_image.GetWidth(),
+                  m_image.GetHeight());
+        m_level = true;
+    }
+
+    void Took(AnaFilter::ImageStep step)
+    {
+        switch (step) {
+        case AnaFilter::ImageStep::Unchanged:
+            break;
+        case AnaFilter::ImageStep::OutputOnly:
+            // The output becomes the working array; the former one, now the result array, is stale.
+            m_image.SwapWorkingAndResult();
+            m_level = false;
+            break;
+        case AnaFilter::ImageStep::Both:
+            m_level = true;
+            break;
+        }
+    }
+
+private:
+    CThermo& m_image;
+    bool m_level = true;
+};
+
+} // namespace
+
+bool AnaFilterList::ApplyFilters(AnaFilterObject* object, PixelValue* working, CThermo& image,
+                                 FilterApplyContext& context, bool withEmissivity)
+{
+    const auto runs = [withEmissivity](const AnaFilterPtr& filter) {
+        return withEmissivity || filter->GetClassId() != EmissivityClassId;
+    };
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    // A run over the image's own arrays passes each output on by exchanging them; any other run
+    // (an object's, or one on a buffer of the caller's) writes both arrays at every step.
+    const bool exchange = !object && working && working == image.GetWorkingArray() &&
+                          image.GetResultArray() && image.GetResultArray() != working;
+    std::optional<ImageRunArrays> arrays;
+    if (exchange)
+        arrays.emplace(image);
     bool ran = false;
     // By index, each filter held while it runs: a listener may edit the list during a run, and
     // steady-state runs must not allocate.
     for (std::size_t i = 0; i < m_filters.size(); ++i) {
         const AnaFilterPtr filter = m_filters[i];
-        filter->Apply(object, working, image.GetResultArray(), image.GetWidth(), image.GetHeight(), context);
+        if (!runs(filter))
+            continue;
         ran = true;
+        if (!exchange) {
+            filter->Apply(object, working, image.GetResultArray(), width, height, context);
+            continue;
+        }
+        // The last filter of the run writes both arrays at once (while each row is still in the
+        // cache) instead of leaving a copy for the end.
+        const bool last = std::none_of(m_filters.begin() + std::ptrdiff_t(i) + 1, m_filters.end(), runs);
+        if (!filter->HasSingleOutputImageStep())
+            arrays->Level();
+        arrays->Took(filter->ApplyImage(image.GetWorkingArray(), image.GetResultArray(), last, width, height,
+                                        context));
     }
     return ran;
+}
+
+bool AnaFilterList::ApplyAll(AnaFilterObject* object, PixelValue* working, CThermo& image,
+                             FilterApplyContext& context)
+{
+    return ApplyFilters(object, working, image, context, true);
 }
 
 bool AnaFilterList::ApplyAllButEmissivity(AnaFilterObject* object, PixelValue* working, CThermo& image,
                                           FilterApplyContext& context)
 {
-    bool ran = false;
-    for (std::size_t i = 0; i < m_filters.size(); ++i) {
-        const AnaFilterPtr filter = m_filters[i];
-        if (filter->GetClassId() == EmissivityClassId)
-            continue;
-        filter->Apply(object, working, image.GetResultArray(), image.GetWidth(), image.GetHeight(), context);
-        ran = true;
-    }
-    return ran;
+    return ApplyFilters(object, working, image, context, false);
 }
 
 bool AnaFilterList::ApplyOne(AnaFilter* filter, AnaFilterObject* object, PixelValue* working, CThermo& image,

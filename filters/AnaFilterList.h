@@ -112,7 +112,12 @@ public:
     // Forwards a filter's change to the list's listeners.
     void OnFilterChanged(AnaFilter& filter) override;
 
-    // Run steps over this list; each answers whether at least one filter ran.
+    // Run steps over this list; each answers whether at least one filter ran. Without an object and
+    // on the image's own working array (an image run) a filter with a single-output step writes its
+    // output into the result array and the two arrays are exchanged (CThermo::SwapWorkingAndResult),
+    // the last filter of the run writes both, and a filter that changes nothing writes nothing; when
+    // the run ends (also by an exception) both arrays hold its values. Pointers to either array taken
+    // before such a run are not to be used after it.
     bool ApplyAll(AnaFilterObject* object, PixelValue* working, CThermo& image, FilterApplyContext& context);
     bool ApplyAllButEmissivity(AnaFilterObject* object, PixelValue* working, CThermo& image,
                                FilterApplyContext& context);
@@ -120,6 +125,8 @@ public:
                          FilterApplyContext& context);
 
 private:
+    bool ApplyFilters(AnaFilterObject* object, PixelValue* working, CThermo& image,
+                      FilterApplyContext& context, bool withEmissivity);
     void NotifyListChanged();
     static void ReportCloneFailure(const CString& reason);
     // Writes once per key and program run that stored filters of a registered class whose
@@ -142,7 +149,8 @@ bool HasReferenceMainOffset(const AnaFilterList& list);
 void FormatTemperatureOffsetText(CString& text, const AnaFilterList& list, const CThermo* thermo);
 
 // The image run: every filter of the list, in order, over the image's working array (the arrays
-// are allocated first when missing).
+// are allocated first when missing). Both arrays hold the run's values afterwards, each possibly in
+// the other's former storage (ApplyAll).
 void ApplyImageFilters(AnaFilterList& list, CThermo& image, FilterOutsideAccess& access);
 // Evaluates one object through its own list and the image's list in the workspace's object pixel
 // buffer and gives its pixels to the image's result array; calculates the object when asked. An

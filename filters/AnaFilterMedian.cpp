@@ -292,19 +292,22 @@ bool AnaFilterMedian::LoadParameter(IIStream& in, const CString& key)
     return true;
 }
 
-void AnaFilterMedian::ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
-                                   FilterApplyContext&)
+AnaFilter::ImageStep AnaFilterMedian::ApplyImageStep(PixelValue* working, PixelValue* output, bool writeBack,
+                                                     int width, int height, FilterApplyContext&)
 {
     if (width <= 0 || height <= 0)
-        return;
+        return ImageStep::Unchanged;
     const int h = HalfWindow();
     ParallelForRows(0, height, [&](int y) {
         thread_local std::vector<PixelValue> columns;
         columns.resize(std::size_t(width) + 2 * std::size_t(h));
-        FastMedianRow(working, width, height, h, y, 0, width, result + std::size_t(y) * std::size_t(width),
+        FastMedianRow(working, width, height, h, y, 0, width, output + std::size_t(y) * std::size_t(width),
                       columns.data());
     });
-    CopyResultToWorking(result, working, width, height);
+    if (!writeBack)
+        return ImageStep::OutputOnly;
+    CopyFrame(output, working, width, height);
+    return ImageStep::Both;
 }
 
 void AnaFilterMedian::ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width,

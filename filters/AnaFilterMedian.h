@@ -39,6 +39,7 @@ public:
 
     int GetBorder() const override { return m_size / 2; }
     bool KeepsToObjectReach() const override { return true; }
+    bool HasSingleOutputImageStep() const override { return true; }
     using AnaFilter::GetName;
     void GetName(CString& name) const override;
     bool Edit(AnaFilterObject* object, QWidget* parent, const QRect* placement,
@@ -50,8 +51,8 @@ protected:
     void SaveParameters(IOStream& out) const override;
     bool LoadParameter(IIStream& in, const CString& key) override;
 
-    void ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
-                      FilterApplyContext& context) override;
+    ImageStep ApplyImageStep(PixelValue* working, PixelValue* output, bool writeBack, int width, int height,
+                             FilterApplyContext& context) override;
     void ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
     void ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,

@@ -92,18 +92,27 @@ void MorphologyRow(int sign, const StructItem& element, const std::vector<Tap>& 
 // pixels run in the vector kernels too. Each source row is copied into a padded row (its edge values
 // repeated) once per block; the copy tells whether the row holds plain values only, and an output
 // row reading another row takes the cell-order route (MorphologyRow).
+// The row extremes one task holds: row held[s] (or none, -1) in slot s, and whether it holds plain
+// values only.
+struct RowExtremesRing
+{
+    int held[StructItem::Grid] = {-1, -1, -1, -1, -1};
+    bool plain[StructItem::Grid] = {};
+};
+
 // Computes the output rows first .. last - 1; `padded` holds width + n - 1 values, `extremes` n rows
-// of `width` row extremes (row q in slot q % n).
+// of `width` row extremes (row q in slot q % n), which `ring` describes: a block that follows
+// another of the same task takes the rows they share from it.
 void MorphologySquareRows(int sign, const StructItem& element, const std::vector<Tap>& taps,
                           const PixelValue* source, PixelValue* destination, int width, int height, int first,
-                          int last, PixelValue* padded, PixelValue* extremes, const FrameRowBlocks& blocks,
-                          int block)
+                          int last, PixelValue* padded, PixelValue* extremes, RowExtremesRing& ring,
+                          const FrameRowBlocks& blocks, int block)
 {
     const int n = element.size;
     const int h = n / 2;
     const int high = n - 1 - h;
-    int held[StructItem::Grid] = {-1, -1, -1, -1, -1};
-    bool plain[StructItem::Grid] = {};
+    int* held = ring.held;
+    bool* plain = ring.plain;
     const auto rowExtremes = [&](int q) {
         const int slot = q % n;
         PixelValue* row = extremes + std::size_t(slot) * std::size_t(width);
@@ -138,28 +147,32 @@ void MorphologySquareRows(int sign, const StructItem& element, const std::vector
 }
 
 // The whole frame in blocks of rows: a full square element takes the row-extremes route, any other
-// element every tap in cell order. Each output row is written back into the working array as soon
-// as no block still reads it.
-void MorphologyFrame(int sign, const StructItem& element, const std::vector<Tap>& taps, PixelValue* working,
-                     PixelValue* result, int width, int height)
+// element every tap in cell order. Output rows go to `result` and, when `writeBack` is the working
+// array (not `result`), into it too as soon as no block still reads them.
+void MorphologyFrame(int sign, const StructItem& element, const std::vector<Tap>& taps,
+                     const PixelValue* working, PixelValue* result, PixelValue* writeBack, int width,
+                     int height)
 {
     const int n = element.size;
     const int h = n / 2;
     const int high = n - 1 - h;
     const bool square = int(taps.size()) == n * n && n > 1;
-    const FrameRowBlocks blocks(result, working, width, height, h, high);
-    blocks.Run([&](int block) {
-        const int first = blocks.First(block);
-        const int last = blocks.Last(block);
-        if (square) {
+    const FrameRowBlocks blocks(result, writeBack, width, height, h, high);
+    if (square) {
+        blocks.RunTasks([&](int begin, int end) {
             thread_local std::vector<PixelValue> scratch;
             scratch.resize(std::size_t(n + 1) * std::size_t(width) + std::size_t(n));
-            MorphologySquareRows(sign, element, taps, working, result, width, height, first, last,
-                                 scratch.data(), scratch.data() + std::size_t(width) + std::size_t(n), blocks,
-                                 block);
-            return;
-        }
-        for (int y = first; y < last; ++y) {
+            RowExtremesRing ring;
+            for (int block = begin; block != end; ++block)
+                MorphologySquareRows(sign, element, taps, working, result, width, height, blocks.First(block),
+                                     blocks.Last(block), scratch.data(),
+                                     scratch.data() + std::size_t(width) + std::size_t(n), ring, blocks,
+                                     block);
+        });
+        return;
+    }
+    blocks.Run([&](int block) {
+        for (int y = blocks.First(block); y < blocks.Last(block); ++y) {
             MorphologyRow(sign, element, taps, working, width, height, y,
                           result + std::size_t(y) * std::size_t(width));
             blocks.RowDone(block, y);
@@ -226,19 +239,27 @@ bool AnaFilterMorphology::LoadParameter(IIStream& in, const CString& key)
 }
 
 void AnaFilterMorphology::ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
-                                       FilterApplyContext&)
+                                       FilterApplyContext& context)
+{
+    // Both arrays hold the output afterwards, also when the element leaves every value as it is.
+    if (ApplyImageStep(working, result, true, width, height, context) == ImageStep::Unchanged &&
+        result != working && width > 0 && height > 0)
+        std::copy_n(working, std::size_t(width) * std::size_t(height), result);
+}
+
+AnaFilter::ImageStep AnaFilterMorphology::ApplyImageStep(PixelValue* working, PixelValue* output,
+                                                         bool writeBack, int width, int height,
+                                                         FilterApplyContext&)
 {
     if (width <= 0 || height <= 0)
-        return;
+        return ImageStep::Unchanged;
     const StructItem element = m_element;
     const std::vector<Tap> taps = ActiveTaps(element);
-    if (taps.empty()) {
-        // No active cell: every pixel keeps its value.
-        if (result != working)
-            std::copy_n(working, std::size_t(width) * std::size_t(height), result);
-        return;
-    }
-    MorphologyFrame(m_sign, element, taps, working, result, width, height);
+    // No active cell, or the pixel's own cell alone: every pixel keeps its value.
+    if (taps.empty() || (taps.size() == 1 && taps.front().dx == 0 && taps.front().dy == 0))
+        return ImageStep::Unchanged;
+    MorphologyFrame(m_sign, element, taps, working, output, writeBack ? working : output, width, height);
+    return writeBack ? ImageStep::Both : ImageStep::OutputOnly;
 }
 
 void AnaFilterMorphology::ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result,

@@ -28,6 +28,7 @@ public:
     int GetSign() const { return m_sign; }
 
     bool KeepsToObjectReach() const override { return true; }
+    bool HasSingleOutputImageStep() const override { return true; }
     bool ObjectRunMatchesImageRun() const override { return true; }
     int GetBorder() const override { return m_element.size / 2; }
     bool Edit(AnaFilterObject* object, QWidget* parent, const QRect* placement,
@@ -42,6 +43,8 @@ protected:
 
     void ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                       FilterApplyContext& context) override;
+    ImageStep ApplyImageStep(PixelValue* working, PixelValue* output, bool writeBack, int width, int height,
+                             FilterApplyContext& context) override;
     void ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
     void ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,

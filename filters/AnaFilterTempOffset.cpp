@@ -240,18 +240,26 @@ double AnaFilterTempOffset::BeginRun(FilterApplyContext& context) const
     return std::fabs(result.offset) <= kNegligibleOffset ? 0.0 : result.offset;
 }
 
-void AnaFilterTempOffset::ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
-                                       FilterApplyContext& context)
+AnaFilter::ImageStep AnaFilterTempOffset::ApplyImageStep(PixelValue* working, PixelValue* output,
+                                                         bool writeBack, int width, int height,
+                                                         FilterApplyContext& context)
 {
     const double offset = BeginRun(context);
-    if (offset == 0.0)
-        return;
+    if (offset == 0.0 || width <= 0 || height <= 0)
+        return ImageStep::Unchanged;
+    // Each pixel depends on itself alone: with write-back the working array takes it in the same pass.
     ParallelForRows(0, height, [&](int y) {
-        const std::size_t start = std::size_t(y) * std::size_t(width);
-        for (int x = 0; x < width; ++x)
-            result[start + std::size_t(x)] = Shifted(working[start + std::size_t(x)], offset);
+        PixelValue* in = working + std::size_t(y) * std::size_t(width);
+        PixelValue* out = output + std::size_t(y) * std::size_t(width);
+        if (writeBack) {
+            for (int x = 0; x < width; ++x)
+                out[x] = in[x] = Shifted(in[x], offset);
+        } else {
+            for (int x = 0; x < width; ++x)
+                out[x] = Shifted(in[x], offset);
+        }
     });
-    std::memcpy(working, result, std::size_t(width) * std::size_t(height) * sizeof(PixelValue));
+    return writeBack ? ImageStep::Both : ImageStep::OutputOnly;
 }
 
 void AnaFilterTempOffset::ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result,

@@ -94,6 +94,7 @@ public:
     static bool IsEmptyResult(const TempOffsetParams& params);
 
     bool KeepsToObjectReach() const override { return true; }
+    bool HasSingleOutputImageStep() const override { return true; }
     using AnaFilter::GetName;
     void GetName(CString& name) const override;
     bool Edit(AnaFilterObject* object, QWidget* parent, const QRect* placement,
@@ -108,8 +109,8 @@ protected:
     void SaveParameters(IOStream& out) const override;
     bool LoadParameter(IIStream& in, const CString& key) override;
 
-    void ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
-                      FilterApplyContext& context) override;
+    ImageStep ApplyImageStep(PixelValue* working, PixelValue* output, bool writeBack, int width, int height,
+                             FilterApplyContext& context) override;
     void ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
     void ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,

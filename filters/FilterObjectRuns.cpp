@@ -56,14 +56,14 @@ LineRunMarks::~LineRunMarks()
         m_workspace.lineMarks[index] = 0;
 }
 
-void CopyResultToWorking(const PixelValue* result, PixelValue* working, int width, int height)
+void CopyFrame(const PixelValue* from, PixelValue* to, int width, int height)
 {
-    if (result == working || width <= 0 || height <= 0)
+    if (from == to || width <= 0 || height <= 0)
         return;
     const std::size_t rowBytes = std::size_t(width) * sizeof(PixelValue);
     ParallelForRows(0, height, [&](int y) {
         const std::size_t offset = std::size_t(y) * std::size_t(width);
-        std::memcpy(working + offset, result + offset, rowBytes);
+        std::memcpy(to + offset, from + offset, rowBytes);
     });
 }
 

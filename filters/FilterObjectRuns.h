@@ -159,8 +159,7 @@ void RunLineNeighbourhood(AnaFilterObject& object, PixelValue* working, PixelVal
         }
 }
 
-// Copies the whole result array into the working array when they are distinct arrays (rows in
-// parallel).
-void CopyResultToWorking(const PixelValue* result, PixelValue* working, int width, int height);
+// Copies a whole W x H array into another when they are distinct arrays (rows in parallel).
+void CopyFrame(const PixelValue* from, PixelValue* to, int width, int height);
 
 } // namespace tessaro

@@ -1,10 +1,11 @@
 #pragma once
 // Whole-frame passes of the neighbourhood filters in blocks of rows. Output row y reads the source
-// (working) rows y - above .. y + below and is written to the result array; the working array must
-// take the output too, but only once no computation still reads the source row. Blocks run in
-// parallel, so a block writes back at once only the rows that neither of its neighbours reads,
-// each as soon as its own last reader in the block is done (the row is still hot in the cache);
-// the few rows at the block's ends follow after all blocks have finished.
+// (working) rows y - above .. y + below and is written to the result array; when the pass is given a
+// working array distinct from the result array, that array takes the output too, but only once no
+// computation still reads the source row (given the result array itself, nothing is written back). Blocks run
+// in parallel, so a block writes back at once only the rows that neither of its neighbours reads, each as
+// soon as its own last reader in the block is done (the row is still hot in the cache); the few rows at the
+// block's ends follow after all blocks have finished.
 #include "platform/norvaly/PixelValue.h"
 
 #include <algorithm>
@@ -42,11 +43,20 @@ public:
     template <class Body>
     void Run(Body&& body) const
     {
-        const int count = BlockCount();
-        tbb::parallel_for(tbb::blocked_range<int>(0, count, 1), [&](const tbb::blocked_range<int>& blocks) {
-            for (int block = blocks.begin(); block != blocks.end(); ++block)
+        RunTasks([&](int begin, int end) {
+            for (int block = begin; block != end; ++block)
                 body(block);
         });
+    }
+
+    // The same with body(begin, end) once per task: the task computes the consecutive blocks begin ..
+    // end - 1, in order, on one thread (so it may keep what one block read for the next).
+    template <class Body>
+    void RunTasks(Body&& body) const
+    {
+        const int count = BlockCount();
+        tbb::parallel_for(tbb::blocked_range<int>(0, count, 1),
+                          [&](const tbb::blocked_range<int>& blocks) { body(blocks.begin(), blocks.end()); });
         if (!m_working)
             return;
         for (int block = 0; block < count; ++block)

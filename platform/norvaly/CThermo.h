@@ -277,6 +277,10 @@ public:
     const PixelValue* GetWorkingArray() const { return m_working.empty() ? nullptr : m_working.data(); }
     PixelValue* GetResultArray() { return m_result.empty() ? nullptr : m_result.data(); }
     const PixelValue* GetResultArray() const { return m_result.empty() ? nullptr : m_result.data(); }
+    // Exchanges the storage of the working and the result array (no value is copied): a filter run
+    // that wrote its output into the result array passes it on as the working array. Pointers taken
+    // from either getter before the call point into the other array afterwards.
+    void SwapWorkingAndResult() { m_working.swap(m_result); }
     bool AllocPixelsInfo();
     void FreePixelsInfo() { m_pixelsInfo = {}; }
     bool HasPixelsInfo() const { return !m_pixelsInfo.empty(); }
