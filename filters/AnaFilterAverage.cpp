@@ -48,23 +48,32 @@ CRefcountPtr<AnaFilter> CreateAverageConst(const AnaFilter::ClassInfo& info, QWi
 const FilterFactoryRegistrar kAverageFactory(FilterClassAverage, {CreateAverage, nullptr});
 const FilterFactoryRegistrar kAverageConstFactory(FilterClassAverageConst, {CreateAverageConst, nullptr});
 
-// out[i] = in[i] + ... + in[i + 2h] for the interior of a line (h = 1 or 2), summed in double.
-CALVETRO_VECTOR_BODY void SumShifted3Body(const PixelValue* __restrict in, double* __restrict out, int count)
+// The values of a line widened to double once, for the window sums that take each value 2h + 1
+// times.
+CALVETRO_VECTOR_BODY void ToDoublesBody(const PixelValue* __restrict in, double* __restrict out, int count)
 {
     for (int i = 0; i < count; ++i)
-        out[i] = double(in[i]) + double(in[i + 1]) + double(in[i + 2]);
+        out[i] = double(in[i]);
 }
-CALVETRO_VECTOR_CLONES(void, SumShifted3,
-                       (const PixelValue* __restrict in, double* __restrict out, int count), (in, out, count))
+CALVETRO_VECTOR_CLONES(void, ToDoubles, (const PixelValue* __restrict in, double* __restrict out, int count),
+                       (in, out, count))
 
-CALVETRO_VECTOR_BODY void SumShifted5Body(const PixelValue* __restrict in, double* __restrict out, int count)
+// out[i] = in[i] + ... + in[i + 2h] for the interior of a line (h = 1 or 2), summed in double.
+CALVETRO_VECTOR_BODY void SumShifted3Body(const double* __restrict in, double* __restrict out, int count)
 {
     for (int i = 0; i < count; ++i)
-        out[i] =
-            double(in[i]) + double(in[i + 1]) + double(in[i + 2]) + double(in[i + 3]) + double(in[i + 4]);
+        out[i] = in[i] + in[i + 1] + in[i + 2];
 }
-CALVETRO_VECTOR_CLONES(void, SumShifted5,
-                       (const PixelValue* __restrict in, double* __restrict out, int count), (in, out, count))
+CALVETRO_VECTOR_CLONES(void, SumShifted3, (const double* __restrict in, double* __restrict out, int count),
+                       (in, out, count))
+
+CALVETRO_VECTOR_BODY void SumShifted5Body(const double* __restrict in, double* __restrict out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = in[i] + in[i + 1] + in[i + 2] + in[i + 3] + in[i + 4];
+}
+CALVETRO_VECTOR_CLONES(void, SumShifted5, (const double* __restrict in, double* __restrict out, int count),
+                       (in, out, count))
 
 // out[i] = factor * (rows[0][i] + ... + rows[2h][i]), rounded to a pixel value once.
 CALVETRO_VECTOR_BODY void MeanOfRows3Body(const double* __restrict a, const double* __restrict b,
@@ -124,10 +133,14 @@ void RowWindowSums(const PixelValue* row, int length, int h, int from, int to, d
     for (int p = from; p < interiorBegin; ++p)
         out[p - from] = edgeSum(p);
     if (interiorEnd > interiorBegin) {
+        const int count = interiorEnd - interiorBegin;
+        thread_local std::vector<double> widened;
+        widened.resize(std::size_t(count) + 2 * std::size_t(h));
+        ToDoubles(row + interiorBegin - h, widened.data(), count + 2 * h);
         if (h == 1)
-            SumShifted3(row + interiorBegin - 1, out + (interiorBegin - from), interiorEnd - interiorBegin);
+            SumShifted3(widened.data(), out + (interiorBegin - from), count);
         else
-            SumShifted5(row + interiorBegin - 2, out + (interiorBegin - from), interiorEnd - interiorBegin);
+            SumShifted5(widened.data(), out + (interiorBegin - from), count);
     }
     for (int p = interiorEnd; p < to; ++p)
         out[p - from] = edgeSum(p);
