@@ -6,13 +6,19 @@
 #include "filters/FilterObjectRuns.h"
 #include "filters/FrameRowBlocks.h"
 #include "filters/TapKernels.h"
+#include "filters/VectorClones.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
 
 #include <QByteArray>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
+
+// The vector helpers pass 32-byte vectors by value; they are always inlined (see LoadLanes).
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace tessaro {
 
@@ -44,6 +50,25 @@ struct Tap
     int dy;
     int dx;
 };
+
+// Eight pixel values in one vector register where the processor has them (GCC vector extension).
+// The helpers are always inlined into the kernels: a call from a clone of one level to code of
+// another would pass the vector in a different place than it is read from.
+typedef PixelValue PixelVector8 __attribute__((vector_size(32)));
+typedef std::uint32_t Bits8 __attribute__((vector_size(32)));
+typedef std::int32_t Mask8 __attribute__((vector_size(32)));
+
+__attribute__((always_inline)) inline PixelVector8 LoadLanes(const PixelValue* p)
+{
+    PixelVector8 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+__attribute__((always_inline)) inline void StoreLanes(PixelValue* p, PixelVector8 v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
 
 // The active cells of the element's block in cell order, as offsets from the pixel.
 std::vector<Tap> ActiveTaps(const StructItem& element)
@@ -85,64 +110,211 @@ void MorphologyRow(int sign, const StructItem& element, const std::vector<Tap>& 
         out[x] = exact(x);
 }
 
+// The row extremes one task holds: row held[s] (or none, -1) in slot s, and whether it holds plain
+// values only. A ring of n + 1 slots: two output rows read n + 1 rows.
+struct RowExtremesRing
+{
+    int held[StructItem::Grid + 1] = {-1, -1, -1, -1, -1, -1};
+    bool plain[StructItem::Grid + 1] = {};
+};
+
+// The value that wins a comparison: the higher (the lower) of `v` and `best`, `best` when they do not
+// compare.
+template <bool Highest, class T>
+__attribute__((always_inline)) inline T Pick(T v, T best)
+{
+    if constexpr (Highest)
+        return v > best ? v : best;
+    else
+        return v < best ? v : best;
+}
+
+// Two output rows from the row extremes of the n + 1 rows they read: out0 takes rows[0 .. n - 1],
+// out1 rows[1 .. n], and the n - 1 rows they share are combined once. For plain values only, where
+// the order of the comparisons cannot change the result.
+template <int N, bool Highest>
+__attribute__((always_inline)) inline void ExtremumOfRowPairN(const PixelValue* const* rows, PixelValue* out0,
+                                                              PixelValue* out1, int count)
+{
+    constexpr int lanes = 8;
+    int x = 0;
+    for (; x + lanes <= count; x += lanes) {
+        PixelVector8 shared = LoadLanes(rows[1] + x);
+        for (int r = 2; r < N; ++r)
+            shared = Pick<Highest>(LoadLanes(rows[r] + x), shared);
+        StoreLanes(out0 + x, Pick<Highest>(LoadLanes(rows[0] + x), shared));
+        StoreLanes(out1 + x, Pick<Highest>(LoadLanes(rows[N] + x), shared));
+    }
+    for (; x < count; ++x) {
+        PixelValue shared = rows[1][x];
+        for (int r = 2; r < N; ++r)
+            shared = Pick<Highest>(rows[r][x], shared);
+        out0[x] = Pick<Highest>(rows[0][x], shared);
+        out1[x] = Pick<Highest>(rows[N][x], shared);
+    }
+}
+
+CALVETRO_VECTOR_BODY void ExtremumOfRowPairBody(const PixelValue* const* rows, int n, int sign,
+                                                PixelValue* out0, PixelValue* out1, int count)
+{
+    switch (sign > 0 ? n : -n) {
+    case 2:
+        return ExtremumOfRowPairN<2, true>(rows, out0, out1, count);
+    case 3:
+        return ExtremumOfRowPairN<3, true>(rows, out0, out1, count);
+    case 4:
+        return ExtremumOfRowPairN<4, true>(rows, out0, out1, count);
+    case 5:
+        return ExtremumOfRowPairN<5, true>(rows, out0, out1, count);
+    case -2:
+        return ExtremumOfRowPairN<2, false>(rows, out0, out1, count);
+    case -3:
+        return ExtremumOfRowPairN<3, false>(rows, out0, out1, count);
+    case -4:
+        return ExtremumOfRowPairN<4, false>(rows, out0, out1, count);
+    default:
+        return ExtremumOfRowPairN<5, false>(rows, out0, out1, count);
+    }
+}
+CALVETRO_VECTOR_CLONES(void, ExtremumOfRowPair,
+                       (const PixelValue* const* rows, int n, int sign, PixelValue* out0, PixelValue* out1,
+                        int count),
+                       (rows, n, sign, out0, out1, count))
+
+// The row extremes of one line for a square element of size N: out[x] is the extremum of the
+// line's values x - N / 2 .. x + N - 1 - N / 2, a position beyond the line's ends taking the end
+// value again. Answers whether the line holds plain values only (no NaN, no negative zero): only
+// then do the row extremes stand for the cell-order result, whatever order they were taken in.
+template <int N, bool Highest>
+__attribute__((always_inline)) inline bool RowExtremesN(const PixelValue* line, int width, PixelValue* out)
+{
+    constexpr int h = N / 2;
+    constexpr int high = N - 1 - h;
+    constexpr int lanes = 8;
+    const int interiorEnd = width - high;
+    int x = h;
+    for (; x + lanes <= interiorEnd; x += lanes) {
+        PixelVector8 best = LoadLanes(line + x - h);
+        for (int c = 1; c < N; ++c)
+            best = Pick<Highest>(LoadLanes(line + x - h + c), best);
+        StoreLanes(out + x, best);
+    }
+    const auto atEdges = [line, width](int position) {
+        PixelValue best = line[std::clamp(position - h, 0, width - 1)];
+        for (int c = 1; c < N; ++c)
+            best = Pick<Highest>(line[std::clamp(position - h + c, 0, width - 1)], best);
+        return best;
+    };
+    for (; x < interiorEnd; ++x)
+        out[x] = atEdges(x);
+    for (int p = 0; p < std::min(h, width); ++p)
+        out[p] = atEdges(p);
+    for (int p = std::max(h, interiorEnd); p < width; ++p)
+        out[p] = atEdges(p);
+
+    // A NaN is the value that differs from itself; a negative zero has the sign bit alone.
+    constexpr std::uint32_t negativeZero = 0x80000000u;
+    Mask8 special = {};
+    int i = 0;
+    for (; i + lanes <= width; i += lanes) {
+        const PixelVector8 values = LoadLanes(line + i);
+        Bits8 bits;
+        std::memcpy(&bits, &values, sizeof bits);
+        special |= (values != values) | (bits == negativeZero);
+    }
+    bool found = false;
+    for (int lane = 0; lane < lanes; ++lane)
+        found = found || special[lane] != 0;
+    for (; i < width; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, line + i, sizeof bits);
+        found = found || line[i] != line[i] || bits == negativeZero;
+    }
+    return !found;
+}
+
+CALVETRO_VECTOR_BODY bool RowExtremesBody(const PixelValue* line, int width, int n, int sign, PixelValue* out)
+{
+    switch (sign > 0 ? n : -n) {
+    case 2:
+        return RowExtremesN<2, true>(line, width, out);
+    case 3:
+        return RowExtremesN<3, true>(line, width, out);
+    case 4:
+        return RowExtremesN<4, true>(line, width, out);
+    case 5:
+        return RowExtremesN<5, true>(line, width, out);
+    case -2:
+        return RowExtremesN<2, false>(line, width, out);
+    case -3:
+        return RowExtremesN<3, false>(line, width, out);
+    case -4:
+        return RowExtremesN<4, false>(line, width, out);
+    default:
+        return RowExtremesN<5, false>(line, width, out);
+    }
+}
+CALVETRO_VECTOR_CLONES(bool, RowExtremes,
+                       (const PixelValue* line, int width, int n, int sign, PixelValue* out),
+                       (line, width, n, sign, out))
+
 // An element whose whole block is active takes the extremum of each row's n values first and then
 // of n such row extremes. Without NaN and negative zeros, equal values are identical, so neither the
 // order of the comparisons nor a value taken twice can change the result: a window reaching beyond
 // the frame takes the edge row or column again instead of leaving the position out, and the border
-// pixels run in the vector kernels too. Each source row is copied into a padded row (its edge values
-// repeated) once per block; the copy tells whether the row holds plain values only, and an output
-// row reading another row takes the cell-order route (MorphologyRow).
-// The row extremes one task holds: row held[s] (or none, -1) in slot s, and whether it holds plain
-// values only.
-struct RowExtremesRing
-{
-    int held[StructItem::Grid] = {-1, -1, -1, -1, -1};
-    bool plain[StructItem::Grid] = {};
-};
-
-// Computes the output rows first .. last - 1; `padded` holds width + n - 1 values, `extremes` n rows
-// of `width` row extremes (row q in slot q % n), which `ring` describes: a block that follows
-// another of the same task takes the rows they share from it.
+// pixels run in the vector kernels too. Each source row's extremes are taken once per task
+// (RowExtremes), which also tells whether the row holds plain values only; an output row reading
+// another row takes the cell-order route (MorphologyRow), and two output rows of plain values take
+// their shared rows once (ExtremumOfRowPair).
+// Computes the output rows first .. last - 1; `extremes` holds n + 1 rows of `width` row extremes
+// (row q in slot q % (n + 1)), which `ring` describes: a block that follows another of the same task
+// takes the rows they share from it.
 void MorphologySquareRows(int sign, const StructItem& element, const std::vector<Tap>& taps,
                           const PixelValue* source, PixelValue* destination, int width, int height, int first,
-                          int last, PixelValue* padded, PixelValue* extremes, RowExtremesRing& ring,
-                          const FrameRowBlocks& blocks, int block)
+                          int last, PixelValue* extremes, RowExtremesRing& ring, const FrameRowBlocks& blocks,
+                          int block)
 {
     const int n = element.size;
     const int h = n / 2;
-    const int high = n - 1 - h;
     int* held = ring.held;
     bool* plain = ring.plain;
+    const int slots = n + 1;
     const auto rowExtremes = [&](int q) {
-        const int slot = q % n;
+        const int slot = q % slots;
         PixelValue* row = extremes + std::size_t(slot) * std::size_t(width);
         if (held[slot] != q) {
-            const PixelValue* line = source + std::size_t(q) * std::size_t(width);
-            std::fill_n(padded, h, line[0]);
-            plain[slot] = CopyCheckingPlain(line, padded + h, std::size_t(width));
-            std::fill_n(padded + h + width, high, line[width - 1]);
-            const PixelValue* pointers[StructItem::Grid];
-            for (int c = 0; c < n; ++c)
-                pointers[c] = padded + c;
-            ExtremumOfTaps(pointers, n, sign, row, width);
+            plain[slot] = RowExtremes(source + std::size_t(q) * std::size_t(width), width, n, sign, row);
             held[slot] = q;
         }
         return row;
     };
-    for (int y = first; y < last; ++y) {
+    for (int y = first; y < last;) {
         PixelValue* out = destination + std::size_t(y) * std::size_t(width);
-        const PixelValue* pointers[StructItem::Grid];
-        bool allPlain = true;
-        for (int r = 0; r < n; ++r) {
-            const int q = std::clamp(y - h + r, 0, height - 1);
-            pointers[r] = rowExtremes(q);
-            allPlain = allPlain && plain[q % n];
+        // The row extremes rows[k] of row y - h + k (clamped to the frame) for k = 0 .. n, the last
+        // only when output row y + 1 is computed with y.
+        const bool pair = y + 1 < last;
+        const PixelValue* rows[StructItem::Grid + 1];
+        bool plainRows[StructItem::Grid + 1];
+        for (int k = 0; k < n + (pair ? 1 : 0); ++k) {
+            const int q = std::clamp(y - h + k, 0, height - 1);
+            rows[k] = rowExtremes(q);
+            plainRows[k] = plain[q % slots];
         }
-        if (allPlain)
-            ExtremumOfTaps(pointers, n, sign, out, width);
+        const bool shared = std::all_of(plainRows + 1, plainRows + n, [](bool p) { return p; });
+        const bool plainFirst = shared && plainRows[0];
+        if (pair && plainFirst && plainRows[n]) {
+            ExtremumOfRowPair(rows, n, sign, out, out + width, width);
+            blocks.RowDone(block, y);
+            blocks.RowDone(block, y + 1);
+            y += 2;
+            continue;
+        }
+        if (plainFirst)
+            ExtremumOfTaps(rows, n, sign, out, width);
         else
             MorphologyRow(sign, element, taps, source, width, height, y, out);
         blocks.RowDone(block, y);
+        ++y;
     }
 }
 
@@ -161,13 +333,11 @@ void MorphologyFrame(int sign, const StructItem& element, const std::vector<Tap>
     if (square) {
         blocks.RunTasks([&](int begin, int end) {
             thread_local std::vector<PixelValue> scratch;
-            scratch.resize(std::size_t(n + 1) * std::size_t(width) + std::size_t(n));
+            scratch.resize(std::size_t(n + 1) * std::size_t(width));
             RowExtremesRing ring;
             for (int block = begin; block != end; ++block)
                 MorphologySquareRows(sign, element, taps, working, result, width, height, blocks.First(block),
-                                     blocks.Last(block), scratch.data(),
-                                     scratch.data() + std::size_t(width) + std::size_t(n), ring, blocks,
-                                     block);
+                                     blocks.Last(block), scratch.data(), ring, blocks, block);
         });
         return;
     }
