@@ -17,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-// The vector helpers pass 32-byte vectors by value; they are always inlined (see LoadLanes).
+// The vector helpers pass 32- and 64-byte vectors by value; they are always inlined (see LoadLanes).
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace tessaro {
@@ -51,21 +51,25 @@ struct Tap
     int dx;
 };
 
-// Eight pixel values in one vector register where the processor has them (GCC vector extension).
-// The helpers are always inlined into the kernels: a call from a clone of one level to code of
-// another would pass the vector in a different place than it is read from.
+// Eight and sixteen pixel values in one vector register where the processor has them (GCC vector
+// extension; where it has narrower registers the compiler splits them). The helpers are always
+// inlined into the kernels: a call from a clone of one level to code of another would pass the
+// vector in a different place than it is read from.
 typedef PixelValue PixelVector8 __attribute__((vector_size(32)));
-typedef std::uint32_t Bits8 __attribute__((vector_size(32)));
-typedef std::int32_t Mask8 __attribute__((vector_size(32)));
+typedef PixelValue PixelVector16 __attribute__((vector_size(64)));
+typedef std::uint32_t Bits16 __attribute__((vector_size(64)));
+typedef std::int32_t Mask16 __attribute__((vector_size(64)));
 
-__attribute__((always_inline)) inline PixelVector8 LoadLanes(const PixelValue* p)
+template <class Vector>
+__attribute__((always_inline)) inline Vector LoadLanes(const PixelValue* p)
 {
-    PixelVector8 v;
+    Vector v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-__attribute__((always_inline)) inline void StoreLanes(PixelValue* p, PixelVector8 v)
+template <class Vector>
+__attribute__((always_inline)) inline void StoreLanes(PixelValue* p, Vector v)
 {
     std::memcpy(p, &v, sizeof v);
 }
@@ -132,19 +136,26 @@ __attribute__((always_inline)) inline T Pick(T v, T best)
 // Two output rows from the row extremes of the n + 1 rows they read: out0 takes rows[0 .. n - 1],
 // out1 rows[1 .. n], and the n - 1 rows they share are combined once. For plain values only, where
 // the order of the comparisons cannot change the result.
+template <int N, bool Highest, class Vector>
+__attribute__((always_inline)) inline void RowPairLanes(const PixelValue* const* rows, int x,
+                                                        PixelValue* out0, PixelValue* out1)
+{
+    Vector shared = LoadLanes<Vector>(rows[1] + x);
+    for (int r = 2; r < N; ++r)
+        shared = Pick<Highest>(LoadLanes<Vector>(rows[r] + x), shared);
+    StoreLanes(out0 + x, Pick<Highest>(LoadLanes<Vector>(rows[0] + x), shared));
+    StoreLanes(out1 + x, Pick<Highest>(LoadLanes<Vector>(rows[N] + x), shared));
+}
+
 template <int N, bool Highest>
 __attribute__((always_inline)) inline void ExtremumOfRowPairN(const PixelValue* const* rows, PixelValue* out0,
                                                               PixelValue* out1, int count)
 {
-    constexpr int lanes = 8;
     int x = 0;
-    for (; x + lanes <= count; x += lanes) {
-        PixelVector8 shared = LoadLanes(rows[1] + x);
-        for (int r = 2; r < N; ++r)
-            shared = Pick<Highest>(LoadLanes(rows[r] + x), shared);
-        StoreLanes(out0 + x, Pick<Highest>(LoadLanes(rows[0] + x), shared));
-        StoreLanes(out1 + x, Pick<Highest>(LoadLanes(rows[N] + x), shared));
-    }
+    for (; x + 16 <= count; x += 16)
+        RowPairLanes<N, Highest, PixelVector16>(rows, x, out0, out1);
+    for (; x + 8 <= count; x += 8)
+        RowPairLanes<N, Highest, PixelVector8>(rows, x, out0, out1);
     for (; x < count; ++x) {
         PixelValue shared = rows[1][x];
         for (int r = 2; r < N; ++r)
@@ -185,20 +196,26 @@ CALVETRO_VECTOR_CLONES(void, ExtremumOfRowPair,
 // line's values x - N / 2 .. x + N - 1 - N / 2, a position beyond the line's ends taking the end
 // value again. Answers whether the line holds plain values only (no NaN, no negative zero): only
 // then do the row extremes stand for the cell-order result, whatever order they were taken in.
+template <int N, bool Highest, class Vector>
+__attribute__((always_inline)) inline void RowExtremesLanes(const PixelValue* from, PixelValue* out)
+{
+    Vector best = LoadLanes<Vector>(from);
+    for (int c = 1; c < N; ++c)
+        best = Pick<Highest>(LoadLanes<Vector>(from + c), best);
+    StoreLanes(out, best);
+}
+
 template <int N, bool Highest>
 __attribute__((always_inline)) inline bool RowExtremesN(const PixelValue* line, int width, PixelValue* out)
 {
     constexpr int h = N / 2;
     constexpr int high = N - 1 - h;
-    constexpr int lanes = 8;
     const int interiorEnd = width - high;
     int x = h;
-    for (; x + lanes <= interiorEnd; x += lanes) {
-        PixelVector8 best = LoadLanes(line + x - h);
-        for (int c = 1; c < N; ++c)
-            best = Pick<Highest>(LoadLanes(line + x - h + c), best);
-        StoreLanes(out + x, best);
-    }
+    for (; x + 16 <= interiorEnd; x += 16)
+        RowExtremesLanes<N, Highest, PixelVector16>(line + x - h, out + x);
+    for (; x + 8 <= interiorEnd; x += 8)
+        RowExtremesLanes<N, Highest, PixelVector8>(line + x - h, out + x);
     const auto atEdges = [line, width](int position) {
         PixelValue best = line[std::clamp(position - h, 0, width - 1)];
         for (int c = 1; c < N; ++c)
@@ -214,16 +231,16 @@ __attribute__((always_inline)) inline bool RowExtremesN(const PixelValue* line, 
 
     // A NaN is the value that differs from itself; a negative zero has the sign bit alone.
     constexpr std::uint32_t negativeZero = 0x80000000u;
-    Mask8 special = {};
+    Mask16 special = {};
     int i = 0;
-    for (; i + lanes <= width; i += lanes) {
-        const PixelVector8 values = LoadLanes(line + i);
-        Bits8 bits;
+    for (; i + 16 <= width; i += 16) {
+        const PixelVector16 values = LoadLanes<PixelVector16>(line + i);
+        Bits16 bits;
         std::memcpy(&bits, &values, sizeof bits);
         special |= (values != values) | (bits == negativeZero);
     }
     bool found = false;
-    for (int lane = 0; lane < lanes; ++lane)
+    for (int lane = 0; lane < 16; ++lane)
         found = found || special[lane] != 0;
     for (; i < width; ++i) {
         std::uint32_t bits;
