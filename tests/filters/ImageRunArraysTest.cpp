@@ -82,16 +82,15 @@ AnaFilterPtr Morphology(const StructItem& element)
     return filter.Get();
 }
 
-AnaFilterPtr Gaussian()
+// The 5 x 5 window mean as a convolution kernel.
+AnaFilterPtr BoxConvolution()
 {
-    const int taps[5] = {1, 4, 6, 4, 1};
     convolution_kernel kernel;
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 5; ++c)
-            kernel.weights[r][c] = taps[r] * taps[c];
-    kernel.divisor = 256.0;
+    for (auto& row : kernel.weights)
+        std::fill(std::begin(row), std::end(row), 1);
+    kernel.divisor = 25.0;
     CRefcountPtr<AnaFilterConvolution> filter(new AnaFilterConvolution(AnaFilterConvolution::GetClassInfo()));
-    filter->SetKernel(kernel, "gaussian");
+    filter->SetKernel(kernel, "box");
     return filter.Get();
 }
 
@@ -170,7 +169,7 @@ TEST(ImageRunArrays, ExchangingListRunsEndWithBothArraysAsWhenEveryFilterWritesB
          }},
         {"a partial filter between exchanges",
          [&](CThermo&) {
-             return std::vector<AnaFilterPtr>{Gaussian(), RectShift(2.5, inner),
+             return std::vector<AnaFilterPtr>{BoxConvolution(), RectShift(2.5, inner),
                                               Morphology<AnaFilterErosion>(Element(5)), Median(5)};
          }},
         {"the last filter changes nothing",
@@ -185,7 +184,7 @@ TEST(ImageRunArrays, ExchangingListRunsEndWithBothArraysAsWhenEveryFilterWritesB
         {"an offset between neighbourhood filters",
          [](CThermo&) {
              return std::vector<AnaFilterPtr>{Morphology<AnaFilterDilation>(Element(5)), Offset(1.5),
-                                              Gaussian()};
+                                              BoxConvolution()};
          }},
         {"an offset last",
          [](CThermo&) {
@@ -280,7 +279,7 @@ TEST(ImageRunArrays, AStepWritesItsOutputOnceOrNothingWhenItChangesNothing)
              return Morphology<AnaFilterErosion>(element);
          },
          false},
-        {"convolution", [](CThermo&) { return Gaussian(); }, true},
+        {"convolution", [](CThermo&) { return BoxConvolution(); }, true},
         {"offset", [](CThermo&) { return Offset(3.0); }, true},
         {"zero offset", [](CThermo&) { return Offset(0.0); }, false},
         {"correction", [](CThermo& image) { return Emissivity(image); }, true},
