@@ -102,11 +102,11 @@ struct Row
 };
 
 // Bytes per pixel of the run's arrays (pixel values, the memory in doubles): a neighbourhood filter
-// reads the working array and writes the result array; the memory actions also read and write the
-// memory.
+// reads the working array and writes the result and working arrays; the memory actions also read
+// and write the memory.
 constexpr double kValue = double(sizeof(PixelValue));
 constexpr double kMemoryValue = double(sizeof(double));
-constexpr double kNeighbourhoodBytes = 2 * kValue;
+constexpr double kNeighbourhoodBytes = 3 * kValue;
 constexpr double kMemoryLoadBytes = 2 * kValue + kMemoryValue; // working in, memory and result out
 constexpr double kMemoryUpdateBytes =
     2 * kValue + 2 * kMemoryValue; // working and memory in, memory and result out
@@ -202,7 +202,8 @@ std::vector<Row> Measure(int width, int height, int repetitions, bool writeBack)
     FrameRun run(width, height, frame, writeBack);
     std::vector<Row> rows;
     const double pixels = double(width) * double(height);
-    const double neighbourhoodBytes = kNeighbourhoodBytes + (writeBack ? kValue : 0.0);
+    // A step that writes its output once leaves the working array alone.
+    const double neighbourhoodBytes = writeBack ? kNeighbourhoodBytes : kNeighbourhoodBytes - kValue;
     const auto add = [&](const std::string& name, const std::string& nearest, AnaFilter& filter,
                          double bytesPerPixel = -1.0) {
         if (bytesPerPixel < 0.0)
