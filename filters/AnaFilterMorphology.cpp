@@ -57,7 +57,9 @@ struct Tap
 // vector in a different place than it is read from.
 typedef PixelValue PixelVector8 __attribute__((vector_size(32)));
 typedef PixelValue PixelVector16 __attribute__((vector_size(64)));
+typedef std::uint32_t Bits8 __attribute__((vector_size(32)));
 typedef std::uint32_t Bits16 __attribute__((vector_size(64)));
+typedef std::int32_t Mask8 __attribute__((vector_size(32)));
 typedef std::int32_t Mask16 __attribute__((vector_size(64)));
 
 template <class Vector>
@@ -196,12 +198,32 @@ CALVETRO_VECTOR_CLONES(void, ExtremumOfRowPair,
 // line's values x - N / 2 .. x + N - 1 - N / 2, a position beyond the line's ends taking the end
 // value again. Answers whether the line holds plain values only (no NaN, no negative zero): only
 // then do the row extremes stand for the cell-order result, whatever order they were taken in.
-template <int N, bool Highest, class Vector>
-__attribute__((always_inline)) inline void RowExtremesLanes(const PixelValue* from, PixelValue* out)
+// A NaN is the value that differs from itself; a negative zero has the sign bit alone.
+constexpr std::uint32_t kNegativeZero = 0x80000000u;
+
+__attribute__((always_inline)) inline bool IsSpecial(PixelValue value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return value != value || bits == kNegativeZero;
+}
+
+// The row extremes of the positions from + N / 2 .. from + N / 2 + lanes - 1; `special` takes the
+// lanes whose own value (the window's centre) is a NaN or a negative zero.
+template <int N, bool Highest, class Vector, class Bits, class Mask>
+__attribute__((always_inline)) inline void RowExtremesLanes(const PixelValue* from, PixelValue* out,
+                                                            Mask& special)
 {
     Vector best = LoadLanes<Vector>(from);
-    for (int c = 1; c < N; ++c)
-        best = Pick<Highest>(LoadLanes<Vector>(from + c), best);
+    for (int c = 1; c < N; ++c) {
+        const Vector values = LoadLanes<Vector>(from + c);
+        if (c == N / 2) {
+            Bits bits;
+            std::memcpy(&bits, &values, sizeof bits);
+            special |= (values != values) | (bits == kNegativeZero);
+        }
+        best = Pick<Highest>(values, best);
+    }
     StoreLanes(out, best);
 }
 
@@ -211,11 +233,24 @@ __attribute__((always_inline)) inline bool RowExtremesN(const PixelValue* line, 
     constexpr int h = N / 2;
     constexpr int high = N - 1 - h;
     const int interiorEnd = width - high;
+    Mask16 special16 = {};
+    Mask8 special8 = {};
     int x = h;
     for (; x + 16 <= interiorEnd; x += 16)
-        RowExtremesLanes<N, Highest, PixelVector16>(line + x - h, out + x);
+        RowExtremesLanes<N, Highest, PixelVector16, Bits16>(line + x - h, out + x, special16);
     for (; x + 8 <= interiorEnd; x += 8)
-        RowExtremesLanes<N, Highest, PixelVector8>(line + x - h, out + x);
+        RowExtremesLanes<N, Highest, PixelVector8, Bits8>(line + x - h, out + x, special8);
+    // The vector steps saw the values h .. x - 1 as window centres; the rest are looked at here.
+    bool found = false;
+    for (int lane = 0; lane < 16; ++lane)
+        found = found || special16[lane] != 0;
+    for (int lane = 0; lane < 8; ++lane)
+        found = found || special8[lane] != 0;
+    for (int p = 0; p < std::min(h, width); ++p)
+        found = found || IsSpecial(line[p]);
+    for (int p = std::max(h, x); p < width; ++p)
+        found = found || IsSpecial(line[p]);
+
     const auto atEdges = [line, width](int position) {
         PixelValue best = line[std::clamp(position - h, 0, width - 1)];
         for (int c = 1; c < N; ++c)
@@ -228,25 +263,6 @@ __attribute__((always_inline)) inline bool RowExtremesN(const PixelValue* line, 
         out[p] = atEdges(p);
     for (int p = std::max(h, interiorEnd); p < width; ++p)
         out[p] = atEdges(p);
-
-    // A NaN is the value that differs from itself; a negative zero has the sign bit alone.
-    constexpr std::uint32_t negativeZero = 0x80000000u;
-    Mask16 special = {};
-    int i = 0;
-    for (; i + 16 <= width; i += 16) {
-        const PixelVector16 values = LoadLanes<PixelVector16>(line + i);
-        Bits16 bits;
-        std::memcpy(&bits, &values, sizeof bits);
-        special |= (values != values) | (bits == negativeZero);
-    }
-    bool found = false;
-    for (int lane = 0; lane < 16; ++lane)
-        found = found || special[lane] != 0;
-    for (; i < width; ++i) {
-        std::uint32_t bits;
-        std::memcpy(&bits, line + i, sizeof bits);
-        found = found || line[i] != line[i] || bits == negativeZero;
-    }
     return !found;
 }
 

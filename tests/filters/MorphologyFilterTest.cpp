@@ -99,6 +99,34 @@ TEST(MorphologyFilter, SpecialValuesKeepTheComparisonOrderOfTheElement)
     }
 }
 
+// A frame of positive zeros with one NaN or negative zero: every window holding it gives what the
+// element's order gives (which of two equal zeros comes first shows in the sign), wherever along
+// the row it lies: among the values a wide vector step takes, a narrower one, the scalar rest, and
+// the frame's edges.
+TEST(MorphologyFilter, ASpecialValueAnywhereAlongARowKeepsTheElementOrder)
+{
+    const int width = 45;
+    const int height = 7;
+    for (const int column : {0, 1, 2, 3, 10, 17, 33, 34, 36, 41, 42, 43, 44})
+        for (const double special : {std::numeric_limits<double>::quiet_NaN(), -0.0}) {
+            Frame frame{width, height, std::vector<PixelValue>(std::size_t(width * height), 0.0f)};
+            frame.at(column, 3) = PixelValue(special);
+            for (int size : {2, 3, 4, 5})
+                for (int sign : {+1, -1}) {
+                    const StructItem element = FullElement(size);
+                    const RunArrays run =
+                        sign > 0 ? RunFilter(*MakeMorphology<AnaFilterDilation>(element), nullptr, frame)
+                                 : RunFilter(*MakeMorphology<AnaFilterErosion>(element), nullptr, frame);
+                    const std::vector<PixelValue> expected = Reference(frame, sign, element);
+                    ASSERT_EQ(CountDifferences(run.result, expected), 0)
+                        << column << " " << special << " " << size << " " << sign;
+                    for (std::size_t i = 0; i < expected.size(); ++i)
+                        ASSERT_EQ(std::signbit(run.result[i]), std::signbit(expected[i]))
+                            << column << " " << size << " " << sign << " at " << i;
+                }
+        }
+}
+
 // Tall frames run in blocks of rows; a NaN or a negative zero in one block leaves the others on
 // the fast route, and every block writes its rows back into the working array.
 TEST(MorphologyFilter, TallFramesWithSpecialValuesInOneBlockMatchTheElementOrder)
