@@ -102,6 +102,11 @@ public:
     // array that holds anything. A filter that answers false may read the result array or write only part of
     // it: both arrays must hold its input.
     virtual bool HasSingleOutputImageStep() const { return false; }
+    // True when the filter's image step, with its present parameters, leaves every value as it is
+    // and so writes nothing: the filter before it in a run may then write both arrays at once. A
+    // hint only (the step's answer is what counts); a filter that cannot tell before it runs
+    // answers false.
+    virtual bool ChangesNoValue() const { return false; }
     // The display text.
     virtual void GetName(CString& name) const = 0;
     CString GetName() const;

@@ -49,6 +49,7 @@ public:
     int GetBorder() const override { return m_rate / 2; }
     bool KeepsToObjectReach() const override { return true; }
     bool HasSingleOutputImageStep() const override { return true; }
+    bool ChangesNoValue() const override { return m_rate <= 1; }
     using AnaFilter::GetName;
     void GetName(CString& name) const override;
     bool Edit(AnaFilterObject* object, QWidget* parent, const QRect* placement,

@@ -365,9 +365,11 @@ bool AnaFilterList::ApplyFilters(AnaFilterObject* object, PixelValue* working, C
             filter->Apply(object, working, image.GetResultArray(), width, height, context);
             continue;
         }
-        // The last filter of the run writes both arrays at once (while each row is still in the
-        // cache) instead of leaving a copy for the end.
-        const bool last = std::none_of(m_filters.begin() + std::ptrdiff_t(i) + 1, m_filters.end(), runs);
+        // The last filter of the run that changes values writes both arrays at once (while each row
+        // is still in the cache) instead of leaving a copy for the end.
+        const bool last = std::none_of(
+            m_filters.begin() + std::ptrdiff_t(i) + 1, m_filters.end(),
+            [&runs](const AnaFilterPtr& later) { return runs(later) && !later->ChangesNoValue(); });
         if (!filter->HasSingleOutputImageStep())
             arrays->Level();
         arrays->Took(filter->ApplyImage(image.GetWorkingArray(), image.GetResultArray(), last, width, height,

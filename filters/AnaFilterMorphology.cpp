@@ -91,6 +91,20 @@ std::vector<Tap> ActiveTaps(const StructItem& element)
     return taps;
 }
 
+// No active cell (or a size without cells), or the pixel's own cell alone: every pixel keeps its
+// value.
+bool KeepsEveryValue(const StructItem& element)
+{
+    const int n = element.size;
+    if (n < 1 || n > StructItem::Grid)
+        return true;
+    int active = 0;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            active += element.IsActive(r, c) ? 1 : 0;
+    return active == 0 || (active == 1 && element.IsActive(n / 2, n / 2));
+}
+
 void MorphologyRow(int sign, const StructItem& element, const std::vector<Tap>& taps,
                    const PixelValue* source, int width, int height, int y, PixelValue* out)
 {
@@ -441,6 +455,11 @@ bool AnaFilterMorphology::LoadParameter(IIStream& in, const CString& key)
     return true;
 }
 
+bool AnaFilterMorphology::ChangesNoValue() const
+{
+    return KeepsEveryValue(m_element);
+}
+
 void AnaFilterMorphology::ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                                        FilterApplyContext& context)
 {
@@ -457,10 +476,9 @@ AnaFilter::ImageStep AnaFilterMorphology::ApplyImageStep(PixelValue* working, Pi
     if (width <= 0 || height <= 0)
         return ImageStep::Unchanged;
     const StructItem element = m_element;
-    const std::vector<Tap> taps = ActiveTaps(element);
-    // No active cell, or the pixel's own cell alone: every pixel keeps its value.
-    if (taps.empty() || (taps.size() == 1 && taps.front().dx == 0 && taps.front().dy == 0))
+    if (KeepsEveryValue(element))
         return ImageStep::Unchanged;
+    const std::vector<Tap> taps = ActiveTaps(element);
     MorphologyFrame(m_sign, element, taps, working, output, writeBack ? working : output, width, height);
     return writeBack ? ImageStep::Both : ImageStep::OutputOnly;
 }

@@ -29,6 +29,7 @@ public:
 
     bool KeepsToObjectReach() const override { return true; }
     bool HasSingleOutputImageStep() const override { return true; }
+    bool ChangesNoValue() const override;
     bool ObjectRunMatchesImageRun() const override { return true; }
     int GetBorder() const override { return m_element.size / 2; }
     bool Edit(AnaFilterObject* object, QWidget* parent, const QRect* placement,

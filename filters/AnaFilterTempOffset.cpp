@@ -232,6 +232,12 @@ bool AnaFilterTempOffset::LoadParameter(IIStream& in, const CString& key)
     return true;
 }
 
+bool AnaFilterTempOffset::ChangesNoValue() const
+{
+    const std::scoped_lock lock(m_mutex);
+    return !m_calculator && m_params.offset.GetValue() == 0.0;
+}
+
 double AnaFilterTempOffset::BeginRun(FilterApplyContext& context) const
 {
     TempOffsetResult result;

@@ -95,6 +95,8 @@ public:
 
     bool KeepsToObjectReach() const override { return true; }
     bool HasSingleOutputImageStep() const override { return true; }
+    // A constant offset of zero (a script's offset is known only when it runs).
+    bool ChangesNoValue() const override;
     using AnaFilter::GetName;
     void GetName(CString& name) const override;
     bool Edit(AnaFilterObject* object, QWidget* parent, const QRect* placement,

@@ -53,6 +53,28 @@ private:
     QRect m_rect;
 };
 
+// Adds one to every value in a single-output step and keeps the write-back flag each run gave it.
+class StepSpyFilter final : public test::TestShiftFilter
+{
+public:
+    StepSpyFilter() : TestShiftFilter(test::TestShiftClass(), 1.0) {}
+    bool HasSingleOutputImageStep() const override { return true; }
+    std::vector<bool> writeBacks;
+
+protected:
+    ImageStep ApplyImageStep(PixelValue* working, PixelValue* output, bool writeBack, int width, int height,
+                             FilterApplyContext&) override
+    {
+        writeBacks.push_back(writeBack);
+        for (int i = 0; i < width * height; ++i) {
+            output[i] = working[i] + 1.0f;
+            if (writeBack)
+                working[i] = output[i];
+        }
+        return writeBack ? ImageStep::Both : ImageStep::OutputOnly;
+    }
+};
+
 AnaFilterPtr Average(int rate)
 {
     return new AnaFilterAverage(AnaFilterAverage::GetClassInfo(), rate);
@@ -251,6 +273,59 @@ TEST(ImageRunArrays, AnObjectTakingTheImagesValuesAfterAnExchangingRunReadsTheFi
             EXPECT_TRUE(test::SameValue(own.GetWorkspace().objectPixelBuffer[std::size_t(y * kWidth + x)],
                                         filtered[std::size_t(y * kWidth + x)]))
                 << x << "," << y;
+}
+
+struct FollowerCase
+{
+    const char* name;
+    std::function<std::vector<AnaFilterPtr>()> followers;
+    bool writeBack;
+};
+
+TEST(ImageRunArrays, TheLastFilterThatChangesValuesWritesBothArraysAtOnce)
+{
+    // Filters after it that change no value leave it the last one to write: it writes both arrays
+    // instead of leaving a copy for the end of the run.
+    const std::vector<FollowerCase> cases = {
+        {"nothing after it", [] { return std::vector<AnaFilterPtr>{}; }, true},
+        {"averaging 1 x 1 after it", [] { return std::vector<AnaFilterPtr>{Average(1)}; }, true},
+        {"a zero offset after it", [] { return std::vector<AnaFilterPtr>{Offset(0.0)}; }, true},
+        {"a dilation of the centre alone after it",
+         [] { return std::vector<AnaFilterPtr>{Morphology<AnaFilterDilation>(Element(5, true))}; }, true},
+        {"several that change nothing",
+         [] {
+             return std::vector<AnaFilterPtr>{Average(1), Offset(0.0)};
+         },
+         true},
+        {"averaging 3 x 3 after it", [] { return std::vector<AnaFilterPtr>{Average(3)}; }, false},
+        {"an offset after it", [] { return std::vector<AnaFilterPtr>{Offset(1.0)}; }, false},
+        {"a median after one that changes nothing",
+         [] {
+             return std::vector<AnaFilterPtr>{Average(1), Median(3)};
+         },
+         false},
+    };
+    const test::Frame frame = test::RandomFrame(kWidth, kHeight, 23);
+    for (const FollowerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CThermoPtr image = MakeImage(frame);
+        const CRefcountPtr<StepSpyFilter> spy(new StepSpyFilter);
+        std::vector<AnaFilterPtr> filters{AnaFilterPtr(spy.Get())};
+        for (const AnaFilterPtr& follower : c.followers())
+            filters.push_back(follower);
+        AnaFilterList list;
+        list.SetFilters(filters, true);
+        FilterOutsideAccessNull access;
+        ApplyImageFilters(list, *image, access);
+        EXPECT_EQ(spy->writeBacks, std::vector<bool>{c.writeBack});
+        if (!c.writeBack)
+            continue;
+        std::vector<PixelValue> expected = frame.values;
+        for (PixelValue& value : expected)
+            value += 1.0f;
+        EXPECT_EQ(test::CountDifferences(Copy(image->GetWorkingArray()), expected), 0);
+        EXPECT_EQ(test::CountDifferences(Copy(image->GetResultArray()), expected), 0);
+    }
 }
 
 struct StepCase
