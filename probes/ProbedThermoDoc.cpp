@@ -39,6 +39,21 @@ const bool factoryInstalled = [] {
     return true;
 }();
 
+// Whether the region holds every pixel of the rectangle: its rectangles do not overlap, so the
+// parts of them within the rectangle add up to its area exactly then. No region arithmetic.
+bool Covers(const QRegion& region, const QRect& rect)
+{
+    if (!region.boundingRect().contains(rect))
+        return false;
+    qint64 covered = 0;
+    for (const QRect& part : region) {
+        const QRect inside = part.intersected(rect);
+        if (!inside.isEmpty())
+            covered += qint64(inside.width()) * inside.height();
+    }
+    return covered == qint64(rect.width()) * rect.height();
+}
+
 } // namespace
 
 ProbedThermoDoc::ProbedThermoDoc(ThermoDocProbedData* data, CThermo* image, ThermoDocProbeTempBuffer* buffer,
@@ -110,8 +125,8 @@ void ProbedThermoDoc::ComputePicture(const QRect& rect, const QRegion& skip)
     if (!working)
         return;
     const QRect wanted = rect.intersected(m_picture->GetImageRect());
-    // The usual rectangle area: the step writes all of it before it reads it.
-    if (wanted.isEmpty() || (skip.rectCount() == 1 && skip.boundingRect().contains(wanted)))
+    // The usual area: the step writes all of it before it reads it.
+    if (wanted.isEmpty() || Covers(skip, wanted))
         return;
     QRegion missing = QRegion(wanted).subtracted(m_computed);
     if (!skip.isEmpty())
