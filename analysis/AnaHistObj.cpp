@@ -243,11 +243,13 @@ void AnaHistObj::Calculate(CThermo& image)
     m_histogram.Clear(n <= 16 ? 16 : n);
     const std::vector<PixelSpan>& spans = GetPixelSpans(false);
     const PixelValue* values = image.GetResultArray();
+    HistogramModifiers modifiers;
+    modifiers.bins = m_binsCounted;
     if (values) {
-        m_histogram.Calculate(values, image.GetWidth(), spans, HistogramModifiers());
+        m_histogram.Calculate(values, image.GetWidth(), spans, modifiers);
         return;
     }
-    CalculateHistogramT(m_histogram, GetRegion(false), image, HistogramModifiers());
+    CalculateHistogramT(m_histogram, GetRegion(false), image, modifiers);
 }
 
 void AnaHistObj::CopyPixels(const PixelValue* source, PixelValue* target, int width, int height) const

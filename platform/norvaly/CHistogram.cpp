@@ -438,7 +438,7 @@ void CHistogram::Calculate(const PixelValue* values, int stride, const std::vect
             [](Moments& into, const Moments& next) { into.Merge(next); });
     }
     m_count = m_moments.count;
-    if (m_count == 0)
+    if (m_count == 0 || !modifiers.bins)
         return;
 
     const double min = m_moments.min;

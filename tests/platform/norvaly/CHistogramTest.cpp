@@ -328,3 +328,34 @@ TEST(CHistogramTest, NotANumberPixelsAreSkippedLikeNoValuePixels)
         }
     }
 }
+
+// Without bins a histogram takes the same statistics and counts, bit for bit, and leaves every
+// bin empty: an area counted on one thread and one counted in blocks of rows.
+TEST(CHistogramTest, WithoutBinsTheStatisticsStayTheSame)
+{
+    for (const QSize size : {QSize(97, 61), QSize(400, 300)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        CThermoPtr thermo = NoisyImageWithHoles(size.width(), size.height());
+        CHistogram counted(64);
+        CHistogram statisticsOnly(64);
+        HistogramModifiers modifiers{1, 995.0};
+        CalculateHistogram(counted, *thermo, modifiers);
+        modifiers.bins = false;
+        CalculateHistogram(statisticsOnly, *thermo, modifiers);
+        ASSERT_GT(counted.GetPixelCount(), 0);
+        EXPECT_EQ(statisticsOnly.GetPixelCount(), counted.GetPixelCount());
+        EXPECT_EQ(statisticsOnly.GetAreaPixelCount(), counted.GetAreaPixelCount());
+        double min[2] = {};
+        double max[2] = {};
+        double average[2] = {};
+        counted.GetMinMaxValueUnchecked(min[0], max[0], average[0]);
+        statisticsOnly.GetMinMaxValueUnchecked(min[1], max[1], average[1]);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(min[1]), std::bit_cast<std::uint64_t>(min[0]));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(max[1]), std::bit_cast<std::uint64_t>(max[0]));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(average[1]), std::bit_cast<std::uint64_t>(average[0]));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(statisticsOnly.GetStdDev()),
+                  std::bit_cast<std::uint64_t>(counted.GetStdDev()));
+        for (int bin = 0; bin < 64; ++bin)
+            EXPECT_EQ(statisticsOnly.GetBin(bin), 0) << "bin " << bin;
+    }
+}
