@@ -125,7 +125,7 @@ LevelRun RunAtLevel(VectorLevel level, const FilterCase& filterCase, const Frame
     RunArrays second = RunFilter(*filter, nullptr, frame, 0, workspace);
     first.working.insert(first.working.end(), second.working.begin(), second.working.end());
     first.result.insert(first.result.end(), second.result.begin(), second.result.end());
-    return {first, workspace.workBuffer2};
+    return {first, FilterMemoryValues(workspace)};
 }
 
 TEST(VectorClones, EveryLevelOfThisProcessorGivesTheBaselineBitsForEveryFilter)
