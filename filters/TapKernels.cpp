@@ -84,6 +84,12 @@ CALVETRO_VECTOR_BODY void WeightedTapSumKernelBody(const PixelValue* const* taps
         WeightedTapSumStep<kChains>(taps, weights, tapCount, divisor, reciprocal, out, x);
     for (; x + kSumLanes <= count; x += kSumLanes)
         WeightedTapSumStep<1>(taps, weights, tapCount, divisor, reciprocal, out, x);
+    if (x < count && count >= kSumLanes) {
+        // The last vector ends at the last pixel and overlaps the ones before: those pixels get
+        // the same values again (`out` is not read), and no scalar tail is needed.
+        WeightedTapSumStep<1>(taps, weights, tapCount, divisor, reciprocal, out, count - kSumLanes);
+        return;
+    }
     for (; x < count; ++x) {
         PixelValue sum = 0.0f;
         for (int t = 0; t < tapCount; ++t)

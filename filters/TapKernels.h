@@ -20,6 +20,7 @@ bool CopyCheckingPlain(const PixelValue* from, PixelValue* to, std::size_t count
 
 // out[i] = (((0.0f + w[0] x taps[0][i]) + w[1] x taps[1][i]) + ...) / divisor, every operation in
 // float arithmetic (each product and sum rounded to a float), as a plain scalar loop computes it.
+// `out` must not overlap any tap's values.
 void WeightedTapSum(const PixelValue* const* taps, const PixelValue* weights, int tapCount,
                     PixelValue divisor, PixelValue* out, int count);
 
