@@ -46,66 +46,66 @@ bool NeedsSums(int action)
 
 // Row kernels of the sums: widened incoming values stored, added or subtracted; the frame form
 // widened into the sums with the values added or subtracted; the sums rounded to pixel values.
-CALVETRO_VECTOR_BODY void WidenRowBody(const PixelValue* __restrict v, double* __restrict sums,
-                                       std::size_t count)
+CALVETRO_VECTOR_BODY void WidenToSumsBody(const PixelValue* __restrict v, double* __restrict sums,
+                                          std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
         sums[i] = v[i];
 }
-CALVETRO_VECTOR_CLONES(void, WidenRow,
+CALVETRO_VECTOR_CLONES(void, WidenToSums,
                        (const PixelValue* __restrict v, double* __restrict sums, std::size_t count),
                        (v, sums, count))
 
-CALVETRO_VECTOR_BODY void NarrowRowBody(const double* __restrict sums, PixelValue* __restrict out,
-                                        std::size_t count)
+CALVETRO_VECTOR_BODY void NarrowSumsBody(const double* __restrict sums, PixelValue* __restrict out,
+                                         std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
         out[i] = static_cast<PixelValue>(sums[i]);
 }
-CALVETRO_VECTOR_CLONES(void, NarrowRow,
+CALVETRO_VECTOR_CLONES(void, NarrowSums,
                        (const double* __restrict sums, PixelValue* __restrict out, std::size_t count),
                        (sums, out, count))
 
-CALVETRO_VECTOR_BODY void AddRowBody(const PixelValue* __restrict v, double* __restrict sums,
-                                     std::size_t count)
+CALVETRO_VECTOR_BODY void AddToSumsBody(const PixelValue* __restrict v, double* __restrict sums,
+                                        std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
         sums[i] = sums[i] + v[i];
 }
-CALVETRO_VECTOR_CLONES(void, AddRow,
+CALVETRO_VECTOR_CLONES(void, AddToSums,
                        (const PixelValue* __restrict v, double* __restrict sums, std::size_t count),
                        (v, sums, count))
 
-CALVETRO_VECTOR_BODY void SubtractRowBody(const PixelValue* __restrict v, double* __restrict sums,
-                                          std::size_t count)
+CALVETRO_VECTOR_BODY void SubtractFromSumsBody(const PixelValue* __restrict v, double* __restrict sums,
+                                               std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
         sums[i] = sums[i] - v[i];
 }
-CALVETRO_VECTOR_CLONES(void, SubtractRow,
+CALVETRO_VECTOR_CLONES(void, SubtractFromSums,
                        (const PixelValue* __restrict v, double* __restrict sums, std::size_t count),
                        (v, sums, count))
 
-CALVETRO_VECTOR_BODY void AddToFrameRowBody(const PixelValue* __restrict v,
-                                            const PixelValue* __restrict frame, double* __restrict sums,
-                                            std::size_t count)
+CALVETRO_VECTOR_BODY void AddToFrameAsSumsBody(const PixelValue* __restrict v,
+                                               const PixelValue* __restrict frame, double* __restrict sums,
+                                               std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
         sums[i] = double(frame[i]) + v[i];
 }
-CALVETRO_VECTOR_CLONES(void, AddToFrameRow,
+CALVETRO_VECTOR_CLONES(void, AddToFrameAsSums,
                        (const PixelValue* __restrict v, const PixelValue* __restrict frame,
                         double* __restrict sums, std::size_t count),
                        (v, frame, sums, count))
 
-CALVETRO_VECTOR_BODY void SubtractFromFrameRowBody(const PixelValue* __restrict v,
-                                                   const PixelValue* __restrict frame,
-                                                   double* __restrict sums, std::size_t count)
+CALVETRO_VECTOR_BODY void SubtractFromFrameAsSumsBody(const PixelValue* __restrict v,
+                                                      const PixelValue* __restrict frame,
+                                                      double* __restrict sums, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
         sums[i] = double(frame[i]) - v[i];
 }
-CALVETRO_VECTOR_CLONES(void, SubtractFromFrameRow,
+CALVETRO_VECTOR_CLONES(void, SubtractFromFrameAsSums,
                        (const PixelValue* __restrict v, const PixelValue* __restrict frame,
                         double* __restrict sums, std::size_t count),
                        (v, frame, sums, count))
@@ -135,19 +135,19 @@ void ApplyAction(int action, const MemoryArrays& memory, std::size_t offset, con
         if (toFrame)
             std::copy_n(v, count, frame);
         else
-            WidenRow(v, sums, count);
+            WidenToSums(v, sums, count);
         break;
     case int(MemoryAction::Plus):
         if (fromFrame)
-            AddToFrameRow(v, frame, sums, count);
+            AddToFrameAsSums(v, frame, sums, count);
         else
-            AddRow(v, sums, count);
+            AddToSums(v, sums, count);
         break;
     case int(MemoryAction::Minus):
         if (fromFrame)
-            SubtractFromFrameRow(v, frame, sums, count);
+            SubtractFromFrameAsSums(v, frame, sums, count);
         else
-            SubtractRow(v, sums, count);
+            SubtractFromSums(v, sums, count);
         break;
     case int(MemoryAction::Swap): {
         // In chunks through a small buffer: the memory as it was is read before the values are
@@ -159,11 +159,11 @@ void ApplyAction(int action, const MemoryArrays& memory, std::size_t offset, con
             if (fromFrame)
                 std::copy_n(frame + done, n, kept);
             else
-                NarrowRow(sums + done, kept, n);
+                NarrowSums(sums + done, kept, n);
             if (toFrame)
                 std::copy_n(v + done, n, frame + done);
             else
-                WidenRow(v + done, sums + done, n);
+                WidenToSums(v + done, sums + done, n);
             if (out)
                 std::copy_n(kept, n, out + done);
         }
@@ -206,7 +206,7 @@ MemoryArrays PrepareMemory(FilterApplyContext& context, int width, int height, i
         // A part is added or subtracted: every pixel's memory becomes a sum.
         ParallelForRows(0, height, [&](int y) {
             const std::size_t offset = std::size_t(y) * std::size_t(width);
-            WidenRow(memory.frame + offset, memory.sums + offset, std::size_t(width));
+            WidenToSums(memory.frame + offset, memory.sums + offset, std::size_t(width));
         });
         memory.from = MemoryForm::Sums;
         workspace.memoryAsFrame = false;
