@@ -144,6 +144,40 @@ TEST(VectorClones, EveryLevelOfThisProcessorGivesTheBaselineBitsForEveryFilter)
         }
 }
 
+// The memory filter's sums are made from a frame (a part added), exchanged and added over whole
+// frames and parts in turn: every level gives the baseline's bits, memory included.
+TEST(VectorClones, MemoryFormChangesGiveTheBaselineBitsAtEveryLevel)
+{
+    const auto runAll = [](VectorLevel level, const Frame& frame) {
+        const VectorLevelCap cap(level);
+        FilterWorkspace workspace;
+        TestObject area(AnaFilterObject::FamilyArea, QRect(5, 3, 40, 20));
+        const std::pair<MemoryAction, AnaFilterObject*> steps[] = {
+            {MemoryAction::Load, nullptr},  {MemoryAction::Plus, &area},   {MemoryAction::Swap, &area},
+            {MemoryAction::Minus, nullptr}, {MemoryAction::Swap, nullptr}, {MemoryAction::Plus, nullptr},
+            {MemoryAction::Plus, nullptr},  {MemoryAction::Swap, nullptr},
+        };
+        std::vector<PixelValue> arrays;
+        for (const auto& [action, object] : steps) {
+            CRefcountPtr<AnaFilterMemory> filter(
+                new AnaFilterMemory(AnaFilterMemory::GetClassInfo(), int(action)));
+            const RunArrays run = RunFilter(*filter, object, frame, 1, workspace);
+            arrays.insert(arrays.end(), run.working.begin(), run.working.end());
+            arrays.insert(arrays.end(), run.result.begin(), run.result.end());
+        }
+        return std::pair{arrays, FilterMemoryValues(workspace)};
+    };
+    for (const Frame& frame : {RandomFrame(77, 41, 21), SpecialFrame(13)}) {
+        const auto baseline = runAll(VectorLevel::Baseline, frame);
+        for (int level = 1; level <= int(HighestVectorLevel()); ++level) {
+            SCOPED_TRACE(VectorLevelName(VectorLevel(level)));
+            const auto clone = runAll(VectorLevel(level), frame);
+            EXPECT_TRUE(SameBits(baseline.first, clone.first));
+            EXPECT_TRUE(SameBits(baseline.second, clone.second));
+        }
+    }
+}
+
 TEST(VectorClones, ValueChecksAgreeAtEveryLevel)
 {
     // One special value at each position of a short row, so every lane and the tail see it.
