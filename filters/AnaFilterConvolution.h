@@ -4,9 +4,9 @@
 // without mirroring (weight [0][0] meets the pixel two columns left and two rows up); at the
 // frame's edges the nearest edge pixel is repeated. Sums run over the rows, then the columns of the
 // kernel, from 0.0f, in float arithmetic: each weight as a float times the value, added to the sum,
-// and the sum divided by the divisor as a float, every step rounded to a float (as OpenCV filters
-// float images); no value is treated specially. Kernels that do not keep the level (edge
-// detectors) make the output non-radiometric.
+// and the sum divided by the divisor as a float, every step rounded to a float (within 0.001 K of
+// the exact sum for smoothing kernels on temperatures); no value is treated specially. Kernels
+// that do not keep the level (edge detectors) make the output non-radiometric.
 //
 // A filter made without the dialog holds the identity kernel until a "kernel" is loaded. A kernel
 // whose divisor is 0 (or not a finite number), which only a stored filter can bring, is applied as

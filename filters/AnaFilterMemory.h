@@ -8,10 +8,10 @@
 // The memory is work buffer 2 of the workspace the running list is bound to, one per owner (the
 // document), shared by every memory filter of that owner's lists. It is cleared when frames of
 // another size arrive, so values never meet pixels of another geometry. While it holds pixel
-// values only (after a whole-frame load, exchange or reset) it is kept as one float a pixel, which
-// holds those values exactly; adding or subtracting turns it into doubles, so sums over many
-// frames keep their digits. Each application acts
-// once on every pixel it covers (a line's overlapping neighbourhoods included).
+// values only (zeros, or after a whole-frame load, exchange or reset) it is kept as one float a
+// pixel instead (FilterWorkspace::memoryFrame), which holds those values exactly; adding or
+// subtracting turns it into doubles, so sums over many frames keep their digits. Each application
+// acts once on every pixel it covers (a line's overlapping neighbourhoods included).
 // Stored key: "action" (int), taken as stored; an action outside 0 .. 4 leaves the memory alone
 // and passes the values on.
 // Threads: runs on the user-interface and the live worker thread; runs bound to one workspace
