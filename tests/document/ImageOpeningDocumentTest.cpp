@@ -508,7 +508,10 @@ TEST_F(ImageOpeningDocumentTest, AFloatTiffOpensOntoItsOwnTemperaturesAndStaysEd
         const float* fileValues = std::as_const(*file).SourceTemperatures();
         ASSERT_EQ(std::isnan(fileValues[17]), c.pixelWithoutValue);
 
+        const std::uint64_t before = WholeFrameComputations::Get();
         ASSERT_TRUE(m_opening->OpenIntoDocument({tiff.toQString()}));
+        // Nothing is computed where the arrays read the file's values; once otherwise.
+        EXPECT_EQ(WholeFrameComputations::Get() - before, c.pixelWithoutValue ? 1u : 0u);
         ThermoDoc* document = GetThermoDocInstance();
         ASSERT_NE(document, nullptr);
         const CThermo& shown = *document->GetThermo();
