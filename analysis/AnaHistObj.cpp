@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace tessaro {
 
@@ -242,7 +243,7 @@ void AnaHistObj::Calculate(CThermo& image)
     const int n = int(std::min<long long>(128, (long long)(std::sqrt(double(std::max(0LL, cells))))));
     m_histogram.Clear(n <= 16 ? 16 : n);
     const std::vector<PixelSpan>& spans = GetPixelSpans(false);
-    const PixelValue* values = image.GetResultArray();
+    const PixelValue* values = std::as_const(image).GetResultArray();
     HistogramModifiers modifiers;
     modifiers.bins = m_binsCounted;
     if (values) {
