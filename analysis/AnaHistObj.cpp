@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace tessaro {
 
@@ -242,12 +243,14 @@ void AnaHistObj::Calculate(CThermo& image)
     const int n = int(std::min<long long>(128, (long long)(std::sqrt(double(std::max(0LL, cells))))));
     m_histogram.Clear(n <= 16 ? 16 : n);
     const std::vector<PixelSpan>& spans = GetPixelSpans(false);
-    const PixelValue* values = image.GetResultArray();
+    const PixelValue* values = std::as_const(image).GetResultArray();
+    HistogramModifiers modifiers;
+    modifiers.bins = m_binsCounted;
     if (values) {
-        m_histogram.Calculate(values, image.GetWidth(), spans, HistogramModifiers());
+        m_histogram.Calculate(values, image.GetWidth(), spans, modifiers);
         return;
     }
-    CalculateHistogramT(m_histogram, GetRegion(false), image, HistogramModifiers());
+    CalculateHistogramT(m_histogram, GetRegion(false), image, modifiers);
 }
 
 void AnaHistObj::CopyPixels(const PixelValue* source, PixelValue* target, int width, int height) const

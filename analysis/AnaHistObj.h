@@ -48,6 +48,9 @@ public:
     // The same as inclusive filter spans.
     void GetRowSpans(std::vector<FilterRowSpan>& spans, bool outline) const;
     const CHistogram& GetHistogram() const { return m_histogram; }
+    // Whether Calculate counts the histogram's bins (by default it does); an area whose bins
+    // nobody shows (a measured copy's) takes its statistics only.
+    void SetBinsCounted(bool counted) { m_binsCounted = counted; }
     // Counted pixels / outline pixels; 1.0 for an empty outline.
     double GetRelativeArea() const;
     std::int64_t GetOutlinePixelCount() const { return m_outlinePixelCount; }
@@ -119,6 +122,7 @@ private:
     bool m_hasMaskedRegion = false;
     std::unique_ptr<AreaPixelRegion> m_regionBlock;
     CHistogram m_histogram{128};
+    bool m_binsCounted = true;
 };
 
 // True for an area of kind 8 whose pixel mask accepts every pixel.

@@ -1,7 +1,7 @@
 // The pixel filters over whole frames (640 x 480 and 1024 x 768), each beside the nearest OpenCV
 // operation on the same frame, single-threaded on both sides; prints the times and the ratio
-// (filter time / OpenCV time). Both work on 32-bit floats (the filters sum in double and keep the
-// memory filter's memory in doubles).
+// (filter time / OpenCV time). Both work on 32-bit floats (the memory filter keeps a loaded or
+// exchanged frame in floats and its sums in doubles).
 // Then the subtraction of a reference image file from a 1280 x 1024 frame (the reference read
 // through the current document's reference-image cache) beside OpenCV's subtract.
 // Each filter runs as one step in the middle of an image run: it reads the working array and writes
@@ -101,16 +101,18 @@ struct Row
     double pixels = 0.0;
 };
 
-// Bytes per pixel of the run's arrays (pixel values, the memory in doubles): a neighbourhood filter
+// Bytes per pixel of the run's arrays (pixel values; the memory's sums in doubles): a neighbourhood filter
 // reads the working array and writes the result and working arrays; the memory actions also read
 // and write the memory.
 constexpr double kValue = double(sizeof(PixelValue));
 constexpr double kMemoryValue = double(sizeof(double));
 constexpr double kNeighbourhoodBytes = 3 * kValue;
-constexpr double kMemoryLoadBytes = 2 * kValue + kMemoryValue; // working in, memory and result out
+// working in, memory (a frame of floats) and result out
+constexpr double kMemoryLoadBytes = 3 * kValue;
 constexpr double kMemoryUpdateBytes =
     2 * kValue + 2 * kMemoryValue; // working and memory in, memory and result out
-constexpr double kMemorySwapBytes = 3 * kValue + 2 * kMemoryValue; // and the working array takes the output
+// the same with the memory read too, and the working array takes the output
+constexpr double kMemorySwapBytes = 5 * kValue;
 constexpr double kSubtractionBytes = 4 * kValue; // working and reference in, result and working out
 
 // The copy bandwidth in GB/s (bytes read plus bytes written), the best of a few copies of 256 MB.

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace tessaro {
 
@@ -316,7 +317,7 @@ std::vector<AnaFilterSubtraction::Overlap> AnaFilterSubtraction::Targets(CThermo
     std::vector<Overlap> targets;
     const QRect frame(0, 0, width, height);
     auto add = [&](const QRect& target, CRefcountPtr<CThermo> subtrahend) {
-        const PixelValue* values = subtrahend ? subtrahend->GetResultArray() : nullptr;
+        const PixelValue* values = subtrahend ? std::as_const(*subtrahend).GetResultArray() : nullptr;
         if (!values)
             return;
         // Aligned on the target's top-left corner and clipped to the target, the subtrahend and

@@ -1,5 +1,6 @@
 #include "corrections/ThermoDocProbedDataCopy.h"
 
+#include "analysis/AnaHistObj.h"
 #include "analysis/AnaObject.h"
 #include "analysis/AnalysisObjectKey.h"
 #include "analysis/AnalysisObjects.h"
@@ -71,8 +72,12 @@ void ThermoDocProbedDataCopy::CloneObjects(const std::vector<AnaObject*>& source
 {
     m_objects.clear();
     CloneAnalysisObjects(m_clones, sources, m_owner);
-    for (const auto& clone : m_clones)
+    for (const auto& clone : m_clones) {
+        // The probes read an area's statistics; no one shows a copy's histogram.
+        if (auto* area = dynamic_cast<AnaHistObj*>(clone.get()))
+            area->SetBinsCounted(false);
         m_objects.push_back(clone.get());
+    }
 }
 
 } // namespace tessaro

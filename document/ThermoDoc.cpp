@@ -396,8 +396,12 @@ CRefcountPtr<ThermoPicture> ThermoDoc::CreatePicture(CPreloadImage* image, const
                                              emissivity ? emissivity->GetCorrectParameterSet() : nullptr);
     }
     // Computed with the parameters set above; or, within the caller's storage scope (its filter
-    // run computes every pixel next), filled as that scope asks.
-    picture->GetThermo()->Recalculate();
+    // run computes every pixel next), filled as that scope asks. Temperatures that these
+    // parameters leave as they were measured (a float TIFF as it is) are the arrays' values
+    // already: the arrays read them, and a large image gets no storage to fill for them.
+    CThermo& thermo = *picture->GetThermo();
+    if (thermo.GetRawValueOffset() != 0.0 || !thermo.ShareSourceAsArrays(thermo.GetCorrectParameterSet()))
+        thermo.Recalculate();
     return picture;
 }
 

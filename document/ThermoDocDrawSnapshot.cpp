@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tessaro {
 
@@ -185,7 +186,7 @@ ThermoDocDrawSnapshot ThermoDocDrawSnapshot::FromPicture(ThermoPicture& picture,
         const std::size_t count = std::size_t(thermo->PixelCount());
         auto values = std::make_shared<std::vector<double>>();
         values->resize(count);
-        if (const PixelValue* result = thermo->GetResultArray())
+        if (const PixelValue* result = std::as_const(*thermo).GetResultArray())
             PixelsToDoubles(result, count, values->data());
         else
             thermo->Calculate(values->data(), thermo->GetImageRect());

@@ -16,6 +16,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace tessaro {
 
@@ -30,9 +31,18 @@ const char* const kEmissivityFilterKey = "filter_emissivity_cont";
 // first, unfilled (a reference offset measures the image before the filter runs: then they are
 // computed). Either way (outside a storage scope) every entry is written here: a picture may come
 // with unset arrays.
+//
+// A list of that emissivity filter alone, with the parameters the image's source temperatures
+// were measured with, would write those very temperatures into both arrays (a float TIFF opened
+// as it is): the arrays read the source instead, and get storage of their own only when written.
 void ApplyImageFiltersFromData(AnaFilterList& list, CThermo& image, FilterOutsideAccess& access)
 {
     const auto* emissivity = dynamic_cast<const AnaFilterEmissivity*>(list.GetAt(0));
+    if (emissivity && list.GetCount() == 1 && !emissivity->HasDynamicEA() &&
+        image.ShareSourceAsArrays(*emissivity->GetCorrectParameterSet())) {
+        list.ResetMetadata();
+        return;
+    }
     if (emissivity && !emissivity->HasDynamicEA() && !HasReferenceMainOffset(list)) {
         const ThermoArrayStorageScope storageOnly(true, ThermoArrayStorageScope::Entries::Unset);
         image.AllocTemps(true, true);
@@ -388,7 +398,7 @@ void ThermoPicture::RestoreRect(const QRect& rect, AnaFilterList& list, FilterOu
     // result array's rectangle goes back to them, dropping the objects' earlier pixels.
     const std::size_t stride = std::size_t(GetWidth());
     CopyPixelRectWithOffset(nullptr, stride, stride, rect, m_thermo->GetResultArray(),
-                            m_thermo->GetWorkingArray(), 0.0);
+                            std::as_const(*m_thermo).GetWorkingArray(), 0.0);
     if (!m_thermo->HasPixelsInfo())
         return;
     const AnaFilter* emissivity = list.GetEmissivityFilter();

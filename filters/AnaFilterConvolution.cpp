@@ -50,7 +50,7 @@ struct RowSpan
     int row;
     int first;
     int taps;
-    double weights[kSize];
+    PixelValue weights[kSize];
 };
 
 // The kernel rows to apply. With finite values only, a weight of 0 adds exactly nothing, so rows
@@ -72,7 +72,7 @@ std::vector<RowSpan> KernelSpans(const convolution_kernel& kernel, bool finite)
         }
         RowSpan span{r, first, last - first + 1, {}};
         for (int c = first; c <= last; ++c)
-            span.weights[c - first] = double(kernel.weights[r][c]);
+            span.weights[c - first] = static_cast<PixelValue>(kernel.weights[r][c]);
         spans.push_back(span);
     }
     return spans;
@@ -111,7 +111,7 @@ void ConvolveFrame(const convolution_kernel& kernel, const PixelValue* working, 
             return row;
         };
         const PixelValue* taps[kSize * kSize];
-        double weights[kSize * kSize];
+        PixelValue weights[kSize * kSize];
         for (int y = first; y < last; ++y) {
             const PixelValue* rows[kSize];
             bool allFinite = true;
@@ -126,8 +126,8 @@ void ConvolveFrame(const convolution_kernel& kernel, const PixelValue* working, 
                     taps[count] = rows[span.row] + span.first + i;
                     weights[count++] = span.weights[i];
                 }
-            WeightedTapSum(taps, weights, count, kernel.divisor, result + std::size_t(y) * std::size_t(width),
-                           width);
+            WeightedTapSum(taps, weights, count, static_cast<PixelValue>(kernel.divisor),
+                           result + std::size_t(y) * std::size_t(width), width);
             blocks.RowDone(block, y);
         }
     });
@@ -135,16 +135,21 @@ void ConvolveFrame(const convolution_kernel& kernel, const PixelValue* working, 
 
 } // namespace
 
-double ConvolvePixel(const convolution_kernel& kernel, const PixelValue* source, int width, int height, int x,
-                     int y)
+PixelValue ConvolvePixel(const convolution_kernel& kernel, const PixelValue* source, int width, int height,
+                         int x, int y)
 {
-    double sum = 0.0;
+    PixelValue sum = 0.0f;
     for (int r = 0; r < kSize; ++r) {
         const PixelValue* row = source + std::size_t(Clamp(y - 2 + r, height - 1)) * std::size_t(width);
-        for (int c = 0; c < kSize; ++c)
-            sum += double(kernel.weights[r][c]) * row[Clamp(x - 2 + c, width - 1)];
+        for (int c = 0; c < kSize; ++c) {
+            // Two statements: the product is rounded before the addition, as in the vector kernel
+            // (a compiler may fuse a multiply-add written as one expression).
+            const PixelValue product =
+                static_cast<PixelValue>(kernel.weights[r][c]) * row[Clamp(x - 2 + c, width - 1)];
+            sum = sum + product;
+        }
     }
-    return sum / kernel.divisor;
+    return sum / static_cast<PixelValue>(kernel.divisor);
 }
 
 const AnaFilter::ClassInfo& AnaFilterConvolution::GetClassInfo()
@@ -244,11 +249,11 @@ void AnaFilterConvolution::ApplyToArea(AnaFilterObject& object, PixelValue* work
                                        int width, int height, FilterApplyContext& context)
 {
     const convolution_kernel kernel = AppliedKernel();
-    RunAreaRows(
-        object, working, result, width, height, context, [&](int y, int left, int right, PixelValue* out) {
-            for (int x = left; x < right; ++x)
-                out[x - left] = static_cast<PixelValue>(ConvolvePixel(kernel, working, width, height, x, y));
-        });
+    RunAreaRows(object, working, result, width, height, context,
+                [&](int y, int left, int right, PixelValue* out) {
+                    for (int x = left; x < right; ++x)
+                        out[x - left] = ConvolvePixel(kernel, working, width, height, x, y);
+                });
 }
 
 void AnaFilterConvolution::ApplyToLine(AnaFilterObject& object, PixelValue* working, PixelValue* result,

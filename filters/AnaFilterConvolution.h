@@ -3,8 +3,10 @@
 // of its 5 x 5 neighbourhood divided by the kernel's divisor. The kernel is laid on the image
 // without mirroring (weight [0][0] meets the pixel two columns left and two rows up); at the
 // frame's edges the nearest edge pixel is repeated. Sums run over the rows, then the columns of the
-// kernel, from 0.0, in doubles, rounded once to a pixel value; no value is treated specially. Kernels that do
-// not keep the level (edge detectors) make the output non-radiometric.
+// kernel, from 0.0f, in float arithmetic: each weight as a float times the value, added to the sum,
+// and the sum divided by the divisor as a float, every step rounded to a float (within 0.001 K of
+// the exact sum for smoothing kernels on temperatures); no value is treated specially. Kernels
+// that do not keep the level (edge detectors) make the output non-radiometric.
 //
 // A filter made without the dialog holds the identity kernel until a "kernel" is loaded. A kernel
 // whose divisor is 0 (or not a finite number), which only a stored filter can bring, is applied as
@@ -81,8 +83,9 @@ private:
     CString m_name;
 };
 
-// The value of the pixel (x, y) under the kernel, summed in kernel order with clamped edges.
-double ConvolvePixel(const convolution_kernel& kernel, const PixelValue* source, int width, int height, int x,
-                     int y);
+// The value of the pixel (x, y) under the kernel, summed in kernel order with clamped edges, in
+// float arithmetic as the whole-frame pass computes it.
+PixelValue ConvolvePixel(const convolution_kernel& kernel, const PixelValue* source, int width, int height,
+                         int x, int y);
 
 } // namespace tessaro

@@ -7,13 +7,19 @@
 //
 // The memory is work buffer 2 of the workspace the running list is bound to, one per owner (the
 // document), shared by every memory filter of that owner's lists. It is cleared when frames of
-// another size arrive, so values never meet pixels of another geometry. Each application acts
-// once on every pixel it covers (a line's overlapping neighbourhoods included).
+// another size arrive, so values never meet pixels of another geometry. While it holds pixel
+// values only (zeros, or after a whole-frame load, exchange or reset) it is kept as one float a
+// pixel instead (FilterWorkspace::memoryFrame), which holds those values exactly; adding or
+// subtracting turns it into doubles, so sums over many frames keep their digits. Each application
+// acts once on every pixel it covers (a line's overlapping neighbourhoods included).
 // Stored key: "action" (int), taken as stored; an action outside 0 .. 4 leaves the memory alone
 // and passes the values on.
 // Threads: runs on the user-interface and the live worker thread; runs bound to one workspace
 // never overlap. The action changes only on the user-interface thread.
 #include "filters/AnaFilter.h"
+#include "filters/FilterWorkspace.h"
+
+#include <vector>
 
 namespace tessaro {
 
@@ -62,8 +68,8 @@ private:
     int m_action;
 };
 
-// The memory of a run for frames of width x height (W x H doubles, zeros when new or when the
-// frame size changed); null for an empty frame.
-double* GetFilterMemory(FilterApplyContext& context, int width, int height);
+// The memory the filters of `workspace` keep, as doubles (W x H of the frame size it was built for,
+// row-major), whichever of its two forms holds it (FilterWorkspace).
+std::vector<double> FilterMemoryValues(const FilterWorkspace& workspace);
 
 } // namespace tessaro

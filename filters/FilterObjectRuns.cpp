@@ -1,5 +1,8 @@
 #include "filters/FilterObjectRuns.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace tessaro {
 
 QRect ObjectReach(const AnaFilterObject& object, int border, int width, int height)
@@ -12,24 +15,38 @@ QRect ObjectReach(const AnaFilterObject& object, int border, int width, int heig
     };
     include(rect.topLeft(), rect.topLeft());
     include(rect.bottomRight(), rect.bottomRight());
+    // The pixels' bounds, taken in one step: the union of their rectangles is the rectangle of
+    // their extremes.
+    int left = std::numeric_limits<int>::max();
+    int top = std::numeric_limits<int>::max();
+    int right = std::numeric_limits<int>::min();
+    int bottom = std::numeric_limits<int>::min();
+    const auto extend = [&](int x0, int x1, int y) {
+        left = std::min({left, x0, x1});
+        right = std::max({right, x0, x1});
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    };
     switch (object.GetAnaObjectFamily()) {
     case AnaFilterObject::FamilyArea: {
         std::vector<FilterRowSpan> spans;
         object.GetRowSpans(spans);
         for (const FilterRowSpan& span : spans)
-            include(QPoint(span.left, span.y), QPoint(span.right, span.y));
+            extend(span.left, span.right, span.y);
         break;
     }
     case AnaFilterObject::FamilyLine: {
         std::vector<QPoint> pixels;
         object.GetPixelList(pixels);
         for (const QPoint& pixel : pixels)
-            include(pixel, pixel);
+            extend(pixel.x(), pixel.x(), pixel.y());
         break;
     }
     default:
         break;
     }
+    if (left <= right)
+        include(QPoint(left, top), QPoint(right, bottom));
     const int b = std::max(0, border);
     return bounds.adjusted(-b, -b, b, b).intersected(QRect(0, 0, width, height));
 }

@@ -28,6 +28,11 @@ struct FilterWorkspace
     // when frames of another size arrive.
     int memoryWidth = 0;
     int memoryHeight = 0;
+    // The memory filter's memory while every value it holds is a pixel value (after a whole-frame
+    // load, exchange or reset, or zeros when new): one float a pixel, the very values the doubles
+    // would hold. memoryAsFrame says that this array, not workBuffer2, holds the memory.
+    std::vector<PixelValue> memoryFrame;
+    bool memoryAsFrame = false;
 };
 
 } // namespace tessaro

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-// The vector helpers below pass 32-byte vectors by value. They are always inlined into the kernels,
-// at every optimisation level: a call from an AVX2 clone to a helper compiled for the baseline
-// would pass the vector in a different place than the helper reads it from.
+// The vector helpers below pass 32- and 64-byte vectors by value. They are always inlined into the
+// kernels, at every optimisation level: a call from an AVX2 clone to a helper compiled for the
+// baseline would pass the vector in a different place than the helper reads it from.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace tessaro {
@@ -17,28 +17,26 @@ namespace {
 
 static_assert(sizeof(PixelValue) == 4, "the kernels read and write 32-bit pixel values");
 
-// Four doubles in one vector register where the processor has them (GCC vector extension), and
-// the four pixel values they are widened from or rounded to; eight pixel values for the kernels
-// that only compare.
-typedef double Vector4 __attribute__((vector_size(32)));
-typedef PixelValue PixelVector4 __attribute__((vector_size(16)));
+// Sixteen pixel values in one vector (one AVX-512 register, two AVX2 or four SSE registers: the
+// compiler splits it for the narrower levels) for the weighted sums; eight for the kernels that
+// only compare.
+typedef PixelValue PixelVector16 __attribute__((vector_size(64)));
 typedef PixelValue PixelVector8 __attribute__((vector_size(32)));
-constexpr int kLanes = 4;
+constexpr int kSumLanes = 16;
 constexpr int kPixelLanes = 8;
 // Vectors per step: independent chains that hide the latency of the additions.
 constexpr int kChains = 4;
 
-__attribute__((always_inline)) inline Vector4 LoadWidened(const PixelValue* p)
+__attribute__((always_inline)) inline PixelVector16 LoadPixels16(const PixelValue* p)
 {
-    PixelVector4 v;
+    PixelVector16 v;
     std::memcpy(&v, p, sizeof v);
-    return __builtin_convertvector(v, Vector4);
+    return v;
 }
 
-__attribute__((always_inline)) inline void StoreRounded(PixelValue* p, Vector4 v)
+__attribute__((always_inline)) inline void StorePixels16(PixelValue* p, PixelVector16 v)
 {
-    const PixelVector4 rounded = __builtin_convertvector(v, PixelVector4);
-    std::memcpy(p, &rounded, sizeof rounded);
+    std::memcpy(p, &v, sizeof v);
 }
 
 __attribute__((always_inline)) inline PixelVector8 LoadPixels(const PixelValue* p)
@@ -53,36 +51,50 @@ __attribute__((always_inline)) inline void StorePixels(PixelValue* p, PixelVecto
     std::memcpy(p, &v, sizeof v);
 }
 
-// The sums are taken in double from the widened pixel values and rounded to a pixel value once,
-// at the end. With `reciprocal` the sums are multiplied by `divisor` (the caller's exact
-// reciprocal of a power of two) instead of divided.
-CALVETRO_VECTOR_BODY void WeightedTapSumKernelBody(const PixelValue* const* taps, const double* weights,
-                                                   int tapCount, double divisor, bool reciprocal,
+// The sums in floats, the taps in order from 0.0f, then the quotient by `divisor`; with
+// `reciprocal` the product with `divisor` (the caller's exact reciprocal of a power of two)
+// instead. Every lane and the scalar tail perform the same float operations in the same order.
+template <int Chains>
+__attribute__((always_inline)) inline void
+WeightedTapSumStep(const PixelValue* const* taps, const PixelValue* weights, int tapCount, PixelValue divisor,
+                   bool reciprocal, PixelValue* out, int x)
+{
+    const PixelVector16 zero = {};
+    PixelVector16 sums[Chains];
+    for (PixelVector16& sum : sums)
+        sum = zero;
+    for (int t = 0; t < tapCount; ++t) {
+        const PixelVector16 weight = zero + weights[t];
+        const PixelValue* tap = taps[t] + x;
+        for (int chain = 0; chain < Chains; ++chain)
+            sums[chain] = sums[chain] + weight * LoadPixels16(tap + chain * kSumLanes);
+    }
+    const PixelVector16 divisors = zero + divisor;
+    for (int chain = 0; chain < Chains; ++chain)
+        StorePixels16(out + x + chain * kSumLanes,
+                      reciprocal ? sums[chain] * divisors : sums[chain] / divisors);
+}
+
+CALVETRO_VECTOR_BODY void WeightedTapSumKernelBody(const PixelValue* const* taps, const PixelValue* weights,
+                                                   int tapCount, PixelValue divisor, bool reciprocal,
                                                    PixelValue* out, int count)
 {
-    constexpr int step = kLanes * kChains;
-    const Vector4 zero = {0.0, 0.0, 0.0, 0.0};
-    const Vector4 divisors = zero + divisor;
     int x = 0;
-    for (; x + step <= count; x += step) {
-        Vector4 sums[kChains];
-        for (Vector4& sum : sums)
-            sum = zero;
-        for (int t = 0; t < tapCount; ++t) {
-            const Vector4 weight = zero + weights[t];
-            const PixelValue* tap = taps[t] + x;
-            for (int chain = 0; chain < kChains; ++chain)
-                sums[chain] = sums[chain] + weight * LoadWidened(tap + chain * kLanes);
-        }
-        for (int chain = 0; chain < kChains; ++chain)
-            StoreRounded(out + x + chain * kLanes,
-                         reciprocal ? sums[chain] * divisors : sums[chain] / divisors);
+    for (; x + kSumLanes * kChains <= count; x += kSumLanes * kChains)
+        WeightedTapSumStep<kChains>(taps, weights, tapCount, divisor, reciprocal, out, x);
+    for (; x + kSumLanes <= count; x += kSumLanes)
+        WeightedTapSumStep<1>(taps, weights, tapCount, divisor, reciprocal, out, x);
+    if (x < count && count >= kSumLanes) {
+        // The last vector ends at the last pixel and overlaps the ones before: those pixels get
+        // the same values again (`out` is not read), and no scalar tail is needed.
+        WeightedTapSumStep<1>(taps, weights, tapCount, divisor, reciprocal, out, count - kSumLanes);
+        return;
     }
     for (; x < count; ++x) {
-        double sum = 0.0;
+        PixelValue sum = 0.0f;
         for (int t = 0; t < tapCount; ++t)
-            sum = sum + weights[t] * double(taps[t][x]);
-        out[x] = static_cast<PixelValue>(reciprocal ? sum * divisor : sum / divisor);
+            sum = sum + weights[t] * taps[t][x];
+        out[x] = reciprocal ? sum * divisor : sum / divisor;
     }
 }
 
@@ -168,8 +180,8 @@ CALVETRO_VECTOR_BODY bool CopyCheckingPlainKernelBody(const PixelValue* __restri
 }
 
 CALVETRO_VECTOR_CLONES(void, WeightedTapSumKernel,
-                       (const PixelValue* const* taps, const double* weights, int tapCount, double divisor,
-                        bool reciprocal, PixelValue* out, int count),
+                       (const PixelValue* const* taps, const PixelValue* weights, int tapCount,
+                        PixelValue divisor, bool reciprocal, PixelValue* out, int count),
                        (taps, weights, tapCount, divisor, reciprocal, out, count))
 CALVETRO_VECTOR_CLONES(void, HighestOfTaps,
                        (const PixelValue* const* taps, int tapCount, PixelValue* out, int count),
@@ -196,17 +208,18 @@ bool CopyCheckingFinite(const PixelValue* from, PixelValue* to, std::size_t coun
     return CopyCheckingFiniteKernel(from, to, count);
 }
 
-void WeightedTapSum(const PixelValue* const* taps, const double* weights, int tapCount, double divisor,
-                    PixelValue* out, int count)
+void WeightedTapSum(const PixelValue* const* taps, const PixelValue* weights, int tapCount,
+                    PixelValue divisor, PixelValue* out, int count)
 {
     // A quotient by a power of two and the product with its reciprocal (a power of two as well,
-    // exact) are the same real number rounded once: the same bits, without the slow division.
+    // exact while it stays a normal float) are the same real number rounded once: the same bits,
+    // without the slow division.
     int exponent = 0;
     const bool powerOfTwo = std::isfinite(divisor) &&
-                            std::frexp(divisor, &exponent) == 0.5 * (divisor < 0 ? -1 : 1) &&
-                            exponent > -1000 && exponent < 1000;
+                            std::frexp(divisor, &exponent) == 0.5f * (divisor < 0 ? -1.0f : 1.0f) &&
+                            exponent > -120 && exponent < 120;
     if (powerOfTwo)
-        WeightedTapSumKernel(taps, weights, tapCount, 1.0 / divisor, true, out, count);
+        WeightedTapSumKernel(taps, weights, tapCount, 1.0f / divisor, true, out, count);
     else
         WeightedTapSumKernel(taps, weights, tapCount, divisor, false, out, count);
 }

@@ -18,10 +18,11 @@ bool CopyCheckingFinite(const PixelValue* from, PixelValue* to, std::size_t coun
 // negative zero: then values that compare equal are identical.
 bool CopyCheckingPlain(const PixelValue* from, PixelValue* to, std::size_t count);
 
-// out[i] = (((0.0 + w[0] x taps[0][i]) + w[1] x taps[1][i]) + ...) / divisor, summed in double and
-// rounded to a pixel value once.
-void WeightedTapSum(const PixelValue* const* taps, const double* weights, int tapCount, double divisor,
-                    PixelValue* out, int count);
+// out[i] = (((0.0f + w[0] x taps[0][i]) + w[1] x taps[1][i]) + ...) / divisor, every operation in
+// float arithmetic (each product and sum rounded to a float), as a plain scalar loop computes it.
+// `out` must not overlap any tap's values.
+void WeightedTapSum(const PixelValue* const* taps, const PixelValue* weights, int tapCount,
+                    PixelValue divisor, PixelValue* out, int count);
 
 // out[i] = taps[0][i], then for every further tap the tap's value when it is strictly above
 // (sign +1) or below (sign -1) the value so far.

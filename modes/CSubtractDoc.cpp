@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tessaro {
 
@@ -59,7 +60,7 @@ const PixelValue* ValuesOf(const ThermoPicture& picture)
     CThermo* thermo = picture.GetThermo();
     if (!thermo->HasResultArray())
         thermo->AllocTemps(false, true);
-    return thermo->GetResultArray();
+    return std::as_const(*thermo).GetResultArray();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace tessaro {
 
@@ -51,7 +52,7 @@ CThermoPtr ImageComposer::Compose()
         CThermo& thermo = *picture->GetThermo();
         if (!thermo.HasResultArray())
             thermo.AllocTemps(false, true);
-        const PixelValue* values = thermo.GetResultArray();
+        const PixelValue* values = std::as_const(thermo).GetResultArray();
         if (!values)
             continue;
         const QPoint origin = picture->GetOffset() - m_box.topLeft();

@@ -39,6 +39,21 @@ const bool factoryInstalled = [] {
     return true;
 }();
 
+// Whether the region holds every pixel of the rectangle: its rectangles do not overlap, so the
+// parts of them within the rectangle add up to its area exactly then. No region arithmetic.
+bool Covers(const QRegion& region, const QRect& rect)
+{
+    if (!region.boundingRect().contains(rect))
+        return false;
+    qint64 covered = 0;
+    for (const QRect& part : region) {
+        const QRect inside = part.intersected(rect);
+        if (!inside.isEmpty())
+            covered += qint64(inside.width()) * inside.height();
+    }
+    return covered == qint64(rect.width()) * rect.height();
+}
+
 } // namespace
 
 ProbedThermoDoc::ProbedThermoDoc(ThermoDocProbedData* data, CThermo* image, ThermoDocProbeTempBuffer* buffer,
@@ -109,7 +124,11 @@ void ProbedThermoDoc::ComputePicture(const QRect& rect, const QRegion& skip)
     PixelValue* working = m_picture->GetWorkingArray();
     if (!working)
         return;
-    QRegion missing = QRegion(rect.intersected(m_picture->GetImageRect())).subtracted(m_computed);
+    const QRect wanted = rect.intersected(m_picture->GetImageRect());
+    // The usual area: the step writes all of it before it reads it.
+    if (wanted.isEmpty() || Covers(skip, wanted))
+        return;
+    QRegion missing = QRegion(wanted).subtracted(m_computed);
     if (!skip.isEmpty())
         missing -= skip;
     if (missing.isEmpty())
@@ -312,14 +331,17 @@ ThermoProbe* ProbedThermoDoc::FindProbe(const CString& name)
     switch (type) {
     case ThermoProbeTypePoint:
     case ThermoProbeTypeArea:
-    case ThermoProbeTypeLine:
+    case ThermoProbeTypeLine: {
         if (rest.IsEmpty())
             return nullptr;
-        for (AnaObject* object : m_data->GetAnalysisObjects())
-            if (PassesType(object, type) && object->TestAttribute(AnaObject::AttrValidated) &&
-                object->GetLabelText(false) == rest)
-                return GetObjectProbe(object);
+        const std::vector<AnaObject*>& objects = m_data->GetAnalysisObjects();
+        const std::vector<CString>& labels = GetLabels();
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            if (PassesType(objects[i], type) && objects[i]->TestAttribute(AnaObject::AttrValidated) &&
+                labels[i] == rest)
+                return GetObjectProbe(objects[i]);
         return nullptr;
+    }
     case ThermoProbeTypeDelta:
         m_delta->BindByName(rest, *this);
         return m_delta.get();
@@ -336,6 +358,18 @@ ThermoProbe* ProbedThermoDoc::FindProbe(const CString& name)
     default:
         return nullptr;
     }
+}
+
+const std::vector<CString>& ProbedThermoDoc::GetLabels()
+{
+    const std::vector<AnaObject*>& objects = m_data->GetAnalysisObjects();
+    if (m_labels.size() != objects.size()) {
+        m_labels.clear();
+        m_labels.reserve(objects.size());
+        for (const AnaObject* object : objects)
+            m_labels.push_back(object->GetLabelText(false));
+    }
+    return m_labels;
 }
 
 ThermoProbe* ProbedThermoDoc::ParseProbe(const CString& name)

@@ -105,6 +105,10 @@ private:
     // Whether evaluating the object may run filters on the picture.
     bool MayChangePicture(AnaObject& object);
     void PrepareExtremaSpot(AnaObject* spot);
+    // The label of each of the probed data's objects (as GetObjects orders them), made once for
+    // this instance: a measurement finds its probe by label, and a frame's measurements look up
+    // the same few objects many times.
+    const std::vector<CString>& GetLabels();
 
     CRefcountPtr<ThermoDocProbedData> m_data;
     CRefcountPtr<ThermoDocProbeTempBuffer> m_buffer;
@@ -127,6 +131,7 @@ private:
         std::unique_ptr<ThermoProbe> probe;
     };
     std::vector<CacheEntry> m_cache;
+    std::vector<CString> m_labels;
     CThermoPtr m_picture; // private: its own arrays over the image's pixels
     // Where the picture's arrays hold the image's values; elsewhere their entries are unset.
     QRegion m_computed;

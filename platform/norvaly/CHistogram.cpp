@@ -1,6 +1,7 @@
 #include "platform/norvaly/CHistogram.h"
 
 #include "platform/norvaly/CThermo.h"
+#include "platform/norvaly/DefaultInitAllocator.h"
 #include "platform/norvaly/NoValue.h"
 #include "platform/norvaly/ParallelRows.h"
 
@@ -63,6 +64,9 @@ void CHistogram::Moments::Merge(const Moments& other)
 }
 
 namespace {
+
+// Accepted values of a small area; entries past those written are never read.
+using AcceptedValues = std::vector<double, DefaultInitAllocator<double>>;
 
 // Blocks whose moments are added side by side, one vector lane per block.
 constexpr int SideBySideLanes = 8;
@@ -148,10 +152,65 @@ void AddLanesDispatched(const double* values, std::size_t longest, const std::si
     AddLanes(values, longest, lengths, out);
 }
 
-// Also leaves the accepted values in `accepted`, block after block.
+// The bin of each value (BinOf with a positive width), side by side.
+[[gnu::always_inline]] inline void BinIndices(const double* values, std::size_t count, double min,
+                                              double width, int binCount, int* indices)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        indices[i] = std::clamp(static_cast<int>((values[i] - min) / width * binCount), 0, binCount - 1);
+}
+
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+__attribute__((target("avx"))) void BinIndicesAvx(const double* values, std::size_t count, double min,
+                                                  double width, int binCount, int* indices)
+{
+    BinIndices(values, count, min, width, binCount, indices);
+}
+#endif
+
+void BinIndicesDispatched(const double* values, std::size_t count, double min, double width, int binCount,
+                          int* indices)
+{
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+    if (HasAvx()) {
+        BinIndicesAvx(values, count, min, width, binCount, indices);
+        return;
+    }
+#endif
+    BinIndices(values, count, min, width, binCount, indices);
+}
+
+// Writes the accepted values of row[x0 .. x1) from `out` on; answers how many. A row whose values
+// are all accepted (the usual case) is tested and converted without a branch per pixel.
+std::size_t GatherRow(const PixelValue* row, int x0, int x1, const HistogramModifiers& modifiers, double* out)
+{
+    const bool limited = (modifiers.flags & 1) != 0;
+    const double lower = modifiers.lowerLimit;
+    bool refused = false;
+    for (int x = x0; x < x1; ++x) {
+        const PixelValue value = row[x];
+        refused |= IsNoValue(value) || std::isnan(value) || (limited && !(double(value) >= lower));
+    }
+    if (!refused) {
+        for (int x = x0; x < x1; ++x)
+            out[x - x0] = row[x];
+        return static_cast<std::size_t>(x1 - x0);
+    }
+    // Every value is written and kept when accepted (the caller leaves room for one more).
+    std::size_t kept = 0;
+    for (int x = x0; x < x1; ++x) {
+        const PixelValue value = row[x];
+        out[kept] = value;
+        kept += Accepts(value, modifiers) ? 1 : 0;
+    }
+    return kept;
+}
+
+// Also leaves the accepted values in `accepted`, block after block; `area` is the spans' pixel
+// count.
 CHistogram::Moments SideBySideMoments(const PixelValue* values, int stride,
-                                      const std::vector<PixelSpan>& spans,
-                                      const HistogramModifiers& modifiers, std::vector<double>& accepted)
+                                      const std::vector<PixelSpan>& spans, std::int64_t area,
+                                      const HistogramModifiers& modifiers, AcceptedValues& accepted)
 {
     // The blocks of ParallelReduceRows over the spans, each reduced by Moments::Add in pixel
     // order and merged in block order: the result is the parallel reduction's, bit for bit. A
@@ -163,19 +222,21 @@ CHistogram::Moments SideBySideMoments(const PixelValue* values, int stride,
     thread_local std::vector<std::size_t> starts;
     thread_local std::vector<double> interleaved;
     thread_local std::vector<CHistogram::Moments> partials;
-    accepted.clear();
+    // Room for the whole area, plus the one slot a refused last value takes.
+    accepted.resize(static_cast<std::size_t>(area) + 1);
+    double* out = accepted.data();
+    std::size_t kept = 0;
     starts.assign(1, 0);
     for (int block = 0; block < blockCount; ++block) {
         const int end = std::min(spanCount, (block + 1) * blockRows);
         for (int s = block * blockRows; s < end; ++s) {
             const PixelSpan& span = spans[static_cast<size_t>(s)];
             const PixelValue* row = values + static_cast<std::ptrdiff_t>(span.y) * stride;
-            for (int x = span.x0; x < span.x1; ++x)
-                if (Accepts(row[x], modifiers))
-                    accepted.push_back(row[x]);
+            kept += GatherRow(row, span.x0, span.x1, modifiers, out + kept);
         }
-        starts.push_back(accepted.size());
+        starts.push_back(kept);
     }
+    accepted.resize(kept);
     // A whole number of lane groups, the lanes past the last block empty.
     const int groups = (blockCount + SideBySideLanes - 1) / SideBySideLanes;
     partials.assign(static_cast<size_t>(groups * SideBySideLanes), CHistogram::Moments());
@@ -206,20 +267,34 @@ CHistogram::Moments SideBySideMoments(const PixelValue* values, int stride,
 }
 
 // Counts each value in its bin (BinOf): the bins of all values first, where the divisions run
-// side by side, then the counts.
-void CountBins(const std::vector<double>& values, double min, double width, std::vector<std::int64_t>& bins)
+// side by side, then the counts, in four counters per bin taken in turn, so that a run of values
+// in one bin does not make each count wait for the one before (the sums are the same).
+void CountBins(const AcceptedValues& values, double min, double width, std::vector<std::int64_t>& bins)
 {
     const int binCount = static_cast<int>(bins.size());
     if (!(width > 0.0)) {
         bins[0] += static_cast<std::int64_t>(values.size());
         return;
     }
-    thread_local std::vector<int> indices;
+    thread_local std::vector<int, DefaultInitAllocator<int>> indices;
     indices.resize(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i)
-        indices[i] = std::clamp(static_cast<int>((values[i] - min) / width * binCount), 0, binCount - 1);
-    for (const int index : indices)
-        ++bins[static_cast<size_t>(index)];
+    BinIndicesDispatched(values.data(), values.size(), min, width, binCount, indices.data());
+    constexpr std::size_t Counters = 4;
+    thread_local std::vector<std::int64_t> counters;
+    counters.assign(static_cast<std::size_t>(binCount) * Counters, 0);
+    std::int64_t* const counts = counters.data();
+    const int* const index = indices.data();
+    const std::size_t size = indices.size();
+    std::size_t i = 0;
+    for (; i + Counters <= size; i += Counters)
+        for (std::size_t k = 0; k < Counters; ++k)
+            ++counts[static_cast<std::size_t>(index[i + k]) * Counters + k];
+    for (; i < size; ++i)
+        ++counts[static_cast<std::size_t>(index[i]) * Counters];
+    for (int bin = 0; bin < binCount; ++bin) {
+        const std::int64_t* c = counts + static_cast<std::size_t>(bin) * Counters;
+        bins[static_cast<size_t>(bin)] += c[0] + c[1] + c[2] + c[3];
+    }
 }
 
 } // namespace
@@ -345,9 +420,9 @@ void CHistogram::Calculate(const PixelValue* values, int stride, const std::vect
     m_areaCount = area;
     // A small area is reduced on the calling thread, with the moments the blocks give.
     const bool serial = area < SerialBinningArea;
-    thread_local std::vector<double> accepted;
+    thread_local AcceptedValues accepted;
     if (serial) {
-        m_moments = SideBySideMoments(values, stride, spans, modifiers, accepted);
+        m_moments = SideBySideMoments(values, stride, spans, area, modifiers, accepted);
     } else {
         m_moments = ParallelReduceRows(
             0, spanCount, Moments{},
@@ -363,7 +438,7 @@ void CHistogram::Calculate(const PixelValue* values, int stride, const std::vect
             [](Moments& into, const Moments& next) { into.Merge(next); });
     }
     m_count = m_moments.count;
-    if (m_count == 0)
+    if (m_count == 0 || !modifiers.bins)
         return;
 
     const double min = m_moments.min;

@@ -21,11 +21,13 @@ namespace tessaro {
 class CThermo;
 
 // What enters a histogram besides valid values. flags bit 0: values below lowerLimit are left
-// out (they still count as area pixels).
+// out (they still count as area pixels). Without `bins` only the statistics and the counts are
+// taken: the bins stay empty (for a histogram whose bins nobody reads).
 struct HistogramModifiers
 {
     int flags = 1;
     double lowerLimit = std::numeric_limits<double>::lowest();
+    bool bins = true;
 };
 
 // One horizontal run of pixels: row y, columns x0 .. x1 - 1.

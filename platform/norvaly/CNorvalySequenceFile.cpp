@@ -7,7 +7,7 @@
 
 #include <QFileInfo>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,11 +32,18 @@ QDateTime TimeOf(std::int64_t ms)
     return {};
 }
 
+// CRC-32 (zlib's and gzip's) of the bytes, continuing `crc` (0 to start). libdeflate computes it
+// with carry-less multiplication, about three times as fast as zlib: every frame read is checked
+// in full, so the check is a pass over the frame's bytes each time.
+std::uint32_t Crc32(std::uint32_t crc, const char* bytes, qint64 length)
+{
+    return libdeflate_crc32(crc, bytes, std::size_t(length));
+}
+
 // The check of a version 3 frame: CRC-32 of the header's length and time, then of the record.
 std::uint32_t FrameCrc(const char* lengthAndTime, const char* record, qint64 length)
 {
-    uLong crc = crc32_z(0, reinterpret_cast<const Bytef*>(lengthAndTime), 16);
-    return std::uint32_t(crc32_z(crc, reinterpret_cast<const Bytef*>(record), std::size_t(length)));
+    return Crc32(Crc32(0, lengthAndTime, 16), record, length);
 }
 
 struct RecoveryLog
@@ -207,13 +214,12 @@ void CNorvalySequenceFile::ScanRecords(qint64 size, const CString& what, const c
             stop = "an incomplete frame";
             break;
         }
-        uLong check = crc32_z(0, reinterpret_cast<const Bytef*>(header.constData() + 8), 16);
+        std::uint32_t check = Crc32(0, header.constData() + 8, 16);
         for (qint64 left = qint64(length); left > 0;) {
             piece = m_file.read(std::min(left, ScanPiece));
             if (piece.isEmpty())
                 break;
-            check =
-                crc32_z(check, reinterpret_cast<const Bytef*>(piece.constData()), std::size_t(piece.size()));
+            check = Crc32(check, piece.constData(), piece.size());
             left -= piece.size();
         }
         if (std::uint32_t(check) != crc) {

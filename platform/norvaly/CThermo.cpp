@@ -13,11 +13,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 
 namespace tessaro {
@@ -44,6 +46,28 @@ struct CountTemperatureTable
     const double* For(const double*) const { return values.data(); }
     const PixelValue* For(const PixelValue*) const { return pixels.data(); }
 };
+
+// The table's entries for a row of counts: line[x] = values[counts[x]]. On a little-endian
+// machine four counts come from one 64-bit load, so the loop makes five loads for four pixels
+// instead of eight (about a fifth faster where the output stays in the cache; a whole frame's
+// look-up is bound by its stores to the array as well).
+template <typename Out>
+void LookUpCounts(const std::uint16_t* counts, const Out* values, Out* line, int width)
+{
+    int x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 4 <= width; x += 4) {
+            std::uint64_t four = 0;
+            std::memcpy(&four, counts + x, sizeof four);
+            line[x] = values[four & 0xFFFFu];
+            line[x + 1] = values[(four >> 16) & 0xFFFFu];
+            line[x + 2] = values[(four >> 32) & 0xFFFFu];
+            line[x + 3] = values[four >> 48];
+        }
+    }
+    for (; x < width; ++x)
+        line[x] = values[counts[x]];
+}
 
 class CountTemperatureTables
 {
@@ -233,8 +257,11 @@ void CThermo::ResizeEx(int width, int height, bool zeroed)
     m_raw.Reset();
     m_rawSens.Reset();
     m_source.Reset();
-    m_working = {};
-    m_result = {};
+    // A new (empty) vector each: `= {}` would empty them and keep their storage.
+    m_working = TemperatureArray();
+    m_result = TemperatureArray();
+    m_workingSharesSource = false;
+    m_resultSharesSource = false;
     m_pixelsInfo = {};
     m_subFrames = {};
     m_subFrameMask = 0;
@@ -271,6 +298,8 @@ void CThermo::Assign(const CThermo& source, bool withTemps, bool withPixelsInfo)
     m_rawOffset = source.m_rawOffset;
     m_working = withTemps ? source.m_working : TemperatureArray{};
     m_result = withTemps ? source.m_result : TemperatureArray{};
+    m_workingSharesSource = withTemps && source.m_workingSharesSource;
+    m_resultSharesSource = withTemps && source.m_resultSharesSource;
     m_pixelsInfo = withPixelsInfo ? source.m_pixelsInfo : std::vector<std::uint32_t>{};
     m_time = source.m_time;
     m_message = source.m_message;
@@ -440,8 +469,8 @@ double CThermo::D(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return NoValue;
-    if (!m_result.empty())
-        return FromPixel(m_result[std::size_t(y) * m_width + x]);
+    if (const PixelValue* result = std::as_const(*this).GetResultArray())
+        return FromPixel(result[std::size_t(y) * m_width + x]);
     double value = NoValue;
     Calculate(&value, QRect(x, y, 1, 1));
     return value;
@@ -551,8 +580,7 @@ void CThermo::CalculateRect(Out* out, qint64 stride, const QPoint& origin, const
             for (int y = first; y < last; ++y) {
                 Out* line = out + qint64(y - origin.y()) * stride + (left - origin.x());
                 const std::uint16_t* counts = raw + std::size_t(y) * m_width + left;
-                for (int x = 0; x < width; ++x)
-                    line[x] = values[counts[x]];
+                LookUpCounts(counts, values, line, width);
                 copyLine(line, y);
             }
         };
@@ -607,16 +635,16 @@ void CThermo::CalculateRect(Out* out, qint64 stride, const QPoint& origin, const
 
 bool CThermo::CalculateMinMax(double& min, double& max, bool fromWorking) const
 {
-    const TemperatureArray* array = fromWorking ? &m_working : &m_result;
+    const PixelValue* array = fromWorking ? GetWorkingArray() : GetResultArray();
     TemperatureArray computed;
-    if (array->empty()) {
+    if (!array) {
         if (!IsValidImage())
             return false;
         computed.resize(static_cast<std::size_t>(PixelCount()));
         CalculateRect(computed.data(), m_width, QPoint(0, 0), GetImageRect(), true);
-        array = &computed;
+        array = computed.data();
     }
-    return FiniteMinMax(array->data(), array->size(), min, max);
+    return FiniteMinMax(array, static_cast<std::size_t>(PixelCount()), min, max);
 }
 
 bool CThermo::GetRange(int type, double& min, double& max, bool temperatures) const
@@ -673,14 +701,16 @@ bool CThermo::AllocTemps(bool working, bool result)
 {
     if (!IsValidImage())
         return false;
-    if (working && m_working.empty())
+    if (working && !HasWorkingArray())
         FillArray(m_working);
-    if (result && m_result.empty()) {
+    if (result && !HasResultArray()) {
         // Storage only: the result array gets its own (no copy of the working array's entries).
-        if (!m_working.empty() && !ThermoArrayStorageScope::IsActive()) {
+        const PixelValue* values = std::as_const(*this).GetWorkingArray();
+        if (values && !ThermoArrayStorageScope::IsActive()) {
+            const auto count = static_cast<std::size_t>(PixelCount());
             if (SpareArrays* spares = SpareArrays::OfThread())
-                spares->Take(m_result, m_working.size());
-            m_result = m_working;
+                spares->Take(m_result, count);
+            m_result.assign(values, values + count);
         } else {
             FillArray(m_result);
         }
@@ -694,22 +724,74 @@ void CThermo::FreeTemps()
         spares->Give(m_working);
         spares->Give(m_result);
     }
-    m_working = {};
-    m_result = {};
+    // Freed, not only emptied (arrays too small for the spares keep no storage either).
+    m_working = TemperatureArray();
+    m_result = TemperatureArray();
+    m_workingSharesSource = false;
+    m_resultSharesSource = false;
 }
 
 void CThermo::Recalculate()
 {
     if (!IsValidImage())
         return;
-    if (!m_working.empty())
+    // Arrays sharing the source are computed anew too: the parameters may have changed since.
+    const bool working = HasWorkingArray();
+    const bool result = HasResultArray();
+    m_workingSharesSource = false;
+    m_resultSharesSource = false;
+    if (working)
         FillArray(m_working);
-    if (!m_result.empty()) {
-        if (!m_working.empty() && !ThermoArrayStorageScope::IsActive())
+    if (result) {
+        if (working && !ThermoArrayStorageScope::IsActive()) {
+            if (SpareArrays* spares = SpareArrays::OfThread(); spares && m_result.empty())
+                spares->Take(m_result, m_working.size());
             m_result = m_working;
-        else
+        } else {
             FillArray(m_result);
+        }
     }
+}
+
+bool CThermo::ShareSourceAsArrays(const CCorrectParameterSet& parameters)
+{
+    static_assert(std::is_same_v<PixelValue, float>, "the arrays read the float source temperatures");
+    // CalculateRect gives a source temperature itself (widened and narrowed back, bit for bit)
+    // for a finite value under the source's own parameters, and the no-value marker otherwise.
+    if (m_imageType != TypeTemperature || !IsValidImage() || m_source.empty() || !IsTemperatureSelected() ||
+        !m_pixelsInfo.empty() || !(parameters == m_sourceParameters))
+        return false;
+    if (!m_workingSharesSource || !m_resultSharesSource) {
+        const float* values = m_source.data();
+        const auto count = static_cast<std::size_t>(PixelCount());
+        // In blocks, without a branch per value, so that the check runs in vector registers.
+        constexpr std::size_t Block = 4096;
+        for (std::size_t first = 0; first < count; first += Block) {
+            bool finite = true;
+            const std::size_t last = std::min(count, first + Block);
+            for (std::size_t i = first; i < last; ++i)
+                finite &= std::isfinite(values[i]);
+            if (!finite)
+                return false;
+        }
+    }
+    FreeTemps();
+    m_workingSharesSource = true;
+    m_resultSharesSource = true;
+    return true;
+}
+
+PixelValue* CThermo::OwnArray(TemperatureArray& array, bool& sharesSource)
+{
+    if (sharesSource) {
+        const float* source = m_source.data();
+        const auto count = static_cast<std::size_t>(PixelCount());
+        if (SpareArrays* spares = SpareArrays::OfThread(); spares && array.empty())
+            spares->Take(array, count);
+        array.assign(source, source + count);
+        sharesSource = false;
+    }
+    return array.empty() ? nullptr : array.data();
 }
 
 bool CThermo::AllocPixelsInfo()

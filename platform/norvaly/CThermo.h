@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tessaro {
@@ -193,10 +194,20 @@ public:
 
     // Source temperatures (TypeTemperature): what the camera measured with `measuredWith`.
     bool HasSourceTemperatures() const { return !m_source.empty(); }
+    // The writable pointers first give arrays that share the source (ShareSourceAsArrays) their
+    // own copies: they keep their values when the source is written.
     const float* SourceTemperatures() const { return m_source.data(); }
-    float* SourceTemperatures() { return m_source.Mutable(); }
+    float* SourceTemperatures()
+    {
+        EndSourceSharing();
+        return m_source.Mutable();
+    }
     // As OverwriteRawData, for the source temperatures.
-    float* OverwriteSourceTemperatures() { return m_source.Overwrite(); }
+    float* OverwriteSourceTemperatures()
+    {
+        EndSourceSharing();
+        return m_source.Overwrite();
+    }
     const CCorrectParameterSet& GetSourceParameters() const { return m_sourceParameters; }
     void SetSourceParameters(const CCorrectParameterSet& parameters) { m_sourceParameters = parameters; }
 
@@ -271,16 +282,35 @@ public:
     void FreeTemps();
     // Recomputes the allocated working and result arrays from the data.
     void Recalculate();
-    bool HasWorkingArray() const { return !m_working.empty(); }
-    bool HasResultArray() const { return !m_result.empty(); }
-    PixelValue* GetWorkingArray() { return m_working.empty() ? nullptr : m_working.data(); }
-    const PixelValue* GetWorkingArray() const { return m_working.empty() ? nullptr : m_working.data(); }
-    PixelValue* GetResultArray() { return m_result.empty() ? nullptr : m_result.data(); }
-    const PixelValue* GetResultArray() const { return m_result.empty() ? nullptr : m_result.data(); }
-    // Exchanges the storage of the working and the result array (no value is copied): a filter run
-    // that wrote its output into the result array passes it on as the working array. Pointers taken
-    // from either getter before the call point into the other array afterwards.
-    void SwapWorkingAndResult() { m_working.swap(m_result); }
+    // Gives both arrays the source temperatures themselves, without storage of their own, where
+    // the values computed with `parameters` and no raw-value offset are exactly those
+    // temperatures: a temperature image measured with these parameters, temperatures selected,
+    // no per-pixel info, every source value finite. A large image then holds its pixels once
+    // instead of three times. The writable accessors give an array its own copy first, so no
+    // write ever reaches the source (nor another image sharing it); Recalculate, FreeTemps and
+    // Resize end the sharing. False, with nothing changed, where the values would differ.
+    bool ShareSourceAsArrays(const CCorrectParameterSet& parameters);
+    // True while the array reads the source temperatures (see ShareSourceAsArrays).
+    bool WorkingArraySharesSource() const { return m_workingSharesSource; }
+    bool ResultArraySharesSource() const { return m_resultSharesSource; }
+    bool HasWorkingArray() const { return m_workingSharesSource || !m_working.empty(); }
+    bool HasResultArray() const { return m_resultSharesSource || !m_result.empty(); }
+    // A pointer from a writable accessor stays valid until the arrays are freed or resized; one
+    // from a const accessor of a sharing array stays valid while the source does, and no longer
+    // sees the array's values once a writable accessor has given the array its own copy.
+    PixelValue* GetWorkingArray() { return OwnArray(m_working, m_workingSharesSource); }
+    const PixelValue* GetWorkingArray() const { return ArrayData(m_working, m_workingSharesSource); }
+    PixelValue* GetResultArray() { return OwnArray(m_result, m_resultSharesSource); }
+    const PixelValue* GetResultArray() const { return ArrayData(m_result, m_resultSharesSource); }
+    // Exchanges the working and the result array (no value is copied), a sharing of the source
+    // going with its array: a filter run that wrote its output into the result array passes it on
+    // as the working array. Pointers taken from either getter before the call point into the other
+    // array afterwards.
+    void SwapWorkingAndResult()
+    {
+        m_working.swap(m_result);
+        std::swap(m_workingSharesSource, m_resultSharesSource);
+    }
     bool AllocPixelsInfo();
     void FreePixelsInfo() { m_pixelsInfo = {}; }
     bool HasPixelsInfo() const { return !m_pixelsInfo.empty(); }
@@ -389,6 +419,23 @@ private:
     // The working and result arrays: every entry is computed right after the array is made.
     using TemperatureArray = std::vector<PixelValue, DefaultInitAllocator<PixelValue>>;
 
+    // The array's entries: the source temperatures while it shares them.
+    const PixelValue* ArrayData(const TemperatureArray& array, bool sharesSource) const
+    {
+        if (sharesSource)
+            return m_source.data();
+        return array.empty() ? nullptr : array.data();
+    }
+    // The same, writable: a sharing array first gets its own copy of the source temperatures.
+    PixelValue* OwnArray(TemperatureArray& array, bool& sharesSource);
+    // Gives both arrays their own copies where they share the source.
+    void EndSourceSharing()
+    {
+        if (m_workingSharesSource || m_resultSharesSource) {
+            OwnArray(m_working, m_workingSharesSource);
+            OwnArray(m_result, m_resultSharesSource);
+        }
+    }
     void CheckSize(int width, int height) const;
     void ResizeEx(int width, int height, bool zeroed);
     void FillArray(TemperatureArray& array) const;
@@ -415,6 +462,9 @@ private:
     double m_rawOffset = 0.0;
     TemperatureArray m_working;
     TemperatureArray m_result;
+    // The array reads the source temperatures (its vector is empty): see ShareSourceAsArrays.
+    bool m_workingSharesSource = false;
+    bool m_resultSharesSource = false;
     std::vector<std::uint32_t> m_pixelsInfo;
     QDateTime m_time;
     CString m_message;

@@ -5,10 +5,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-// The AVX2 form is compiled beside the baseline one and chosen at run time.
+// The AVX2 and AVX-512 forms are compiled beside the baseline one and chosen at run time.
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
 #include <immintrin.h>
 #define CALVETRO_PLANE_SPLIT_AVX2 1
+#define CALVETRO_PLANE_SPLIT_AVX512 1
 #endif
 
 namespace tessaro {
@@ -106,6 +107,56 @@ bool RunsAvx2()
 }
 #endif
 
+#if defined(CALVETRO_PLANE_SPLIT_AVX512)
+// The same thirty-two pixels a step. The prefix sum runs within each 128-bit lane first; then each
+// lane gets the totals of the lanes below it (their running sum, built in two shifted additions).
+__attribute__((target("avx512f,avx512bw"))) void DecodeRowAvx512(const std::uint8_t* low,
+                                                                 const std::uint8_t* high,
+                                                                 const std::uint16_t* up, std::uint16_t* out,
+                                                                 int width)
+{
+    const __m512i one = _mm512_set1_epi16(1);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i lastLane = _mm512_set1_epi16(31);
+    __m512i carry = zero; // the running sum, in every lane
+    int x = 0;
+    for (; x + 32 <= width; x += 32) {
+        const __m512i lowWords =
+            _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(low + x)));
+        const __m512i highWords =
+            _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(high + x)));
+        const __m512i folded = _mm512_or_si512(lowWords, _mm512_slli_epi16(highWords, 8));
+        __m512i sum = _mm512_xor_si512(_mm512_srli_epi16(folded, 1),
+                                       _mm512_sub_epi16(zero, _mm512_and_si512(folded, one)));
+        sum = _mm512_add_epi16(sum, _mm512_bslli_epi128(sum, 2));
+        sum = _mm512_add_epi16(sum, _mm512_bslli_epi128(sum, 4));
+        sum = _mm512_add_epi16(sum, _mm512_bslli_epi128(sum, 8));
+        // Each lane's last value in all of its words; moved up one lane, then summed upwards.
+        const __m512i lastOfLane = _mm512_shufflehi_epi16(sum, 0xFF);
+        const __m512i laneTotals = _mm512_unpackhi_epi64(lastOfLane, lastOfLane);
+        __m512i below = _mm512_alignr_epi64(laneTotals, zero, 6);
+        below = _mm512_add_epi16(below, _mm512_alignr_epi64(below, zero, 6));
+        below = _mm512_add_epi16(below, _mm512_alignr_epi64(below, zero, 4));
+        sum = _mm512_add_epi16(sum, below);
+        // The step's own total (the last word) in every word.
+        const __m512i total = _mm512_permutexvar_epi16(lastLane, sum);
+        sum = _mm512_add_epi16(sum, carry);
+        carry = _mm512_add_epi16(carry, total);
+        if (up)
+            sum = _mm512_add_epi16(sum, _mm512_loadu_si512(up + x));
+        _mm512_storeu_si512(out + x, sum);
+    }
+    DecodeRowTail(low, high, up, out, x, width,
+                  std::uint16_t(_mm_extract_epi16(_mm512_castsi512_si128(carry), 0)));
+}
+
+bool RunsAvx512()
+{
+    static const bool runs = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return runs;
+}
+#endif
+
 using RowDecoder = void (*)(const std::uint8_t*, const std::uint8_t*, const std::uint16_t*, std::uint16_t*,
                             int);
 
@@ -156,6 +207,12 @@ bool PlaneSplitDecoderRuns(PlaneSplitDecoder decoder)
 #else
         return false;
 #endif
+    case PlaneSplitDecoder::Avx512:
+#if defined(CALVETRO_PLANE_SPLIT_AVX512)
+        return RunsAvx512();
+#else
+        return false;
+#endif
     }
     return false;
 }
@@ -164,6 +221,14 @@ void PlaneSplitDecodeWith(PlaneSplitDecoder decoder, const std::uint8_t* low, co
                           std::uint16_t* raw, int width, int height)
 {
     switch (decoder) {
+#if defined(CALVETRO_PLANE_SPLIT_AVX512)
+    case PlaneSplitDecoder::Avx512:
+        if (RunsAvx512()) {
+            DecodeRows(DecodeRowAvx512, low, high, raw, width, height);
+            return;
+        }
+        break;
+#endif
 #if defined(CALVETRO_PLANE_SPLIT_AVX2)
     case PlaneSplitDecoder::Avx2:
         if (RunsAvx2()) {
@@ -186,10 +251,13 @@ void PlaneSplitDecodeWith(PlaneSplitDecoder decoder, const std::uint8_t* low, co
 void PlaneSplitDecode(const std::uint8_t* low, const std::uint8_t* high, std::uint16_t* raw, int width,
                       int height)
 {
-    const PlaneSplitDecoder widest = PlaneSplitDecoderRuns(PlaneSplitDecoder::Avx2) ? PlaneSplitDecoder::Avx2
-                                     : PlaneSplitDecoderRuns(PlaneSplitDecoder::Sse2)
-                                         ? PlaneSplitDecoder::Sse2
-                                         : PlaneSplitDecoder::Scalar;
+    static const PlaneSplitDecoder widest = [] {
+        for (const PlaneSplitDecoder decoder :
+             {PlaneSplitDecoder::Avx512, PlaneSplitDecoder::Avx2, PlaneSplitDecoder::Sse2})
+            if (PlaneSplitDecoderRuns(decoder))
+                return decoder;
+        return PlaneSplitDecoder::Scalar;
+    }();
     PlaneSplitDecodeWith(widest, low, high, raw, width, height);
 }
 

@@ -7,18 +7,20 @@
 
 namespace tessaro {
 
-// The ways the decode can run: pixel by pixel, eight pixels a step (SSE2) or sixteen (AVX2).
+// The ways the decode can run: pixel by pixel, eight pixels a step (SSE2), sixteen (AVX2) or
+// thirty-two (AVX-512 with its 16-bit lanes).
 enum class PlaneSplitDecoder
 {
     Scalar,
     Sse2,
     Avx2,
+    Avx512,
 };
 
 // The counts of the width x height image from its two planes (`low` and `high`, width x height
 // bytes each) into `raw`, which must not overlap the planes. Because the prediction is
 // left + up - up-left, each row is the row above plus the running sum of its residuals; the sum
-// runs eight or sixteen pixels at a time in vector registers, with the widest form the processor
+// runs eight, sixteen or thirty-two pixels at a time in vector registers, with the widest form the processor
 // runs.
 void PlaneSplitDecode(const std::uint8_t* low, const std::uint8_t* high, std::uint16_t* raw, int width,
                       int height);

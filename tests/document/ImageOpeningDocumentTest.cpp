@@ -39,7 +39,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace tessaro {
 namespace {
@@ -481,5 +484,68 @@ TEST_F(ImageOpeningDocumentTest, SteppingThroughASequenceKeepsItsCollection)
     }
 }
 
+// A float TIFF opened as it is: the picture's arrays read the frame's own temperatures instead of
+// holding two more copies, and show exactly the file's values. A later correction computes new
+// values without touching the frame's temperatures, and the image saved after it opens with the
+// corrected values. A pixel without value (NaN in the file) makes the arrays keep storage of their
+// own, with the no-value marker there.
+TEST_F(ImageOpeningDocumentTest, AFloatTiffOpensOntoItsOwnTemperaturesAndStaysEditable)
+{
+    const struct
+    {
+        const char* name;
+        bool pixelWithoutValue;
+    } cases[] = {{"every pixel measured", false}, {"a pixel without value", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CThermoPtr measured = ImageWithEmissivity(0.9);
+        if (c.pixelWithoutValue)
+            measured->RawData()[17] = 0; // below the calibration curve: no temperature
+        const CString tiff = test::WriteImageFile(QDir(m_folder.Path("")),
+                                                  c.pixelWithoutValue ? "gap.tif" : "full.tif", *measured);
+        CThermoPtr file = CNorvaly::LoadImage(tiff);
+        ASSERT_TRUE(file);
+        const float* fileValues = std::as_const(*file).SourceTemperatures();
+        ASSERT_EQ(std::isnan(fileValues[17]), c.pixelWithoutValue);
+
+        const std::uint64_t before = WholeFrameComputations::Get();
+        ASSERT_TRUE(m_opening->OpenIntoDocument({tiff.toQString()}));
+        // Nothing is computed where the arrays read the file's values; once otherwise.
+        EXPECT_EQ(WholeFrameComputations::Get() - before, c.pixelWithoutValue ? 1u : 0u);
+        ThermoDoc* document = GetThermoDocInstance();
+        ASSERT_NE(document, nullptr);
+        const CThermo& shown = *document->GetThermo();
+        EXPECT_EQ(shown.ResultArraySharesSource(), !c.pixelWithoutValue);
+        EXPECT_EQ(shown.WorkingArraySharesSource(), !c.pixelWithoutValue);
+        for (const PixelValue* array : {shown.GetResultArray(), shown.GetWorkingArray()}) {
+            ASSERT_NE(array, nullptr);
+            for (int i = 0; i < int(shown.PixelCount()); ++i) {
+                if (std::isnan(fileValues[i]))
+                    EXPECT_TRUE(IsNoValue(array[i])) << i;
+                else
+                    EXPECT_EQ(array[i], fileValues[i]) << i;
+            }
+        }
+
+        ASSERT_TRUE(SetImageEmissivity(*document, 0.7));
+        const std::vector<double> corrected = TemperaturesAt(tiff, 0.7);
+        EXPECT_EQ(ShownTemperatures(*document), corrected);
+        EXPECT_NE(corrected, TemperaturesAt(tiff, 0.9));
+        const CThermoPtr frame = document->GetImageSequence().GetImage(0)->GetThermo();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(std::memcmp(std::as_const(*frame).SourceTemperatures(), fileValues,
+                              std::size_t(file->PixelCount()) * sizeof(float)),
+                  0)
+            << "the frame's temperatures are the file's";
+
+        const CString saved(m_folder.Path(c.pixelWithoutValue ? "gap-edited.irt" : "full-edited.irt"));
+        ASSERT_TRUE(document->OnSaveDocument(saved));
+        Settle();
+        ASSERT_TRUE(m_opening->OpenIntoDocument({saved.toQString()}));
+        ASSERT_NE(GetThermoDocInstance(), nullptr);
+        EXPECT_EQ(ShownTemperatures(*GetThermoDocInstance()), corrected);
+        Settle();
+    }
+}
 } // namespace
 } // namespace tessaro

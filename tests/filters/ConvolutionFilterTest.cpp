@@ -158,6 +158,50 @@ TEST(ConvolutionFilter, PowerOfTwoDivisorsGiveTheQuotientsBitForBit)
         }
 }
 
+// The float sums stay within the rounding bound of a float sum of 25 terms of the exact result
+// (the sum of the exact products, divided exactly), and a smoothing kernel on temperatures of
+// -40 to 160 stays within 0.001 K of it.
+TEST(ConvolutionFilter, FloatSumsStayWithinTheirRoundingBoundOfTheExactResult)
+{
+    const struct
+    {
+        const char* name;
+        const convolution_kernel& kernel;
+        bool smoothing;
+    } cases[] = {
+        {"gaussian 5x5", ckGaussian5x5, true},    {"smooth 3x3", ckSmooth3x3, true},
+        {"smooth 5x5", ckSmooth5x5, true},        {"sharpen", ckSharpen, false},
+        {"laplacian 5x5", ckLaplacian5x5, false}, {"focus", ckFocusEnhance, false},
+    };
+    const Frame frame = RandomFrame(40, 30, 77);
+    const double unit = std::ldexp(1.0, -24); // half a float's last place, relative
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunArrays run = RunFilter(*MakeConvolution(c.kernel), nullptr, frame);
+        double worst = 0.0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+                double exact = 0.0;
+                double magnitude = 0.0;
+                for (int r = 0; r < 5; ++r)
+                    for (int k = 0; k < 5; ++k) {
+                        const double term = double(c.kernel.weights[r][k]) *
+                                            double(frame.at(std::clamp(x - 2 + k, 0, frame.width - 1),
+                                                            std::clamp(y - 2 + r, 0, frame.height - 1)));
+                        exact += term; // each product exact in double, the sum far closer than floats
+                        magnitude += std::abs(term);
+                    }
+                exact /= c.kernel.divisor;
+                const double bound = 27.0 * unit * magnitude / std::abs(c.kernel.divisor);
+                const double error = std::abs(double(run.result[std::size_t(y * frame.width + x)]) - exact);
+                ASSERT_LE(error, bound) << x << "," << y;
+                worst = std::max(worst, error);
+            }
+        if (c.smoothing)
+            EXPECT_LE(worst, 0.001);
+    }
+}
+
 TEST(ConvolutionFilter, ObjectRunsComputeTheNeighbourhoodTheBorderReaches)
 {
     const Frame frame = RandomFrame(30, 20, 61);

@@ -47,7 +47,7 @@ TEST(MemoryFilter, EveryActionChangesTheMemoryAndPassesValuesOnAsDefinedOverFram
                 expected[i] = static_cast<PixelValue>(RefStep(action, frame.values[i], memory[i]));
             EXPECT_EQ(CountDifferences(run.result, expected), 0) << action;
             EXPECT_EQ(CountDifferences(run.working, expected), 0) << action;
-            EXPECT_EQ(CountDifferences(workspace.workBuffer2, memory), 0) << action;
+            EXPECT_EQ(CountDifferences(FilterMemoryValues(workspace), memory), 0) << action;
         }
     }
 }
@@ -68,9 +68,9 @@ TEST(MemoryFilter, MemoryIsClearedWhenTheFrameSizeChanges)
     FilterWorkspace workspace;
     RunFilter(*plus, nullptr, Frame{4, 2, std::vector<PixelValue>(8, 5.0)}, 0, workspace);
     RunFilter(*plus, nullptr, Frame{4, 2, std::vector<PixelValue>(8, 5.0)}, 0, workspace);
-    EXPECT_EQ(workspace.workBuffer2, std::vector<double>(8, 10.0));
+    EXPECT_EQ(FilterMemoryValues(workspace), std::vector<double>(8, 10.0));
     RunFilter(*plus, nullptr, Frame{2, 4, std::vector<PixelValue>(8, 1.0)}, 0, workspace);
-    EXPECT_EQ(workspace.workBuffer2, std::vector<double>(8, 1.0));
+    EXPECT_EQ(FilterMemoryValues(workspace), std::vector<double>(8, 1.0));
     CRefcountPtr<AnaFilterMemory> swap = MakeMemory(MemoryAction::Swap);
     EXPECT_EQ(RunFilter(*swap, nullptr, Frame{3, 1, {7.0, 8.0, 9.0}}, 0, workspace).result,
               (std::vector<PixelValue>{0.0, 0.0, 0.0}));
@@ -109,9 +109,110 @@ TEST(MemoryFilter, ObjectRunsStepEveryPixelOfTheNeighbourhoodOnce)
             });
             EXPECT_EQ(CountDifferences(run.working, expected.working), 0) << action;
             EXPECT_EQ(CountDifferences(run.result, expected.result), 0) << action;
-            EXPECT_EQ(CountDifferences(workspace.workBuffer2, memory), 0) << action;
+            EXPECT_EQ(CountDifferences(FilterMemoryValues(workspace), memory), 0) << action;
         }
     }
+}
+
+// The memory is kept as floats while it holds pixel values only and as doubles once it sums:
+// whole-frame and object runs of every action in turn over one workspace must see and leave the
+// values a memory of doubles holds, across every change of form (a part added to a loaded frame,
+// a whole frame loaded over sums, an exchange out of sums, object runs on either form).
+TEST(MemoryFilter, RunsInTurnSeeTheMemoryAsDoublesHoldIt)
+{
+    enum Cover
+    {
+        Whole,
+        Spot,
+        Area,
+        Line,
+    };
+    const struct
+    {
+        MemoryAction action;
+        Cover cover;
+    } steps[] = {
+        {MemoryAction::Swap, Whole},  {MemoryAction::Load, Whole},  {MemoryAction::Swap, Spot},
+        {MemoryAction::Load, Area},   {MemoryAction::Plus, Area},   {MemoryAction::Swap, Whole},
+        {MemoryAction::Plus, Whole},  {MemoryAction::Plus, Whole},  {MemoryAction::Swap, Line},
+        {MemoryAction::Load, Whole},  {MemoryAction::Minus, Whole}, {MemoryAction::Load, Spot},
+        {MemoryAction::Reset, Area},  {MemoryAction::Swap, Whole},  {MemoryAction::Minus, Line},
+        {MemoryAction::Reset, Whole}, {MemoryAction::Plus, Spot},   {MemoryAction::Swap, Whole},
+        {MemoryAction::Swap, Whole},
+    };
+    const int width = 12;
+    const int height = 10;
+    FilterWorkspace workspace;
+    std::vector<double> memory(std::size_t(width * height), 0.0);
+    unsigned seed = 300;
+    int stepIndex = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "step " << stepIndex++);
+        const Frame frame = RandomFrame(width, height, seed++);
+        CRefcountPtr<AnaFilterMemory> filter = MakeMemory(step.action);
+        const int action = int(step.action);
+        const auto value = [&](int x, int y) {
+            const std::size_t index = std::size_t(y * width + x);
+            return RefStep(action, frame.values[index], memory[index]);
+        };
+        TestObject spot(AnaFilterObject::FamilySpot, QRect(10, 1, 1, 1));
+        TestObject area(AnaFilterObject::FamilyArea, QRect(2, 3, 5, 4));
+        TestObject line(AnaFilterObject::FamilyLine, QRect(0, 0, 1, 1));
+        line.linePixels = {QPoint(1, 8), QPoint(2, 8), QPoint(3, 7), QPoint(11, 9)};
+        RunArrays run;
+        RunArrays expected;
+        switch (step.cover) {
+        case Whole: {
+            run = RunFilter(*filter, nullptr, frame, 0, workspace);
+            expected.working.resize(frame.values.size());
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    expected.working[std::size_t(y * width + x)] = static_cast<PixelValue>(value(x, y));
+            expected.result = expected.working;
+            break;
+        }
+        case Spot:
+            run = RunFilter(*filter, &spot, frame, 1, workspace);
+            expected =
+                ExpectedObjectRun(frame, RectPixels(QRect(9, 0, 3, 3), width, height), {{10, 1}}, value);
+            break;
+        case Area:
+            run = RunFilter(*filter, &area, frame, 1, workspace);
+            expected = ExpectedObjectRun(frame, RectPixels(QRect(1, 2, 7, 6), width, height),
+                                         RectPixels(QRect(2, 3, 5, 4), width, height), value);
+            break;
+        case Line:
+            run = RunFilter(*filter, &line, frame, 1, workspace);
+            expected = ExpectedObjectRun(frame, SquaresAround(line.linePixels, 1, width, height),
+                                         InsideFrame(line.linePixels, width, height), value);
+            break;
+        }
+        EXPECT_EQ(CountDifferences(run.working, expected.working), 0);
+        EXPECT_EQ(CountDifferences(run.result, expected.result), 0);
+        const std::vector<double> held = FilterMemoryValues(workspace);
+        ASSERT_EQ(held.size(), memory.size());
+        EXPECT_EQ(CountDifferences(held, memory), 0);
+    }
+}
+
+// Frames added up keep the digits of a sum of doubles: a float memory would drift by hundreds of
+// its last places over a thousand frames of 0.1.
+TEST(MemoryFilter, AThousandFramesAddUpAsDoubles)
+{
+    CRefcountPtr<AnaFilterMemory> plus = MakeMemory(MemoryAction::Plus);
+    CRefcountPtr<AnaFilterMemory> swap = MakeMemory(MemoryAction::Swap);
+    FilterWorkspace workspace;
+    const Frame frame{3, 1, {0.1f, 1.0f / 3.0f, 273.15f}};
+    std::vector<double> sums(3, 0.0);
+    for (int i = 0; i < 1000; ++i) {
+        RunFilter(*plus, nullptr, frame, 0, workspace);
+        for (std::size_t p = 0; p < 3; ++p)
+            sums[p] += double(frame.values[p]);
+    }
+    EXPECT_EQ(FilterMemoryValues(workspace), sums);
+    const std::vector<PixelValue> out = RunFilter(*swap, nullptr, frame, 0, workspace).result;
+    for (std::size_t p = 0; p < 3; ++p)
+        EXPECT_EQ(out[p], static_cast<PixelValue>(sums[p])) << p;
 }
 
 TEST(MemoryFilter, NamesStoredActionsAndDefaults)

@@ -274,16 +274,21 @@ inline double RefExactMedian(const Frame& f, int h, int x, int y)
     return samples[samples.size() / 2];
 }
 
-inline double RefConvolve(const Frame& f, const convolution_kernel& k, int x, int y)
+// The convolution as a plain float loop: each weight as a float times the value (one rounding),
+// added to the sum (one rounding) in kernel order from 0.0f, and the sum divided by the divisor as
+// a float. Products and sums are separate statements, so no compiler fuses them.
+inline PixelValue RefConvolve(const Frame& f, const convolution_kernel& k, int x, int y)
 {
-    double s = 0.0;
+    float s = 0.0f;
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 5; ++c) {
             const int row = std::clamp(y - 2 + r, 0, f.height - 1);
             const int column = std::clamp(x - 2 + c, 0, f.width - 1);
-            s += double(k.weights[r][c]) * double(f.at(column, row));
+            const float product = static_cast<float>(k.weights[r][c]) * f.at(column, row);
+            s = s + product;
         }
-    return s / k.divisor;
+    const float divisor = static_cast<float>(k.divisor);
+    return s / divisor;
 }
 
 inline double RefMorphology(const Frame& f, int sign, const StructItem& e, int x, int y)

@@ -125,7 +125,7 @@ LevelRun RunAtLevel(VectorLevel level, const FilterCase& filterCase, const Frame
     RunArrays second = RunFilter(*filter, nullptr, frame, 0, workspace);
     first.working.insert(first.working.end(), second.working.begin(), second.working.end());
     first.result.insert(first.result.end(), second.result.begin(), second.result.end());
-    return {first, workspace.workBuffer2};
+    return {first, FilterMemoryValues(workspace)};
 }
 
 TEST(VectorClones, EveryLevelOfThisProcessorGivesTheBaselineBitsForEveryFilter)
@@ -142,6 +142,40 @@ TEST(VectorClones, EveryLevelOfThisProcessorGivesTheBaselineBitsForEveryFilter)
                 EXPECT_TRUE(SameBits(baseline.memory, clone.memory));
             }
         }
+}
+
+// The memory filter's sums are made from a frame (a part added), exchanged and added over whole
+// frames and parts in turn: every level gives the baseline's bits, memory included.
+TEST(VectorClones, MemoryFormChangesGiveTheBaselineBitsAtEveryLevel)
+{
+    const auto runAll = [](VectorLevel level, const Frame& frame) {
+        const VectorLevelCap cap(level);
+        FilterWorkspace workspace;
+        TestObject area(AnaFilterObject::FamilyArea, QRect(5, 3, 40, 20));
+        const std::pair<MemoryAction, AnaFilterObject*> steps[] = {
+            {MemoryAction::Load, nullptr},  {MemoryAction::Plus, &area},   {MemoryAction::Swap, &area},
+            {MemoryAction::Minus, nullptr}, {MemoryAction::Swap, nullptr}, {MemoryAction::Plus, nullptr},
+            {MemoryAction::Plus, nullptr},  {MemoryAction::Swap, nullptr},
+        };
+        std::vector<PixelValue> arrays;
+        for (const auto& [action, object] : steps) {
+            CRefcountPtr<AnaFilterMemory> filter(
+                new AnaFilterMemory(AnaFilterMemory::GetClassInfo(), int(action)));
+            const RunArrays run = RunFilter(*filter, object, frame, 1, workspace);
+            arrays.insert(arrays.end(), run.working.begin(), run.working.end());
+            arrays.insert(arrays.end(), run.result.begin(), run.result.end());
+        }
+        return std::pair{arrays, FilterMemoryValues(workspace)};
+    };
+    for (const Frame& frame : {RandomFrame(77, 41, 21), SpecialFrame(13)}) {
+        const auto baseline = runAll(VectorLevel::Baseline, frame);
+        for (int level = 1; level <= int(HighestVectorLevel()); ++level) {
+            SCOPED_TRACE(VectorLevelName(VectorLevel(level)));
+            const auto clone = runAll(VectorLevel(level), frame);
+            EXPECT_TRUE(SameBits(baseline.first, clone.first));
+            EXPECT_TRUE(SameBits(baseline.second, clone.second));
+        }
+    }
 }
 
 TEST(VectorClones, ValueChecksAgreeAtEveryLevel)

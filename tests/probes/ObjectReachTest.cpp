@@ -16,6 +16,7 @@
 #include "filters/AnaFilterTempOffset.h"
 #include "filters/FilterApplyContext.h"
 #include "filters/FilterClassRegistry.h"
+#include "filters/FilterObjectRuns.h"
 #include "filters/FilterOutsideAccess.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CCorrectParameterSet.h"
@@ -60,6 +61,47 @@ enum class Placement
     Image,
     OwnWithImageBorder,
 };
+
+// The reach is the bounds of the object's pixels (its rectangle's among them) widened by the
+// border and clipped to the frame, for each family of object.
+TEST(ObjectReach, TheBoundsOfTheObjectsPixelsWidenedByTheBorderAndClippedToTheFrame)
+{
+    ProbeFixtureDocument fixture;
+    ASSERT_TRUE(fixture.shown);
+    struct Case
+    {
+        const char* what;
+        AnaObject* object;
+        int border;
+        QRect reach;
+    };
+    const auto line = [&](QPoint from, QPoint to) {
+        return fixture.Add(std::make_unique<AnaProfObj>(fixture.owner, -1, AnaProfObj::KindLine,
+                                                        std::vector<QPoint>{from, to}));
+    };
+    const auto area = [&](int kind, QRect rect) {
+        return fixture.Add(std::make_unique<AnaHistObj>(fixture.owner, -1, kind, rect));
+    };
+    AnaObject* rectangle = area(AnaHistObj::KindRect, QRect(10, 10, 12, 8));
+    AnaObject* overEdge = area(AnaHistObj::KindRect, QRect(55, 40, 20, 20));
+    AnaObject* ellipse = area(AnaHistObj::KindEllipse, QRect(30, 20, 20, 14));
+    AnaObject* falling = line(QPoint(2, 3), QPoint(40, 30));
+    AnaObject* rising = line(QPoint(63, 0), QPoint(50, 47));
+    AnaObject* spot = fixture.Add(std::make_unique<AnaPointObj>(fixture.owner, -1, QPoint(20, 21)));
+    const QRect frame(0, 0, 64, 48);
+    for (const Case& c : {Case{"rectangle", rectangle, 0, QRect(10, 10, 12, 8)},
+                          Case{"rectangle, border 2", rectangle, 2, QRect(8, 8, 16, 12)},
+                          Case{"rectangle over the edge", overEdge, 0, QRect(55, 40, 9, 8)},
+                          Case{"rectangle over the edge, border 3", overEdge, 3, QRect(52, 37, 12, 11)},
+                          Case{"ellipse, border 1", ellipse, 1, QRect(29, 19, 22, 16)},
+                          Case{"line", falling, 0, QRect(QPoint(2, 3), QPoint(40, 30))},
+                          Case{"line, border 4", falling, 4, QRect(QPoint(0, 0), QPoint(44, 34))},
+                          Case{"rising line, border 2", rising, 2, QRect(QPoint(48, 0), QPoint(63, 47))},
+                          Case{"spot, border 1", spot, 1, QRect(19, 20, 3, 3)}}) {
+        c.object->UpdateGeometry(frame);
+        EXPECT_EQ(ObjectReach(*c.object, c.border, frame.width(), frame.height()), c.reach) << c.what;
+    }
+}
 
 TEST(ObjectReach, FiltersThatKeepToTheReachWriteNothingOutsideTheReportedRectangle)
 {

@@ -289,3 +289,73 @@ TEST(ParallelRowsTest, FloatingPointSumMergesInBlockOrder)
                   5, 5, 42, [](int, int, int&) {}, [](int&, int) {}),
               42);
 }
+
+// Pixels that are not a number count as area pixels only, exactly as the no-value marker does:
+// the same statistics and bins, bit for bit, whether they sit alone in a row, fill a row, or the
+// row has none; an area counted on one thread and one counted in blocks of rows.
+TEST(CHistogramTest, NotANumberPixelsAreSkippedLikeNoValuePixels)
+{
+    const auto hole = [](int x, int y) { return y % 5 == 1 ? x % 7 == 3 : y % 5 == 3; };
+    const auto value = [](int x, int y) { return 20.0 + 0.37 * x + 0.11 * y + (x * y) % 13; };
+    for (const QSize size : {QSize(41, 23), QSize(400, 300)}) {
+        const CThermoPtr withNaN = TemperatureImage(size.width(), size.height(), [&](int x, int y) {
+            return hole(x, y) ? std::numeric_limits<double>::quiet_NaN() : value(x, y);
+        });
+        const CThermoPtr withMarker = TemperatureImage(
+            size.width(), size.height(), [&](int x, int y) { return hole(x, y) ? NoValue : value(x, y); });
+        for (const double lowerLimit : {std::numeric_limits<double>::lowest(), 30.0}) {
+            SCOPED_TRACE(testing::Message()
+                         << size.width() << " x " << size.height() << " above " << lowerLimit);
+            CHistogram skipped(32);
+            CHistogram marked(32);
+            CalculateHistogram(skipped, *withNaN, HistogramModifiers{1, lowerLimit});
+            CalculateHistogram(marked, *withMarker, HistogramModifiers{1, lowerLimit});
+            ASSERT_GT(marked.GetPixelCount(), 0);
+            EXPECT_EQ(skipped.GetPixelCount(), marked.GetPixelCount());
+            EXPECT_EQ(skipped.GetAreaPixelCount(), std::int64_t(size.width()) * size.height());
+            double min[2] = {};
+            double max[2] = {};
+            double average[2] = {};
+            skipped.GetMinMaxValueUnchecked(min[0], max[0], average[0]);
+            marked.GetMinMaxValueUnchecked(min[1], max[1], average[1]);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(min[0]), std::bit_cast<std::uint64_t>(min[1]));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(max[0]), std::bit_cast<std::uint64_t>(max[1]));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(average[0]), std::bit_cast<std::uint64_t>(average[1]));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(skipped.GetStdDev()),
+                      std::bit_cast<std::uint64_t>(marked.GetStdDev()));
+            for (int bin = 0; bin < 32; ++bin)
+                EXPECT_EQ(skipped.GetBin(bin), marked.GetBin(bin)) << "bin " << bin;
+        }
+    }
+}
+
+// Without bins a histogram takes the same statistics and counts, bit for bit, and leaves every
+// bin empty: an area counted on one thread and one counted in blocks of rows.
+TEST(CHistogramTest, WithoutBinsTheStatisticsStayTheSame)
+{
+    for (const QSize size : {QSize(97, 61), QSize(400, 300)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        CThermoPtr thermo = NoisyImageWithHoles(size.width(), size.height());
+        CHistogram counted(64);
+        CHistogram statisticsOnly(64);
+        HistogramModifiers modifiers{1, 995.0};
+        CalculateHistogram(counted, *thermo, modifiers);
+        modifiers.bins = false;
+        CalculateHistogram(statisticsOnly, *thermo, modifiers);
+        ASSERT_GT(counted.GetPixelCount(), 0);
+        EXPECT_EQ(statisticsOnly.GetPixelCount(), counted.GetPixelCount());
+        EXPECT_EQ(statisticsOnly.GetAreaPixelCount(), counted.GetAreaPixelCount());
+        double min[2] = {};
+        double max[2] = {};
+        double average[2] = {};
+        counted.GetMinMaxValueUnchecked(min[0], max[0], average[0]);
+        statisticsOnly.GetMinMaxValueUnchecked(min[1], max[1], average[1]);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(min[1]), std::bit_cast<std::uint64_t>(min[0]));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(max[1]), std::bit_cast<std::uint64_t>(max[0]));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(average[1]), std::bit_cast<std::uint64_t>(average[0]));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(statisticsOnly.GetStdDev()),
+                  std::bit_cast<std::uint64_t>(counted.GetStdDev()));
+        for (int bin = 0; bin < 64; ++bin)
+            EXPECT_EQ(statisticsOnly.GetBin(bin), 0) << "bin " << bin;
+    }
+}

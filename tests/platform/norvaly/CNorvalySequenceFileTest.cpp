@@ -10,8 +10,14 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <random>
 
 namespace tessaro {
 namespace {
@@ -21,6 +27,24 @@ CString WriteSequence(const QTemporaryDir& dir, int frames, int width = 32, int 
     return test::WriteSequenceFile(QDir(dir.path()), "s.irs", test::FrameSequence(frames, [=](int index) {
                                        return SyntheticScenes::HeatingFrame(width, height, index, frames);
                                    }));
+}
+
+// Each frame's check is zlib's CRC-32 of the header's length and time and then of the record, as
+// the files written so far hold it: for records of lengths around the checksum's block sizes.
+TEST(CNorvalySequenceFile, FrameChecksAreZlibsCrc32OfLengthTimeAndRecord)
+{
+    std::mt19937 random(7);
+    for (const int length : {0, 1, 15, 16, 17, 63, 64, 65, 255, 256, 257, 4096, 100003}) {
+        SCOPED_TRACE(length);
+        QByteArray record(length, Qt::Uninitialized);
+        for (char& byte : record)
+            byte = char(random());
+        const QByteArray header = CNorvalySequenceFile::MakeFrameHeader(record, 1700000000123 + length);
+        ASSERT_EQ(header.size(), CNorvalySequenceFile::FrameHeaderSize);
+        uLong expected = crc32_z(0, reinterpret_cast<const Bytef*>(header.constData() + 8), 16);
+        expected = crc32_z(expected, reinterpret_cast<const Bytef*>(record.constData()), std::size_t(length));
+        EXPECT_EQ(qFromLittleEndian<std::uint32_t>(header.constData() + 24), std::uint32_t(expected));
+    }
 }
 
 TEST(CNorvalySequenceFile, AnyFrameIsReadWithoutReadingTheOthers)

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -373,6 +375,176 @@ TEST(CThermo, ArraysTakenOverFromAFreedImageHoldOnlyTheNewImagesValues)
         for (const PixelValue* array : {image->GetWorkingArray(), image->GetResultArray()})
             EXPECT_EQ(std::memcmp(array, expected.data(), expected.size() * sizeof(PixelValue)), 0);
     }
+}
+
+// A 5 x 4 temperature image measured with emissivity 0.9 and 15 °C ambient: its source
+// temperatures are x * 1.5 - y * 0.25 + 21.3 °C (with negative zero, a denormal and the float
+// no-value pattern among them: they must come back bit for bit), and its own parameters are
+// the source's.
+CThermoPtr MeasuredTemperatures()
+{
+    CThermoPtr image = CThermo::Create(5, 4, CThermo::TypeTemperature);
+    CCorrectParameterSet parameters = image->GetCorrectParameterSet();
+    parameters.SetEmissivity(0.9);
+    parameters.SetAmbient(15.0);
+    image->SetCorrectParameterSet(parameters);
+    image->SetSourceParameters(parameters);
+    float* source = image->SourceTemperatures();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x)
+            source[y * 5 + x] = float(x * 1.5 - y * 0.25 + 21.3);
+    source[1] = -0.0f;
+    source[2] = std::numeric_limits<float>::denorm_min() * 3;
+    source[3] = PixelNoValue;
+    return image;
+}
+
+std::vector<PixelValue> ArrayValues(const PixelValue* array, const CThermo& image)
+{
+    return array ? std::vector<PixelValue>(array, array + image.PixelCount()) : std::vector<PixelValue>{};
+}
+
+// What a full computation into fresh arrays gives with the image's current parameters.
+std::vector<PixelValue> ComputedValues(const CThermo& image)
+{
+    std::vector<PixelValue> values(std::size_t(image.PixelCount()), 0.0f);
+    image.CalculateInto(values.data(), image.GetWidth(), image.GetImageRect(), false);
+    return values;
+}
+
+bool SameBits(const std::vector<PixelValue>& a, const std::vector<PixelValue>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(PixelValue)) == 0;
+}
+
+// Arrays that read the source temperatures hold exactly what computing them gives, and only where
+// that is so; nothing written through an array reaches the source or another image sharing it.
+TEST(CThermo, ArraysShareTheSourceOnlyWhereComputingThemGivesTheSourceItself)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(CThermo&, CCorrectParameterSet&)> change;
+        bool shares;
+    } cases[] = {
+        {"the source's own parameters", [](CThermo&, CCorrectParameterSet&) {}, true},
+        {"another emissivity", [](CThermo&, CCorrectParameterSet& p) { p.SetEmissivity(0.8); }, false},
+        {"another ambient", [](CThermo&, CCorrectParameterSet& p) { p.SetAmbient(30.0); }, false},
+        {"a value that is not finite",
+         [](CThermo& image, CCorrectParameterSet&) {
+             image.SourceTemperatures()[17] = std::numeric_limits<float>::quiet_NaN();
+         },
+         false},
+        {"an infinite value",
+         [](CThermo& image, CCorrectParameterSet&) {
+             image.SourceTemperatures()[0] = -std::numeric_limits<float>::infinity();
+         },
+         false},
+        {"signal selected", [](CThermo& image, CCorrectParameterSet&) { image.SelectTemperature(false); },
+         false},
+        {"per-pixel info", [](CThermo& image, CCorrectParameterSet&) { image.AllocPixelsInfo(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CThermoPtr image = MeasuredTemperatures();
+        CCorrectParameterSet parameters = image->GetCorrectParameterSet();
+        c.change(*image, parameters);
+        image->SetCorrectParameterSet(parameters);
+        ASSERT_TRUE(image->AllocTemps(true, true));
+        const CThermo& reader = *image;
+        // What the arrays hold before: computed in full (with the pixel info where there is one).
+        const std::vector<PixelValue> before = ArrayValues(reader.GetResultArray(), reader);
+        const std::size_t heldBefore = image->MemoryBytes();
+
+        EXPECT_EQ(image->ShareSourceAsArrays(parameters), c.shares);
+        EXPECT_EQ(image->WorkingArraySharesSource(), c.shares);
+        EXPECT_EQ(image->ResultArraySharesSource(), c.shares);
+        EXPECT_TRUE(SameBits(ArrayValues(reader.GetWorkingArray(), reader), before));
+        EXPECT_TRUE(SameBits(ArrayValues(reader.GetResultArray(), reader), before));
+        EXPECT_EQ(reader.GetResultArray() == reader.SourceTemperatures(), c.shares);
+        if (c.shares) {
+            EXPECT_TRUE(SameBits(before, ComputedValues(reader)));
+            EXPECT_EQ(image->MemoryBytes(), heldBefore / 3) << "no storage of the arrays' own";
+        }
+    }
+}
+
+TEST(CThermo, WritesThroughASharingArrayReachNeitherTheSourceNorTheOtherArray)
+{
+    CThermoPtr frame = MeasuredTemperatures();
+    // The picture shares the frame's source (a copy of a loaded frame does), and its arrays
+    // share that source too.
+    CThermoPtr picture = frame->Clone(false, true);
+    ASSERT_TRUE(picture->ShareSourceAsArrays(picture->GetCorrectParameterSet()));
+    const std::vector<PixelValue> source = ArrayValues(std::as_const(*frame).SourceTemperatures(), *frame);
+
+    PixelValue* working = picture->GetWorkingArray();
+    ASSERT_NE(working, nullptr);
+    EXPECT_FALSE(picture->WorkingArraySharesSource());
+    EXPECT_TRUE(picture->ResultArraySharesSource());
+    EXPECT_TRUE(SameBits(ArrayValues(working, *picture), source)) << "the copy holds the values";
+    working[6] = 99.0f;
+    PixelValue* result = picture->GetResultArray();
+    result[7] = -5.0f;
+    EXPECT_EQ(std::as_const(*picture).GetWorkingArray()[7], source[7]);
+    EXPECT_EQ(std::as_const(*picture).GetResultArray()[6], source[6]);
+    EXPECT_TRUE(SameBits(ArrayValues(std::as_const(*frame).SourceTemperatures(), *frame), source));
+    EXPECT_TRUE(SameBits(ArrayValues(std::as_const(*picture).SourceTemperatures(), *picture), source));
+    // D reads the result array.
+    EXPECT_EQ(picture->D(1, 1), double(source[6]));
+    EXPECT_EQ(picture->D(2, 1), -5.0);
+}
+
+// A sharing image keeps its promise through the operations that change or copy its arrays.
+TEST(CThermo, SharingArraysFollowParameterChangesCopiesAndRanges)
+{
+    CThermoPtr image = MeasuredTemperatures();
+    ASSERT_TRUE(image->ShareSourceAsArrays(image->GetCorrectParameterSet()));
+    double min = 0.0;
+    double max = 0.0;
+    ASSERT_TRUE(image->CalculateMinMax(min, max, false));
+    EXPECT_EQ(min, 0.0);
+    EXPECT_EQ(max, double(std::as_const(*image).SourceTemperatures()[4]));
+
+    // A copy with its arrays shares the source too; its writes stay its own.
+    CThermoPtr copy = image->Clone(true, true);
+    EXPECT_TRUE(copy->ResultArraySharesSource());
+    copy->GetResultArray()[0] = 1234.0f;
+    EXPECT_EQ(std::as_const(*image).GetResultArray()[0], std::as_const(*image).SourceTemperatures()[0]);
+
+    // The source written afterwards (an averager writes a frame's in place): the arrays keep the
+    // values they had.
+    CThermoPtr written = MeasuredTemperatures();
+    ASSERT_TRUE(written->ShareSourceAsArrays(written->GetCorrectParameterSet()));
+    const float before = std::as_const(*written).SourceTemperatures()[5];
+    written->SourceTemperatures()[5] = 77.0f;
+    EXPECT_FALSE(written->WorkingArraySharesSource());
+    EXPECT_FALSE(written->ResultArraySharesSource());
+    EXPECT_EQ(std::as_const(*written).GetWorkingArray()[5], before);
+    EXPECT_EQ(std::as_const(*written).GetResultArray()[5], before);
+
+    // New parameters: the arrays are computed with them, in storage of their own.
+    CCorrectParameterSet changed = image->GetCorrectParameterSet();
+    changed.SetEmissivity(0.7);
+    changed.UpdateTPO(*image, nullptr);
+    EXPECT_FALSE(image->WorkingArraySharesSource());
+    EXPECT_FALSE(image->ResultArraySharesSource());
+    const std::vector<PixelValue> expected = ComputedValues(*image);
+    EXPECT_TRUE(SameBits(ArrayValues(std::as_const(*image).GetResultArray(), *image), expected));
+    EXPECT_TRUE(SameBits(ArrayValues(std::as_const(*image).GetWorkingArray(), *image), expected));
+    EXPECT_NE(expected[10], std::as_const(*image).SourceTemperatures()[10]);
+
+    EXPECT_FALSE(image->ShareSourceAsArrays(changed));
+
+    // Freed arrays are gone, whether they shared or not.
+    image->FreeTemps();
+    EXPECT_FALSE(image->HasWorkingArray());
+    EXPECT_FALSE(image->HasResultArray());
+    image->SetCorrectParameterSet(image->GetSourceParameters());
+    ASSERT_TRUE(image->ShareSourceAsArrays(image->GetSourceParameters()));
+    image->FreeTemps();
+    EXPECT_FALSE(image->HasResultArray());
+    EXPECT_EQ(std::as_const(*image).GetResultArray(), nullptr);
 }
 
 TEST(CompositeThermo, APlainImageIsOnePartAndPartsAreListed)
