@@ -102,15 +102,14 @@ struct Row
 };
 
 // Bytes per pixel of the run's arrays (pixel values; the memory's sums in doubles): a neighbourhood filter
-// reads the working array and writes the result and working arrays; the memory actions also read
-// and write the memory.
+// reads the working array and writes the result and working arrays; the memory actions read and
+// write the memory, and only the exchange writes an output.
 constexpr double kValue = double(sizeof(PixelValue));
 constexpr double kMemoryValue = double(sizeof(double));
 constexpr double kNeighbourhoodBytes = 3 * kValue;
-// working in, memory (a frame of floats) and result out
-constexpr double kMemoryLoadBytes = 3 * kValue;
-constexpr double kMemoryUpdateBytes =
-    2 * kValue + 2 * kMemoryValue; // working and memory in, memory and result out
+// working in, memory (a frame of floats) out: the values are passed on without a write
+constexpr double kMemoryLoadBytes = 2 * kValue;
+constexpr double kMemoryUpdateBytes = kValue + 2 * kMemoryValue; // working and memory in, memory out
 // the same with the memory read too, and the working array takes the output
 constexpr double kMemorySwapBytes = 5 * kValue;
 constexpr double kSubtractionBytes = 4 * kValue; // working and reference in, result and working out

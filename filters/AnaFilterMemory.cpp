@@ -326,6 +326,28 @@ void AnaFilterMemory::ApplyToImage(PixelValue* working, PixelValue* result, int 
     SetForm(context, memory);
 }
 
+AnaFilter::ImageStep AnaFilterMemory::ApplyImageStep(PixelValue* working, PixelValue* output, bool writeBack,
+                                                     int width, int height, FilterApplyContext& context)
+{
+    const int action = m_action;
+    const MemoryArrays memory = PrepareMemory(context, width, height, action, true);
+    if (!memory.sums)
+        return ImageStep::Unchanged;
+    const bool exchange = action == int(MemoryAction::Swap);
+    const std::size_t rowLength = std::size_t(width);
+    ParallelForRows(0, height, [&](int y) {
+        const std::size_t offset = std::size_t(y) * rowLength;
+        ApplyAction(action, memory, offset, working + offset, exchange ? output + offset : nullptr,
+                    rowLength);
+        if (exchange && writeBack)
+            std::copy_n(output + offset, rowLength, working + offset);
+    });
+    SetForm(context, memory);
+    if (!exchange)
+        return ImageStep::Unchanged;
+    return writeBack ? ImageStep::Both : ImageStep::OutputOnly;
+}
+
 void AnaFilterMemory::ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width,
                                   int height, FilterApplyContext& context)
 {

@@ -44,6 +44,10 @@ public:
     void SetAction(int action) { m_action = action; }
 
     bool KeepsToObjectReach() const override { return true; }
+    // An image step reads only the working array; only the exchange writes an output (the memory as
+    // it was, at every pixel), the other actions pass the values on by writing nothing.
+    bool HasSingleOutputImageStep() const override { return true; }
+    bool ChangesNoValue() const override { return m_action != int(MemoryAction::Swap); }
     using AnaFilter::GetName;
     void GetName(CString& name) const override;
     bool Edit(AnaFilterObject* object, QWidget* parent, const QRect* placement,
@@ -57,6 +61,8 @@ protected:
 
     void ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                       FilterApplyContext& context) override;
+    ImageStep ApplyImageStep(PixelValue* working, PixelValue* output, bool writeBack, int width, int height,
+                             FilterApplyContext& context) override;
     void ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
     void ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,

@@ -7,6 +7,7 @@
 #include "filters/AnaFilterEmissivity.h"
 #include "filters/AnaFilterList.h"
 #include "filters/AnaFilterMedian.h"
+#include "filters/AnaFilterMemory.h"
 #include "filters/AnaFilterMorphology.h"
 #include "filters/AnaFilterTempOffset.h"
 #include "filters/CDynamicEAByMap.h"
@@ -123,6 +124,11 @@ AnaFilterPtr Offset(double kelvin)
     return new AnaFilterTempOffset(GetFilterClassInfo(FilterClassTempOffset), params);
 }
 
+AnaFilterPtr Memory(MemoryAction action)
+{
+    return new AnaFilterMemory(AnaFilterMemory::GetClassInfo(), int(action));
+}
+
 AnaFilterPtr Emissivity(CThermo& image)
 {
     CRefcountPtr<AnaFilter> filter =
@@ -221,6 +227,21 @@ TEST(ImageRunArrays, ExchangingListRunsEndWithBothArraysAsWhenEveryFilterWritesB
          [](CThermo& image) {
              return std::vector<AnaFilterPtr>{Average(3), MappedEmissivity(image), Median(3)};
          }},
+        {"a memory load and an addition between exchanges",
+         [](CThermo&) {
+             return std::vector<AnaFilterPtr>{Average(3), Memory(MemoryAction::Load), Median(3),
+                                              Memory(MemoryAction::Plus)};
+         }},
+        {"a memory exchange passing on what was loaded before an exchange",
+         [](CThermo&) {
+             return std::vector<AnaFilterPtr>{Memory(MemoryAction::Load), Average(5),
+                                              Memory(MemoryAction::Swap)};
+         }},
+        {"a memory exchange between exchanges",
+         [](CThermo&) {
+             return std::vector<AnaFilterPtr>{Memory(MemoryAction::Load), Median(3),
+                                              Memory(MemoryAction::Swap), Average(3)};
+         }},
         {"a correction and a partial filter",
          [&](CThermo& image) {
              return std::vector<AnaFilterPtr>{Emissivity(image), RectShift(4.0, inner), Average(5)};
@@ -292,6 +313,14 @@ TEST(ImageRunArrays, TheLastFilterThatChangesValuesWritesBothArraysAtOnce)
         {"a zero offset after it", [] { return std::vector<AnaFilterPtr>{Offset(0.0)}; }, true},
         {"a dilation of the centre alone after it",
          [] { return std::vector<AnaFilterPtr>{Morphology<AnaFilterDilation>(Element(5, true))}; }, true},
+        {"memory actions that pass the values on after it",
+         [] {
+             return std::vector<AnaFilterPtr>{Memory(MemoryAction::Load), Memory(MemoryAction::Minus),
+                                              Memory(MemoryAction::Reset)};
+         },
+         true},
+        {"a memory exchange after it", [] { return std::vector<AnaFilterPtr>{Memory(MemoryAction::Swap)}; },
+         false},
         {"several that change nothing",
          [] {
              return std::vector<AnaFilterPtr>{Average(1), Offset(0.0)};
@@ -358,6 +387,9 @@ TEST(ImageRunArrays, AStepWritesItsOutputOnceOrNothingWhenItChangesNothing)
         {"offset", [](CThermo&) { return Offset(3.0); }, true},
         {"zero offset", [](CThermo&) { return Offset(0.0); }, false},
         {"correction", [](CThermo& image) { return Emissivity(image); }, true},
+        {"memory load", [](CThermo&) { return Memory(MemoryAction::Load); }, false},
+        {"memory addition", [](CThermo&) { return Memory(MemoryAction::Plus); }, false},
+        {"memory reset", [](CThermo&) { return Memory(MemoryAction::Reset); }, false},
     };
     const test::Frame frame = test::RandomFrame(kWidth, kHeight, 11);
     const PixelValue untouched = PixelValue(test::kUntouched);
