@@ -1,6 +1,7 @@
 #include "platform/norvaly/PlaneSplitDecode.h"
 
 #include <cstddef>
+#include <initializer_list>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
