@@ -179,6 +179,15 @@ void AnaHistObj::GetRowSpans(std::vector<FilterRowSpan>& spans) const
     GetRowSpans(spans, false);
 }
 
+QRect AnaHistObj::GetRowSpanBounds() const
+{
+    // The rows GetRowSpans lists, without listing them.
+    RowSpanBounds bounds;
+    for (const PixelSpan& span : GetPixelSpans(false))
+        bounds.Add(span.y, span.x0, span.x1 - 1);
+    return bounds.Get();
+}
+
 double AnaHistObj::GetRelativeArea() const
 {
     if (m_outlinePixelCount == 0)

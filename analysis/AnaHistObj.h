@@ -77,6 +77,7 @@ public:
     void GetMinMaxAvg(double& minimum, double& maximum, double& average) const override;
     void CopyPixels(const PixelValue* source, PixelValue* target, int width, int height) const override;
     void GetRowSpans(std::vector<FilterRowSpan>& spans) const override;
+    QRect GetRowSpanBounds() const override;
     bool TestAttribute(int attribute) const override;
     CString GetLabelText(bool withFilterMark) const override;
     AnaOrderKey GetOrderKey() const override { return {AnaFamilyArea, 0}; }

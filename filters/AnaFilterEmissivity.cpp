@@ -416,9 +416,11 @@ void AnaFilterEmissivity::ApplyToArea(AnaFilterObject& object, PixelValue* worki
     image.SetRawValueOffset(ComputeReferenceCorrection(context.GetOwnList(), context.GetParentList(),
                                                        context.GetOutsideAccess()));
     const QRect rect = object.GetRect().normalized();
+    // The area's rows are listed only where they are walked or marked: most frames have neither a
+    // dynamic source nor pixel information.
     std::vector<FilterRowSpan> spans;
-    object.GetRowSpans(spans);
     if (IDynamicEA* source = UsableSource(image)) {
+        object.GetRowSpans(spans);
         WalkPixels(*source, {}, &spans, rect, working, result, width, height, context);
         return;
     }
@@ -427,6 +429,7 @@ void AnaFilterEmissivity::ApplyToArea(AnaFilterObject& object, PixelValue* worki
     std::uint32_t* info = image.GetPixelsInfo();
     if (!info)
         return;
+    object.GetRowSpans(spans);
     const std::uint32_t entry = ThermoPixelInfo::Set(image.GetEmissivity(), image.GetAmbient());
     for (const FilterRowSpan& span : spans) {
         if (span.y < 0 || span.y >= height)

@@ -12,6 +12,16 @@ void AnaFilterObject::GetRowSpans(std::vector<FilterRowSpan>& spans) const
         spans.push_back({y, rect.left(), rect.right()});
 }
 
+QRect AnaFilterObject::GetRowSpanBounds() const
+{
+    std::vector<FilterRowSpan> spans;
+    GetRowSpans(spans);
+    RowSpanBounds bounds;
+    for (const FilterRowSpan& span : spans)
+        bounds.Add(span.y, span.left, span.right);
+    return bounds.Get();
+}
+
 void AnaFilterObject::GetPixelList(std::vector<QPoint>& pixels) const
 {
     pixels.clear();

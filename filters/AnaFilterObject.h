@@ -8,6 +8,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace tessaro {
@@ -19,6 +21,30 @@ struct FilterRowSpan
     int left = 0;
     int right = 0;
     friend bool operator==(const FilterRowSpan&, const FilterRowSpan&) = default;
+};
+
+// The bounds of a run of rows of pixels, each row counting both its ends in either order.
+class RowSpanBounds
+{
+public:
+    void Add(int y, int x0, int x1)
+    {
+        m_left = std::min({m_left, x0, x1});
+        m_right = std::max({m_right, x0, x1});
+        m_top = std::min(m_top, y);
+        m_bottom = std::max(m_bottom, y);
+    }
+    // An invalid rectangle when no row was added.
+    QRect Get() const
+    {
+        return m_left <= m_right ? QRect(QPoint(m_left, m_top), QPoint(m_right, m_bottom)) : QRect();
+    }
+
+private:
+    int m_left = std::numeric_limits<int>::max();
+    int m_top = std::numeric_limits<int>::max();
+    int m_right = std::numeric_limits<int>::min();
+    int m_bottom = std::numeric_limits<int>::min();
 };
 
 class AnaFilterList;
@@ -57,6 +83,9 @@ public:
     // The pixels of an area as row spans, in the object's own order; the default gives the
     // rows of GetRect (a rectangle filled completely).
     virtual void GetRowSpans(std::vector<FilterRowSpan>& spans) const;
+    // The bounds of GetRowSpans' rows, each row counting both its ends in either order; an
+    // invalid rectangle when there are none. The default lists the rows first.
+    virtual QRect GetRowSpanBounds() const;
     // The pixels of a line in order; the default gives the pixels of GetRect, rows from the top.
     virtual void GetPixelList(std::vector<QPoint>& pixels) const;
     // The pixel of a spot: the top-left corner of GetRect.

@@ -1,7 +1,6 @@
 #include "filters/FilterObjectRuns.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace tessaro {
 
@@ -17,36 +16,25 @@ QRect ObjectReach(const AnaFilterObject& object, int border, int width, int heig
     include(rect.bottomRight(), rect.bottomRight());
     // The pixels' bounds, taken in one step: the union of their rectangles is the rectangle of
     // their extremes.
-    int left = std::numeric_limits<int>::max();
-    int top = std::numeric_limits<int>::max();
-    int right = std::numeric_limits<int>::min();
-    int bottom = std::numeric_limits<int>::min();
-    const auto extend = [&](int x0, int x1, int y) {
-        left = std::min({left, x0, x1});
-        right = std::max({right, x0, x1});
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-    };
+    QRect pixels;
     switch (object.GetAnaObjectFamily()) {
-    case AnaFilterObject::FamilyArea: {
-        std::vector<FilterRowSpan> spans;
-        object.GetRowSpans(spans);
-        for (const FilterRowSpan& span : spans)
-            extend(span.left, span.right, span.y);
+    case AnaFilterObject::FamilyArea:
+        pixels = object.GetRowSpanBounds();
         break;
-    }
     case AnaFilterObject::FamilyLine: {
-        std::vector<QPoint> pixels;
-        object.GetPixelList(pixels);
-        for (const QPoint& pixel : pixels)
-            extend(pixel.x(), pixel.x(), pixel.y());
+        std::vector<QPoint> list;
+        object.GetPixelList(list);
+        RowSpanBounds extremes;
+        for (const QPoint& pixel : list)
+            extremes.Add(pixel.y(), pixel.x(), pixel.x());
+        pixels = extremes.Get();
         break;
     }
     default:
         break;
     }
-    if (left <= right)
-        include(QPoint(left, top), QPoint(right, bottom));
+    if (pixels.isValid())
+        include(pixels.topLeft(), pixels.bottomRight());
     const int b = std::max(0, border);
     return bounds.adjusted(-b, -b, b, b).intersected(QRect(0, 0, width, height));
 }

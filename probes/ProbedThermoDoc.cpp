@@ -10,7 +10,6 @@
 #include "filters/FilterObjectRuns.h"
 #include "filters/PixelMask.h"
 #include "platform/norvaly/ThermoArrayStorageScope.h"
-#include "platform/zentaro/CachedThermoProbe.h"
 #include "platform/zentaro/ThermoProbeTypes.h"
 #include "probes/ProbedByThermoDocNameConverter.h"
 #include "probes/ThermoProbeConditionState.h"
@@ -222,7 +221,8 @@ ThermoProbe* ProbedThermoDoc::GetObjectProbe(AnaObject* object)
     m_changedRect = written;
     if (m_flags & FlagNoCache)
         return probe;
-    m_cache.push_back({object, std::make_unique<CachedThermoProbe>(*probe)});
+    // A copy of the bound probe keeps the object's results: the shared probe binds the next object.
+    m_cache.push_back({object, probe->Clone()});
     return m_cache.back().probe.get();
 }
 

@@ -66,6 +66,11 @@ int ThermoProbeObject::Code(int temperatureCode) const
 
 // ---- Spot ---------------------------------------------------------------------------------------
 
+std::unique_ptr<ThermoProbeObject> ThermoProbeObjectSpot::Clone() const
+{
+    return std::make_unique<ThermoProbeObjectSpot>(*this);
+}
+
 int ThermoProbeObjectSpot::GetType() const
 {
     return ThermoProbeTypePoint;
@@ -107,6 +112,11 @@ void ThermoProbeObjectSpot::Update()
 }
 
 // ---- Line ---------------------------------------------------------------------------------------
+
+std::unique_ptr<ThermoProbeObject> ThermoProbeObjectLine::Clone() const
+{
+    return std::make_unique<ThermoProbeObjectLine>(*this);
+}
 
 int ThermoProbeObjectLine::GetType() const
 {
@@ -163,6 +173,11 @@ void ThermoProbeObjectLine::Update()
 }
 
 // ---- Area ---------------------------------------------------------------------------------------
+
+std::unique_ptr<ThermoProbeObject> ThermoProbeObjectArea::Clone() const
+{
+    return std::make_unique<ThermoProbeObjectArea>(*this);
+}
 
 int ThermoProbeObjectArea::GetType() const
 {

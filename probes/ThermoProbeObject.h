@@ -10,6 +10,8 @@
 
 #include <QRect>
 
+#include <memory>
+
 namespace tessaro {
 
 class AnaFilterList;
@@ -32,6 +34,10 @@ public:
               CThermo& picture, QRect* written = nullptr);
     AnaObject* GetObject() const { return m_object; }
     bool IsTemperatureSet() const { return m_temperatureSet; }
+    // A copy bound to the same object that keeps the results read so far: binding this probe
+    // again leaves it as it is. Its values are answered by the same code as this probe's; its
+    // names are made from the object when asked.
+    virtual std::unique_ptr<ThermoProbeObject> Clone() const = 0;
 
     CString GetName() const override;
     // The object's label text without the filter mark; empty while unbound.
@@ -50,6 +56,7 @@ class ThermoProbeObjectSpot final : public ThermoProbeObject
 {
 public:
     using ThermoProbeObject::ThermoProbeObject;
+    std::unique_ptr<ThermoProbeObject> Clone() const override;
     int GetType() const override;
     int GetDefaultMeasurement() const override;
     bool IsMeasurementSupported(int code) const override;
@@ -66,6 +73,7 @@ class ThermoProbeObjectLine final : public ThermoProbeObject
 {
 public:
     using ThermoProbeObject::ThermoProbeObject;
+    std::unique_ptr<ThermoProbeObject> Clone() const override;
     int GetType() const override;
     int GetDefaultMeasurement() const override;
     bool IsMeasurementSupported(int code) const override;
@@ -86,6 +94,7 @@ class ThermoProbeObjectArea final : public ThermoProbeObject
 {
 public:
     using ThermoProbeObject::ThermoProbeObject;
+    std::unique_ptr<ThermoProbeObject> Clone() const override;
     int GetType() const override;
     int GetDefaultMeasurement() const override;
     bool IsMeasurementSupported(int code) const override;

@@ -142,6 +142,50 @@ TEST(AnaHistObjTest, EllipsesAndPolygonsMeasureTheirCoveredPixels)
     EXPECT_DOUBLE_EQ(Value(clipped, "area_px"), 4.0);
 }
 
+// The bounds of the rows an area lists for the filters, taken without listing them, are those of
+// the listed rows: for each kind, clipped, under a range of interest, and with no pixel at all.
+TEST(AnaHistObjTest, TheRowSpanBoundsAreThoseOfTheListedRows)
+{
+    ImageOwner owner(Ramp());
+    const auto listed = [](const AnaHistObj& area) {
+        std::vector<FilterRowSpan> spans;
+        area.GetRowSpans(spans);
+        QRect bounds;
+        for (const FilterRowSpan& span : spans)
+            bounds = bounds.united(QRect(QPoint(span.left, span.y), QPoint(span.right, span.y)));
+        return bounds;
+    };
+    struct Case
+    {
+        const char* what;
+        std::unique_ptr<AnaHistObj> area;
+        std::shared_ptr<PixelMask> range;
+        QRect bounds;
+    };
+    Case cases[] = {
+        {"ellipse", std::make_unique<AnaHistObj>(&owner, 0, AnaHistObj::KindEllipse, QRect(0, 0, 5, 3)),
+         nullptr, QRect(0, 0, 5, 3)},
+        {"triangle", std::make_unique<AnaHistObj>(&owner, std::vector<QPoint>{{0, 0}, {4, 0}, {0, 4}}),
+         nullptr, QRect(0, 0, 3, 3)},
+        {"clipped rectangle",
+         std::make_unique<AnaHistObj>(&owner, 0, AnaHistObj::KindRect, QRect(4, 2, 10, 10)), nullptr,
+         QRect(4, 2, 2, 2)},
+        // Values 12 and up: x + 10 y >= 12 keeps (2..5, 1) and rows 2 and 3 whole.
+        {"range of interest",
+         std::make_unique<AnaHistObj>(&owner, 0, AnaHistObj::KindRect, QRect(0, 0, 6, 4)),
+         std::make_shared<AtLeastMask>(12.0), QRect(0, 1, 6, 3)},
+        {"outside the image",
+         std::make_unique<AnaHistObj>(&owner, 0, AnaHistObj::KindRect, QRect(20, 20, 3, 3)), nullptr,
+         QRect()},
+    };
+    for (Case& c : cases) {
+        owner.range = c.range;
+        Recompute(*c.area, *owner.thermo);
+        EXPECT_EQ(c.area->GetRowSpanBounds(), listed(*c.area)) << c.what;
+        EXPECT_EQ(c.area->GetRowSpanBounds(), c.bounds) << c.what;
+    }
+}
+
 TEST(AnaHistObjTest, TheRangeOfInterestRestrictsThePixelsWhateverTheThreadCount)
 {
     ImageOwner owner(test::TemperatureImage(

@@ -140,6 +140,35 @@ TEST_P(ProbedThermoDocTable, EveryProbeEqualsTheObjectsOwnResult)
     }
 }
 
+// Each object's probe is a copy of the shared probe of its kind: measuring the other objects
+// (which binds that shared probe to them) leaves what it answers alone.
+TEST_P(ProbedThermoDocTable, CachedProbesKeepTheirObjectsResultsWhileOthersAreMeasured)
+{
+    const bool temperature = GetParam();
+    ProbeFixtureDocument fixture(temperature);
+    ASSERT_TRUE(fixture.shown);
+    fixture.AddObjects();
+    CRefcountPtr<ThermoDocProbedData> data(new ThermoDocProbedDataRef(fixture.document, false));
+    CRefcountPtr<ProbedThermoImage> probed =
+        CreateProbedThermoDoc(data.Get(), fixture.document.GetThermo(), nullptr, 0);
+    std::vector<const ThermoProbe*> probes;
+    for (const Row& row : Rows())
+        probes.push_back(probed->FindProbe(CString(row.name)));
+    const std::vector<Row> rows = Rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const AnaObject* object = rows[i].object(fixture);
+        const int code = MeasurementCodeForUnit(rows[i].code, temperature);
+        SCOPED_TRACE(testing::Message() << rows[i].name << " code " << code);
+        ASSERT_NE(probes[i], nullptr);
+        double value = -1.0;
+        ASSERT_TRUE(probes[i]->GetValue(code, value));
+        EXPECT_EQ(value, OwnResult(*object, rows[i].code));
+        EXPECT_EQ(probes[i]->GetObjectName(), object->GetLabelText(false));
+        EXPECT_EQ(probes[i]->GetName().Right(object->GetLabelText(false).GetLength() + 1),
+                  CString(" ") + object->GetLabelText(false));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(TemperatureAndSignal, ProbedThermoDocTable, ::testing::Values(true, false));
 
 // With the image's emissivity and ambient corrected, through the snapshot and the live view alike.
