@@ -25,9 +25,14 @@ ProbedByThermoDocNameConverter::~ProbedByThermoDocNameConverter() = default;
 
 bool ProbedByThermoDocNameConverter::ParseKind(const CString& name, int& type) const
 {
-    CString typePart;
     CString rest;
-    SplitProbeName(name, typePart, rest);
+    return ParseKind(name, type, rest);
+}
+
+bool ProbedByThermoDocNameConverter::ParseKind(const CString& name, int& type, CString& objectPart) const
+{
+    CString typePart;
+    SplitProbeName(name, typePart, objectPart);
     for (const auto& prototype : m_prototypes)
         if (prototype->MatchInternalName(typePart, nullptr)) {
             type = prototype->GetType();

@@ -23,6 +23,8 @@ public:
     // The type of the first prototype whose internal type name is the name's type part (letter
     // case ignored); display type names are not recognised.
     bool ParseKind(const CString& name, int& type) const override;
+    // The same, handing out the name's object part (SplitProbeName) too.
+    bool ParseKind(const CString& name, int& type, CString& objectPart) const;
     // JoinProbeName(converted object part, display type name) of the first prototype that accepts
     // both parts; the name unchanged when none does.
     CString ToDisplayName(const CString& name) const override;

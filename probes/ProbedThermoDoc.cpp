@@ -53,6 +53,12 @@ bool Covers(const QRegion& region, const QRect& rect)
     return covered == qint64(rect.width()) * rect.height();
 }
 
+const ProbedByThermoDocNameConverter& Converter()
+{
+    static const ProbedByThermoDocNameConverter converter;
+    return converter;
+}
+
 } // namespace
 
 ProbedThermoDoc::ProbedThermoDoc(ThermoDocProbedData* data, CThermo* image, ThermoDocProbeTempBuffer* buffer,
@@ -323,11 +329,9 @@ ThermoProbe* ProbedThermoDoc::GetProbe(int type, int index)
 ThermoProbe* ProbedThermoDoc::FindProbe(const CString& name)
 {
     int type = 0;
-    if (!m_data || !GetNameConverter().ParseKind(name, type))
-        return nullptr;
-    CString typePart;
     CString rest;
-    SplitProbeName(name, typePart, rest);
+    if (!m_data || !Converter().ParseKind(name, type, rest))
+        return nullptr;
     switch (type) {
     case ThermoProbeTypePoint:
     case ThermoProbeTypeArea:
@@ -446,8 +450,7 @@ int ProbedThermoDoc::GetProbeCount(int type)
 
 const ThermoProbeNameConverter& ProbedThermoDoc::GetNameConverter()
 {
-    static const ProbedByThermoDocNameConverter converter;
-    return converter;
+    return Converter();
 }
 
 CRefcountPtr<ProbedThermoImage> CreateProbedThermoDoc(ThermoDocProbedData* data, CThermo* image,
