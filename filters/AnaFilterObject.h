@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace tessaro {
@@ -29,8 +30,10 @@ class RowSpanBounds
 public:
     void Add(int y, int x0, int x1)
     {
-        m_left = std::min({m_left, x0, x1});
-        m_right = std::max({m_right, x0, x1});
+        if (x1 < x0)
+            std::swap(x0, x1);
+        m_left = std::min(m_left, x0);
+        m_right = std::max(m_right, x1);
         m_top = std::min(m_top, y);
         m_bottom = std::max(m_bottom, y);
     }
