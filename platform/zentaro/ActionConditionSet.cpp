@@ -34,12 +34,14 @@ void ActionConditionSet::Swap(int a, int b)
         return;
     std::swap(m_conditions[std::size_t(a)], m_conditions[std::size_t(b)]);
     std::swap(m_states[std::size_t(a)], m_states[std::size_t(b)]);
+    m_operandIndexes.clear();
 }
 
 void ActionConditionSet::Clear()
 {
     m_conditions.clear();
     m_states.clear();
+    m_operandIndexes.clear();
 }
 
 void ActionConditionSet::CheckInsert(const CRefcountPtr<ActionCondition>& condition, int replaced) const
@@ -87,6 +89,7 @@ void ActionConditionSet::Add(const CRefcountPtr<ActionCondition>& condition)
     CheckInsert(condition, -1);
     m_conditions.push_back(condition);
     m_states.push_back(-1);
+    m_operandIndexes.clear();
 }
 
 bool ActionConditionSet::Remove(const CString& name)
@@ -96,6 +99,7 @@ bool ActionConditionSet::Remove(const CString& name)
         return false;
     m_conditions.erase(m_conditions.begin() + index);
     m_states.erase(m_states.begin() + index);
+    m_operandIndexes.clear();
     return true;
 }
 
@@ -107,6 +111,23 @@ void ActionConditionSet::Replace(const CString& name, const CRefcountPtr<ActionC
     CheckInsert(condition, index);
     m_conditions[std::size_t(index)] = condition;
     m_states[std::size_t(index)] = -1;
+    m_operandIndexes.clear();
+}
+
+int ActionConditionSet::FindOperand(const CString& name)
+{
+    const auto remembered = m_operandIndexes.find(name);
+    if (remembered != m_operandIndexes.end()) {
+        const int index = remembered->second;
+        if (index < Count() && IsSameActionFunction(m_conditions[std::size_t(index)]->GetName(), name))
+            return index;
+        m_operandIndexes.erase(remembered); // renamed in place since
+    }
+    // A name no condition has is looked for again next time: a condition may be renamed to it.
+    const int index = Find(name);
+    if (index >= 0)
+        m_operandIndexes.emplace(name, index);
+    return index;
 }
 
 void ActionConditionSet::CreateMeasurements(ActionMeasurementSet& measurements) const
@@ -166,7 +187,7 @@ void ActionConditionSet::Update(const CThermo* frame, const ThermoProbeValueSour
     context.stateOf = [&](const CString& name) -> int {
         if (IsConstCondition(name))
             return ConstState(name);
-        const int index = Find(name);
+        const int index = FindOperand(name);
         return index >= 0 ? evaluate(std::size_t(index)) : -1;
     };
     for (std::size_t i = 0; i < m_conditions.size(); ++i)

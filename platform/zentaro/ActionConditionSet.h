@@ -15,6 +15,7 @@
 #include "platform/zentaro/ActionCondition.h"
 #include "platform/zentaro/ActionFunctionSet.h"
 
+#include <unordered_map>
 #include <vector>
 
 class QComboBox;
@@ -64,6 +65,13 @@ public:
 
 private:
     void CheckInsert(const CRefcountPtr<ActionCondition>& condition, int replaced) const;
+    // Find for the conditions that others read while a frame is evaluated: combinations name the
+    // same operands on every frame, so a found index is remembered by the name's exact text. It
+    // is used only while the condition there still has that name (names are unique in the set);
+    // the remembered indexes go whenever the set's contents or order change.
+    int FindOperand(const CString& name);
+
+    std::unordered_map<CString, int> m_operandIndexes;
 
     std::vector<CRefcountPtr<ActionCondition>> m_conditions;
     std::vector<int> m_states;

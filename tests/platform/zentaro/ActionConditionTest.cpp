@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <optional>
 
 namespace tessaro {
@@ -287,6 +289,69 @@ TEST(ActionConditionSet, AFailingConditionIsUndefinedTheOthersAreEvaluatedAndThe
     EXPECT_EQ(states, (std::vector<NorvalyConditionState>{{"Bad", -1, {}}, {"Good", 1, {}}}));
     EXPECT_EQ(set->GetStates(), states);
     EXPECT_EQ(log.events, std::vector<CString>{"S Bad"});
+}
+
+// A combination reads the condition its operand names at every frame, whatever changed in the set
+// since the last one: operands renamed in place, removed, added, replaced, swapped or cleared.
+TEST(ActionConditionSet, ACombinationFollowsItsOperandsThroughChangesOfTheSet)
+{
+    using Op = ActionConditionCombination::Operator;
+    CRefcountPtr<ActionConditionSet> set(new ActionConditionSet());
+    CRefcountPtr<StubCondition> a(new StubCondition("A"));
+    CRefcountPtr<StubCondition> b(new StubCondition("B"));
+    a->state = 1;
+    b->state = 0;
+    set->Add(Combination("Copy", Op::And, {"a", ActionCondition::ConstTrueConditionName}));
+    set->Add(a);
+    set->Add(b);
+    const auto copied = [&] {
+        std::vector<NorvalyConditionState> states;
+        set->Update(nullptr, EmptyThermoProbeValueSource(), 0.0, states);
+        return GetConditionState(states, "Copy");
+    };
+    ASSERT_EQ(copied(), 1);
+    ASSERT_EQ(copied(), 1); // read again through what the first frame found
+
+    // Renamed in place (as the editor does), then another condition takes the name.
+    a->SetName("Old A");
+    EXPECT_EQ(copied(), -1);
+    b->SetName("A");
+    EXPECT_EQ(copied(), 0);
+    b->SetName("B");
+    a->SetName("A");
+    EXPECT_EQ(copied(), 1);
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        int copied;
+    };
+    CRefcountPtr<StubCondition> other(new StubCondition("A"));
+    other->state = 0;
+    const Step steps[] = {
+        {"swapped", [&] { set->Swap(1, 2); }, 1},
+        {"removed", [&] { set->Remove("A"); }, -1},
+        {"added again", [&] { set->Add(other); }, 0},
+        {"replaced", [&] { set->Replace("A", a); }, 1},
+        {"moved before it", [&] { set->Swap(0, 2); }, 1},
+        {"removed the one before", [&] { set->Remove("B"); }, 1},
+        {"cleared", [&] { set->Clear(); }, -1},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        if (set->Count() > 0) {
+            EXPECT_EQ(copied(), step.copied) << step.what;
+        } else {
+            EXPECT_EQ(set->Find("Copy"), -1) << step.what;
+            set->Add(Combination("Copy", Op::And, {"a", ActionCondition::ConstTrueConditionName}));
+            EXPECT_EQ(copied(), -1) << step.what;
+            set->Add(b);
+            b->SetName("A");
+            b->state = 1;
+            EXPECT_EQ(copied(), 1) << step.what;
+        }
+    }
 }
 
 TEST(ActionConditionSet, RefusesBadNamesDuplicatesAndCombinationsThatReachThemselves)
