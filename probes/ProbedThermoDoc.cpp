@@ -180,8 +180,11 @@ QRegion ProbedThermoDoc::WrittenFirst(AnaObject& object, const CThermo& picture)
         return QRegion();
     // The geometry the evaluation will take; the pixels it copies to the result array and
     // calculates from.
-    area->UpdateGeometry(picture.GetImageRect());
-    return area->GetRegion(false).intersected(picture.GetImageRect());
+    const QRect frame = picture.GetImageRect();
+    area->UpdateGeometry(frame);
+    // An area within the frame (the usual one) is its own region, shared without region arithmetic.
+    const QRegion& region = area->GetRegion(false);
+    return frame.contains(region.boundingRect()) ? region : region.intersected(frame);
 }
 
 bool ProbedThermoDoc::MayChangePicture(AnaObject& object)
