@@ -32,6 +32,7 @@
 #include "platform/norvaly/CNorvaly.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/norvaly/CThermo.h"
+#include "platform/norvaly/DefaultInitAllocator.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -168,9 +169,11 @@ private:
     int m_width;
     int m_height;
     bool m_writeBack;
-    std::vector<PixelValue> m_source;
-    std::vector<PixelValue> m_working;
-    std::vector<PixelValue> m_result;
+    // The arrays of an image's run, in the storage an image keeps them in.
+    using Array = std::vector<PixelValue, DefaultInitAllocator<PixelValue>>;
+    Array m_source;
+    Array m_working;
+    Array m_result;
     CThermoPtr m_image;
     FilterWorkspace m_workspace;
 };
