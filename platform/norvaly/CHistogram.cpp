@@ -209,7 +209,8 @@ void BinIndicesDispatched(const double* values, std::size_t count, double min, d
 }
 
 // Writes the accepted values of row[x0 .. x1) from `out` on; answers how many. A row whose values
-// are all accepted (the usual case) is tested and converted without a branch per pixel.
+// are all accepted (the usual case) is converted and tested in one pass without a branch per
+// pixel; a row with refused values is written again, keeping the accepted ones.
 std::size_t GatherRow(const PixelValue* row, int x0, int x1, const HistogramModifiers& modifiers, double* out)
 {
     const bool limited = (modifiers.flags & 1) != 0;
@@ -217,13 +218,11 @@ std::size_t GatherRow(const PixelValue* row, int x0, int x1, const HistogramModi
     bool refused = false;
     for (int x = x0; x < x1; ++x) {
         const PixelValue value = row[x];
+        out[x - x0] = value;
         refused |= IsNoValue(value) || std::isnan(value) || (limited && !(double(value) >= lower));
     }
-    if (!refused) {
-        for (int x = x0; x < x1; ++x)
-            out[x - x0] = row[x];
+    if (!refused)
         return static_cast<std::size_t>(x1 - x0);
-    }
     // Every value is written and kept when accepted (the caller leaves room for one more).
     std::size_t kept = 0;
     for (int x = x0; x < x1; ++x) {
