@@ -1,7 +1,9 @@
 // The pixel filters over whole frames (640 x 480 and 1024 x 768), each beside the nearest OpenCV
 // operation on the same frame, single-threaded on both sides; prints the times and the ratio
 // (filter time / OpenCV time). Both work on 32-bit floats (the memory filter keeps a loaded or
-// exchanged frame in floats and its sums in doubles).
+// exchanged frame in floats and its sums in doubles, so its adding and subtracting go beside
+// OpenCV's accumulate and subtract into doubles; rows marked "float sums" give the same times
+// beside OpenCV's add and subtract of floats).
 // Then the subtraction of a reference image file from a 1280 x 1024 frame (the reference read
 // through the current document's reference-image cache) beside OpenCV's subtract.
 // Each filter runs as one step in the middle of an image run: it reads the working array and writes
@@ -30,6 +32,7 @@
 #include "platform/norvaly/CNorvaly.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/norvaly/CThermo.h"
+#include "platform/norvaly/DefaultInitAllocator.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -112,7 +115,7 @@ constexpr double kMemoryLoadBytes = 2 * kValue;
 constexpr double kMemoryUpdateBytes = kValue + 2 * kMemoryValue; // working and memory in, memory out
 // the same with the memory read too, and the working array takes the output
 constexpr double kMemorySwapBytes = 5 * kValue;
-constexpr double kSubtractionBytes = 4 * kValue; // working and reference in, result and working out
+constexpr double kSubtractionBytes = 3 * kValue; // working and reference in, result out
 
 // The copy bandwidth in GB/s (bytes read plus bytes written), the best of a few copies of 256 MB.
 double CopyBandwidth()
@@ -147,8 +150,16 @@ public:
         AnaFilterList list(&m_workspace);
         FilterOutsideAccessNull access;
         FilterApplyContext context(list, nullptr, *m_image, 0, m_workspace, access);
+        // Without write-back a step leaves the working array alone: it holds the source from the
+        // start, and the step's inputs are as warm as OpenCV's. With write-back it is refilled
+        // before each step.
+        std::copy(m_source.begin(), m_source.end(), m_working.begin());
         return MedianMs(
-            repetitions, [&] { std::copy(m_source.begin(), m_source.end(), m_working.begin()); },
+            repetitions,
+            [&] {
+                if (m_writeBack)
+                    std::copy(m_source.begin(), m_source.end(), m_working.begin());
+            },
             [&] {
                 filter.ApplyImage(m_working.data(), m_result.data(), m_writeBack, m_width, m_height, context);
             });
@@ -158,9 +169,11 @@ private:
     int m_width;
     int m_height;
     bool m_writeBack;
-    std::vector<PixelValue> m_source;
-    std::vector<PixelValue> m_working;
-    std::vector<PixelValue> m_result;
+    // The arrays of an image's run, in the storage an image keeps them in.
+    using Array = std::vector<PixelValue, DefaultInitAllocator<PixelValue>>;
+    Array m_source;
+    Array m_working;
+    Array m_result;
     CThermoPtr m_image;
     FilterWorkspace m_workspace;
 };
@@ -234,19 +247,32 @@ std::vector<Row> Measure(int width, int height, int repetitions, bool writeBack)
             *Morphology<AnaFilterErosion>(size));
     }
     for (const auto& [name, action, nearest, bytes] :
-         {std::tuple{"memory plus", MemoryAction::Plus, "add", kMemoryUpdateBytes},
-          std::tuple{"memory minus", MemoryAction::Minus, "subtract", kMemoryUpdateBytes},
+         {std::tuple{"memory plus", MemoryAction::Plus, "accumulate", kMemoryUpdateBytes},
+          std::tuple{"memory minus", MemoryAction::Minus, "subtract64", kMemoryUpdateBytes},
           std::tuple{"memory load", MemoryAction::Load, "copyTo", kMemoryLoadBytes},
           std::tuple{"memory swap", MemoryAction::Swap, "", kMemorySwapBytes}}) {
         CRefcountPtr<AnaFilterMemory> memory(
             new AnaFilterMemory(AnaFilterMemory::GetClassInfo(), int(action)));
         add(name, nearest, *memory, bytes);
     }
+    // The memory's sums are doubles: their counterparts sum into doubles too (accumulate, and
+    // subtract with a double result). Beside them the same times against float sums, which move
+    // 12 bytes a pixel to the memory's 20.
+    for (const auto& [name, nearest] :
+         {std::pair{"memory plus", "add"}, std::pair{"memory minus", "subtract"}})
+        for (const Row& row : std::vector<Row>(rows))
+            if (row.name == name) {
+                Row floatSums = row;
+                floatSums.name = std::string(name) + " (float sums)";
+                floatSums.nearest = nearest;
+                rows.push_back(floatSums);
+            }
 
 #ifdef CALVETRO_BENCH_OPENCV
     cv::Mat source(height, width, CV_32F, const_cast<float*>(frame.data()));
     cv::Mat target(height, width, CV_32F);
     cv::Mat memory = cv::Mat::zeros(height, width, CV_32F);
+    cv::Mat sums = cv::Mat::zeros(height, width, CV_64F);
     const auto time = [&](const std::function<void()>& op) {
         return MedianMs(
             repetitions, [] {}, op);
@@ -276,6 +302,10 @@ std::vector<Row> Measure(int width, int height, int repetitions, bool writeBack)
             row.theirs = time([&] { cv::add(memory, source, memory); });
         else if (row.nearest == "subtract")
             row.theirs = time([&] { cv::subtract(memory, source, memory); });
+        else if (row.nearest == "accumulate")
+            row.theirs = time([&] { cv::accumulate(source, sums); });
+        else if (row.nearest == "subtract64")
+            row.theirs = time([&] { cv::subtract(sums, source, sums, cv::noArray(), CV_64F); });
         else if (row.nearest == "copyTo")
             row.theirs = time([&] { source.copyTo(memory); });
     }
@@ -285,9 +315,9 @@ std::vector<Row> Measure(int width, int height, int repetitions, bool writeBack)
 
 // The subtraction filter with a reference file of the frame's size, beside cv::subtract of the
 // same two frames. Needs a document: the filter reads its reference through the document's cache.
-Row MeasureSubtraction(int width, int height, int repetitions)
+Row MeasureSubtraction(int width, int height, int repetitions, bool writeBack)
 {
-    Row row{"subtraction (file)", "subtract", kSubtractionBytes};
+    Row row{"subtraction (file)", "subtract", writeBack ? kSubtractionBytes + kValue : kSubtractionBytes};
     row.pixels = double(width) * double(height);
     const std::vector<float> frame = Scene(width, height);
     std::vector<float> reference = frame;
@@ -320,7 +350,7 @@ Row MeasureSubtraction(int width, int height, int repetitions)
         row.ours = -1.0;
         return row;
     }
-    FrameRun run(width, height, frame, false);
+    FrameRun run(width, height, frame, writeBack);
     row.ours = run.Time(*filter, repetitions);
 #ifdef CALVETRO_BENCH_OPENCV
     cv::Mat source(height, width, CV_32F, const_cast<float*>(frame.data()));
@@ -380,7 +410,7 @@ int main(int argc, char** argv)
             PrintRow(row);
     }
     std::printf("-- 1280 x 1024\n");
-    PrintRow(MeasureSubtraction(1280, 1024, repetitions));
+    PrintRow(MeasureSubtraction(1280, 1024, repetitions, writeBack));
     CNorvaly::Terminate();
     return 0;
 }

@@ -375,7 +375,77 @@ CALVETRO_VECTOR_CLONES(void, SubtractRow,
                         const PixelValue* __restrict subtrahend, int left, int right, int width),
                        (working, result, subtrahend, left, right, width))
 
+// One frame row of an image step with one subtrahend: the pixels of [left, right) get the
+// difference in `output` (and with `writeBack` in `working` too), the others the input.
+CALVETRO_VECTOR_BODY void SubtractRowOnceBody(PixelValue* __restrict working, PixelValue* __restrict output,
+                                              const PixelValue* __restrict subtrahend, int left, int right,
+                                              int width, bool writeBack)
+{
+    std::memcpy(output, working, sizeof(PixelValue) * std::size_t(left));
+    if (writeBack) {
+        for (int x = left; x < right; ++x) {
+            const PixelValue value = working[x] - subtrahend[x - left];
+            output[x] = value;
+            working[x] = value;
+        }
+    } else {
+        for (int x = left; x < right; ++x)
+            output[x] = working[x] - subtrahend[x - left];
+    }
+    std::memcpy(output + right, working + right, sizeof(PixelValue) * std::size_t(width - right));
+}
+CALVETRO_VECTOR_CLONES(void, SubtractRowOnce,
+                       (PixelValue* __restrict working, PixelValue* __restrict output,
+                        const PixelValue* __restrict subtrahend, int left, int right, int width,
+                        bool writeBack),
+                       (working, output, subtrahend, left, right, width, writeBack))
+
 } // namespace
+
+AnaFilter::ImageStep AnaFilterSubtraction::ApplyImageStep(PixelValue* working, PixelValue* output,
+                                                          bool writeBack, int width, int height,
+                                                          FilterApplyContext& context)
+{
+    const std::vector<Overlap> targets = Targets(context.GetImage(), width, height);
+    if (targets.empty())
+        return ImageStep::Unchanged;
+    const ImageStep written = writeBack ? ImageStep::Both : ImageStep::OutputOnly;
+    const std::size_t frameBytes = sizeof(PixelValue) * std::size_t(width) * std::size_t(height);
+    const bool readsItself = std::any_of(targets.begin(), targets.end(), [&](const Overlap& o) {
+        return o.subtrahend.Get() == &context.GetImage();
+    });
+    if (targets.size() == 1 && !readsItself && working != output) {
+        // One pass: each row is read once and written once (twice with write-back).
+        const Overlap& o = targets.front();
+        const int left = o.rect.left();
+        const int right = o.rect.right() + 1;
+        ParallelForRows(0, height, [&](int y) {
+            const std::size_t row = std::size_t(y) * std::size_t(width);
+            if (y < o.rect.top() || y > o.rect.bottom()) {
+                std::memcpy(output + row, working + row, sizeof(PixelValue) * std::size_t(width));
+                return;
+            }
+            const PixelValue* subtrahend = o.values + std::size_t(y - o.origin.y()) * std::size_t(o.stride) +
+                                           std::size_t(left - o.origin.x());
+            SubtractRowOnce(working + row, output + row, subtrahend, left, right, width, writeBack);
+        });
+        return written;
+    }
+    // Several parts, or a subtrahend that is the image itself (whose result array may be
+    // `output`): the output starts as the input, as both arrays do in a run of ApplyToImage.
+    if (working != output)
+        std::memcpy(output, working, frameBytes);
+    for (const Overlap& o : targets) {
+        ParallelForRows(o.rect.top(), o.rect.bottom() + 1, [&](int y) {
+            const std::size_t row = std::size_t(y) * std::size_t(width);
+            for (int x = o.rect.left(); x <= o.rect.right(); ++x)
+                output[row + std::size_t(x)] = working[row + std::size_t(x)] - o.At(x, y);
+        });
+    }
+    if (writeBack && working != output)
+        std::memcpy(working, output, frameBytes);
+    return written;
+}
 
 void AnaFilterSubtraction::ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                                         FilterApplyContext& context)

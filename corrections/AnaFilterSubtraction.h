@@ -83,6 +83,8 @@ public:
     bool Edit(AnaFilterObject* object, QWidget* parent, const QRect* placement,
               FilterOutsideAccess* access) override;
 
+    bool HasSingleOutputImageStep() const override { return true; }
+
     // The subtrahend of the image (index -1) or of one part, or null.
     CRefcountPtr<CThermo> FindSubtrahend(CThermo& image, int index, const SubtractParams& entry) const;
 
@@ -96,6 +98,10 @@ protected:
 
     void ApplyToImage(PixelValue* working, PixelValue* result, int width, int height,
                       FilterApplyContext& context) override;
+    // The image step of a run: reads the working array only and writes every output pixel (the
+    // difference over the subtrahends, the input elsewhere), and nothing without a subtrahend.
+    ImageStep ApplyImageStep(PixelValue* working, PixelValue* output, bool writeBack, int width, int height,
+                             FilterApplyContext& context) override;
     void ApplyToSpot(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,
                      FilterApplyContext& context) override;
     void ApplyToArea(AnaFilterObject& object, PixelValue* working, PixelValue* result, int width, int height,

@@ -9,6 +9,9 @@
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
 
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+
 #include <algorithm>
 
 namespace tessaro {
@@ -335,13 +338,18 @@ AnaFilter::ImageStep AnaFilterMemory::ApplyImageStep(PixelValue* working, PixelV
         return ImageStep::Unchanged;
     const bool exchange = action == int(MemoryAction::Swap);
     const std::size_t rowLength = std::size_t(width);
-    ParallelForRows(0, height, [&](int y) {
-        const std::size_t offset = std::size_t(y) * rowLength;
-        ApplyAction(action, memory, offset, working + offset, exchange ? output + offset : nullptr,
-                    rowLength);
-        if (exchange && writeBack)
-            std::copy_n(output + offset, rowLength, working + offset);
-    });
+    // Whole rows follow each other in the arrays: a block of rows is one run of values, so each
+    // action is one loop (one copy for a load) over the block instead of one per row.
+    constexpr int BlockRows = 32;
+    tbb::parallel_for(tbb::blocked_range<int>(0, height, BlockRows),
+                      [&](const tbb::blocked_range<int>& rows) {
+                          const std::size_t offset = std::size_t(rows.begin()) * rowLength;
+                          const std::size_t count = std::size_t(rows.size()) * rowLength;
+                          ApplyAction(action, memory, offset, working + offset,
+                                      exchange ? output + offset : nullptr, count);
+                          if (exchange && writeBack)
+                              std::copy_n(output + offset, count, working + offset);
+                      });
     SetForm(context, memory);
     if (!exchange)
         return ImageStep::Unchanged;

@@ -8,11 +8,11 @@ FilterApplyContext::FilterApplyContext(AnaFilterList& ownList, AnaFilterList* pa
       m_access(access)
 {}
 
-template <typename T>
-static T* Sized(std::vector<T>& buffer, std::size_t n)
+template <typename Vector>
+static typename Vector::value_type* Sized(Vector& buffer, std::size_t n)
 {
     // resize keeps the capacity when shrinking, so the storage is never given back.
-    buffer.resize(n, T(0));
+    buffer.resize(n, typename Vector::value_type(0));
     return n == 0 ? nullptr : buffer.data();
 }
 

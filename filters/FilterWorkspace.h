@@ -3,6 +3,7 @@
 // snapshot). Every filter list of that owner is bound to it; the buffers keep their storage
 // between runs, so steady-state runs do not allocate.
 // Threads: not locked; two runs must never use one workspace at the same time.
+#include "platform/norvaly/DefaultInitAllocator.h"
 #include "platform/norvaly/PixelValue.h"
 
 #include <QPoint>
@@ -14,9 +15,14 @@ namespace tessaro {
 
 struct FilterWorkspace
 {
-    std::vector<double> workBuffer2;           // the memory filter's memory (a running sum: doubles)
+    // Arrays of a frame's size start on a cache line (DefaultInitAllocator); they are sized with
+    // explicit values.
+    template <typename T>
+    using FrameArray = std::vector<T, DefaultInitAllocator<T>>;
+
+    FrameArray<double> workBuffer2;            // the memory filter's memory (a running sum: doubles)
     std::vector<PixelValue> objectPixelBuffer; // W x H: the pixels of the object being evaluated
-    std::vector<PixelValue> workBuffer1;       // scratch of most filters
+    FrameArray<PixelValue> workBuffer1;        // scratch of most filters
     // Scratch of the line runs of the neighbourhood filters: the line's pixels, the frame indices
     // of the pixels a run computes (in the order it computes them) with their new values, and a
     // W x H mark per pixel that is all clear between runs.
@@ -31,7 +37,7 @@ struct FilterWorkspace
     // The memory filter's memory while every value it holds is a pixel value (after a whole-frame
     // load, exchange or reset, or zeros when new): one float a pixel, the very values the doubles
     // would hold. memoryAsFrame says that this array, not workBuffer2, holds the memory.
-    std::vector<PixelValue> memoryFrame;
+    FrameArray<PixelValue> memoryFrame;
     bool memoryAsFrame = false;
 };
 

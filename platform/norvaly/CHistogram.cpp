@@ -36,16 +36,6 @@ int BinOf(double value, double min, double width, int binCount)
 
 } // namespace
 
-void CHistogram::Moments::Add(double value)
-{
-    ++count;
-    const double delta = value - mean;
-    mean += delta / static_cast<double>(count);
-    m2 += delta * (value - mean);
-    min = std::min(min, value);
-    max = std::max(max, value);
-}
-
 void CHistogram::Moments::Merge(const Moments& other)
 {
     if (other.count == 0)
@@ -68,67 +58,108 @@ namespace {
 // Accepted values of a small area; entries past those written are never read.
 using AcceptedValues = std::vector<double, DefaultInitAllocator<double>>;
 
-// Blocks whose moments are added side by side, one vector lane per block.
-constexpr int SideBySideLanes = 8;
+// Eight lanes of doubles: the sums of a block run in eight partial sums, one per lane.
+constexpr std::size_t MomentLanes = 8;
+using LaneValues = double __attribute__((vector_size(MomentLanes * sizeof(double))));
+using LaneMask = std::int64_t __attribute__((vector_size(MomentLanes * sizeof(double))));
 
-// Eight lanes of doubles, and their comparison masks (all bits set where true).
-using LaneValues = double __attribute__((vector_size(SideBySideLanes * sizeof(double))));
-using LaneMask = std::int64_t __attribute__((vector_size(SideBySideLanes * sizeof(double))));
-
-// Per lane: `into` becomes `value` where the mask is set.
-[[gnu::always_inline]] inline void Assign(LaneValues& into, const LaneMask& mask, const LaneValues& value)
+// Per lane, the smaller (larger) of two values, as std::min (std::max) chooses.
+[[gnu::always_inline]] inline LaneValues Lower(const LaneValues& value, const LaneValues& than)
 {
-    into = LaneValues((LaneMask(value) & mask) | (LaneMask(into) & ~mask));
+    const LaneMask take = value < than;
+    return LaneValues((LaneMask(value) & take) | (LaneMask(than) & ~take));
+}
+[[gnu::always_inline]] inline LaneValues Higher(const LaneValues& value, const LaneValues& than)
+{
+    const LaneMask take = than < value;
+    return LaneValues((LaneMask(value) & take) | (LaneMask(than) & ~take));
 }
 
-// The moments of up to SideBySideLanes blocks, lane by lane: `values` holds the blocks' accepted
-// values interleaved (entry i * SideBySideLanes + lane is the lane's i-th value) and `lengths`
-// their counts. Every lane makes exactly Moments::Add's operations in the same order (its count
-// kept as a double, exact far beyond any image), so the results are Add's, bit for bit; lanes
-// past their own length keep their moments. No branch, and the one division per value is done
-// for all lanes at once.
-[[gnu::always_inline]] inline void AddLanes(const double* values, std::size_t longest,
-                                            const std::size_t* lengths, CHistogram::Moments* out)
+// Lanes `from`.. of a group of eight values hold `fill` (the tail of a block).
+[[gnu::always_inline]] inline LaneValues LoadLanes(const double* values, std::size_t count, double fill)
 {
-    LaneValues count{};
-    LaneValues mean{};
-    LaneValues m2{};
-    LaneValues min = LaneValues{} + std::numeric_limits<double>::infinity();
-    LaneValues max = LaneValues{} - std::numeric_limits<double>::infinity();
-    LaneValues length{};
-    for (int lane = 0; lane < SideBySideLanes; ++lane)
-        length[lane] = double(lengths[lane]);
-    for (std::size_t i = 0; i < longest; ++i) {
-        LaneValues value;
-        std::memcpy(&value, values + i * SideBySideLanes, sizeof value);
-        const LaneMask on = (LaneValues{} + double(i)) < length;
-        const LaneValues nextCount = count + 1.0;
-        const LaneValues delta = value - mean;
-        const LaneValues nextMean = mean + delta / nextCount;
-        const LaneValues nextM2 = m2 + delta * (value - nextMean);
-        Assign(count, on, nextCount);
-        Assign(mean, on, nextMean);
-        Assign(m2, on, nextM2);
-        // std::min and std::max: the value only where it is smaller (larger).
-        Assign(min, on & (value < min), value);
-        Assign(max, on & (max < value), value);
+    LaneValues lanes = LaneValues{} + fill;
+    std::memcpy(&lanes, values, count * sizeof(double));
+    return lanes;
+}
+
+[[gnu::always_inline]] inline double SumLanes(const LaneValues& lanes)
+{
+    double sum = lanes[0];
+    for (std::size_t lane = 1; lane < MomentLanes; ++lane)
+        sum += lanes[lane];
+    return sum;
+}
+
+// The moments of a block: the extremes and the sum in one pass, the mean from the sum, then the
+// deviations from that mean and their squares in a second pass; the sum of the deviations
+// corrects the mean and the squares for the rounding of the first pass. No division per value,
+// and the values are in the cache for the second pass (a block is a few rows). Multiplications
+// and additions stay separate operations (no fused multiply-add), so every clone gives the same
+// bits.
+[[gnu::always_inline]] inline CHistogram::Moments MomentsOf(const double* values, std::size_t count)
+{
+#pragma clang fp contract(off)
+    CHistogram::Moments moments;
+    if (count == 0)
+        return moments;
+    const std::size_t whole = count - count % MomentLanes;
+    const std::size_t tail = count - whole;
+    constexpr double Infinity = std::numeric_limits<double>::infinity();
+    LaneValues sum{};
+    LaneValues min = LaneValues{} + Infinity;
+    LaneValues max = LaneValues{} - Infinity;
+    const auto first = [&](const LaneValues& value) {
+        sum += value;
+        min = Lower(value, min);
+        max = Higher(value, max);
+    };
+    for (std::size_t i = 0; i < whole; i += MomentLanes)
+        first(LoadLanes(values + i, MomentLanes, 0.0));
+    if (tail) {
+        sum += LoadLanes(values + whole, tail, 0.0);
+        const LaneValues forMin = LoadLanes(values + whole, tail, Infinity);
+        const LaneValues forMax = LoadLanes(values + whole, tail, -Infinity);
+        min = Lower(forMin, min);
+        max = Higher(forMax, max);
     }
-    for (int lane = 0; lane < SideBySideLanes; ++lane) {
-        out[lane].count = std::int64_t(count[lane]);
-        out[lane].mean = mean[lane];
-        out[lane].m2 = m2[lane];
-        out[lane].min = min[lane];
-        out[lane].max = max[lane];
+    const double n = static_cast<double>(count);
+    const double mean = SumLanes(sum) / n;
+    LaneValues deviations{};
+    LaneValues squares{};
+    const auto second = [&](const LaneValues& value) {
+        const LaneValues deviation = value - mean;
+        deviations += deviation;
+        squares += deviation * deviation;
+    };
+    for (std::size_t i = 0; i < whole; i += MomentLanes)
+        second(LoadLanes(values + i, MomentLanes, 0.0));
+    if (tail)
+        second(LoadLanes(values + whole, tail, mean)); // the filled lanes deviate by 0
+    moments.count = static_cast<std::int64_t>(count);
+    moments.min = min[0];
+    moments.max = max[0];
+    for (std::size_t lane = 1; lane < MomentLanes; ++lane) {
+        moments.min = std::min(moments.min, min[lane]);
+        moments.max = std::max(moments.max, max[lane]);
     }
+    // Equal values have their value as mean and no spread, exactly.
+    if (moments.min == moments.max) {
+        moments.mean = moments.min;
+        return moments;
+    }
+    const double deviation = SumLanes(deviations);
+    moments.mean = std::clamp(mean + deviation / n, moments.min, moments.max);
+    moments.m2 = std::max(0.0, SumLanes(squares) - deviation * deviation / n);
+    return moments;
 }
 
 // The same compiled for wider vectors where the processor has them. Only AVX: it brings no fused
-// multiply-add that the compiler could put in place of Add's separate multiply and add.
+// multiply-add, and the kernel turns contraction off besides.
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
-__attribute__((target("avx"))) void AddLanesAvx(const double* values, std::size_t longest,
-                                                const std::size_t* lengths, CHistogram::Moments* out)
+__attribute__((target("avx"))) CHistogram::Moments MomentsOfAvx(const double* values, std::size_t count)
 {
-    AddLanes(values, longest, lengths, out);
+    return MomentsOf(values, count);
 }
 bool HasAvx()
 {
@@ -140,16 +171,13 @@ bool HasAvx()
 }
 #endif
 
-void AddLanesDispatched(const double* values, std::size_t longest, const std::size_t* lengths,
-                        CHistogram::Moments* out)
+CHistogram::Moments MomentsOfDispatched(const double* values, std::size_t count)
 {
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
-    if (HasAvx()) {
-        AddLanesAvx(values, longest, lengths, out);
-        return;
-    }
+    if (HasAvx())
+        return MomentsOfAvx(values, count);
 #endif
-    AddLanes(values, longest, lengths, out);
+    return MomentsOf(values, count);
 }
 
 // The bin of each value (BinOf with a positive width), side by side.
@@ -181,7 +209,8 @@ void BinIndicesDispatched(const double* values, std::size_t count, double min, d
 }
 
 // Writes the accepted values of row[x0 .. x1) from `out` on; answers how many. A row whose values
-// are all accepted (the usual case) is tested and converted without a branch per pixel.
+// are all accepted (the usual case) is converted and tested in one pass without a branch per
+// pixel; a row with refused values is written again, keeping the accepted ones.
 std::size_t GatherRow(const PixelValue* row, int x0, int x1, const HistogramModifiers& modifiers, double* out)
 {
     const bool limited = (modifiers.flags & 1) != 0;
@@ -189,13 +218,11 @@ std::size_t GatherRow(const PixelValue* row, int x0, int x1, const HistogramModi
     bool refused = false;
     for (int x = x0; x < x1; ++x) {
         const PixelValue value = row[x];
+        out[x - x0] = value;
         refused |= IsNoValue(value) || std::isnan(value) || (limited && !(double(value) >= lower));
     }
-    if (!refused) {
-        for (int x = x0; x < x1; ++x)
-            out[x - x0] = row[x];
+    if (!refused)
         return static_cast<std::size_t>(x1 - x0);
-    }
     // Every value is written and kept when accepted (the caller leaves room for one more).
     std::size_t kept = 0;
     for (int x = x0; x < x1; ++x) {
@@ -206,64 +233,22 @@ std::size_t GatherRow(const PixelValue* row, int x0, int x1, const HistogramModi
     return kept;
 }
 
-// Also leaves the accepted values in `accepted`, block after block; `area` is the spans' pixel
+// The moments of a small area's accepted values, reduced as one block (an area this small is
+// never split among threads); also leaves the values in `accepted`. `area` is the spans' pixel
 // count.
-CHistogram::Moments SideBySideMoments(const PixelValue* values, int stride,
-                                      const std::vector<PixelSpan>& spans, std::int64_t area,
-                                      const HistogramModifiers& modifiers, AcceptedValues& accepted)
+CHistogram::Moments SerialMoments(const PixelValue* values, int stride, const std::vector<PixelSpan>& spans,
+                                  std::int64_t area, const HistogramModifiers& modifiers,
+                                  AcceptedValues& accepted)
 {
-    // The blocks of ParallelReduceRows over the spans, each reduced by Moments::Add in pixel
-    // order and merged in block order: the result is the parallel reduction's, bit for bit. A
-    // block's additions wait one on the other (each divides by the count so far); those of
-    // several blocks run side by side in the lanes of AddLanes.
-    const int spanCount = static_cast<int>(spans.size());
-    const int blockRows = ReductionBlockRows(spanCount);
-    const int blockCount = (spanCount + blockRows - 1) / blockRows;
-    thread_local std::vector<std::size_t> starts;
-    thread_local std::vector<double> interleaved;
-    thread_local std::vector<CHistogram::Moments> partials;
     // Room for the whole area, plus the one slot a refused last value takes.
     accepted.resize(static_cast<std::size_t>(area) + 1);
     double* out = accepted.data();
     std::size_t kept = 0;
-    starts.assign(1, 0);
-    for (int block = 0; block < blockCount; ++block) {
-        const int end = std::min(spanCount, (block + 1) * blockRows);
-        for (int s = block * blockRows; s < end; ++s) {
-            const PixelSpan& span = spans[static_cast<size_t>(s)];
-            const PixelValue* row = values + static_cast<std::ptrdiff_t>(span.y) * stride;
-            kept += GatherRow(row, span.x0, span.x1, modifiers, out + kept);
-        }
-        starts.push_back(kept);
-    }
+    for (const PixelSpan& span : spans)
+        kept += GatherRow(values + static_cast<std::ptrdiff_t>(span.y) * stride, span.x0, span.x1, modifiers,
+                          out + kept);
     accepted.resize(kept);
-    // A whole number of lane groups, the lanes past the last block empty.
-    const int groups = (blockCount + SideBySideLanes - 1) / SideBySideLanes;
-    partials.assign(static_cast<size_t>(groups * SideBySideLanes), CHistogram::Moments());
-    for (int group = 0; group < groups; ++group) {
-        const int first = group * SideBySideLanes;
-        std::size_t lengths[SideBySideLanes];
-        std::size_t longest = 0;
-        for (int lane = 0; lane < SideBySideLanes; ++lane) {
-            const int block = first + lane;
-            lengths[lane] = block < blockCount
-                                ? starts[static_cast<size_t>(block + 1)] - starts[static_cast<size_t>(block)]
-                                : 0;
-            longest = std::max(longest, lengths[lane]);
-        }
-        interleaved.assign(longest * SideBySideLanes, 0.0);
-        for (int lane = 0; lane < SideBySideLanes; ++lane) {
-            const double* from =
-                accepted.data() + (lengths[lane] ? starts[static_cast<size_t>(first + lane)] : 0);
-            for (std::size_t i = 0; i < lengths[lane]; ++i)
-                interleaved[i * SideBySideLanes + std::size_t(lane)] = from[i];
-        }
-        AddLanesDispatched(interleaved.data(), longest, lengths, partials.data() + first);
-    }
-    CHistogram::Moments result = partials.front();
-    for (int block = 1; block < blockCount; ++block)
-        result.Merge(partials[static_cast<size_t>(block)]);
-    return result;
+    return MomentsOfDispatched(accepted.data(), kept);
 }
 
 // Counts each value in its bin (BinOf): the bins of all values first, where the divisions run
@@ -298,6 +283,11 @@ void CountBins(const AcceptedValues& values, double min, double width, std::vect
 }
 
 } // namespace
+
+CHistogram::Moments CHistogram::Moments::Of(const double* values, std::size_t count)
+{
+    return MomentsOfDispatched(values, count);
+}
 
 CHistogram::CHistogram(int binCount)
 {
@@ -422,18 +412,23 @@ void CHistogram::Calculate(const PixelValue* values, int stride, const std::vect
     const bool serial = area < SerialBinningArea;
     thread_local AcceptedValues accepted;
     if (serial) {
-        m_moments = SideBySideMoments(values, stride, spans, area, modifiers, accepted);
+        m_moments = SerialMoments(values, stride, spans, area, modifiers, accepted);
     } else {
         m_moments = ParallelReduceRows(
             0, spanCount, Moments{},
             [&](int begin, int end, Moments& acc) {
+                thread_local AcceptedValues block;
+                std::int64_t size = 0;
+                for (int s = begin; s < end; ++s)
+                    size += spans[static_cast<size_t>(s)].x1 - spans[static_cast<size_t>(s)].x0;
+                block.resize(static_cast<std::size_t>(size) + 1);
+                std::size_t kept = 0;
                 for (int s = begin; s < end; ++s) {
                     const PixelSpan& span = spans[static_cast<size_t>(s)];
                     const PixelValue* row = values + static_cast<std::ptrdiff_t>(span.y) * stride;
-                    for (int x = span.x0; x < span.x1; ++x)
-                        if (Accepts(row[x], modifiers))
-                            acc.Add(row[x]);
+                    kept += GatherRow(row, span.x0, span.x1, modifiers, block.data() + kept);
                 }
+                acc = MomentsOfDispatched(block.data(), kept);
             },
             [](Moments& into, const Moments& next) { into.Merge(next); });
     }

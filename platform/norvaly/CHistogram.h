@@ -80,7 +80,9 @@ public:
     void Calculate(const PixelValue* values, int stride, const std::vector<PixelSpan>& spans,
                    const HistogramModifiers& modifiers);
 
-    // Running moments of a value set (Welford); merged with Chan's formula.
+    // The moments of a value set: count, mean, sum of squared deviations from the mean, extremes.
+    // A block of values is reduced by Of (two passes: the mean from the sum, then the deviations
+    // from it with their correction), blocks are merged with Chan's formula.
     struct Moments
     {
         std::int64_t count = 0;
@@ -88,7 +90,9 @@ public:
         double m2 = 0.0;
         double min = std::numeric_limits<double>::infinity();
         double max = -std::numeric_limits<double>::infinity();
-        void Add(double value);
+        // The moments of `count` values, with the same operations in a fixed order on every
+        // processor (the sums run in eight lanes added up lane by lane at the end).
+        static Moments Of(const double* values, std::size_t count);
         void Merge(const Moments& other);
     };
 

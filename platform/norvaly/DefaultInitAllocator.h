@@ -4,6 +4,9 @@
 // them. For arrays that are written in full right after they are made (decoded pixels, computed
 // temperatures), where the zero-fill would be a whole pass over memory for nothing. Elements
 // made from a value are constructed as usual.
+// The storage starts on a cache line (64 bytes): the vector loops over these arrays then load and
+// store whole lines instead of splitting every wide access across two.
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -25,6 +28,17 @@ public:
     template <typename U>
     DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept
     {}
+
+    static constexpr std::size_t Alignment = 64;
+
+    T* allocate(std::size_t count)
+    {
+        return static_cast<T*>(::operator new(count * sizeof(T), std::align_val_t(Alignment)));
+    }
+    void deallocate(T* storage, std::size_t) noexcept
+    {
+        ::operator delete(storage, std::align_val_t(Alignment));
+    }
 
     template <typename U>
     void construct(U* where) noexcept(std::is_nothrow_default_constructible_v<U>)

@@ -190,6 +190,53 @@ TEST(SubtractionFilterTest, TheReferenceIsSubtractedOverTheImageAndObjects)
     EXPECT_DOUBLE_EQ(areaRun.working[3 * 6 + 3], 100.0);
 }
 
+// The image step of a run reads the working array only: over an output array holding anything it
+// writes what a run over two equal arrays leaves, everywhere, and the working array only when
+// asked to; without a subtrahend it writes nothing.
+TEST(SubtractionFilterTest, TheImageStepWritesItsOutputOnce)
+{
+    Scene scene;
+    ASSERT_TRUE(scene.loaded);
+    const CString ref = scene.Reference("r.irt", 6, 4, [](int x, int y) { return 10.0 + x + 10.0 * y; });
+    CRefcountPtr<AnaFilterSubtraction> filter = Make(CommonFile(ref));
+    CRefcountPtr<AnaFilterSubtraction> without = Make(CommonFile(CString("/not/registered.irt")));
+    ASSERT_TRUE(filter->HasSingleOutputImageStep());
+    constexpr PixelValue Stale = 12345.0f;
+    for (const auto& [width, height] : {std::pair{6, 4}, std::pair{8, 5}, std::pair{4, 2}}) {
+        std::vector<PixelValue> input(std::size_t(width * height));
+        for (std::size_t i = 0; i < input.size(); ++i)
+            input[i] = PixelValue(100.0 + 0.25 * double(i));
+        input[1] = PixelNoValue;
+        FilterWorkspace workspace;
+        AnaFilterList list(&workspace);
+        FilterOutsideAccessNull access;
+        CThermoPtr image = CThermo::Create(width, height);
+        FilterApplyContext context(list, nullptr, *image, 0, workspace, access);
+        std::vector<PixelValue> expected = input;
+        std::vector<PixelValue> equal = input;
+        filter->Apply(nullptr, equal.data(), expected.data(), width, height, context);
+        for (const bool writeBack : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << width << "x" << height << (writeBack ? " with" : " without") << " write-back");
+            std::vector<PixelValue> working = input;
+            std::vector<PixelValue> output(input.size(), Stale);
+            EXPECT_EQ(filter->ApplyImage(working.data(), output.data(), writeBack, width, height, context),
+                      writeBack ? AnaFilter::ImageStep::Both : AnaFilter::ImageStep::OutputOnly);
+            for (std::size_t i = 0; i < input.size(); ++i) {
+                EXPECT_TRUE(test::SameValue(output[i], expected[i])) << "output at " << i;
+                EXPECT_TRUE(test::SameValue(working[i], writeBack ? expected[i] : input[i]))
+                    << "working at " << i;
+            }
+            std::vector<PixelValue> untouched = working;
+            std::vector<PixelValue> stale(input.size(), Stale);
+            EXPECT_EQ(without->ApplyImage(untouched.data(), stale.data(), writeBack, width, height, context),
+                      AnaFilter::ImageStep::Unchanged);
+            EXPECT_EQ(untouched, working);
+            EXPECT_EQ(stale, std::vector<PixelValue>(input.size(), Stale));
+        }
+    }
+}
+
 TEST(SubtractionFilterTest, WithoutASubtrahendNothingChanges)
 {
     CRefcountPtr<AnaFilterSubtraction> filter = Make(CommonFile(CString("/not/registered.irt")));

@@ -99,7 +99,7 @@ TEST(MemoryFilter, ObjectRunsStepEveryPixelOfTheNeighbourhoodOnce)
         for (const auto& c : cases) {
             FilterWorkspace workspace;
             std::vector<double> memory(frame.values.size(), 2.5);
-            workspace.workBuffer2 = memory;
+            workspace.workBuffer2.assign(memory.begin(), memory.end());
             workspace.memoryWidth = frame.width;
             workspace.memoryHeight = frame.height;
             const RunArrays run = RunFilter(*filter, c.object, frame, c.border, workspace);

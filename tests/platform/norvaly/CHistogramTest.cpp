@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <oneapi/tbb/global_control.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -181,11 +182,10 @@ TEST(CHistogramTest, EachPixelIsCountedInTheBinOfItsValue)
     }
 }
 
-// A small area, reduced on the calling thread, has bit for bit the moments of the block reduction
-// that a large one gets (each block's values added in order, the blocks merged in order): whole
-// rows, a single pixel, narrow and wide rectangles, a lower limit, and rows of every length (a
-// ragged outline, whose blocks end one after the other).
-TEST(CHistogramTest, SmallAreasHaveTheMomentsOfTheBlockReduction)
+// A small area, reduced on the calling thread, has bit for bit the moments of exactly its accepted
+// values in pixel order: whole rows, a single pixel, narrow and wide rectangles, a lower limit,
+// and rows of every length (a ragged outline).
+TEST(CHistogramTest, SmallAreasHaveTheMomentsOfTheirAcceptedValues)
 {
     CThermoPtr thermo = NoisyImageWithHoles(97, 61);
     const PixelValue* values = thermo->GetResultArray();
@@ -209,17 +209,14 @@ TEST(CHistogramTest, SmallAreasHaveTheMomentsOfTheBlockReduction)
         const HistogramModifiers modifiers{1, c.lowerLimit};
         CHistogram histogram(64);
         histogram.Calculate(values, thermo->GetWidth(), spans, modifiers);
-        const CHistogram::Moments expected = ParallelReduceRows(
-            0, static_cast<int>(spans.size()), CHistogram::Moments{},
-            [&](int begin, int end, CHistogram::Moments& moments) {
-                for (int s = begin; s < end; ++s)
-                    for (int x = spans[size_t(s)].x0; x < spans[size_t(s)].x1; ++x) {
-                        const double v = FromPixel(values[spans[size_t(s)].y * thermo->GetWidth() + x]);
-                        if (!IsNoValue(v) && v >= c.lowerLimit)
-                            moments.Add(v);
-                    }
-            },
-            [](CHistogram::Moments& into, const CHistogram::Moments& next) { into.Merge(next); });
+        std::vector<double> accepted;
+        for (const PixelSpan& span : spans)
+            for (int x = span.x0; x < span.x1; ++x) {
+                const double v = FromPixel(values[span.y * thermo->GetWidth() + x]);
+                if (!IsNoValue(v) && v >= c.lowerLimit)
+                    accepted.push_back(v);
+            }
+        const CHistogram::Moments expected = CHistogram::Moments::Of(accepted.data(), accepted.size());
         SCOPED_TRACE(testing::Message() << c.rect.x() << "," << c.rect.y() << " " << c.rect.width() << " x "
                                         << c.rect.height() << " above " << c.lowerLimit);
         ASSERT_GT(expected.count, 0);
@@ -233,6 +230,58 @@ TEST(CHistogramTest, SmallAreasHaveTheMomentsOfTheBlockReduction)
         EXPECT_EQ(std::bit_cast<std::uint64_t>(average), std::bit_cast<std::uint64_t>(expected.mean));
         EXPECT_EQ(std::bit_cast<std::uint64_t>(histogram.GetStdDev()),
                   std::bit_cast<std::uint64_t>(std::sqrt(expected.m2 / static_cast<double>(expected.count))));
+    }
+}
+
+// The moments of one block against two passes in long double, for sets that defeat naive sums:
+// a large mean with a small spread, a first value far from the rest, negative values, every
+// length around the eight lanes, and equal values (no spread at all, exactly).
+TEST(CHistogramTest, BlockMomentsAreAccurate)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> values;
+    };
+    std::mt19937 random(11);
+    std::normal_distribution<double> narrow(1.0e6, 1.0e-3);
+    std::uniform_real_distribution<double> wide(-40.0, 1500.0);
+    std::vector<Case> cases;
+    for (std::size_t count : {1, 2, 7, 8, 9, 15, 16, 17, 100, 4099}) {
+        Case large{"large mean, small spread", {}};
+        Case mixed{"-40 .. 1500", {}};
+        for (std::size_t i = 0; i < count; ++i) {
+            large.values.push_back(narrow(random));
+            mixed.values.push_back(wide(random));
+        }
+        Case outlier{"far first value", large.values};
+        outlier.values.front() = -1.0e6;
+        cases.push_back(large);
+        cases.push_back(mixed);
+        cases.push_back(outlier);
+        cases.push_back({"equal values", std::vector<double>(count, 0.1)});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << ", " << c.values.size() << " values");
+        long double sum = 0.0L;
+        for (const double v : c.values)
+            sum += v;
+        const long double mean = sum / c.values.size();
+        long double squares = 0.0L;
+        for (const double v : c.values)
+            squares += (v - mean) * (v - mean);
+        const CHistogram::Moments moments = CHistogram::Moments::Of(c.values.data(), c.values.size());
+        EXPECT_EQ(moments.count, std::int64_t(c.values.size()));
+        EXPECT_EQ(moments.min, *std::min_element(c.values.begin(), c.values.end()));
+        EXPECT_EQ(moments.max, *std::max_element(c.values.begin(), c.values.end()));
+        const double scale = std::max(1.0, std::fabs(double(mean)));
+        EXPECT_NEAR(moments.mean, double(mean), 4e-16 * scale);
+        const double deviation = std::sqrt(double(squares / c.values.size()));
+        EXPECT_NEAR(std::sqrt(moments.m2 / c.values.size()), deviation, 1e-9 * std::max(deviation, 1e-3));
+        if (c.values.front() == c.values.back() && c.values.size() > 1 && c.values[1] == c.values.front()) {
+            EXPECT_EQ(moments.mean, c.values.front());
+            EXPECT_EQ(moments.m2, 0.0);
+        }
     }
 }
 
