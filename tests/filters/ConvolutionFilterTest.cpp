@@ -68,6 +68,10 @@ TEST(ConvolutionFilter, FrameRunIsTheKernelSumWithRepeatedEdgesOnRandomFrames)
                  {1, 1, RandomKernel(1)},
                  {1, 6, RandomKernel(2)},
                  {6, 2, RandomKernel(3)},
+                 {2, 5, RandomKernel(6)},
+                 {3, 4, RandomKernel(7)},
+                 {4, 3, RandomKernel(8)},
+                 {5, 6, RandomKernel(9)},
                  {50, 40, RandomKernel(4)},
                  {50, 40, RandomKernel(5)},
                  {37, 70, convolution_kernel::Identity()}};
