@@ -375,6 +375,23 @@ CALVETRO_VECTOR_CLONES(void, SubtractRow,
                         const PixelValue* __restrict subtrahend, int left, int right, int width),
                        (working, result, subtrahend, left, right, width))
 
+// Every frame row of a run with one target, in parallel: `outside(row)` for the rows the target
+// misses, `inside(row, subtrahend)` with the target's subtrahend values at the target's left edge
+// for the others (`row` is the index of the row's first pixel).
+template <class Target, class Outside, class Inside>
+void ForEachFrameRow(const Target& o, int width, int height, Outside outside, Inside inside)
+{
+    ParallelForRows(0, height, [&](int y) {
+        const std::size_t row = std::size_t(y) * std::size_t(width);
+        if (y < o.rect.top() || y > o.rect.bottom()) {
+            outside(row);
+            return;
+        }
+        inside(row, o.values + std::size_t(y - o.origin.y()) * std::size_t(o.stride) +
+                        std::size_t(o.rect.left() - o.origin.x()));
+    });
+}
+
 // One frame row of an image step with one subtrahend: the pixels of [left, right) get the
 // difference in `output` (and with `writeBack` in `working` too), the others the input.
 CALVETRO_VECTOR_BODY void SubtractRowOnceBody(PixelValue* __restrict working, PixelValue* __restrict output,
@@ -417,18 +434,15 @@ AnaFilter::ImageStep AnaFilterSubtraction::ApplyImageStep(PixelValue* working, P
     if (targets.size() == 1 && !readsItself && working != output) {
         // One pass: each row is read once and written once (twice with write-back).
         const Overlap& o = targets.front();
-        const int left = o.rect.left();
-        const int right = o.rect.right() + 1;
-        ParallelForRows(0, height, [&](int y) {
-            const std::size_t row = std::size_t(y) * std::size_t(width);
-            if (y < o.rect.top() || y > o.rect.bottom()) {
+        ForEachFrameRow(
+            o, width, height,
+            [&](std::size_t row) {
                 std::memcpy(output + row, working + row, sizeof(PixelValue) * std::size_t(width));
-                return;
-            }
-            const PixelValue* subtrahend = o.values + std::size_t(y - o.origin.y()) * std::size_t(o.stride) +
-                                           std::size_t(left - o.origin.x());
-            SubtractRowOnce(working + row, output + row, subtrahend, left, right, width, writeBack);
-        });
+            },
+            [&](std::size_t row, const PixelValue* subtrahend) {
+                SubtractRowOnce(working + row, output + row, subtrahend, o.rect.left(), o.rect.right() + 1,
+                                width, writeBack);
+            });
         return written;
     }
     // Several parts, or a subtrahend that is the image itself (whose result array may be
@@ -457,18 +471,15 @@ void AnaFilterSubtraction::ApplyToImage(PixelValue* working, PixelValue* result,
         // One pass over three distinct arrays: each row is subtracted and passed on to the
         // working array while it is hot.
         const Overlap& o = targets.front();
-        const int left = o.rect.left();
-        const int right = o.rect.right() + 1;
-        ParallelForRows(0, height, [&](int y) {
-            const std::size_t row = std::size_t(y) * std::size_t(width);
-            if (y < o.rect.top() || y > o.rect.bottom()) {
+        ForEachFrameRow(
+            o, width, height,
+            [&](std::size_t row) {
                 std::memcpy(working + row, result + row, sizeof(PixelValue) * std::size_t(width));
-                return;
-            }
-            const PixelValue* subtrahend = o.values + std::size_t(y - o.origin.y()) * std::size_t(o.stride) +
-                                           std::size_t(left - o.origin.x());
-            SubtractRow(working + row, result + row, subtrahend, left, right, width);
-        });
+            },
+            [&](std::size_t row, const PixelValue* subtrahend) {
+                SubtractRow(working + row, result + row, subtrahend, o.rect.left(), o.rect.right() + 1,
+                            width);
+            });
         return;
     }
     for (const Overlap& o : targets) {
