@@ -40,6 +40,13 @@ StructItem FullElement(int size)
     return item;
 }
 
+// An image run of the dilation (sign +1) or the erosion (sign -1) with the element.
+RunArrays RunMorphology(const StructItem& element, int sign, const Frame& frame)
+{
+    return sign > 0 ? RunFilter(*MakeMorphology<AnaFilterDilation>(element), nullptr, frame)
+                    : RunFilter(*MakeMorphology<AnaFilterErosion>(element), nullptr, frame);
+}
+
 StructItem RandomElement(unsigned seed, int size)
 {
     std::mt19937 random(seed);
@@ -114,9 +121,7 @@ TEST(MorphologyFilter, ASpecialValueAnywhereAlongARowKeepsTheElementOrder)
             for (int size : {2, 3, 4, 5})
                 for (int sign : {+1, -1}) {
                     const StructItem element = FullElement(size);
-                    const RunArrays run =
-                        sign > 0 ? RunFilter(*MakeMorphology<AnaFilterDilation>(element), nullptr, frame)
-                                 : RunFilter(*MakeMorphology<AnaFilterErosion>(element), nullptr, frame);
+                    const RunArrays run = RunMorphology(element, sign, frame);
                     const std::vector<PixelValue> expected = Reference(frame, sign, element);
                     ASSERT_EQ(CountDifferences(run.result, expected), 0)
                         << column << " " << special << " " << size << " " << sign;
@@ -166,9 +171,7 @@ TEST(MorphologyFilter, SpecialValuesOnTheFrameEdgesMatchTheElementOrder)
             for (int size : {2, 3, 4, 5})
                 for (int sign : {+1, -1}) {
                     const StructItem element = FullElement(size);
-                    const RunArrays run =
-                        sign > 0 ? RunFilter(*MakeMorphology<AnaFilterDilation>(element), nullptr, frame)
-                                 : RunFilter(*MakeMorphology<AnaFilterErosion>(element), nullptr, frame);
+                    const RunArrays run = RunMorphology(element, sign, frame);
                     const std::vector<PixelValue> expected = Reference(frame, sign, element);
                     SCOPED_TRACE(testing::Message() << place.x << "," << place.y << " size " << size
                                                     << " sign " << sign << " special " << special);

@@ -57,6 +57,20 @@ Direct DirectStatistics(const CThermo& thermo, const QRect& rect, double lowerLi
     return d;
 }
 
+// Two histograms' minimum, maximum, average and standard deviation are the same bits.
+void ExpectSameStatistics(const CHistogram& a, const CHistogram& b)
+{
+    double min[2] = {};
+    double max[2] = {};
+    double average[2] = {};
+    a.GetMinMaxValueUnchecked(min[0], max[0], average[0]);
+    b.GetMinMaxValueUnchecked(min[1], max[1], average[1]);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(min[0]), std::bit_cast<std::uint64_t>(min[1]));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(max[0]), std::bit_cast<std::uint64_t>(max[1]));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(average[0]), std::bit_cast<std::uint64_t>(average[1]));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(a.GetStdDev()), std::bit_cast<std::uint64_t>(b.GetStdDev()));
+}
+
 CThermoPtr NoisyImageWithHoles(int width, int height)
 {
     std::mt19937 random(7);
@@ -362,16 +376,7 @@ TEST(CHistogramTest, NotANumberPixelsAreSkippedLikeNoValuePixels)
             ASSERT_GT(marked.GetPixelCount(), 0);
             EXPECT_EQ(skipped.GetPixelCount(), marked.GetPixelCount());
             EXPECT_EQ(skipped.GetAreaPixelCount(), std::int64_t(size.width()) * size.height());
-            double min[2] = {};
-            double max[2] = {};
-            double average[2] = {};
-            skipped.GetMinMaxValueUnchecked(min[0], max[0], average[0]);
-            marked.GetMinMaxValueUnchecked(min[1], max[1], average[1]);
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(min[0]), std::bit_cast<std::uint64_t>(min[1]));
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(max[0]), std::bit_cast<std::uint64_t>(max[1]));
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(average[0]), std::bit_cast<std::uint64_t>(average[1]));
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(skipped.GetStdDev()),
-                      std::bit_cast<std::uint64_t>(marked.GetStdDev()));
+            ExpectSameStatistics(skipped, marked);
             for (int bin = 0; bin < 32; ++bin)
                 EXPECT_EQ(skipped.GetBin(bin), marked.GetBin(bin)) << "bin " << bin;
         }
@@ -394,16 +399,7 @@ TEST(CHistogramTest, WithoutBinsTheStatisticsStayTheSame)
         ASSERT_GT(counted.GetPixelCount(), 0);
         EXPECT_EQ(statisticsOnly.GetPixelCount(), counted.GetPixelCount());
         EXPECT_EQ(statisticsOnly.GetAreaPixelCount(), counted.GetAreaPixelCount());
-        double min[2] = {};
-        double max[2] = {};
-        double average[2] = {};
-        counted.GetMinMaxValueUnchecked(min[0], max[0], average[0]);
-        statisticsOnly.GetMinMaxValueUnchecked(min[1], max[1], average[1]);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(min[1]), std::bit_cast<std::uint64_t>(min[0]));
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(max[1]), std::bit_cast<std::uint64_t>(max[0]));
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(average[1]), std::bit_cast<std::uint64_t>(average[0]));
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(statisticsOnly.GetStdDev()),
-                  std::bit_cast<std::uint64_t>(counted.GetStdDev()));
+        ExpectSameStatistics(statisticsOnly, counted);
         for (int bin = 0; bin < 64; ++bin)
             EXPECT_EQ(statisticsOnly.GetBin(bin), 0) << "bin " << bin;
     }
