@@ -10,6 +10,10 @@
 #include <cstring>
 #include <limits>
 
+// The lane helpers below pass 64-byte vectors by value. They are always inlined into the kernels,
+// the AVX clone included, so no vector crosses a call between code of different vector levels.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace tessaro {
 
 namespace {
@@ -55,8 +59,10 @@ void CHistogram::Moments::Merge(const Moments& other)
 
 namespace {
 
-// Accepted values of a small area; entries past those written are never read.
-using AcceptedValues = std::vector<double, DefaultInitAllocator<double>>;
+// Accepted values of an area, as the pixel values they are (widened to doubles exactly as the
+// moments and bins read them: half the memory of doubles); entries past those written are never
+// read.
+using AcceptedValues = std::vector<PixelValue, DefaultInitAllocator<PixelValue>>;
 
 // Eight lanes of doubles: the sums of a block run in eight partial sums, one per lane.
 constexpr std::size_t MomentLanes = 8;
@@ -75,11 +81,29 @@ using LaneMask = std::int64_t __attribute__((vector_size(MomentLanes * sizeof(do
     return LaneValues((LaneMask(value) & take) | (LaneMask(than) & ~take));
 }
 
-// Lanes `from`.. of a group of eight values hold `fill` (the tail of a block).
-[[gnu::always_inline]] inline LaneValues LoadLanes(const double* values, std::size_t count, double fill)
+// Eight values widened to doubles (exactly).
+[[gnu::always_inline]] inline LaneValues LoadLanes(const double* values)
+{
+    LaneValues lanes;
+    std::memcpy(&lanes, values, sizeof lanes);
+    return lanes;
+}
+[[gnu::always_inline]] inline LaneValues LoadLanes(const PixelValue* values)
+{
+    using PixelLanes = PixelValue __attribute__((vector_size(MomentLanes * sizeof(PixelValue))));
+    PixelLanes pixels;
+    std::memcpy(&pixels, values, sizeof pixels);
+    return __builtin_convertvector(pixels, LaneValues);
+}
+
+// The first `count` values of a group of eight, widened; the other lanes hold `fill` (the tail of
+// a block).
+template <typename T>
+[[gnu::always_inline]] inline LaneValues LoadLanes(const T* values, std::size_t count, double fill)
 {
     LaneValues lanes = LaneValues{} + fill;
-    std::memcpy(&lanes, values, count * sizeof(double));
+    for (std::size_t lane = 0; lane < count; ++lane)
+        lanes[lane] = values[lane];
     return lanes;
 }
 
@@ -97,7 +121,8 @@ using LaneMask = std::int64_t __attribute__((vector_size(MomentLanes * sizeof(do
 // and the values are in the cache for the second pass (a block is a few rows). Multiplications
 // and additions stay separate operations (no fused multiply-add), so every clone gives the same
 // bits.
-[[gnu::always_inline]] inline CHistogram::Moments MomentsOf(const double* values, std::size_t count)
+template <typename T>
+[[gnu::always_inline]] inline CHistogram::Moments MomentsOf(const T* values, std::size_t count)
 {
 #pragma clang fp contract(off)
     CHistogram::Moments moments;
@@ -115,7 +140,7 @@ using LaneMask = std::int64_t __attribute__((vector_size(MomentLanes * sizeof(do
         max = Higher(value, max);
     };
     for (std::size_t i = 0; i < whole; i += MomentLanes)
-        first(LoadLanes(values + i, MomentLanes, 0.0));
+        first(LoadLanes(values + i));
     if (tail) {
         sum += LoadLanes(values + whole, tail, 0.0);
         const LaneValues forMin = LoadLanes(values + whole, tail, Infinity);
@@ -133,7 +158,7 @@ using LaneMask = std::int64_t __attribute__((vector_size(MomentLanes * sizeof(do
         squares += deviation * deviation;
     };
     for (std::size_t i = 0; i < whole; i += MomentLanes)
-        second(LoadLanes(values + i, MomentLanes, 0.0));
+        second(LoadLanes(values + i));
     if (tail)
         second(LoadLanes(values + whole, tail, mean)); // the filled lanes deviate by 0
     moments.count = static_cast<std::int64_t>(count);
@@ -157,7 +182,8 @@ using LaneMask = std::int64_t __attribute__((vector_size(MomentLanes * sizeof(do
 // The same compiled for wider vectors where the processor has them. Only AVX: it brings no fused
 // multiply-add, and the kernel turns contraction off besides.
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
-__attribute__((target("avx"))) CHistogram::Moments MomentsOfAvx(const double* values, std::size_t count)
+template <typename T>
+__attribute__((target("avx"))) CHistogram::Moments MomentsOfAvx(const T* values, std::size_t count)
 {
     return MomentsOf(values, count);
 }
@@ -171,7 +197,8 @@ bool HasAvx()
 }
 #endif
 
-CHistogram::Moments MomentsOfDispatched(const double* values, std::size_t count)
+template <typename T>
+CHistogram::Moments MomentsOfDispatched(const T* values, std::size_t count)
 {
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
     if (HasAvx())
@@ -181,22 +208,23 @@ CHistogram::Moments MomentsOfDispatched(const double* values, std::size_t count)
 }
 
 // The bin of each value (BinOf with a positive width), side by side.
-[[gnu::always_inline]] inline void BinIndices(const double* values, std::size_t count, double min,
+[[gnu::always_inline]] inline void BinIndices(const PixelValue* values, std::size_t count, double min,
                                               double width, int binCount, int* indices)
 {
     for (std::size_t i = 0; i < count; ++i)
-        indices[i] = std::clamp(static_cast<int>((values[i] - min) / width * binCount), 0, binCount - 1);
+        indices[i] =
+            std::clamp(static_cast<int>((double(values[i]) - min) / width * binCount), 0, binCount - 1);
 }
 
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
-__attribute__((target("avx"))) void BinIndicesAvx(const double* values, std::size_t count, double min,
+__attribute__((target("avx"))) void BinIndicesAvx(const PixelValue* values, std::size_t count, double min,
                                                   double width, int binCount, int* indices)
 {
     BinIndices(values, count, min, width, binCount, indices);
 }
 #endif
 
-void BinIndicesDispatched(const double* values, std::size_t count, double min, double width, int binCount,
+void BinIndicesDispatched(const PixelValue* values, std::size_t count, double min, double width, int binCount,
                           int* indices)
 {
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
@@ -211,7 +239,8 @@ void BinIndicesDispatched(const double* values, std::size_t count, double min, d
 // Writes the accepted values of row[x0 .. x1) from `out` on; answers how many. A row whose values
 // are all accepted (the usual case) is converted and tested in one pass without a branch per
 // pixel; a row with refused values is written again, keeping the accepted ones.
-std::size_t GatherRow(const PixelValue* row, int x0, int x1, const HistogramModifiers& modifiers, double* out)
+std::size_t GatherRow(const PixelValue* row, int x0, int x1, const HistogramModifiers& modifiers,
+                      PixelValue* out)
 {
     const bool limited = (modifiers.flags & 1) != 0;
     const double lower = modifiers.lowerLimit;
@@ -242,7 +271,7 @@ CHistogram::Moments SerialMoments(const PixelValue* values, int stride, const st
 {
     // Room for the whole area, plus the one slot a refused last value takes.
     accepted.resize(static_cast<std::size_t>(area) + 1);
-    double* out = accepted.data();
+    PixelValue* out = accepted.data();
     std::size_t kept = 0;
     for (const PixelSpan& span : spans)
         kept += GatherRow(values + static_cast<std::ptrdiff_t>(span.y) * stride, span.x0, span.x1, modifiers,

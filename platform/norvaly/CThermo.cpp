@@ -69,6 +69,21 @@ void LookUpCounts(const std::uint16_t* counts, const Out* values, Out* line, int
         line[x] = values[counts[x]];
 }
 
+// Asks for the counts and the output entries of the next row of a rectangle while this row is
+// looked up. The rows of an area lie a whole frame row apart, a distance the processor's own
+// prefetching does not follow, so each new row of a narrow area would otherwise wait for memory.
+template <typename Out>
+inline void PrefetchRow(const std::uint16_t* counts, Out* line, int width)
+{
+    constexpr std::size_t lineBytes = 64;
+    const auto* countBytes = reinterpret_cast<const char*>(counts);
+    for (std::size_t at = 0; at < std::size_t(width) * sizeof(*counts); at += lineBytes)
+        __builtin_prefetch(countBytes + at, 0);
+    auto* outBytes = reinterpret_cast<char*>(line);
+    for (std::size_t at = 0; at < std::size_t(width) * sizeof(Out); at += lineBytes)
+        __builtin_prefetch(outBytes + at, 1);
+}
+
 class CountTemperatureTables
 {
 public:
@@ -580,6 +595,8 @@ void CThermo::CalculateRect(Out* out, qint64 stride, const QPoint& origin, const
             for (int y = first; y < last; ++y) {
                 Out* line = out + qint64(y - origin.y()) * stride + (left - origin.x());
                 const std::uint16_t* counts = raw + std::size_t(y) * m_width + left;
+                if (y + 1 < last)
+                    PrefetchRow(counts + m_width, line + stride, width);
                 LookUpCounts(counts, values, line, width);
                 copyLine(line, y);
             }
