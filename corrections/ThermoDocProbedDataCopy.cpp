@@ -61,6 +61,16 @@ AnaFilterObject* ThermoDocProbedDataCopy::FindObjectByKey(const FilterMeasuremen
     return FindAnalysisObjectByKey(key, m_objects);
 }
 
+const std::vector<CString>* ThermoDocProbedDataCopy::GetObjectLabels()
+{
+    std::call_once(m_labelsMade, [this] {
+        m_labels.reserve(m_objects.size());
+        for (const AnaObject* object : m_objects)
+            m_labels.push_back(object->GetLabelText(false));
+    });
+    return &m_labels;
+}
+
 std::shared_ptr<PixelMaskRangeOI> ThermoDocProbedDataCopy::CopyRange(const PixelMaskRangeOI* source)
 {
     // A plain range: the document's own one shows its limits in the document's palette, the copy

@@ -16,6 +16,7 @@
 #include "platform/norvaly/CThermo.h"
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace tessaro {
@@ -45,6 +46,8 @@ public:
     const ExtremaState* GetExtrema() override { return &m_extrema; }
     NorvalyAutomationState* GetAutomationState() override { return nullptr; }
     AnaFilterObject* FindObjectByKey(const FilterMeasurementId& key) override;
+    // The clones never change: their labels are made on the first call and kept.
+    const std::vector<CString>* GetObjectLabels() override;
 
 private:
     ~ThermoDocProbedDataCopy() override;
@@ -63,6 +66,8 @@ private:
     std::vector<AnaObject*> m_objects; // m_clones, as the probes read them
     ExtremaState m_extrema;
     AnaObjectOwnerProbedThermoDoc m_owner{*this};
+    std::once_flag m_labelsMade;
+    std::vector<CString> m_labels; // written once, under m_labelsMade
 };
 
 } // namespace tessaro

@@ -82,6 +82,9 @@ public:
     // The measurable object that a measurement key names (FindAnalysisObjectByKey over
     // GetAnalysisObjects), as the filters see it; null when there is none.
     virtual AnaFilterObject* FindObjectByKey(const FilterMeasurementId& key) = 0;
+    // The label text of each of GetAnalysisObjects() (GetLabelText(false)), made once, for data
+    // whose objects never change; null where they may change (the caller labels them itself).
+    virtual const std::vector<CString>* GetObjectLabels() { return nullptr; }
 
 protected:
     ~ThermoDocProbedData() override = default;

@@ -369,6 +369,9 @@ ThermoProbe* ProbedThermoDoc::FindProbe(const CString& name)
 
 const std::vector<CString>& ProbedThermoDoc::GetLabels()
 {
+    // A snapshot labels its objects once for all the frames measured with it.
+    if (const std::vector<CString>* labels = m_data->GetObjectLabels())
+        return *labels;
     const std::vector<AnaObject*>& objects = m_data->GetAnalysisObjects();
     if (m_labels.size() != objects.size()) {
         m_labels.clear();

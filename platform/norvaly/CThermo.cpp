@@ -69,9 +69,11 @@ void LookUpCounts(const std::uint16_t* counts, const Out* values, Out* line, int
         line[x] = values[counts[x]];
 }
 
-// Asks for the counts and the output entries of the next row of a rectangle while this row is
+// Asks for the counts and the output entries of a row of a rectangle some rows ahead of the one
 // looked up. The rows of an area lie a whole frame row apart, a distance the processor's own
-// prefetching does not follow, so each new row of a narrow area would otherwise wait for memory.
+// prefetching does not follow, so each new row of a narrow area would otherwise wait for memory;
+// a few rows ahead, the row's memory arrives while the rows before it are looked up.
+constexpr int PrefetchRowsAhead = 4;
 template <typename Out>
 inline void PrefetchRow(const std::uint16_t* counts, Out* line, int width)
 {
@@ -595,8 +597,10 @@ void CThermo::CalculateRect(Out* out, qint64 stride, const QPoint& origin, const
             for (int y = first; y < last; ++y) {
                 Out* line = out + qint64(y - origin.y()) * stride + (left - origin.x());
                 const std::uint16_t* counts = raw + std::size_t(y) * m_width + left;
-                if (y + 1 < last)
-                    PrefetchRow(counts + m_width, line + stride, width);
+                // The first rows ahead at the start, then one more row ahead with each row.
+                for (int ahead = y == first ? 1 : PrefetchRowsAhead;
+                     ahead <= PrefetchRowsAhead && y + ahead < last; ++ahead)
+                    PrefetchRow(counts + qint64(ahead) * m_width, line + ahead * stride, width);
                 LookUpCounts(counts, values, line, width);
                 copyLine(line, y);
             }

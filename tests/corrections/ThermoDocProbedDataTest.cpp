@@ -79,6 +79,21 @@ TEST_F(ProbedDataOfDocument, ClonesOnlySpotsLinesAndAreasAndTheirLinksAmongThem)
     }
 }
 
+TEST_F(ProbedDataOfDocument, ACopyLabelsItsClonesOnceWhileAReferenceLeavesThatToItsReader)
+{
+    // A reference's clones follow the document, so labels kept for them could go stale.
+    CRefcountPtr<ThermoDocProbedData> ref(new ThermoDocProbedDataRef(document, false));
+    EXPECT_EQ(ref->GetObjectLabels(), nullptr);
+    CRefcountPtr<ThermoDocProbedData> copy(new ThermoDocProbedDataCopy(&document));
+    const std::vector<CString>* labels = copy->GetObjectLabels();
+    ASSERT_NE(labels, nullptr);
+    const std::vector<AnaObject*>& clones = copy->GetAnalysisObjects();
+    ASSERT_EQ(labels->size(), clones.size());
+    for (std::size_t i = 0; i < clones.size(); ++i)
+        EXPECT_EQ((*labels)[i], clones[i]->GetLabelText(false)) << i;
+    EXPECT_EQ(copy->GetObjectLabels(), labels);
+}
+
 TEST(ProbedDataCopy, OfNoDocumentHoldsNothing)
 {
     CRefcountPtr<ThermoDocProbedData> copy(new ThermoDocProbedDataCopy(nullptr));
