@@ -16,7 +16,13 @@ void NorvalyAutomationCache::Add(double time, const NorvalyAutomationState& stat
     std::scoped_lock lock(m_mutex);
     if (!m_records.empty() && time <= m_records.back().first)
         m_records.clear();
-    NorvalyAutomationState kept = state;
+    // Copied into the storage of a dropped record (assignment keeps its lists' capacity).
+    NorvalyAutomationState kept = std::move(m_spare);
+    m_spare = NorvalyAutomationState();
+    kept.processing = state.processing;
+    kept.conditionStates = state.conditionStates;
+    kept.measurementValues = state.measurementValues;
+    kept.extraData = state.extraData;
     kept.extra.reset();
     m_records.emplace_back(time, std::move(kept));
     DropUnneeded();
@@ -24,12 +30,16 @@ void NorvalyAutomationCache::Add(double time, const NorvalyAutomationState& stat
 
 void NorvalyAutomationCache::DropUnneeded()
 {
-    while (int(m_records.size()) > m_maxRecords)
+    const auto dropOldest = [this] {
+        m_spare = std::move(m_records.front().second);
         m_records.pop_front();
+    };
+    while (int(m_records.size()) > m_maxRecords)
+        dropOldest();
     // Keep the newest record at or before the oldest time still needed, so that time stays covered.
     const double oldestNeeded = m_records.back().first - m_pastTime;
     while (m_records.size() > 1 && m_records[1].first <= oldestNeeded)
-        m_records.pop_front();
+        dropOldest();
 }
 
 void NorvalyAutomationCache::Clear()

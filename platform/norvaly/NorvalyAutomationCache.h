@@ -57,6 +57,9 @@ private:
     mutable std::mutex m_mutex;
     double m_pastTime = 0.0;
     std::deque<std::pair<double, NorvalyAutomationState>> m_records;
+    // The last dropped record's state, whose lists' storage the next record takes over: the
+    // history then allocates nothing per frame once it is full.
+    NorvalyAutomationState m_spare;
 };
 
 } // namespace tessaro

@@ -67,6 +67,32 @@ TEST(NorvalyAutomationCache, TheRecordCountBoundsTheHistory)
     EXPECT_EQ(cache.FindMeasurementValue(6.0, "point 1 val"), 6.0);
 }
 
+TEST(NorvalyAutomationCache, ARecordHoldsExactlyItsFramesStateWhateverTheRecordsDroppedBeforeIt)
+{
+    // New records take over the storage of dropped ones: longer, shorter and empty lists follow
+    // each other, and each record must hold its own frame's lists, nothing left from another.
+    NorvalyAutomationCache cache(2);
+    cache.IncreasePastTime(100.0); // the record count drops them
+    const auto stateOf = [](int frame) {
+        NorvalyAutomationState state;
+        state.processing = frame % 2 == 0;
+        for (int i = 0; i < (frame * 7) % 5; ++i) {
+            state.conditionStates.push_back(
+                {CString::fromQString(QString("condition %1").arg(i)), (frame + i) % 2, {}});
+            state.measurementValues.push_back(
+                {CString::fromQString(QString("area %1 max").arg(i)), frame * 10.0 + i});
+        }
+        state.extraData = QByteArray(frame % 3, char('a' + frame));
+        return state;
+    };
+    for (int frame = 1; frame <= 12; ++frame) {
+        cache.Add(frame, stateOf(frame));
+        EXPECT_EQ(cache.FindAt(frame), stateOf(frame)) << frame;
+        if (frame > 1)
+            EXPECT_EQ(cache.FindAt(frame - 1), stateOf(frame - 1)) << frame;
+    }
+}
+
 TEST(NorvalyAutomationCache, AFrameTimeNotAfterTheLastStartsANewHistoryAndClearEmptiesIt)
 {
     NorvalyAutomationCache cache(100);
