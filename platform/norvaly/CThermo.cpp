@@ -3,6 +3,7 @@
 #include "platform/framework/Exceptions.h"
 #include "platform/norvaly/CVisualImage.h"
 #include "platform/norvaly/DisplayKernels.h"
+#include "platform/norvaly/RowPrefetch.h"
 #include "platform/norvaly/ThermoArrayStorageScope.h"
 #include "platform/norvaly/ThermoPixelInfo.h"
 #include "platform/norvaly/ThermoPixelList.h"
@@ -69,21 +70,12 @@ void LookUpCounts(const std::uint16_t* counts, const Out* values, Out* line, int
         line[x] = values[counts[x]];
 }
 
-// Asks for the counts and the output entries of a row of a rectangle some rows ahead of the one
-// looked up. The rows of an area lie a whole frame row apart, a distance the processor's own
-// prefetching does not follow, so each new row of a narrow area would otherwise wait for memory;
-// a few rows ahead, the row's memory arrives while the rows before it are looked up.
-constexpr int PrefetchRowsAhead = 4;
+// Asks for the counts and the output entries of a row of a rectangle ahead of its look-up.
 template <typename Out>
 inline void PrefetchRow(const std::uint16_t* counts, Out* line, int width)
 {
-    constexpr std::size_t lineBytes = 64;
-    const auto* countBytes = reinterpret_cast<const char*>(counts);
-    for (std::size_t at = 0; at < std::size_t(width) * sizeof(*counts); at += lineBytes)
-        __builtin_prefetch(countBytes + at, 0);
-    auto* outBytes = reinterpret_cast<char*>(line);
-    for (std::size_t at = 0; at < std::size_t(width) * sizeof(Out); at += lineBytes)
-        __builtin_prefetch(outBytes + at, 1);
+    PrefetchBytes(counts, std::size_t(width) * sizeof(*counts), false);
+    PrefetchBytes(line, std::size_t(width) * sizeof(Out), true);
 }
 
 class CountTemperatureTables
