@@ -239,16 +239,25 @@ void BinIndicesDispatched(const PixelValue* values, std::size_t count, double mi
 // Writes the accepted values of row[x0 .. x1) from `out` on; answers how many. A row whose values
 // are all accepted (the usual case) is converted and tested in one pass without a branch per
 // pixel; a row with refused values is written again, keeping the accepted ones.
-std::size_t GatherRow(const PixelValue* row, int x0, int x1, const HistogramModifiers& modifiers,
-                      PixelValue* out)
+[[gnu::always_inline]] inline std::size_t GatherRow(const PixelValue* row, int x0, int x1,
+                                                    const HistogramModifiers& modifiers, PixelValue* out)
 {
     const bool limited = (modifiers.flags & 1) != 0;
     const double lower = modifiers.lowerLimit;
     bool refused = false;
-    for (int x = x0; x < x1; ++x) {
-        const PixelValue value = row[x];
-        out[x - x0] = value;
-        refused |= IsNoValue(value) || std::isnan(value) || (limited && !(double(value) >= lower));
+    // Without a lower limit the test has one comparison less.
+    if (limited) {
+        for (int x = x0; x < x1; ++x) {
+            const PixelValue value = row[x];
+            out[x - x0] = value;
+            refused |= IsNoValue(value) || std::isnan(value) || !(double(value) >= lower);
+        }
+    } else {
+        for (int x = x0; x < x1; ++x) {
+            const PixelValue value = row[x];
+            out[x - x0] = value;
+            refused |= IsNoValue(value) || std::isnan(value);
+        }
     }
     if (!refused)
         return static_cast<std::size_t>(x1 - x0);
@@ -262,6 +271,51 @@ std::size_t GatherRow(const PixelValue* row, int x0, int x1, const HistogramModi
     return kept;
 }
 
+// The accepted values of spans[begin .. end) of the frame `values`, in span order from `out` on
+// (room for their pixels plus one); answers how many.
+[[gnu::always_inline]] inline std::size_t GatherRows(const PixelValue* values, int stride,
+                                                     const std::vector<PixelSpan>& spans, int begin, int end,
+                                                     const HistogramModifiers& modifiers, PixelValue* out)
+{
+    std::size_t kept = 0;
+    for (int s = begin; s < end; ++s) {
+        const PixelSpan& span = spans[static_cast<std::size_t>(s)];
+        kept += GatherRow(values + static_cast<std::ptrdiff_t>(span.y) * stride, span.x0, span.x1, modifiers,
+                          out + kept);
+    }
+    return kept;
+}
+
+// The same compiled for 256-bit vectors where the processor has AVX2: copies and comparisons only,
+// so it keeps exactly what the plain one keeps.
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+__attribute__((target("avx2"))) std::size_t GatherRowsAvx2(const PixelValue* values, int stride,
+                                                           const std::vector<PixelSpan>& spans, int begin,
+                                                           int end, const HistogramModifiers& modifiers,
+                                                           PixelValue* out)
+{
+    return GatherRows(values, stride, spans, begin, end, modifiers, out);
+}
+bool HasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
+std::size_t GatherRowsDispatched(const PixelValue* values, int stride, const std::vector<PixelSpan>& spans,
+                                 int begin, int end, const HistogramModifiers& modifiers, PixelValue* out)
+{
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+    if (HasAvx2())
+        return GatherRowsAvx2(values, stride, spans, begin, end, modifiers, out);
+#endif
+    return GatherRows(values, stride, spans, begin, end, modifiers, out);
+}
+
 // The moments of a small area's accepted values, reduced as one block (an area this small is
 // never split among threads); also leaves the values in `accepted`. `area` is the spans' pixel
 // count.
@@ -271,11 +325,8 @@ CHistogram::Moments SerialMoments(const PixelValue* values, int stride, const st
 {
     // Room for the whole area, plus the one slot a refused last value takes.
     accepted.resize(static_cast<std::size_t>(area) + 1);
-    PixelValue* out = accepted.data();
-    std::size_t kept = 0;
-    for (const PixelSpan& span : spans)
-        kept += GatherRow(values + static_cast<std::ptrdiff_t>(span.y) * stride, span.x0, span.x1, modifiers,
-                          out + kept);
+    const std::size_t kept = GatherRowsDispatched(values, stride, spans, 0, static_cast<int>(spans.size()),
+                                                  modifiers, accepted.data());
     accepted.resize(kept);
     return MomentsOfDispatched(accepted.data(), kept);
 }
@@ -451,12 +502,8 @@ void CHistogram::Calculate(const PixelValue* values, int stride, const std::vect
                 for (int s = begin; s < end; ++s)
                     size += spans[static_cast<size_t>(s)].x1 - spans[static_cast<size_t>(s)].x0;
                 block.resize(static_cast<std::size_t>(size) + 1);
-                std::size_t kept = 0;
-                for (int s = begin; s < end; ++s) {
-                    const PixelSpan& span = spans[static_cast<size_t>(s)];
-                    const PixelValue* row = values + static_cast<std::ptrdiff_t>(span.y) * stride;
-                    kept += GatherRow(row, span.x0, span.x1, modifiers, block.data() + kept);
-                }
+                const std::size_t kept =
+                    GatherRowsDispatched(values, stride, spans, begin, end, modifiers, block.data());
                 acc = MomentsOfDispatched(block.data(), kept);
             },
             [](Moments& into, const Moments& next) { into.Merge(next); });
