@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <oneapi/tbb/global_control.h>
+
+#include <optional>
+
 namespace tessaro {
 namespace {
 
@@ -33,21 +37,49 @@ double RefStep(int action, double v, double& m)
     return action == 3 ? before : v;
 }
 
+// In runs of both arrays, and in image steps on a tall frame, which run in blocks of rows, or in
+// one block when a single thread runs the loop.
 TEST(MemoryFilter, EveryActionChangesTheMemoryAndPassesValuesOnAsDefinedOverFrames)
 {
-    for (int action = -1; action <= 7; ++action) {
-        CRefcountPtr<AnaFilterMemory> filter(new AnaFilterMemory(AnaFilterMemory::GetClassInfo(), action));
-        FilterWorkspace workspace;
-        std::vector<double> memory(35, 0.0);
-        for (unsigned frameIndex = 0; frameIndex < 3; ++frameIndex) {
-            const Frame frame = RandomFrame(7, 5, 100 + frameIndex);
-            const RunArrays run = RunFilter(*filter, nullptr, frame, 0, workspace);
-            std::vector<PixelValue> expected(35);
-            for (std::size_t i = 0; i < 35; ++i)
-                expected[i] = static_cast<PixelValue>(RefStep(action, frame.values[i], memory[i]));
-            EXPECT_EQ(CountDifferences(run.result, expected), 0) << action;
-            EXPECT_EQ(CountDifferences(run.working, expected), 0) << action;
-            EXPECT_EQ(CountDifferences(FilterMemoryValues(workspace), memory), 0) << action;
+    const struct
+    {
+        int width, height, threads;
+        bool imageStep;
+    } cases[] = {{7, 5, 0, false}, {7, 70, 0, true}, {7, 70, 1, true}};
+    for (const auto& c : cases) {
+        std::optional<tbb::global_control> limit;
+        if (c.threads > 0)
+            limit.emplace(tbb::global_control::max_allowed_parallelism, c.threads);
+        const std::size_t count = std::size_t(c.width * c.height);
+        for (int action = -1; action <= 7; ++action) {
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " threads " << c.threads
+                                            << (c.imageStep ? " image step" : ""));
+            CRefcountPtr<AnaFilterMemory> filter(
+                new AnaFilterMemory(AnaFilterMemory::GetClassInfo(), action));
+            FilterWorkspace workspace;
+            std::vector<double> memory(count, 0.0);
+            for (unsigned frameIndex = 0; frameIndex < 3; ++frameIndex) {
+                const Frame frame = RandomFrame(c.width, c.height, 100 + frameIndex);
+                RunArrays run{frame.values, std::vector<PixelValue>(count, PixelValue(kUntouched))};
+                if (c.imageStep) {
+                    CThermoPtr image = CThermo::Create(c.width, c.height);
+                    AnaFilterList list(&workspace);
+                    FilterOutsideAccessNull access;
+                    FilterApplyContext context(list, nullptr, *image, 0, workspace, access);
+                    // A step that passes its input on writes nothing: both arrays hold the input.
+                    if (filter->ApplyImage(run.working.data(), run.result.data(), true, c.width, c.height,
+                                           context) == AnaFilter::ImageStep::Unchanged)
+                        run.result = run.working;
+                } else {
+                    run = RunFilter(*filter, nullptr, frame, 0, workspace);
+                }
+                std::vector<PixelValue> expected(count);
+                for (std::size_t i = 0; i < count; ++i)
+                    expected[i] = static_cast<PixelValue>(RefStep(action, frame.values[i], memory[i]));
+                EXPECT_EQ(CountDifferences(run.result, expected), 0) << action;
+                EXPECT_EQ(CountDifferences(run.working, expected), 0) << action;
+                EXPECT_EQ(CountDifferences(FilterMemoryValues(workspace), memory), 0) << action;
+            }
         }
     }
 }
