@@ -2,6 +2,7 @@
 
 #include "filters/VectorClones.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -202,19 +203,36 @@ CALVETRO_VECTOR_BODY void LowestOfTapsBody(const PixelValue* const* taps, int ta
     }
 }
 
+// The bits of sixteen pixel values.
+typedef std::uint32_t BitsVector16 __attribute__((vector_size(64)));
+
 CALVETRO_VECTOR_BODY bool CopyCheckingFiniteKernelBody(const PixelValue* __restrict from,
                                                        PixelValue* __restrict to, std::size_t count)
 {
-    // A float is infinite or NaN exactly when all its exponent bits are set.
+    // A float is infinite or NaN exactly when all its exponent bits are set, that is when its
+    // exponent bits are the highest of all floats: the copy keeps the highest exponent bits it
+    // saw. Two vectors a step, each loaded once, copied and compared, in one pass.
     constexpr std::uint32_t exponent = 0x7f800000u;
-    std::uint32_t special = 0;
-    for (std::size_t i = 0; i < count; ++i) {
+    BitsVector16 highest[2] = {};
+    std::size_t i = 0;
+    for (; i + 2 * kSumLanes <= count; i += 2 * kSumLanes)
+        for (int half = 0; half < 2; ++half) {
+            BitsVector16 bits;
+            std::memcpy(&bits, from + i + half * kSumLanes, sizeof bits);
+            std::memcpy(to + i + half * kSumLanes, &bits, sizeof bits);
+            const BitsVector16 exponents = bits & exponent;
+            highest[half] = exponents > highest[half] ? exponents : highest[half];
+        }
+    std::uint32_t top = 0;
+    for (int lane = 0; lane < kSumLanes; ++lane)
+        top = std::max(top, std::max(highest[0][lane], highest[1][lane]));
+    for (; i < count; ++i) {
         std::uint32_t bits;
         std::memcpy(&bits, from + i, sizeof bits);
         std::memcpy(to + i, &bits, sizeof bits);
-        special |= (bits & exponent) == exponent ? 1u : 0u;
+        top = std::max(top, bits & exponent);
     }
-    return special == 0;
+    return top != exponent;
 }
 
 CALVETRO_VECTOR_BODY bool CopyCheckingPlainKernelBody(const PixelValue* __restrict from,
