@@ -381,7 +381,7 @@ CALVETRO_VECTOR_CLONES(void, SubtractRow,
 // subtrahend values at the target's left edge and the target's columns [left, right) of a row of
 // `width` values (`row` is the index of the row's first pixel). A target over whole rows of a
 // subtrahend as wide as the frame reads and writes one run of values in every array: then a block
-// of its rows is one call, with a row as long as the block (the whole target with one thread).
+// of its rows is one call, with a row as long as the block.
 template <class Target, class Outside, class Inside>
 void ForEachFrameRow(const Target& o, int width, int height, Outside outside, Inside inside)
 {
@@ -392,15 +392,17 @@ void ForEachFrameRow(const Target& o, int width, int height, Outside outside, In
                std::size_t(o.rect.left() - o.origin.x());
     };
     if (o.rect.left() == 0 && o.rect.right() == width - 1 && o.stride == width) {
-        // Blocks short enough that their length stays an int.
-        const int longest = std::numeric_limits<int>::max() / width;
-        const int blockRows = std::min(longest, ParallelLoopThreads() == 1 ? bottom - top : 32);
-        tbb::parallel_for(tbb::blocked_range<int>(top, bottom, blockRows),
-                          [&](const tbb::blocked_range<int>& rows) {
-                              const int length = int(rows.size()) * width;
-                              inside(std::size_t(rows.begin()) * std::size_t(width),
-                                     subtrahendRow(rows.begin()), 0, length, length);
-                          });
+        // Blocks of at most 32 rows (a simple partitioner never hands out more than the grain),
+        // short enough that their length stays an int.
+        const int blockRows = std::min(std::numeric_limits<int>::max() / width, 32);
+        tbb::parallel_for(
+            tbb::blocked_range<int>(top, bottom, blockRows),
+            [&](const tbb::blocked_range<int>& rows) {
+                const int length = int(rows.size()) * width;
+                inside(std::size_t(rows.begin()) * std::size_t(width), subtrahendRow(rows.begin()), 0, length,
+                       length);
+            },
+            tbb::simple_partitioner());
         const auto outsideRow = [&](int y) { outside(std::size_t(y) * std::size_t(width)); };
         ParallelForRows(0, top, outsideRow);
         ParallelForRows(bottom, height, outsideRow);

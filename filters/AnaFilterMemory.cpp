@@ -8,7 +8,6 @@
 #include "platform/dravune/CTranslatorCSV.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
-#include "platform/norvaly/ParallelRows.h"
 
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
@@ -340,10 +339,11 @@ AnaFilter::ImageStep AnaFilterMemory::ApplyImageStep(PixelValue* working, PixelV
     const bool exchange = action == int(MemoryAction::Swap);
     const std::size_t rowLength = std::size_t(width);
     // Whole rows follow each other in the arrays: a block of rows is one run of values, so each
-    // action is one loop (one copy for a load) over the block instead of one per row. With one
-    // thread the whole frame is one block: each pixel's operations are the same in any block.
-    const int blockRows = ParallelLoopThreads() == 1 ? height : 32;
-    tbb::parallel_for(tbb::blocked_range<int>(0, height, blockRows),
+    // action is one loop (one copy for a load) over the block instead of one per row. A block is a
+    // few rows only, also where one thread runs them all: measured, copies of a few rows each were
+    // faster than one copy of the whole frame.
+    constexpr int BlockRows = 32;
+    tbb::parallel_for(tbb::blocked_range<int>(0, height, BlockRows),
                       [&](const tbb::blocked_range<int>& rows) {
                           const std::size_t offset = std::size_t(rows.begin()) * rowLength;
                           const std::size_t count = std::size_t(rows.size()) * rowLength;

@@ -8,10 +8,8 @@
 // bit-identical on every run and with any thread count. The calling thread takes part in the loop
 // and returns only when every row is done.
 #include <oneapi/tbb/blocked_range.h>
-#include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/partitioner.h>
-#include <oneapi/tbb/task_arena.h>
 
 #include <algorithm>
 #include <vector>
@@ -23,14 +21,6 @@ inline int ReductionBlockRows(int rowCount)
 {
     constexpr int kTargetBlocks = 64;
     return std::max(1, (rowCount + kTargetBlocks - 1) / kTargetBlocks);
-}
-
-// How many threads a parallel loop started here can use: the current arena's, within the limit a
-// tbb::global_control sets. With 1 a loop may run its whole range in one call: no task splits it.
-inline int ParallelLoopThreads()
-{
-    return std::min(tbb::this_task_arena::max_concurrency(),
-                    int(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism)));
 }
 
 // Calls body(row) for every row in [begin, end), in parallel.

@@ -23,10 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <oneapi/tbb/global_control.h>
-
-#include <optional>
-
 namespace tessaro {
 namespace {
 
@@ -194,10 +190,10 @@ TEST(SubtractionFilterTest, TheReferenceIsSubtractedOverTheImageAndObjects)
     EXPECT_DOUBLE_EQ(areaRun.working[3 * 6 + 3], 100.0);
 }
 
-// A reference as wide as the frame covers whole rows, which run as blocks of rows, or as one block
-// when a single thread runs the loop: either way, in a run and in an image step, each pixel of the
-// reference's rows gets its difference and the rows below it are passed on.
-TEST(SubtractionFilterTest, WholeRowsOfAReferenceAreSubtractedInBlocksOrInOne)
+// A reference as wide as the frame covers whole rows, which run as blocks of rows: in a run and in
+// an image step, each pixel of the reference's rows gets its difference and the rows below it are
+// passed on.
+TEST(SubtractionFilterTest, WholeRowsOfAReferenceAreSubtractedInBlocksOfRows)
 {
     Scene scene(5, 70);
     ASSERT_TRUE(scene.loaded);
@@ -207,36 +203,30 @@ TEST(SubtractionFilterTest, WholeRowsOfAReferenceAreSubtractedInBlocksOrInOne)
     ASSERT_TRUE(subtrahend);
     const PixelValue* s = subtrahend->GetResultArray();
     ASSERT_NE(s, nullptr);
-    for (const int threads : {0, 1}) {
-        std::optional<tbb::global_control> limit;
-        if (threads > 0)
-            limit.emplace(tbb::global_control::max_allowed_parallelism, threads);
-        // Whole rows, whole rows above rows the reference misses, and rows wider than the reference.
-        for (const auto& [width, height] : {std::pair{5, 70}, std::pair{5, 75}, std::pair{7, 70}}) {
-            SCOPED_TRACE(testing::Message() << width << "x" << height << " threads " << threads);
-            const test::Frame image = test::RandomFrame(width, height, 5);
-            const test::RunArrays run = test::RunFilter(*filter, nullptr, image);
-            std::vector<PixelValue> working = image.values;
-            std::vector<PixelValue> output(image.values.size(), test::kUntouched);
-            FilterWorkspace workspace;
-            AnaFilterList list(&workspace);
-            FilterOutsideAccessNull access;
-            CThermoPtr frame = CThermo::Create(width, height);
-            FilterApplyContext context(list, nullptr, *frame, 0, workspace, access);
-            EXPECT_EQ(filter->ApplyImage(working.data(), output.data(), false, width, height, context),
-                      AnaFilter::ImageStep::OutputOnly);
-            EXPECT_EQ(working, image.values);
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) {
-                    const std::size_t i = std::size_t(y * width + x);
-                    const bool inside = x < 5 && y < 70;
-                    const PixelValue difference = inside ? PixelValue(image.values[i] - s[y * 5 + x]) : 0.0f;
-                    ASSERT_EQ(run.result[i], inside ? difference : PixelValue(test::kUntouched))
-                        << x << "," << y;
-                    ASSERT_EQ(run.working[i], run.result[i]) << x << "," << y;
-                    ASSERT_EQ(output[i], inside ? difference : image.values[i]) << x << "," << y;
-                }
-        }
+    // Whole rows, whole rows above rows the reference misses, and rows wider than the reference.
+    for (const auto& [width, height] : {std::pair{5, 70}, std::pair{5, 75}, std::pair{7, 70}}) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        const test::Frame image = test::RandomFrame(width, height, 5);
+        const test::RunArrays run = test::RunFilter(*filter, nullptr, image);
+        std::vector<PixelValue> working = image.values;
+        std::vector<PixelValue> output(image.values.size(), test::kUntouched);
+        FilterWorkspace workspace;
+        AnaFilterList list(&workspace);
+        FilterOutsideAccessNull access;
+        CThermoPtr frame = CThermo::Create(width, height);
+        FilterApplyContext context(list, nullptr, *frame, 0, workspace, access);
+        EXPECT_EQ(filter->ApplyImage(working.data(), output.data(), false, width, height, context),
+                  AnaFilter::ImageStep::OutputOnly);
+        EXPECT_EQ(working, image.values);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::size_t i = std::size_t(y * width + x);
+                const bool inside = x < 5 && y < 70;
+                const PixelValue difference = inside ? PixelValue(image.values[i] - s[y * 5 + x]) : 0.0f;
+                ASSERT_EQ(run.result[i], inside ? difference : PixelValue(test::kUntouched)) << x << "," << y;
+                ASSERT_EQ(run.working[i], run.result[i]) << x << "," << y;
+                ASSERT_EQ(output[i], inside ? difference : image.values[i]) << x << "," << y;
+            }
     }
 }
 

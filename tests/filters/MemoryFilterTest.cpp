@@ -8,10 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <oneapi/tbb/global_control.h>
-
-#include <optional>
-
 namespace tessaro {
 namespace {
 
@@ -37,23 +33,19 @@ double RefStep(int action, double v, double& m)
     return action == 3 ? before : v;
 }
 
-// In runs of both arrays, and in image steps on a tall frame, which run in blocks of rows, or in
-// one block when a single thread runs the loop.
+// In runs of both arrays, and in image steps on a tall frame, which run in blocks of rows.
 TEST(MemoryFilter, EveryActionChangesTheMemoryAndPassesValuesOnAsDefinedOverFrames)
 {
     const struct
     {
-        int width, height, threads;
+        int width, height;
         bool imageStep;
-    } cases[] = {{7, 5, 0, false}, {7, 70, 0, true}, {7, 70, 1, true}};
+    } cases[] = {{7, 5, false}, {7, 70, true}};
     for (const auto& c : cases) {
-        std::optional<tbb::global_control> limit;
-        if (c.threads > 0)
-            limit.emplace(tbb::global_control::max_allowed_parallelism, c.threads);
         const std::size_t count = std::size_t(c.width * c.height);
         for (int action = -1; action <= 7; ++action) {
-            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " threads " << c.threads
-                                            << (c.imageStep ? " image step" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << c.width << "x" << c.height << (c.imageStep ? " image step" : ""));
             CRefcountPtr<AnaFilterMemory> filter(
                 new AnaFilterMemory(AnaFilterMemory::GetClassInfo(), action));
             FilterWorkspace workspace;
