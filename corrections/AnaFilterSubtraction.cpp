@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace tessaro {
@@ -376,19 +377,44 @@ CALVETRO_VECTOR_CLONES(void, SubtractRow,
                        (working, result, subtrahend, left, right, width))
 
 // Every frame row of a run with one target, in parallel: `outside(row)` for the rows the target
-// misses, `inside(row, subtrahend)` with the target's subtrahend values at the target's left edge
-// for the others (`row` is the index of the row's first pixel).
+// misses, `inside(row, subtrahend, left, right, width)` for the others, with the target's
+// subtrahend values at the target's left edge and the target's columns [left, right) of a row of
+// `width` values (`row` is the index of the row's first pixel). A target over whole rows of a
+// subtrahend as wide as the frame reads and writes one run of values in every array: then a block
+// of its rows is one call, with a row as long as the block.
 template <class Target, class Outside, class Inside>
 void ForEachFrameRow(const Target& o, int width, int height, Outside outside, Inside inside)
 {
+    const int top = o.rect.top();
+    const int bottom = o.rect.bottom() + 1;
+    const auto subtrahendRow = [&](int y) {
+        return o.values + std::size_t(y - o.origin.y()) * std::size_t(o.stride) +
+               std::size_t(o.rect.left() - o.origin.x());
+    };
+    if (o.rect.left() == 0 && o.rect.right() == width - 1 && o.stride == width) {
+        // Blocks of at most 32 rows (a simple partitioner never hands out more than the grain),
+        // short enough that their length stays an int.
+        const int blockRows = std::min(std::numeric_limits<int>::max() / width, 32);
+        tbb::parallel_for(
+            tbb::blocked_range<int>(top, bottom, blockRows),
+            [&](const tbb::blocked_range<int>& rows) {
+                const int length = int(rows.size()) * width;
+                inside(std::size_t(rows.begin()) * std::size_t(width), subtrahendRow(rows.begin()), 0, length,
+                       length);
+            },
+            tbb::simple_partitioner());
+        const auto outsideRow = [&](int y) { outside(std::size_t(y) * std::size_t(width)); };
+        ParallelForRows(0, top, outsideRow);
+        ParallelForRows(bottom, height, outsideRow);
+        return;
+    }
     ParallelForRows(0, height, [&](int y) {
         const std::size_t row = std::size_t(y) * std::size_t(width);
-        if (y < o.rect.top() || y > o.rect.bottom()) {
+        if (y < top || y >= bottom) {
             outside(row);
             return;
         }
-        inside(row, o.values + std::size_t(y - o.origin.y()) * std::size_t(o.stride) +
-                        std::size_t(o.rect.left() - o.origin.x()));
+        inside(row, subtrahendRow(y), o.rect.left(), o.rect.right() + 1, width);
     });
 }
 
@@ -439,9 +465,8 @@ AnaFilter::ImageStep AnaFilterSubtraction::ApplyImageStep(PixelValue* working, P
             [&](std::size_t row) {
                 std::memcpy(output + row, working + row, sizeof(PixelValue) * std::size_t(width));
             },
-            [&](std::size_t row, const PixelValue* subtrahend) {
-                SubtractRowOnce(working + row, output + row, subtrahend, o.rect.left(), o.rect.right() + 1,
-                                width, writeBack);
+            [&](std::size_t row, const PixelValue* subtrahend, int left, int right, int length) {
+                SubtractRowOnce(working + row, output + row, subtrahend, left, right, length, writeBack);
             });
         return written;
     }
@@ -476,9 +501,8 @@ void AnaFilterSubtraction::ApplyToImage(PixelValue* working, PixelValue* result,
             [&](std::size_t row) {
                 std::memcpy(working + row, result + row, sizeof(PixelValue) * std::size_t(width));
             },
-            [&](std::size_t row, const PixelValue* subtrahend) {
-                SubtractRow(working + row, result + row, subtrahend, o.rect.left(), o.rect.right() + 1,
-                            width);
+            [&](std::size_t row, const PixelValue* subtrahend, int left, int right, int length) {
+                SubtractRow(working + row, result + row, subtrahend, left, right, length);
             });
         return;
     }

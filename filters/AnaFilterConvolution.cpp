@@ -8,6 +8,7 @@
 #include "filters/TapKernels.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
+#include "platform/norvaly/DefaultInitAllocator.h"
 
 #include <QByteArray>
 
@@ -87,20 +88,23 @@ void ConvolveFrame(const convolution_kernel& kernel, const PixelValue* working, 
 {
     const std::vector<RowSpan> cutSpans = KernelSpans(kernel, true);
     const std::vector<RowSpan> fullSpans = KernelSpans(kernel, false);
-    const int padded = width + 2 * 2;
+    // Source rows widened by two repeated edge values on each side; row q sits in slot q % 5. A
+    // slot starts on a cache line and its row's own values on the next one, after the edge values:
+    // the copy into it stores whole lines.
+    constexpr std::size_t lead = 64 / sizeof(PixelValue);
+    const std::size_t pitch = (lead + std::size_t(width) + 2 + lead - 1) / lead * lead;
     const PixelValue* source = working;
     const FrameRowBlocks blocks(result, writeBack, width, height, 2, 2);
     blocks.Run([&](int block) {
         const int first = blocks.First(block);
         const int last = blocks.Last(block);
-        // Source rows widened by two repeated edge values on each side; row q sits in slot q % 5.
-        thread_local std::vector<PixelValue> scratch;
-        scratch.resize(std::size_t(kSize) * std::size_t(padded));
+        thread_local std::vector<PixelValue, DefaultInitAllocator<PixelValue>> scratch;
+        scratch.resize(std::size_t(kSize) * pitch);
         int held[kSize] = {-1, -1, -1, -1, -1};
         bool finite[kSize] = {};
         const auto paddedRow = [&](int q) {
             const int slot = q % kSize;
-            PixelValue* row = scratch.data() + std::size_t(slot) * std::size_t(padded);
+            PixelValue* row = scratch.data() + std::size_t(slot) * pitch + lead - 2;
             if (held[slot] != q) {
                 const PixelValue* line = source + std::size_t(q) * std::size_t(width);
                 row[0] = row[1] = line[0];

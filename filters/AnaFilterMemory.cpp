@@ -339,7 +339,9 @@ AnaFilter::ImageStep AnaFilterMemory::ApplyImageStep(PixelValue* working, PixelV
     const bool exchange = action == int(MemoryAction::Swap);
     const std::size_t rowLength = std::size_t(width);
     // Whole rows follow each other in the arrays: a block of rows is one run of values, so each
-    // action is one loop (one copy for a load) over the block instead of one per row.
+    // action is one loop (one copy for a load) over the block instead of one per row. A block is a
+    // few rows only, also where one thread runs them all: measured, copies of a few rows each were
+    // faster than one copy of the whole frame.
     constexpr int BlockRows = 32;
     tbb::parallel_for(tbb::blocked_range<int>(0, height, BlockRows),
                       [&](const tbb::blocked_range<int>& rows) {

@@ -2,7 +2,7 @@
 
 #include "filters/VectorClones.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -24,7 +24,8 @@ typedef PixelValue PixelVector16 __attribute__((vector_size(64)));
 typedef PixelValue PixelVector8 __attribute__((vector_size(32)));
 constexpr int kSumLanes = 16;
 constexpr int kPixelLanes = 8;
-// Vectors per step: independent chains that hide the latency of the additions.
+// Vectors per step of the extremum kernels: independent chains that hide the latency of the
+// comparisons.
 constexpr int kChains = 4;
 
 __attribute__((always_inline)) inline PixelVector16 LoadPixels16(const PixelValue* p)
@@ -51,50 +52,104 @@ __attribute__((always_inline)) inline void StorePixels(PixelValue* p, PixelVecto
     std::memcpy(p, &v, sizeof v);
 }
 
-// The sums in floats, the taps in order from 0.0f, then the quotient by `divisor`; with
-// `reciprocal` the product with `divisor` (the caller's exact reciprocal of a power of two)
-// instead. Every lane and the scalar tail perform the same float operations in the same order.
+// How the sums become outputs: the quotient by the divisor; the product with the divisor (the
+// caller's exact reciprocal of a power of two); or the sums themselves, for a divisor of exactly
+// 1 (a sum is the result of an addition, never a signalling NaN, so its quotient by 1 is the sum
+// itself, bit for bit: NaN payloads, infinities and zeros of either sign included).
+enum class TapSumScale
+{
+    Divide,
+    Multiply,
+    None,
+};
+
+__attribute__((always_inline)) inline PixelVector16 SplatPixels16(PixelValue value)
+{
+    PixelVector16 v;
+    for (int lane = 0; lane < kSumLanes; ++lane)
+        v[lane] = value;
+    return v;
+}
+
+__attribute__((always_inline)) inline PixelValue ScaleSum(PixelValue sum, PixelValue divisor,
+                                                          TapSumScale scale)
+{
+    return scale == TapSumScale::None ? sum : scale == TapSumScale::Multiply ? sum * divisor : sum / divisor;
+}
+
+// The sums in floats, the taps in order from 0.0f, then scaled. Every lane and the scalar tail
+// perform the same float operations in the same order.
 template <int Chains>
 __attribute__((always_inline)) inline void
 WeightedTapSumStep(const PixelValue* const* taps, const PixelValue* weights, int tapCount, PixelValue divisor,
-                   bool reciprocal, PixelValue* out, int x)
+                   TapSumScale scale, PixelValue* out, int x)
 {
-    const PixelVector16 zero = {};
     PixelVector16 sums[Chains];
     for (PixelVector16& sum : sums)
-        sum = zero;
+        sum = SplatPixels16(0.0f);
     for (int t = 0; t < tapCount; ++t) {
-        const PixelVector16 weight = zero + weights[t];
+        const PixelVector16 weight = SplatPixels16(weights[t]);
         const PixelValue* tap = taps[t] + x;
         for (int chain = 0; chain < Chains; ++chain)
             sums[chain] = sums[chain] + weight * LoadPixels16(tap + chain * kSumLanes);
     }
-    const PixelVector16 divisors = zero + divisor;
-    for (int chain = 0; chain < Chains; ++chain)
-        StorePixels16(out + x + chain * kSumLanes,
-                      reciprocal ? sums[chain] * divisors : sums[chain] / divisors);
+    const PixelVector16 divisors = SplatPixels16(divisor);
+    for (int chain = 0; chain < Chains; ++chain) {
+        PixelVector16 value = sums[chain];
+        if (scale == TapSumScale::Multiply)
+            value = value * divisors;
+        else if (scale == TapSumScale::Divide)
+            value = value / divisors;
+        StorePixels16(out + x + chain * kSumLanes, value);
+    }
 }
 
-CALVETRO_VECTOR_BODY void WeightedTapSumKernelBody(const PixelValue* const* taps, const PixelValue* weights,
-                                                   int tapCount, PixelValue divisor, bool reciprocal,
-                                                   PixelValue* out, int count)
+// Sums of vectors per step: independent chains that hide the latency of the additions. AVX-512
+// keeps eight in its 32 registers; the narrower levels split each vector into two or four
+// registers of their 16, so four.
+template <VectorLevel Level>
+constexpr int kTapSumChains = Level == VectorLevel::Avx512 ? 8 : 4;
+
+template <VectorLevel Level, TapSumScale Scale>
+__attribute__((always_inline)) inline void WeightedTapSumRow(const PixelValue* const* taps,
+                                                             const PixelValue* weights, int tapCount,
+                                                             PixelValue divisor, PixelValue* out, int count)
 {
+    constexpr int chains = kTapSumChains<Level>;
     int x = 0;
-    for (; x + kSumLanes * kChains <= count; x += kSumLanes * kChains)
-        WeightedTapSumStep<kChains>(taps, weights, tapCount, divisor, reciprocal, out, x);
+    for (; x + kSumLanes * chains <= count; x += kSumLanes * chains)
+        WeightedTapSumStep<chains>(taps, weights, tapCount, divisor, Scale, out, x);
     for (; x + kSumLanes <= count; x += kSumLanes)
-        WeightedTapSumStep<1>(taps, weights, tapCount, divisor, reciprocal, out, x);
+        WeightedTapSumStep<1>(taps, weights, tapCount, divisor, Scale, out, x);
     if (x < count && count >= kSumLanes) {
         // The last vector ends at the last pixel and overlaps the ones before: those pixels get
         // the same values again (`out` is not read), and no scalar tail is needed.
-        WeightedTapSumStep<1>(taps, weights, tapCount, divisor, reciprocal, out, count - kSumLanes);
+        WeightedTapSumStep<1>(taps, weights, tapCount, divisor, Scale, out, count - kSumLanes);
         return;
     }
     for (; x < count; ++x) {
         PixelValue sum = 0.0f;
         for (int t = 0; t < tapCount; ++t)
             sum = sum + weights[t] * taps[t][x];
-        out[x] = reciprocal ? sum * divisor : sum / divisor;
+        out[x] = ScaleSum(sum, divisor, Scale);
+    }
+}
+
+template <VectorLevel Level>
+CALVETRO_VECTOR_BODY void WeightedTapSumKernelBody(const PixelValue* const* taps, const PixelValue* weights,
+                                                   int tapCount, PixelValue divisor, TapSumScale scale,
+                                                   PixelValue* out, int count)
+{
+    switch (scale) {
+    case TapSumScale::None:
+        WeightedTapSumRow<Level, TapSumScale::None>(taps, weights, tapCount, divisor, out, count);
+        break;
+    case TapSumScale::Multiply:
+        WeightedTapSumRow<Level, TapSumScale::Multiply>(taps, weights, tapCount, divisor, out, count);
+        break;
+    case TapSumScale::Divide:
+        WeightedTapSumRow<Level, TapSumScale::Divide>(taps, weights, tapCount, divisor, out, count);
+        break;
     }
 }
 
@@ -148,19 +203,36 @@ CALVETRO_VECTOR_BODY void LowestOfTapsBody(const PixelValue* const* taps, int ta
     }
 }
 
+// The bits of sixteen pixel values.
+typedef std::uint32_t BitsVector16 __attribute__((vector_size(64)));
+
 CALVETRO_VECTOR_BODY bool CopyCheckingFiniteKernelBody(const PixelValue* __restrict from,
                                                        PixelValue* __restrict to, std::size_t count)
 {
-    // A float is infinite or NaN exactly when all its exponent bits are set.
+    // A float is infinite or NaN exactly when all its exponent bits are set, that is when its
+    // exponent bits are the highest of all floats: the copy keeps the highest exponent bits it
+    // saw. Two vectors a step, each loaded once, copied and compared, in one pass.
     constexpr std::uint32_t exponent = 0x7f800000u;
-    std::uint32_t special = 0;
-    for (std::size_t i = 0; i < count; ++i) {
+    BitsVector16 highest[2] = {};
+    std::size_t i = 0;
+    for (; i + 2 * kSumLanes <= count; i += 2 * kSumLanes)
+        for (int half = 0; half < 2; ++half) {
+            BitsVector16 bits;
+            std::memcpy(&bits, from + i + half * kSumLanes, sizeof bits);
+            std::memcpy(to + i + half * kSumLanes, &bits, sizeof bits);
+            const BitsVector16 exponents = bits & exponent;
+            highest[half] = exponents > highest[half] ? exponents : highest[half];
+        }
+    std::uint32_t top = 0;
+    for (int lane = 0; lane < kSumLanes; ++lane)
+        top = std::max(top, std::max(highest[0][lane], highest[1][lane]));
+    for (; i < count; ++i) {
         std::uint32_t bits;
         std::memcpy(&bits, from + i, sizeof bits);
         std::memcpy(to + i, &bits, sizeof bits);
-        special |= (bits & exponent) == exponent ? 1u : 0u;
+        top = std::max(top, bits & exponent);
     }
-    return special == 0;
+    return top != exponent;
 }
 
 CALVETRO_VECTOR_BODY bool CopyCheckingPlainKernelBody(const PixelValue* __restrict from,
@@ -179,10 +251,10 @@ CALVETRO_VECTOR_BODY bool CopyCheckingPlainKernelBody(const PixelValue* __restri
     return special == 0;
 }
 
-CALVETRO_VECTOR_CLONES(void, WeightedTapSumKernel,
-                       (const PixelValue* const* taps, const PixelValue* weights, int tapCount,
-                        PixelValue divisor, bool reciprocal, PixelValue* out, int count),
-                       (taps, weights, tapCount, divisor, reciprocal, out, count))
+CALVETRO_VECTOR_LEVEL_CLONES(void, WeightedTapSumKernel,
+                             (const PixelValue* const* taps, const PixelValue* weights, int tapCount,
+                              PixelValue divisor, TapSumScale scale, PixelValue* out, int count),
+                             (taps, weights, tapCount, divisor, scale, out, count))
 CALVETRO_VECTOR_CLONES(void, HighestOfTaps,
                        (const PixelValue* const* taps, int tapCount, PixelValue* out, int count),
                        (taps, tapCount, out, count))
@@ -213,15 +285,19 @@ void WeightedTapSum(const PixelValue* const* taps, const PixelValue* weights, in
 {
     // A quotient by a power of two and the product with its reciprocal (a power of two as well,
     // exact while it stays a normal float) are the same real number rounded once: the same bits,
-    // without the slow division.
-    int exponent = 0;
-    const bool powerOfTwo = std::isfinite(divisor) &&
-                            std::frexp(divisor, &exponent) == 0.5f * (divisor < 0 ? -1.0f : 1.0f) &&
-                            exponent > -120 && exponent < 120;
-    if (powerOfTwo)
-        WeightedTapSumKernel(taps, weights, tapCount, 1.0f / divisor, true, out, count);
+    // without the slow division. A power of two is a float with an empty fraction and a biased
+    // exponent other than 0 (zero, subnormals) and 255 (infinity); taken are the powers 2^-120
+    // .. 2^118 (biased exponents 7 .. 245), whose reciprocals are normal too.
+    std::uint32_t bits;
+    std::memcpy(&bits, &divisor, sizeof bits);
+    const std::uint32_t biased = (bits >> 23) & 0xffu;
+    const bool powerOfTwo = (bits & 0x7fffffu) == 0 && biased >= 127 - 121 + 1 && biased <= 127 + 118;
+    if (divisor == 1.0f)
+        WeightedTapSumKernel(taps, weights, tapCount, divisor, TapSumScale::None, out, count);
+    else if (powerOfTwo)
+        WeightedTapSumKernel(taps, weights, tapCount, 1.0f / divisor, TapSumScale::Multiply, out, count);
     else
-        WeightedTapSumKernel(taps, weights, tapCount, divisor, false, out, count);
+        WeightedTapSumKernel(taps, weights, tapCount, divisor, TapSumScale::Divide, out, count);
 }
 
 void ExtremumOfTaps(const PixelValue* const* taps, int tapCount, int sign, PixelValue* out, int count)

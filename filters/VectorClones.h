@@ -15,6 +15,12 @@
 //   CALVETRO_VECTOR_BODY void AddRowsBody(const double* a, double* b, int n) { ... }
 //   CALVETRO_VECTOR_CLONES(void, AddRows, (const double* a, double* b, int n), (a, b, n))
 // defines `void AddRows(const double* a, double* b, int n)` (internal linkage).
+// A kernel whose best unrolling depends on the level's register file (AVX-512 has 32 registers
+// of 16 floats, AVX2 16 of 8, the baseline 16 of 4) takes the level as a template argument:
+//   template <tessaro::VectorLevel Level> CALVETRO_VECTOR_BODY void SumBody(...) { ... }
+//   CALVETRO_VECTOR_LEVEL_CLONES(void, Sum, (...), (...))
+// Only the unrolling may differ with the level, never the operations of a lane: the bits stay
+// the same.
 
 namespace tessaro {
 
@@ -63,18 +69,20 @@ private:
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define CALVETRO_VECTOR_TARGET_AVX2 __attribute__((target("avx2")))
 #define CALVETRO_VECTOR_TARGET_AVX512 __attribute__((target("avx2,avx512f,avx512vl,avx512dq,avx512bw")))
-#define CALVETRO_VECTOR_CLONES(Return, Name, Params, Args)                                                   \
+// The three clones, each calling `Avx512Call`, `Avx2Call` or `BaselineCall` with Args, and the
+// function that picks one at run time.
+#define CALVETRO_VECTOR_CLONES_CALLING(Return, Name, Params, Args, Avx512Call, Avx2Call, BaselineCall)       \
     CALVETRO_VECTOR_TARGET_AVX512 static Return Name##Avx512 Params                                          \
     {                                                                                                        \
-        return Name##Body Args;                                                                              \
+        return Avx512Call Args;                                                                              \
     }                                                                                                        \
     CALVETRO_VECTOR_TARGET_AVX2 static Return Name##Avx2 Params                                              \
     {                                                                                                        \
-        return Name##Body Args;                                                                              \
+        return Avx2Call Args;                                                                                \
     }                                                                                                        \
     static Return Name##Baseline Params                                                                      \
     {                                                                                                        \
-        return Name##Body Args;                                                                              \
+        return BaselineCall Args;                                                                            \
     }                                                                                                        \
     [[maybe_unused]] static Return Name Params                                                               \
     {                                                                                                        \
@@ -87,10 +95,21 @@ private:
             return Name##Baseline Args;                                                                      \
         }                                                                                                    \
     }
+#define CALVETRO_VECTOR_CLONES(Return, Name, Params, Args)                                                   \
+    CALVETRO_VECTOR_CLONES_CALLING(Return, Name, Params, Args, Name##Body, Name##Body, Name##Body)
+#define CALVETRO_VECTOR_LEVEL_CLONES(Return, Name, Params, Args)                                             \
+    CALVETRO_VECTOR_CLONES_CALLING(Return, Name, Params, Args, Name##Body<tessaro::VectorLevel::Avx512>,     \
+                                   Name##Body<tessaro::VectorLevel::Avx2>,                                   \
+                                   Name##Body<tessaro::VectorLevel::Baseline>)
 #else
 #define CALVETRO_VECTOR_CLONES(Return, Name, Params, Args)                                                   \
     [[maybe_unused]] static Return Name Params                                                               \
     {                                                                                                        \
         return Name##Body Args;                                                                              \
+    }
+#define CALVETRO_VECTOR_LEVEL_CLONES(Return, Name, Params, Args)                                             \
+    [[maybe_unused]] static Return Name Params                                                               \
+    {                                                                                                        \
+        return Name##Body<tessaro::VectorLevel::Baseline> Args;                                              \
     }
 #endif

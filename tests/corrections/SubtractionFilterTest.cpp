@@ -39,13 +39,13 @@ CompositeSubtractParams CommonFile(const CString& path)
     return params;
 }
 
-// A document showing one 6 x 4 frame, and reference files beside it.
+// A document showing one frame (6 x 4 unless told), and reference files beside it.
 struct Scene
 {
-    Scene()
+    explicit Scene(int width = 6, int height = 4)
     {
         CPreloadImageList frames{test::InMemoryFrame(
-            "a", test::RawImageOfTemperatures(6, 4, [](int x, int) { return 20.0 + x; }))};
+            "a", test::RawImageOfTemperatures(width, height, [](int x, int) { return 20.0 + x; }))};
         loaded = document.GetImageSequence().AppendImages(frames, WorkflowKindSequence) &&
                  document.SelectFrameNoLeave(0);
     }
@@ -188,6 +188,46 @@ TEST(SubtractionFilterTest, TheReferenceIsSubtractedOverTheImageAndObjects)
     test::RunArrays areaRun = test::RunFilter(*filter, &area, frame, 0);
     EXPECT_EQ(areaRun.result[1 * 6 + 1], PixelValue(100.0f - s[1 * 6 + 1]));
     EXPECT_DOUBLE_EQ(areaRun.working[3 * 6 + 3], 100.0);
+}
+
+// A reference as wide as the frame covers whole rows, which run as blocks of rows: in a run and in
+// an image step, each pixel of the reference's rows gets its difference and the rows below it are
+// passed on.
+TEST(SubtractionFilterTest, WholeRowsOfAReferenceAreSubtractedInBlocksOfRows)
+{
+    Scene scene(5, 70);
+    ASSERT_TRUE(scene.loaded);
+    const CString ref = scene.Reference("tall.irt", 5, 70, [](int x, int y) { return 10.0 + x + 0.5 * y; });
+    CRefcountPtr<AnaFilterSubtraction> filter = Make(CommonFile(ref));
+    const CRefcountPtr<CThermo> subtrahend = scene.Cache().GetImage(ref);
+    ASSERT_TRUE(subtrahend);
+    const PixelValue* s = subtrahend->GetResultArray();
+    ASSERT_NE(s, nullptr);
+    // Whole rows, whole rows above rows the reference misses, and rows wider than the reference.
+    for (const auto& [width, height] : {std::pair{5, 70}, std::pair{5, 75}, std::pair{7, 70}}) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        const test::Frame image = test::RandomFrame(width, height, 5);
+        const test::RunArrays run = test::RunFilter(*filter, nullptr, image);
+        std::vector<PixelValue> working = image.values;
+        std::vector<PixelValue> output(image.values.size(), test::kUntouched);
+        FilterWorkspace workspace;
+        AnaFilterList list(&workspace);
+        FilterOutsideAccessNull access;
+        CThermoPtr frame = CThermo::Create(width, height);
+        FilterApplyContext context(list, nullptr, *frame, 0, workspace, access);
+        EXPECT_EQ(filter->ApplyImage(working.data(), output.data(), false, width, height, context),
+                  AnaFilter::ImageStep::OutputOnly);
+        EXPECT_EQ(working, image.values);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::size_t i = std::size_t(y * width + x);
+                const bool inside = x < 5 && y < 70;
+                const PixelValue difference = inside ? PixelValue(image.values[i] - s[y * 5 + x]) : 0.0f;
+                ASSERT_EQ(run.result[i], inside ? difference : PixelValue(test::kUntouched)) << x << "," << y;
+                ASSERT_EQ(run.working[i], run.result[i]) << x << "," << y;
+                ASSERT_EQ(output[i], inside ? difference : image.values[i]) << x << "," << y;
+            }
+    }
 }
 
 // The image step of a run reads the working array only: over an output array holding anything it

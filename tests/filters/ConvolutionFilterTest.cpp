@@ -3,6 +3,7 @@
 #include "filters/AnaFilterConvolution.h"
 #include "filters/AnaFilterEditors.h"
 #include "filters/FilterClassTable.h"
+#include "filters/VectorClones.h"
 #include "platform/framework/Exceptions.h"
 
 #include "PixelFilterSupport.h"
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <any>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -160,6 +163,52 @@ TEST(ConvolutionFilter, PowerOfTwoDivisorsGiveTheQuotientsBitForBit)
                     ASSERT_EQ(std::signbit(actual), std::signbit(expected)) << x << "," << y;
                 }
         }
+}
+
+// A divisor of exactly 1 leaves the sums as they are: every clone the processor runs gives the
+// bits of the scalar definition (the sum divided by 1), on rows with NaN (quiet with a payload and
+// signalling), infinities, negative zeros and subnormals as well as on rows of plain values, whose
+// zero weights are left out.
+TEST(ConvolutionFilter, DivisorOfOneGivesTheQuotientsBitForBitWithSpecialValues)
+{
+    const auto bits = [](PixelValue value) {
+        std::uint32_t word;
+        std::memcpy(&word, &value, sizeof word);
+        return word;
+    };
+    const auto fromBits = [](std::uint32_t word) {
+        PixelValue value;
+        std::memcpy(&value, &word, sizeof value);
+        return value;
+    };
+    const PixelValue specials[] = {fromBits(0x7fc01234u),
+                                   fromBits(0x7f800001u), // quiet and signalling NaN
+                                   std::numeric_limits<PixelValue>::infinity(),
+                                   -std::numeric_limits<PixelValue>::infinity(),
+                                   -0.0f,
+                                   std::numeric_limits<PixelValue>::denorm_min() * 5.0f};
+    Frame frame = RandomFrame(77, 40, 91);
+    // Specials in the upper half only: the lower rows read plain values.
+    for (std::size_t i = 3, next = 0; i < frame.values.size() / 2; i += 11)
+        frame.values[i] = specials[next++ % std::size(specials)];
+    frame.at(30, 1) = -0.0f;
+    frame.at(31, 1) = 0.0f;
+    const convolution_kernel kernels[] = {
+        Kernel({0, 0, 0, 0, 0, 0, 0, -1, 0, 0, 0, -1, 5, -1, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0}, 1.0),
+        Mean3x3(1.0), RandomKernel(12)};
+    for (convolution_kernel kernel : kernels) {
+        kernel.divisor = 1.0;
+        for (int level = 0; level <= int(HighestVectorLevel()); ++level) {
+            const VectorLevelCap cap{VectorLevel(level)};
+            const RunArrays run = RunFilter(*MakeConvolution(kernel), nullptr, frame);
+            for (int y = 0; y < frame.height; ++y)
+                for (int x = 0; x < frame.width; ++x) {
+                    const PixelValue expected = RefConvolve(frame, kernel, x, y);
+                    ASSERT_EQ(bits(run.result[std::size_t(y * frame.width + x)]), bits(expected))
+                        << "level " << level << " at " << x << "," << y;
+                }
+        }
+    }
 }
 
 // The float sums stay within the rounding bound of a float sum of 25 terms of the exact result

@@ -33,21 +33,45 @@ double RefStep(int action, double v, double& m)
     return action == 3 ? before : v;
 }
 
+// In runs of both arrays, and in image steps on a tall frame, which run in blocks of rows.
 TEST(MemoryFilter, EveryActionChangesTheMemoryAndPassesValuesOnAsDefinedOverFrames)
 {
-    for (int action = -1; action <= 7; ++action) {
-        CRefcountPtr<AnaFilterMemory> filter(new AnaFilterMemory(AnaFilterMemory::GetClassInfo(), action));
-        FilterWorkspace workspace;
-        std::vector<double> memory(35, 0.0);
-        for (unsigned frameIndex = 0; frameIndex < 3; ++frameIndex) {
-            const Frame frame = RandomFrame(7, 5, 100 + frameIndex);
-            const RunArrays run = RunFilter(*filter, nullptr, frame, 0, workspace);
-            std::vector<PixelValue> expected(35);
-            for (std::size_t i = 0; i < 35; ++i)
-                expected[i] = static_cast<PixelValue>(RefStep(action, frame.values[i], memory[i]));
-            EXPECT_EQ(CountDifferences(run.result, expected), 0) << action;
-            EXPECT_EQ(CountDifferences(run.working, expected), 0) << action;
-            EXPECT_EQ(CountDifferences(FilterMemoryValues(workspace), memory), 0) << action;
+    const struct
+    {
+        int width, height;
+        bool imageStep;
+    } cases[] = {{7, 5, false}, {7, 70, true}};
+    for (const auto& c : cases) {
+        const std::size_t count = std::size_t(c.width * c.height);
+        for (int action = -1; action <= 7; ++action) {
+            SCOPED_TRACE(testing::Message()
+                         << c.width << "x" << c.height << (c.imageStep ? " image step" : ""));
+            CRefcountPtr<AnaFilterMemory> filter(
+                new AnaFilterMemory(AnaFilterMemory::GetClassInfo(), action));
+            FilterWorkspace workspace;
+            std::vector<double> memory(count, 0.0);
+            for (unsigned frameIndex = 0; frameIndex < 3; ++frameIndex) {
+                const Frame frame = RandomFrame(c.width, c.height, 100 + frameIndex);
+                RunArrays run{frame.values, std::vector<PixelValue>(count, PixelValue(kUntouched))};
+                if (c.imageStep) {
+                    CThermoPtr image = CThermo::Create(c.width, c.height);
+                    AnaFilterList list(&workspace);
+                    FilterOutsideAccessNull access;
+                    FilterApplyContext context(list, nullptr, *image, 0, workspace, access);
+                    // A step that passes its input on writes nothing: both arrays hold the input.
+                    if (filter->ApplyImage(run.working.data(), run.result.data(), true, c.width, c.height,
+                                           context) == AnaFilter::ImageStep::Unchanged)
+                        run.result = run.working;
+                } else {
+                    run = RunFilter(*filter, nullptr, frame, 0, workspace);
+                }
+                std::vector<PixelValue> expected(count);
+                for (std::size_t i = 0; i < count; ++i)
+                    expected[i] = static_cast<PixelValue>(RefStep(action, frame.values[i], memory[i]));
+                EXPECT_EQ(CountDifferences(run.result, expected), 0) << action;
+                EXPECT_EQ(CountDifferences(run.working, expected), 0) << action;
+                EXPECT_EQ(CountDifferences(FilterMemoryValues(workspace), memory), 0) << action;
+            }
         }
     }
 }
