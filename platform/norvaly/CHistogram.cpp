@@ -187,13 +187,23 @@ __attribute__((target("avx"))) CHistogram::Moments MomentsOfAvx(const T* values,
 {
     return MomentsOf(values, count);
 }
+// The vector extensions of the processor that the clones here use, asked once.
+struct VectorExtensions
+{
+    bool avx = false;
+    bool avx2 = false;
+};
+const VectorExtensions& ProcessorExtensions()
+{
+    static const VectorExtensions extensions = [] {
+        __builtin_cpu_init();
+        return VectorExtensions{__builtin_cpu_supports("avx") != 0, __builtin_cpu_supports("avx2") != 0};
+    }();
+    return extensions;
+}
 bool HasAvx()
 {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx") != 0;
-    }();
-    return has;
+    return ProcessorExtensions().avx;
 }
 #endif
 
@@ -296,21 +306,13 @@ __attribute__((target("avx2"))) std::size_t GatherRowsAvx2(const PixelValue* val
 {
     return GatherRows(values, stride, spans, begin, end, modifiers, out);
 }
-bool HasAvx2()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
 #endif
 
 std::size_t GatherRowsDispatched(const PixelValue* values, int stride, const std::vector<PixelSpan>& spans,
                                  int begin, int end, const HistogramModifiers& modifiers, PixelValue* out)
 {
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
-    if (HasAvx2())
+    if (ProcessorExtensions().avx2)
         return GatherRowsAvx2(values, stride, spans, begin, end, modifiers, out);
 #endif
     return GatherRows(values, stride, spans, begin, end, modifiers, out);
