@@ -586,12 +586,15 @@ void CThermo::CalculateRect(Out* out, qint64 stride, const QPoint& origin, const
         auto lookUpRows = [&](int first, int last) {
             const int left = clipped.left();
             const int width = clipped.width();
+            const bool narrow = width < m_width;
             for (int y = first; y < last; ++y) {
                 Out* line = out + qint64(y - origin.y()) * stride + (left - origin.x());
                 const std::uint16_t* counts = raw + std::size_t(y) * m_width + left;
-                // The first rows ahead at the start, then one more row ahead with each row.
+                // The first rows ahead at the start, then one more row ahead with each row; rows
+                // as wide as the frame follow each other in memory, where the processor's own
+                // prefetching serves.
                 for (int ahead = y == first ? 1 : PrefetchRowsAhead;
-                     ahead <= PrefetchRowsAhead && y + ahead < last; ++ahead)
+                     narrow && ahead <= PrefetchRowsAhead && y + ahead < last; ++ahead)
                     PrefetchRow(counts + qint64(ahead) * m_width, line + ahead * stride, width);
                 LookUpCounts(counts, values, line, width);
                 copyLine(line, y);
