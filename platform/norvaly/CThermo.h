@@ -67,12 +67,18 @@ public:
     }
     // The same for a caller that writes every value before it reads any: shared data is left to
     // its other holders and the image gets new storage of the same size, unset, instead of a copy.
-    T* Overwrite()
+    // The shared data then goes to `previous` as well: its other holders may let it go at any
+    // moment (on other threads), and a pointer into it taken before the call must stay valid
+    // while the caller reads through it. Unshared data stays the image's, and `previous` is reset.
+    T* Overwrite(std::shared_ptr<const void>& previous)
     {
+        previous.reset();
         if (empty())
             return nullptr;
-        if (m_data.use_count() > 1)
+        if (m_data.use_count() > 1) {
+            previous = m_data;
             AssignUnset(m_data->size());
+        }
         return m_data->data();
     }
     void Assign(std::size_t count, T value) { m_data = std::make_shared<Storage>(count, value); }
@@ -178,9 +184,13 @@ public:
     std::uint16_t* RawData() { return m_raw.Mutable(); }
     // The writable counts for a caller that writes every count, without copying shared counts
     // first: a copy of the image sharing them keeps them and this image gets new, unset storage.
-    // A pointer to the counts taken before the call stays valid (its other holders keep shared
-    // counts; unshared counts are the storage returned, read a pixel before it is written).
-    std::uint16_t* OverwriteRawData() { return m_raw.Overwrite(); }
+    // A pointer to the counts taken before the call stays valid while `previous` lives: it holds
+    // shared counts the image gave up, even when their other holders let them go; unshared counts
+    // are the storage returned, read a pixel before it is written.
+    std::uint16_t* OverwriteRawData(std::shared_ptr<const void>& previous)
+    {
+        return m_raw.Overwrite(previous);
+    }
     // The raw value at a pixel as a double; NoValue outside or without raw data.
     double GetPixelValueD(int x, int y) const;
     // Floating-point raw signal beside the counts (W x H), for values between whole counts (the
@@ -203,10 +213,10 @@ public:
         return m_source.Mutable();
     }
     // As OverwriteRawData, for the source temperatures.
-    float* OverwriteSourceTemperatures()
+    float* OverwriteSourceTemperatures(std::shared_ptr<const void>& previous)
     {
         EndSourceSharing();
-        return m_source.Overwrite();
+        return m_source.Overwrite(previous);
     }
     const CCorrectParameterSet& GetSourceParameters() const { return m_sourceParameters; }
     void SetSourceParameters(const CCorrectParameterSet& parameters) { m_sourceParameters = parameters; }

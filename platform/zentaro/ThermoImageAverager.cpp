@@ -60,7 +60,9 @@ static void AverageRaw(CThermo& frame, std::size_t count, std::deque<std::vector
     const double bias = double(n / 2) + 0.5;
     const double reciprocal = 1.0 / double(n);
     std::uint32_t* sum = sums.data();
-    std::uint16_t* out = frame.OverwriteRawData();
+    // Keeps shared counts readable through `in` though their other holders let them go meanwhile.
+    std::shared_ptr<const void> previous;
+    std::uint16_t* out = frame.OverwriteRawData(previous);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint16_t value = in[i];
         const std::uint32_t total = sum[i] - slot[i] + value;
@@ -78,7 +80,8 @@ static void AverageSource(CThermo& frame, std::size_t count, std::deque<std::vec
     float* slot = NextSlot(ring, sums, size, count);
     const double reciprocal = 1.0 / double(ring.size());
     double* sum = sums.data();
-    float* out = frame.OverwriteSourceTemperatures();
+    std::shared_ptr<const void> previous;
+    float* out = frame.OverwriteSourceTemperatures(previous);
     for (std::size_t i = 0; i < count; ++i) {
         const float value = in[i];
         const double total = (sum[i] - double(slot[i])) + double(value);

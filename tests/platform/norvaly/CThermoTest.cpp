@@ -303,6 +303,41 @@ TEST(CThermo, CloneIsIndependentAndKeepsTime)
     EXPECT_TRUE(copy->GetFlags() & CThermo::FlagTimeStamp);
 }
 
+// An image that overwrites counts it shares gets new storage, and the caller holds the shared
+// counts it read from: the copy that shared them may go at any moment (on another thread, in the
+// live worker's averager), and what the caller reads must stay there.
+TEST(CThermo, OverwritingSharedDataHoldsTheDataGivenUpForTheCaller)
+{
+    CThermoPtr image = MakeRawImage();
+    CThermoPtr copy = image->Clone(false, true);
+    const std::uint16_t* before = std::as_const(*image).RawData();
+    std::shared_ptr<const void> previous;
+    const std::uint16_t* written = image->OverwriteRawData(previous);
+    ASSERT_NE(written, nullptr);
+    EXPECT_NE(written, before);
+    ASSERT_NE(previous, nullptr);
+    copy = nullptr; // the other holder lets go
+    // `previous` still holds the counts `before` points into.
+    using Counts = std::vector<std::uint16_t, DefaultInitAllocator<std::uint16_t>>;
+    EXPECT_EQ(static_cast<const Counts*>(previous.get())->data(), before);
+    EXPECT_EQ(before[1], 19000);
+    // Unshared counts stay the image's own, and nothing is held.
+    previous = nullptr;
+    const std::uint16_t* own = std::as_const(*image).RawData();
+    EXPECT_EQ(image->OverwriteRawData(previous), own);
+    EXPECT_EQ(previous, nullptr);
+
+    // The same for source temperatures.
+    CThermoPtr temperatures = CThermo::Create(4, 3, CThermo::TypeTemperature);
+    temperatures->SourceTemperatures()[0] = 25.0f;
+    CThermoPtr temperatureCopy = temperatures->Clone(false, true);
+    const float* sourceBefore = std::as_const(*temperatures).SourceTemperatures();
+    EXPECT_NE(temperatures->OverwriteSourceTemperatures(previous), sourceBefore);
+    ASSERT_NE(previous, nullptr);
+    temperatureCopy = nullptr;
+    EXPECT_EQ(sourceBefore[0], 25.0f);
+}
+
 // A copy holds no second copy of the measured data until one of the two writes to it; a write
 // to either side never shows in the other.
 TEST(CThermo, CopiesShareTheirDataUntilOneWrites)
