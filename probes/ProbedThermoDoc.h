@@ -105,9 +105,10 @@ private:
     // Whether evaluating the object may run filters on the picture.
     bool MayChangePicture(AnaObject& object);
     void PrepareExtremaSpot(AnaObject* spot);
-    // The label of each of the probed data's objects (as GetObjects orders them), made once for
-    // this instance: a measurement finds its probe by label, and a frame's measurements look up
-    // the same few objects many times.
+    // The label of each of the probed data's objects (as GetObjects orders them): the data's own
+    // when it keeps them (a snapshot, for all the frames measured with it), else made once for this
+    // instance. A measurement finds its probe by label, and a frame's measurements look up the same
+    // few objects many times.
     const std::vector<CString>& GetLabels();
 
     CRefcountPtr<ThermoDocProbedData> m_data;
