@@ -51,16 +51,47 @@ struct Tap
     int dx;
 };
 
-// Eight and sixteen pixel values in one vector register where the processor has them (GCC vector
-// extension; where it has narrower registers the compiler splits them). The helpers are always
+// Four, eight and sixteen pixel values in one vector register (GCC vector extension). The helpers are always
 // inlined into the kernels: a call from a clone of one level to code of another would pass the
 // vector in a different place than it is read from.
+typedef PixelValue PixelVector4 __attribute__((vector_size(16)));
 typedef PixelValue PixelVector8 __attribute__((vector_size(32)));
 typedef PixelValue PixelVector16 __attribute__((vector_size(64)));
+typedef std::uint32_t Bits4 __attribute__((vector_size(16)));
 typedef std::uint32_t Bits8 __attribute__((vector_size(32)));
 typedef std::uint32_t Bits16 __attribute__((vector_size(64)));
-typedef std::int32_t Mask8 __attribute__((vector_size(32)));
-typedef std::int32_t Mask16 __attribute__((vector_size(64)));
+
+// The vectors a level's kernels step with: its register width (Wide), then half of it for what is
+// left of a row (Narrow; the baseline's four lanes are its narrowest). Wider vectors than the
+// registers would be split by the compiler, with the values of a step kept on the stack.
+template <VectorLevel Level>
+struct LanesOf;
+template <>
+struct LanesOf<VectorLevel::Avx512>
+{
+    using Wide = PixelVector16;
+    using WideBits = Bits16;
+    using Narrow = PixelVector8;
+    using NarrowBits = Bits8;
+};
+template <>
+struct LanesOf<VectorLevel::Avx2>
+{
+    using Wide = PixelVector8;
+    using WideBits = Bits8;
+    using Narrow = PixelVector4;
+    using NarrowBits = Bits4;
+};
+template <>
+struct LanesOf<VectorLevel::Baseline>
+{
+    using Wide = PixelVector4;
+    using WideBits = Bits4;
+    using Narrow = PixelVector4;
+    using NarrowBits = Bits4;
+};
+template <class Vector>
+constexpr int kLanes = int(sizeof(Vector) / sizeof(PixelValue));
 
 template <class Vector>
 __attribute__((always_inline)) inline Vector LoadLanes(const PixelValue* p)
@@ -163,15 +194,17 @@ __attribute__((always_inline)) inline void RowPairLanes(const PixelValue* const*
     StoreLanes(out1 + x, Pick<Highest>(LoadLanes<Vector>(rows[N] + x), shared));
 }
 
-template <int N, bool Highest>
+template <VectorLevel Level, int N, bool Highest>
 __attribute__((always_inline)) inline void ExtremumOfRowPairN(const PixelValue* const* rows, PixelValue* out0,
                                                               PixelValue* out1, int count)
 {
+    using Wide = typename LanesOf<Level>::Wide;
+    using Narrow = typename LanesOf<Level>::Narrow;
     int x = 0;
-    for (; x + 16 <= count; x += 16)
-        RowPairLanes<N, Highest, PixelVector16>(rows, x, out0, out1);
-    for (; x + 8 <= count; x += 8)
-        RowPairLanes<N, Highest, PixelVector8>(rows, x, out0, out1);
+    for (; x + kLanes<Wide> <= count; x += kLanes<Wide>)
+        RowPairLanes<N, Highest, Wide>(rows, x, out0, out1);
+    for (; x + kLanes<Narrow> <= count; x += kLanes<Narrow>)
+        RowPairLanes<N, Highest, Narrow>(rows, x, out0, out1);
     for (; x < count; ++x) {
         PixelValue shared = rows[1][x];
         for (int r = 2; r < N; ++r)
@@ -181,32 +214,33 @@ __attribute__((always_inline)) inline void ExtremumOfRowPairN(const PixelValue* 
     }
 }
 
+template <VectorLevel Level>
 CALVETRO_VECTOR_BODY void ExtremumOfRowPairBody(const PixelValue* const* rows, int n, int sign,
                                                 PixelValue* out0, PixelValue* out1, int count)
 {
     switch (sign > 0 ? n : -n) {
     case 2:
-        return ExtremumOfRowPairN<2, true>(rows, out0, out1, count);
+        return ExtremumOfRowPairN<Level, 2, true>(rows, out0, out1, count);
     case 3:
-        return ExtremumOfRowPairN<3, true>(rows, out0, out1, count);
+        return ExtremumOfRowPairN<Level, 3, true>(rows, out0, out1, count);
     case 4:
-        return ExtremumOfRowPairN<4, true>(rows, out0, out1, count);
+        return ExtremumOfRowPairN<Level, 4, true>(rows, out0, out1, count);
     case 5:
-        return ExtremumOfRowPairN<5, true>(rows, out0, out1, count);
+        return ExtremumOfRowPairN<Level, 5, true>(rows, out0, out1, count);
     case -2:
-        return ExtremumOfRowPairN<2, false>(rows, out0, out1, count);
+        return ExtremumOfRowPairN<Level, 2, false>(rows, out0, out1, count);
     case -3:
-        return ExtremumOfRowPairN<3, false>(rows, out0, out1, count);
+        return ExtremumOfRowPairN<Level, 3, false>(rows, out0, out1, count);
     case -4:
-        return ExtremumOfRowPairN<4, false>(rows, out0, out1, count);
+        return ExtremumOfRowPairN<Level, 4, false>(rows, out0, out1, count);
     default:
-        return ExtremumOfRowPairN<5, false>(rows, out0, out1, count);
+        return ExtremumOfRowPairN<Level, 5, false>(rows, out0, out1, count);
     }
 }
-CALVETRO_VECTOR_CLONES(void, ExtremumOfRowPair,
-                       (const PixelValue* const* rows, int n, int sign, PixelValue* out0, PixelValue* out1,
-                        int count),
-                       (rows, n, sign, out0, out1, count))
+CALVETRO_VECTOR_LEVEL_CLONES(void, ExtremumOfRowPair,
+                             (const PixelValue* const* rows, int n, int sign, PixelValue* out0,
+                              PixelValue* out1, int count),
+                             (rows, n, sign, out0, out1, count))
 
 // The row extremes of one line for a square element of size N: out[x] is the extremum of the
 // line's values x - N / 2 .. x + N - 1 - N / 2, a position beyond the line's ends taking the end
@@ -214,6 +248,7 @@ CALVETRO_VECTOR_CLONES(void, ExtremumOfRowPair,
 // then do the row extremes stand for the cell-order result, whatever order they were taken in.
 // A NaN is the value that differs from itself; a negative zero has the sign bit alone.
 constexpr std::uint32_t kNegativeZero = 0x80000000u;
+constexpr std::uint32_t kInfinityBits = 0x7f800000u;
 
 __attribute__((always_inline)) inline bool IsSpecial(PixelValue value)
 {
@@ -222,11 +257,13 @@ __attribute__((always_inline)) inline bool IsSpecial(PixelValue value)
     return value != value || bits == kNegativeZero;
 }
 
-// The row extremes of the positions from + N / 2 .. from + N / 2 + lanes - 1; `special` takes the
-// lanes whose own value (the window's centre) is a NaN or a negative zero.
-template <int N, bool Highest, class Vector, class Bits, class Mask>
+// The row extremes of the positions from + N / 2 .. from + N / 2 + lanes - 1; `special` gets the
+// sign bit of the lanes whose own value (the window's centre) is a NaN or a negative zero. Found
+// with integer arithmetic on the bits alone: a float comparison whose mask is kept as a value was
+// compiled lane by lane in scalar code.
+template <int N, bool Highest, class Vector, class Bits>
 __attribute__((always_inline)) inline void RowExtremesLanes(const PixelValue* from, PixelValue* out,
-                                                            Mask& special)
+                                                            Bits& special)
 {
     Vector best = LoadLanes<Vector>(from);
     for (int c = 1; c < N; ++c) {
@@ -234,32 +271,39 @@ __attribute__((always_inline)) inline void RowExtremesLanes(const PixelValue* fr
         if (c == N / 2) {
             Bits bits;
             std::memcpy(&bits, &values, sizeof bits);
-            special |= (values != values) | (bits == kNegativeZero);
+            // A NaN's magnitude lies above infinity's bits, so infinity minus it wraps below zero;
+            // a negative zero is the one value whose bits with the sign flipped are 0, and only
+            // 0 - 1 sets the sign bit that 0 lacks.
+            const Bits magnitude = bits & ~kNegativeZero;
+            const Bits flipped = bits ^ kNegativeZero;
+            special |= (kInfinityBits - magnitude) | ((flipped - 1u) & ~flipped);
         }
         best = Pick<Highest>(values, best);
     }
     StoreLanes(out, best);
 }
 
-template <int N, bool Highest>
+template <VectorLevel Level, int N, bool Highest>
 __attribute__((always_inline)) inline bool RowExtremesN(const PixelValue* line, int width, PixelValue* out)
 {
+    using Wide = typename LanesOf<Level>::Wide;
+    using Narrow = typename LanesOf<Level>::Narrow;
     constexpr int h = N / 2;
     constexpr int high = N - 1 - h;
     const int interiorEnd = width - high;
-    Mask16 special16 = {};
-    Mask8 special8 = {};
+    typename LanesOf<Level>::WideBits specialWide = {};
+    typename LanesOf<Level>::NarrowBits specialNarrow = {};
     int x = h;
-    for (; x + 16 <= interiorEnd; x += 16)
-        RowExtremesLanes<N, Highest, PixelVector16, Bits16>(line + x - h, out + x, special16);
-    for (; x + 8 <= interiorEnd; x += 8)
-        RowExtremesLanes<N, Highest, PixelVector8, Bits8>(line + x - h, out + x, special8);
+    for (; x + kLanes<Wide> <= interiorEnd; x += kLanes<Wide>)
+        RowExtremesLanes<N, Highest, Wide>(line + x - h, out + x, specialWide);
+    for (; x + kLanes<Narrow> <= interiorEnd; x += kLanes<Narrow>)
+        RowExtremesLanes<N, Highest, Narrow>(line + x - h, out + x, specialNarrow);
     // The vector steps saw the values h .. x - 1 as window centres; the rest are looked at here.
     bool found = false;
-    for (int lane = 0; lane < 16; ++lane)
-        found = found || special16[lane] != 0;
-    for (int lane = 0; lane < 8; ++lane)
-        found = found || special8[lane] != 0;
+    for (int lane = 0; lane < kLanes<Wide>; ++lane)
+        found = found || (specialWide[lane] & kNegativeZero) != 0;
+    for (int lane = 0; lane < kLanes<Narrow>; ++lane)
+        found = found || (specialNarrow[lane] & kNegativeZero) != 0;
     for (int p = 0; p < std::min(h, width); ++p)
         found = found || IsSpecial(line[p]);
     for (int p = std::max(h, x); p < width; ++p)
@@ -280,30 +324,31 @@ __attribute__((always_inline)) inline bool RowExtremesN(const PixelValue* line, 
     return !found;
 }
 
+template <VectorLevel Level>
 CALVETRO_VECTOR_BODY bool RowExtremesBody(const PixelValue* line, int width, int n, int sign, PixelValue* out)
 {
     switch (sign > 0 ? n : -n) {
     case 2:
-        return RowExtremesN<2, true>(line, width, out);
+        return RowExtremesN<Level, 2, true>(line, width, out);
     case 3:
-        return RowExtremesN<3, true>(line, width, out);
+        return RowExtremesN<Level, 3, true>(line, width, out);
     case 4:
-        return RowExtremesN<4, true>(line, width, out);
+        return RowExtremesN<Level, 4, true>(line, width, out);
     case 5:
-        return RowExtremesN<5, true>(line, width, out);
+        return RowExtremesN<Level, 5, true>(line, width, out);
     case -2:
-        return RowExtremesN<2, false>(line, width, out);
+        return RowExtremesN<Level, 2, false>(line, width, out);
     case -3:
-        return RowExtremesN<3, false>(line, width, out);
+        return RowExtremesN<Level, 3, false>(line, width, out);
     case -4:
-        return RowExtremesN<4, false>(line, width, out);
+        return RowExtremesN<Level, 4, false>(line, width, out);
     default:
-        return RowExtremesN<5, false>(line, width, out);
+        return RowExtremesN<Level, 5, false>(line, width, out);
     }
 }
-CALVETRO_VECTOR_CLONES(bool, RowExtremes,
-                       (const PixelValue* line, int width, int n, int sign, PixelValue* out),
-                       (line, width, n, sign, out))
+CALVETRO_VECTOR_LEVEL_CLONES(bool, RowExtremes,
+                             (const PixelValue* line, int width, int n, int sign, PixelValue* out),
+                             (line, width, n, sign, out))
 
 // An element whose whole block is active takes the extremum of each row's n values first and then
 // of n such row extremes. Without NaN and negative zeros, equal values are identical, so neither the

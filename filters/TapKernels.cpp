@@ -17,28 +17,18 @@ namespace {
 
 static_assert(sizeof(PixelValue) == 4, "the kernels read and write 32-bit pixel values");
 
-// Sixteen pixel values in one vector (one AVX-512 register, two AVX2 or four SSE registers: the
-// compiler splits it for the narrower levels) for the weighted sums; eight for the kernels that
-// only compare.
+// Sixteen, eight and four pixel values in one vector: the register widths of AVX-512, AVX2 and the
+// baseline (SSE).
 typedef PixelValue PixelVector16 __attribute__((vector_size(64)));
 typedef PixelValue PixelVector8 __attribute__((vector_size(32)));
-constexpr int kSumLanes = 16;
+typedef PixelValue PixelVector4 __attribute__((vector_size(16)));
+typedef std::uint32_t BitsVector16 __attribute__((vector_size(64)));
+typedef std::uint32_t BitsVector8 __attribute__((vector_size(32)));
+typedef std::uint32_t BitsVector4 __attribute__((vector_size(16)));
 constexpr int kPixelLanes = 8;
 // Vectors per step of the extremum kernels: independent chains that hide the latency of the
 // comparisons.
 constexpr int kChains = 4;
-
-__attribute__((always_inline)) inline PixelVector16 LoadPixels16(const PixelValue* p)
-{
-    PixelVector16 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-__attribute__((always_inline)) inline void StorePixels16(PixelValue* p, PixelVector16 v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
 
 __attribute__((always_inline)) inline PixelVector8 LoadPixels(const PixelValue* p)
 {
@@ -63,11 +53,66 @@ enum class TapSumScale
     None,
 };
 
-__attribute__((always_inline)) inline PixelVector16 SplatPixels16(PixelValue value)
+// The weighted sums take a level's own register width: sixteen lanes for AVX-512, eight for AVX2,
+// four for the baseline. A wider vector than the level's registers is split by the compiler, but
+// an array of them (the chains) then lives on the stack, and every tap reloads and stores the sums.
+
+template <VectorLevel Level>
+struct SumVectorOf;
+template <>
+struct SumVectorOf<VectorLevel::Avx512>
 {
-    PixelVector16 v;
-    for (int lane = 0; lane < kSumLanes; ++lane)
-        v[lane] = value;
+    using Type = PixelVector16;
+    using Bits = BitsVector16;
+};
+template <>
+struct SumVectorOf<VectorLevel::Avx2>
+{
+    using Type = PixelVector8;
+    using Bits = BitsVector8;
+};
+template <>
+struct SumVectorOf<VectorLevel::Baseline>
+{
+    using Type = PixelVector4;
+    using Bits = BitsVector4;
+};
+template <VectorLevel Level>
+using SumVector = typename SumVectorOf<Level>::Type;
+// The bits of a SumVector's values.
+template <VectorLevel Level>
+using BitsVector = typename SumVectorOf<Level>::Bits;
+template <VectorLevel Level>
+constexpr int kLanesOf = int(sizeof(SumVector<Level>) / sizeof(PixelValue));
+
+template <class Vector>
+__attribute__((always_inline)) inline Vector LoadVector(const PixelValue* p)
+{
+    Vector v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class Vector>
+__attribute__((always_inline)) inline void StoreVector(PixelValue* p, Vector v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// A vector of one value in every lane, bit for bit (a weight of -0 stays -0). Made from the
+// value's bits with an integer addition of zero, which the compiler turns into one broadcast; an
+// initialiser of equal floats became one masked broadcast a lane, and adding the float to a zero
+// vector would turn -0 into +0.
+template <VectorLevel Level>
+__attribute__((always_inline)) inline SumVector<Level> SplatVector(PixelValue value)
+{
+    using Bits = BitsVector<Level>;
+    using Vector = SumVector<Level>;
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const Bits lanes = Bits{} + bits;
+    Vector v;
+    std::memcpy(&v, &lanes, sizeof v);
     return v;
 }
 
@@ -79,52 +124,53 @@ __attribute__((always_inline)) inline PixelValue ScaleSum(PixelValue sum, PixelV
 
 // The sums in floats, the taps in order from 0.0f, then scaled. Every lane and the scalar tail
 // perform the same float operations in the same order.
-template <int Chains>
+template <VectorLevel Level, int Chains>
 __attribute__((always_inline)) inline void
 WeightedTapSumStep(const PixelValue* const* taps, const PixelValue* weights, int tapCount, PixelValue divisor,
                    TapSumScale scale, PixelValue* out, int x)
 {
-    PixelVector16 sums[Chains];
-    for (PixelVector16& sum : sums)
-        sum = SplatPixels16(0.0f);
+    using Vector = SumVector<Level>;
+    constexpr int lanes = kLanesOf<Level>;
+    Vector sums[Chains];
+    for (Vector& sum : sums)
+        sum = Vector{};
     for (int t = 0; t < tapCount; ++t) {
-        const PixelVector16 weight = SplatPixels16(weights[t]);
+        const Vector weight = SplatVector<Level>(weights[t]);
         const PixelValue* tap = taps[t] + x;
         for (int chain = 0; chain < Chains; ++chain)
-            sums[chain] = sums[chain] + weight * LoadPixels16(tap + chain * kSumLanes);
+            sums[chain] = sums[chain] + weight * LoadVector<Vector>(tap + chain * lanes);
     }
-    const PixelVector16 divisors = SplatPixels16(divisor);
+    const Vector divisors = SplatVector<Level>(divisor);
     for (int chain = 0; chain < Chains; ++chain) {
-        PixelVector16 value = sums[chain];
+        Vector value = sums[chain];
         if (scale == TapSumScale::Multiply)
             value = value * divisors;
         else if (scale == TapSumScale::Divide)
             value = value / divisors;
-        StorePixels16(out + x + chain * kSumLanes, value);
+        StoreVector(out + x + chain * lanes, value);
     }
 }
 
-// Sums of vectors per step: independent chains that hide the latency of the additions. AVX-512
-// keeps eight in its 32 registers; the narrower levels split each vector into two or four
-// registers of their 16, so four.
-template <VectorLevel Level>
-constexpr int kTapSumChains = Level == VectorLevel::Avx512 ? 8 : 4;
+// Sums of vectors per step: independent chains that hide the latency of the additions, eight at
+// every level (AVX-512 has 32 registers, the other levels 16: eight sums, the weight and a load
+// fit either way).
+constexpr int kTapSumChains = 8;
 
 template <VectorLevel Level, TapSumScale Scale>
 __attribute__((always_inline)) inline void WeightedTapSumRow(const PixelValue* const* taps,
                                                              const PixelValue* weights, int tapCount,
                                                              PixelValue divisor, PixelValue* out, int count)
 {
-    constexpr int chains = kTapSumChains<Level>;
+    constexpr int lanes = kLanesOf<Level>;
     int x = 0;
-    for (; x + kSumLanes * chains <= count; x += kSumLanes * chains)
-        WeightedTapSumStep<chains>(taps, weights, tapCount, divisor, Scale, out, x);
-    for (; x + kSumLanes <= count; x += kSumLanes)
-        WeightedTapSumStep<1>(taps, weights, tapCount, divisor, Scale, out, x);
-    if (x < count && count >= kSumLanes) {
+    for (; x + lanes * kTapSumChains <= count; x += lanes * kTapSumChains)
+        WeightedTapSumStep<Level, kTapSumChains>(taps, weights, tapCount, divisor, Scale, out, x);
+    for (; x + lanes <= count; x += lanes)
+        WeightedTapSumStep<Level, 1>(taps, weights, tapCount, divisor, Scale, out, x);
+    if (x < count && count >= lanes) {
         // The last vector ends at the last pixel and overlaps the ones before: those pixels get
         // the same values again (`out` is not read), and no scalar tail is needed.
-        WeightedTapSumStep<1>(taps, weights, tapCount, divisor, Scale, out, count - kSumLanes);
+        WeightedTapSumStep<Level, 1>(taps, weights, tapCount, divisor, Scale, out, count - lanes);
         return;
     }
     for (; x < count; ++x) {
@@ -203,28 +249,29 @@ CALVETRO_VECTOR_BODY void LowestOfTapsBody(const PixelValue* const* taps, int ta
     }
 }
 
-// The bits of sixteen pixel values.
-typedef std::uint32_t BitsVector16 __attribute__((vector_size(64)));
-
+template <VectorLevel Level>
 CALVETRO_VECTOR_BODY bool CopyCheckingFiniteKernelBody(const PixelValue* __restrict from,
                                                        PixelValue* __restrict to, std::size_t count)
 {
     // A float is infinite or NaN exactly when all its exponent bits are set, that is when its
     // exponent bits are the highest of all floats: the copy keeps the highest exponent bits it
-    // saw. Two vectors a step, each loaded once, copied and compared, in one pass.
+    // saw. Two vectors of the level's width a step, each loaded once, copied and compared, in one
+    // pass.
+    using Bits = BitsVector<Level>;
+    constexpr std::size_t lanes = sizeof(Bits) / sizeof(std::uint32_t);
     constexpr std::uint32_t exponent = 0x7f800000u;
-    BitsVector16 highest[2] = {};
+    Bits highest[2] = {};
     std::size_t i = 0;
-    for (; i + 2 * kSumLanes <= count; i += 2 * kSumLanes)
-        for (int half = 0; half < 2; ++half) {
-            BitsVector16 bits;
-            std::memcpy(&bits, from + i + half * kSumLanes, sizeof bits);
-            std::memcpy(to + i + half * kSumLanes, &bits, sizeof bits);
-            const BitsVector16 exponents = bits & exponent;
+    for (; i + 2 * lanes <= count; i += 2 * lanes)
+        for (std::size_t half = 0; half < 2; ++half) {
+            Bits bits;
+            std::memcpy(&bits, from + i + half * lanes, sizeof bits);
+            std::memcpy(to + i + half * lanes, &bits, sizeof bits);
+            const Bits exponents = bits & exponent;
             highest[half] = exponents > highest[half] ? exponents : highest[half];
         }
     std::uint32_t top = 0;
-    for (int lane = 0; lane < kSumLanes; ++lane)
+    for (std::size_t lane = 0; lane < lanes; ++lane)
         top = std::max(top, std::max(highest[0][lane], highest[1][lane]));
     for (; i < count; ++i) {
         std::uint32_t bits;
@@ -261,9 +308,10 @@ CALVETRO_VECTOR_CLONES(void, HighestOfTaps,
 CALVETRO_VECTOR_CLONES(void, LowestOfTaps,
                        (const PixelValue* const* taps, int tapCount, PixelValue* out, int count),
                        (taps, tapCount, out, count))
-CALVETRO_VECTOR_CLONES(bool, CopyCheckingFiniteKernel,
-                       (const PixelValue* __restrict from, PixelValue* __restrict to, std::size_t count),
-                       (from, to, count))
+CALVETRO_VECTOR_LEVEL_CLONES(bool, CopyCheckingFiniteKernel,
+                             (const PixelValue* __restrict from, PixelValue* __restrict to,
+                              std::size_t count),
+                             (from, to, count))
 CALVETRO_VECTOR_CLONES(bool, CopyCheckingPlainKernel,
                        (const PixelValue* __restrict from, PixelValue* __restrict to, std::size_t count),
                        (from, to, count))

@@ -168,7 +168,9 @@ TEST(ConvolutionFilter, PowerOfTwoDivisorsGiveTheQuotientsBitForBit)
 // A divisor of exactly 1 leaves the sums as they are: every clone the processor runs gives the
 // bits of the scalar definition (the sum divided by 1), on rows with NaN (quiet with a payload and
 // signalling), infinities, negative zeros and subnormals as well as on rows of plain values, whose
-// zero weights are left out.
+// zero weights are left out. Where the definition gives a NaN, the result must be a quiet NaN; which
+// operand's payload a NaN sum carries is the compiler's choice (an addition's operands may be
+// swapped), and no pixel value gives a payload meaning (the no-value marker is not a NaN).
 TEST(ConvolutionFilter, DivisorOfOneGivesTheQuotientsBitForBitWithSpecialValues)
 {
     const auto bits = [](PixelValue value) {
@@ -204,8 +206,15 @@ TEST(ConvolutionFilter, DivisorOfOneGivesTheQuotientsBitForBitWithSpecialValues)
             for (int y = 0; y < frame.height; ++y)
                 for (int x = 0; x < frame.width; ++x) {
                     const PixelValue expected = RefConvolve(frame, kernel, x, y);
-                    ASSERT_EQ(bits(run.result[std::size_t(y * frame.width + x)]), bits(expected))
-                        << "level " << level << " at " << x << "," << y;
+                    const PixelValue result = run.result[std::size_t(y * frame.width + x)];
+                    if (std::isnan(expected)) {
+                        constexpr std::uint32_t quietBit = 0x00400000u;
+                        ASSERT_TRUE(std::isnan(result) && (bits(result) & quietBit) != 0)
+                            << "level " << level << " at " << x << "," << y;
+                    } else {
+                        ASSERT_EQ(bits(result), bits(expected))
+                            << "level " << level << " at " << x << "," << y;
+                    }
                 }
         }
     }

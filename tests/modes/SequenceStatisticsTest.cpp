@@ -155,8 +155,10 @@ TEST_F(SequenceStatisticsTest, GroupsProposeTheFamiliesObjectsWithTheirMainValue
             EXPECT_TRUE(value.flags & AnaObjectValue::FlagMeasured) << id.GetString();
         }
     }
-    // A deleted index is named by the prototype of its family.
-    EXPECT_EQ(data.GetGroup(0).GetObjectName(6), GetAnaObjectCaption(&data.GetGroup(0).GetPrototype(), true));
+    // A deleted index is named by the prototype of its family, which takes that index (asked first:
+    // the two sides of a comparison are evaluated in an order the compiler picks).
+    const CString deletedName = data.GetGroup(0).GetObjectName(6);
+    EXPECT_EQ(deletedName, GetAnaObjectCaption(&data.GetGroup(0).GetPrototype(), true));
     EXPECT_EQ(data.GetGroup(2).GetObjectName(6), CString("Area 7"));
 }
 
