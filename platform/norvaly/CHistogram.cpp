@@ -10,7 +10,7 @@
 #include <cstring>
 #include <limits>
 
-// The lane helpers below pass 64-byte vectors by value. They are always inlined into the kernels,
+// The lane helpers below pass 32-byte vectors by value. They are always inlined into the kernels,
 // the AVX clone included, so no vector crosses a call between code of different vector levels.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -64,55 +64,120 @@ namespace {
 // read.
 using AcceptedValues = std::vector<PixelValue, DefaultInitAllocator<PixelValue>>;
 
-// Eight lanes of doubles: the sums of a block run in eight partial sums, one per lane.
+// Eight lanes of doubles: the sums of a block run in eight partial sums, one per lane. The lanes
+// are held in vectors of the processor's width (two doubles for SSE2, four for AVX), so that the
+// compiler keeps them in registers: a vector wider than the registers is split, and its
+// comparisons were taken apart lane by lane through the stack. Every operation is per lane, so
+// the grouping never changes a bit.
 constexpr std::size_t MomentLanes = 8;
-using LaneValues = double __attribute__((vector_size(MomentLanes * sizeof(double))));
-using LaneMask = std::int64_t __attribute__((vector_size(MomentLanes * sizeof(double))));
+typedef double Double2 __attribute__((vector_size(2 * sizeof(double))));
+typedef double Double4 __attribute__((vector_size(4 * sizeof(double))));
+typedef PixelValue Pixel2 __attribute__((vector_size(2 * sizeof(PixelValue))));
+typedef PixelValue Pixel4 __attribute__((vector_size(4 * sizeof(PixelValue))));
+
+template <class Group>
+struct PixelGroupOf;
+template <>
+struct PixelGroupOf<Double2>
+{
+    using Type = Pixel2;
+};
+template <>
+struct PixelGroupOf<Double4>
+{
+    using Type = Pixel4;
+};
+
+template <class Group>
+struct LaneValues
+{
+    static constexpr std::size_t Width = sizeof(Group) / sizeof(double);
+    static constexpr std::size_t Groups = MomentLanes / Width;
+    Group groups[Groups];
+
+    [[gnu::always_inline]] static LaneValues Splat(double value)
+    {
+        LaneValues lanes;
+        for (Group& group : lanes.groups)
+            group = Group{} + value;
+        return lanes;
+    }
+    [[gnu::always_inline]] double operator[](std::size_t lane) const
+    {
+        return groups[lane / Width][lane % Width];
+    }
+    [[gnu::always_inline]] void Set(std::size_t lane, double value)
+    {
+        groups[lane / Width][lane % Width] = value;
+    }
+};
 
 // Per lane, the smaller (larger) of two values, as std::min (std::max) chooses.
-[[gnu::always_inline]] inline LaneValues Lower(const LaneValues& value, const LaneValues& than)
+template <class Group>
+[[gnu::always_inline]] inline LaneValues<Group> Lower(const LaneValues<Group>& value,
+                                                      const LaneValues<Group>& than)
 {
-    const LaneMask take = value < than;
-    return LaneValues((LaneMask(value) & take) | (LaneMask(than) & ~take));
+    LaneValues<Group> lower;
+    for (std::size_t g = 0; g < LaneValues<Group>::Groups; ++g)
+        lower.groups[g] = value.groups[g] < than.groups[g] ? value.groups[g] : than.groups[g];
+    return lower;
 }
-[[gnu::always_inline]] inline LaneValues Higher(const LaneValues& value, const LaneValues& than)
+template <class Group>
+[[gnu::always_inline]] inline LaneValues<Group> Higher(const LaneValues<Group>& value,
+                                                       const LaneValues<Group>& than)
 {
-    const LaneMask take = than < value;
-    return LaneValues((LaneMask(value) & take) | (LaneMask(than) & ~take));
+    LaneValues<Group> higher;
+    for (std::size_t g = 0; g < LaneValues<Group>::Groups; ++g)
+        higher.groups[g] = than.groups[g] < value.groups[g] ? value.groups[g] : than.groups[g];
+    return higher;
 }
 
 // Eight values widened to doubles (exactly).
-[[gnu::always_inline]] inline LaneValues LoadLanes(const double* values)
+template <class Group>
+[[gnu::always_inline]] inline LaneValues<Group> LoadLanes(const double* values)
 {
-    LaneValues lanes;
-    std::memcpy(&lanes, values, sizeof lanes);
+    LaneValues<Group> lanes;
+    std::memcpy(&lanes.groups, values, sizeof lanes.groups);
     return lanes;
 }
-[[gnu::always_inline]] inline LaneValues LoadLanes(const PixelValue* values)
+template <class Group>
+[[gnu::always_inline]] inline LaneValues<Group> LoadLanes(const PixelValue* values)
 {
-    using PixelLanes = PixelValue __attribute__((vector_size(MomentLanes * sizeof(PixelValue))));
-    PixelLanes pixels;
-    std::memcpy(&pixels, values, sizeof pixels);
-    return __builtin_convertvector(pixels, LaneValues);
+    using Pixels = typename PixelGroupOf<Group>::Type;
+    LaneValues<Group> lanes;
+    for (std::size_t g = 0; g < LaneValues<Group>::Groups; ++g) {
+        Pixels pixels;
+        std::memcpy(&pixels, values + g * LaneValues<Group>::Width, sizeof pixels);
+        lanes.groups[g] = __builtin_convertvector(pixels, Group);
+    }
+    return lanes;
 }
 
 // The first `count` values of a group of eight, widened; the other lanes hold `fill` (the tail of
 // a block).
-template <typename T>
-[[gnu::always_inline]] inline LaneValues LoadLanes(const T* values, std::size_t count, double fill)
+template <class Group, typename T>
+[[gnu::always_inline]] inline LaneValues<Group> LoadLanes(const T* values, std::size_t count, double fill)
 {
-    LaneValues lanes = LaneValues{} + fill;
+    LaneValues<Group> lanes = LaneValues<Group>::Splat(fill);
     for (std::size_t lane = 0; lane < count; ++lane)
-        lanes[lane] = values[lane];
+        lanes.Set(lane, values[lane]);
     return lanes;
 }
 
-[[gnu::always_inline]] inline double SumLanes(const LaneValues& lanes)
+template <class Group>
+[[gnu::always_inline]] inline double SumLanes(const LaneValues<Group>& lanes)
 {
     double sum = lanes[0];
     for (std::size_t lane = 1; lane < MomentLanes; ++lane)
         sum += lanes[lane];
     return sum;
+}
+
+template <class Group>
+[[gnu::always_inline]] inline void AddLanes(LaneValues<Group>& to, const LaneValues<Group>& value)
+{
+    for (std::size_t g = 0; g < LaneValues<Group>::Groups; ++g)
+        to.groups[g] += value.groups[g];
 }
 
 // The moments of a block: the extremes and the sum in one pass, the mean from the sum, then the
@@ -121,46 +186,51 @@ template <typename T>
 // and the values are in the cache for the second pass (a block is a few rows). Multiplications
 // and additions stay separate operations (no fused multiply-add), so every clone gives the same
 // bits.
-template <typename T>
+template <class Group, typename T>
 [[gnu::always_inline]] inline CHistogram::Moments MomentsOf(const T* values, std::size_t count)
 {
+#if defined(__clang__)
 #pragma clang fp contract(off)
+#endif
+    using Lanes = LaneValues<Group>;
     CHistogram::Moments moments;
     if (count == 0)
         return moments;
     const std::size_t whole = count - count % MomentLanes;
     const std::size_t tail = count - whole;
     constexpr double Infinity = std::numeric_limits<double>::infinity();
-    LaneValues sum{};
-    LaneValues min = LaneValues{} + Infinity;
-    LaneValues max = LaneValues{} - Infinity;
-    const auto first = [&](const LaneValues& value) {
-        sum += value;
+    Lanes sum = Lanes::Splat(0.0);
+    Lanes min = Lanes::Splat(Infinity);
+    Lanes max = Lanes::Splat(-Infinity);
+    const auto first = [&](const Lanes& value) {
+        AddLanes(sum, value);
         min = Lower(value, min);
         max = Higher(value, max);
     };
     for (std::size_t i = 0; i < whole; i += MomentLanes)
-        first(LoadLanes(values + i));
+        first(LoadLanes<Group>(values + i));
     if (tail) {
-        sum += LoadLanes(values + whole, tail, 0.0);
-        const LaneValues forMin = LoadLanes(values + whole, tail, Infinity);
-        const LaneValues forMax = LoadLanes(values + whole, tail, -Infinity);
+        AddLanes(sum, LoadLanes<Group>(values + whole, tail, 0.0));
+        const Lanes forMin = LoadLanes<Group>(values + whole, tail, Infinity);
+        const Lanes forMax = LoadLanes<Group>(values + whole, tail, -Infinity);
         min = Lower(forMin, min);
         max = Higher(forMax, max);
     }
     const double n = static_cast<double>(count);
     const double mean = SumLanes(sum) / n;
-    LaneValues deviations{};
-    LaneValues squares{};
-    const auto second = [&](const LaneValues& value) {
-        const LaneValues deviation = value - mean;
-        deviations += deviation;
-        squares += deviation * deviation;
+    Lanes deviations = Lanes::Splat(0.0);
+    Lanes squares = Lanes::Splat(0.0);
+    const auto second = [&](const Lanes& value) {
+        for (std::size_t g = 0; g < Lanes::Groups; ++g) {
+            const Group deviation = value.groups[g] - mean;
+            deviations.groups[g] += deviation;
+            squares.groups[g] += deviation * deviation;
+        }
     };
     for (std::size_t i = 0; i < whole; i += MomentLanes)
-        second(LoadLanes(values + i));
+        second(LoadLanes<Group>(values + i));
     if (tail)
-        second(LoadLanes(values + whole, tail, mean)); // the filled lanes deviate by 0
+        second(LoadLanes<Group>(values + whole, tail, mean)); // the filled lanes deviate by 0
     moments.count = static_cast<std::int64_t>(count);
     moments.min = min[0];
     moments.max = max[0];
@@ -185,7 +255,7 @@ template <typename T>
 template <typename T>
 __attribute__((target("avx"))) CHistogram::Moments MomentsOfAvx(const T* values, std::size_t count)
 {
-    return MomentsOf(values, count);
+    return MomentsOf<Double4>(values, count);
 }
 // The vector extensions of the processor that the clones here use, asked once.
 struct VectorExtensions
@@ -214,7 +284,7 @@ CHistogram::Moments MomentsOfDispatched(const T* values, std::size_t count)
     if (HasAvx())
         return MomentsOfAvx(values, count);
 #endif
-    return MomentsOf(values, count);
+    return MomentsOf<Double2>(values, count);
 }
 
 // The bin of each value (BinOf with a positive width), side by side.
@@ -246,27 +316,48 @@ void BinIndicesDispatched(const PixelValue* values, std::size_t count, double mi
     BinIndices(values, count, min, width, binCount, indices);
 }
 
+// The lowest float at or above `lower`: a float value is at or above `lower` exactly when it is at
+// or above that float, so the lower limit is tested in floats, with no widening per value. A NaN
+// limit stays NaN (no value is at or above it).
+PixelValue LowestPixelAtOrAbove(double lower)
+{
+    constexpr double highest = std::numeric_limits<PixelValue>::max();
+    if (std::isnan(lower))
+        return std::numeric_limits<PixelValue>::quiet_NaN();
+    if (lower > highest)
+        return std::numeric_limits<PixelValue>::infinity();
+    if (lower < -highest)
+        return lower == -std::numeric_limits<double>::infinity()
+                   ? -std::numeric_limits<PixelValue>::infinity()
+                   : std::numeric_limits<PixelValue>::lowest();
+    PixelValue nearest = static_cast<PixelValue>(lower);
+    if (static_cast<double>(nearest) < lower)
+        nearest = std::nextafter(nearest, std::numeric_limits<PixelValue>::infinity());
+    return nearest;
+}
+
 // Writes the accepted values of row[x0 .. x1) from `out` on; answers how many. A row whose values
-// are all accepted (the usual case) is converted and tested in one pass without a branch per
-// pixel; a row with refused values is written again, keeping the accepted ones.
+// are all accepted (the usual case) is copied and tested in one pass without a branch per pixel
+// (the refusals gathered in an integer, which the compiler vectorises); a row with refused values
+// is written again, keeping the accepted ones. `lowest` is LowestPixelAtOrAbove(lower limit).
 [[gnu::always_inline]] inline std::size_t GatherRow(const PixelValue* row, int x0, int x1,
-                                                    const HistogramModifiers& modifiers, PixelValue* out)
+                                                    const HistogramModifiers& modifiers, PixelValue lowest,
+                                                    PixelValue* out)
 {
     const bool limited = (modifiers.flags & 1) != 0;
-    const double lower = modifiers.lowerLimit;
-    bool refused = false;
-    // Without a lower limit the test has one comparison less.
+    unsigned refused = 0;
+    // Without a lower limit the test has one comparison less. A NaN fails the limit's test too.
     if (limited) {
         for (int x = x0; x < x1; ++x) {
             const PixelValue value = row[x];
             out[x - x0] = value;
-            refused |= IsNoValue(value) || std::isnan(value) || !(double(value) >= lower);
+            refused |= unsigned(IsNoValue(value)) | unsigned(!(value >= lowest));
         }
     } else {
         for (int x = x0; x < x1; ++x) {
             const PixelValue value = row[x];
             out[x - x0] = value;
-            refused |= IsNoValue(value) || std::isnan(value);
+            refused |= unsigned(IsNoValue(value)) | unsigned(value != value);
         }
     }
     if (!refused)
@@ -287,11 +378,12 @@ void BinIndicesDispatched(const PixelValue* values, std::size_t count, double mi
                                                      const std::vector<PixelSpan>& spans, int begin, int end,
                                                      const HistogramModifiers& modifiers, PixelValue* out)
 {
+    const PixelValue lowest = LowestPixelAtOrAbove(modifiers.lowerLimit);
     std::size_t kept = 0;
     for (int s = begin; s < end; ++s) {
         const PixelSpan& span = spans[static_cast<std::size_t>(s)];
         kept += GatherRow(values + static_cast<std::ptrdiff_t>(span.y) * stride, span.x0, span.x1, modifiers,
-                          out + kept);
+                          lowest, out + kept);
     }
     return kept;
 }

@@ -250,6 +250,63 @@ TEST(CHistogramTest, SmallAreasHaveTheMomentsOfTheirAcceptedValues)
 // The moments of one block against two passes in long double, for sets that defeat naive sums:
 // a large mean with a small spread, a first value far from the rest, negative values, every
 // length around the eight lanes, and equal values (no spread at all, exactly).
+// The lower limit is a double and the pixels are floats: a pixel is kept exactly when its value
+// widened to a double is at or above the limit, also for limits between two floats, beyond the
+// largest float, infinite or NaN. Rows of values that are all at or above 1 take the path that
+// tests a whole row at once; the row with special values takes the one that keeps pixel by
+// pixel. The rows are long enough for the vector steps, and every case runs on the calling thread
+// and in blocks.
+TEST(CHistogramTest, ALowerLimitKeepsExactlyThePixelsAtOrAboveIt)
+{
+    constexpr PixelValue highest = std::numeric_limits<PixelValue>::max();
+    constexpr PixelValue infinity = std::numeric_limits<PixelValue>::infinity();
+    const PixelValue justAboveOne = std::nextafter(1.0f, 2.0f);
+    const std::vector<PixelValue> mixed = {1.0f,
+                                           justAboveOne,
+                                           -0.0f,
+                                           0.0f,
+                                           -1.0f,
+                                           highest,
+                                           -highest,
+                                           infinity,
+                                           -infinity,
+                                           PixelNoValue,
+                                           std::numeric_limits<PixelValue>::quiet_NaN(),
+                                           0.5f,
+                                           2.0f,
+                                           1e-40f,
+                                           -1e-40f,
+                                           3.0f,
+                                           1.0f,
+                                           justAboveOne};
+    const std::vector<PixelValue> atLeastOne = {1.0f,    justAboveOne, highest, infinity, 2.0f, 3.0f,
+                                                1.0f,    justAboveOne, 4.0f,    5.0f,     6.0f, 7.0f,
+                                                highest, justAboveOne, 8.0f,    9.0f,     1.0f};
+    const double betweenOneAndNext = (1.0 + double(justAboveOne)) / 2.0;
+    for (const double limit :
+         {1.0, betweenOneAndNext, std::nextafter(1.0, 0.0), 0.0, -0.0, -1e-300, 1e-300, double(highest),
+          double(highest) * 1.5, -double(highest) * 1.5, std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::lowest(),
+          std::numeric_limits<double>::quiet_NaN()})
+        for (const std::vector<PixelValue>* row : {&mixed, &atLeastOne}) {
+            SCOPED_TRACE(testing::Message() << "limit " << limit << (row == &mixed ? ", mixed row" : ""));
+            std::int64_t expected = 0;
+            for (const PixelValue v : *row)
+                expected += !IsNoValue(v) && !std::isnan(v) && double(v) >= limit ? 1 : 0;
+            for (const int rows : {1, 4000}) {
+                std::vector<PixelValue> frame;
+                std::vector<PixelSpan> spans;
+                for (int y = 0; y < rows; ++y) {
+                    frame.insert(frame.end(), row->begin(), row->end());
+                    spans.push_back({y, 0, int(row->size())});
+                }
+                CHistogram histogram(16);
+                histogram.Calculate(frame.data(), int(row->size()), spans, HistogramModifiers{1, limit});
+                EXPECT_EQ(histogram.GetPixelCount(), expected * rows) << rows << " rows";
+            }
+        }
+}
+
 TEST(CHistogramTest, BlockMomentsAreAccurate)
 {
     struct Case
