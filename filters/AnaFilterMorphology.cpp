@@ -7,6 +7,7 @@
 #include "filters/FrameRowBlocks.h"
 #include "filters/TapKernels.h"
 #include "filters/VectorClones.h"
+#include "filters/VectorLanes.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
 
@@ -50,62 +51,6 @@ struct Tap
     int dy;
     int dx;
 };
-
-// Four, eight and sixteen pixel values in one vector register (GCC vector extension). The helpers are always
-// inlined into the kernels: a call from a clone of one level to code of another would pass the
-// vector in a different place than it is read from.
-typedef PixelValue PixelVector4 __attribute__((vector_size(16)));
-typedef PixelValue PixelVector8 __attribute__((vector_size(32)));
-typedef PixelValue PixelVector16 __attribute__((vector_size(64)));
-typedef std::uint32_t Bits4 __attribute__((vector_size(16)));
-typedef std::uint32_t Bits8 __attribute__((vector_size(32)));
-typedef std::uint32_t Bits16 __attribute__((vector_size(64)));
-
-// The vectors a level's kernels step with: its register width (Wide), then half of it for what is
-// left of a row (Narrow; the baseline's four lanes are its narrowest). Wider vectors than the
-// registers would be split by the compiler, with the values of a step kept on the stack.
-template <VectorLevel Level>
-struct LanesOf;
-template <>
-struct LanesOf<VectorLevel::Avx512>
-{
-    using Wide = PixelVector16;
-    using WideBits = Bits16;
-    using Narrow = PixelVector8;
-    using NarrowBits = Bits8;
-};
-template <>
-struct LanesOf<VectorLevel::Avx2>
-{
-    using Wide = PixelVector8;
-    using WideBits = Bits8;
-    using Narrow = PixelVector4;
-    using NarrowBits = Bits4;
-};
-template <>
-struct LanesOf<VectorLevel::Baseline>
-{
-    using Wide = PixelVector4;
-    using WideBits = Bits4;
-    using Narrow = PixelVector4;
-    using NarrowBits = Bits4;
-};
-template <class Vector>
-constexpr int kLanes = int(sizeof(Vector) / sizeof(PixelValue));
-
-template <class Vector>
-__attribute__((always_inline)) inline Vector LoadLanes(const PixelValue* p)
-{
-    Vector v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <class Vector>
-__attribute__((always_inline)) inline void StoreLanes(PixelValue* p, Vector v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
 
 // The active cells of the element's block in cell order, as offsets from the pixel.
 std::vector<Tap> ActiveTaps(const StructItem& element)
@@ -187,19 +132,19 @@ template <int N, bool Highest, class Vector>
 __attribute__((always_inline)) inline void RowPairLanes(const PixelValue* const* rows, int x,
                                                         PixelValue* out0, PixelValue* out1)
 {
-    Vector shared = LoadLanes<Vector>(rows[1] + x);
+    Vector shared = LoadVector<Vector>(rows[1] + x);
     for (int r = 2; r < N; ++r)
-        shared = Pick<Highest>(LoadLanes<Vector>(rows[r] + x), shared);
-    StoreLanes(out0 + x, Pick<Highest>(LoadLanes<Vector>(rows[0] + x), shared));
-    StoreLanes(out1 + x, Pick<Highest>(LoadLanes<Vector>(rows[N] + x), shared));
+        shared = Pick<Highest>(LoadVector<Vector>(rows[r] + x), shared);
+    StoreVector(out0 + x, Pick<Highest>(LoadVector<Vector>(rows[0] + x), shared));
+    StoreVector(out1 + x, Pick<Highest>(LoadVector<Vector>(rows[N] + x), shared));
 }
 
 template <VectorLevel Level, int N, bool Highest>
 __attribute__((always_inline)) inline void ExtremumOfRowPairN(const PixelValue* const* rows, PixelValue* out0,
                                                               PixelValue* out1, int count)
 {
-    using Wide = typename LanesOf<Level>::Wide;
-    using Narrow = typename LanesOf<Level>::Narrow;
+    using Wide = typename LevelVectors<Level>::Wide;
+    using Narrow = typename LevelVectors<Level>::Narrow;
     int x = 0;
     for (; x + kLanes<Wide> <= count; x += kLanes<Wide>)
         RowPairLanes<N, Highest, Wide>(rows, x, out0, out1);
@@ -265,9 +210,9 @@ template <int N, bool Highest, class Vector, class Bits>
 __attribute__((always_inline)) inline void RowExtremesLanes(const PixelValue* from, PixelValue* out,
                                                             Bits& special)
 {
-    Vector best = LoadLanes<Vector>(from);
+    Vector best = LoadVector<Vector>(from);
     for (int c = 1; c < N; ++c) {
-        const Vector values = LoadLanes<Vector>(from + c);
+        const Vector values = LoadVector<Vector>(from + c);
         if (c == N / 2) {
             Bits bits;
             std::memcpy(&bits, &values, sizeof bits);
@@ -280,19 +225,19 @@ __attribute__((always_inline)) inline void RowExtremesLanes(const PixelValue* fr
         }
         best = Pick<Highest>(values, best);
     }
-    StoreLanes(out, best);
+    StoreVector(out, best);
 }
 
 template <VectorLevel Level, int N, bool Highest>
 __attribute__((always_inline)) inline bool RowExtremesN(const PixelValue* line, int width, PixelValue* out)
 {
-    using Wide = typename LanesOf<Level>::Wide;
-    using Narrow = typename LanesOf<Level>::Narrow;
+    using Wide = typename LevelVectors<Level>::Wide;
+    using Narrow = typename LevelVectors<Level>::Narrow;
     constexpr int h = N / 2;
     constexpr int high = N - 1 - h;
     const int interiorEnd = width - high;
-    typename LanesOf<Level>::WideBits specialWide = {};
-    typename LanesOf<Level>::NarrowBits specialNarrow = {};
+    typename LevelVectors<Level>::WideBits specialWide = {};
+    typename LevelVectors<Level>::NarrowBits specialNarrow = {};
     int x = h;
     for (; x + kLanes<Wide> <= interiorEnd; x += kLanes<Wide>)
         RowExtremesLanes<N, Highest, Wide>(line + x - h, out + x, specialWide);

@@ -1,6 +1,7 @@
 #include "filters/TapKernels.h"
 
 #include "filters/VectorClones.h"
+#include "filters/VectorLanes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,32 +16,10 @@ namespace tessaro {
 
 namespace {
 
-static_assert(sizeof(PixelValue) == 4, "the kernels read and write 32-bit pixel values");
-
-// Sixteen, eight and four pixel values in one vector: the register widths of AVX-512, AVX2 and the
-// baseline (SSE).
-typedef PixelValue PixelVector16 __attribute__((vector_size(64)));
-typedef PixelValue PixelVector8 __attribute__((vector_size(32)));
-typedef PixelValue PixelVector4 __attribute__((vector_size(16)));
-typedef std::uint32_t BitsVector16 __attribute__((vector_size(64)));
-typedef std::uint32_t BitsVector8 __attribute__((vector_size(32)));
-typedef std::uint32_t BitsVector4 __attribute__((vector_size(16)));
 constexpr int kPixelLanes = 8;
 // Vectors per step of the extremum kernels: independent chains that hide the latency of the
 // comparisons.
 constexpr int kChains = 4;
-
-__attribute__((always_inline)) inline PixelVector8 LoadPixels(const PixelValue* p)
-{
-    PixelVector8 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-__attribute__((always_inline)) inline void StorePixels(PixelValue* p, PixelVector8 v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
 
 // How the sums become outputs: the quotient by the divisor; the product with the divisor (the
 // caller's exact reciprocal of a power of two); or the sums themselves, for a divisor of exactly
@@ -53,68 +32,10 @@ enum class TapSumScale
     None,
 };
 
-// The weighted sums take a level's own register width: sixteen lanes for AVX-512, eight for AVX2,
-// four for the baseline. A wider vector than the level's registers is split by the compiler, but
-// an array of them (the chains) then lives on the stack, and every tap reloads and stores the sums.
-
+// The weighted sums take a level's own register width (VectorLanes.h): sixteen lanes for AVX-512,
+// eight for AVX2, four for the baseline.
 template <VectorLevel Level>
-struct SumVectorOf;
-template <>
-struct SumVectorOf<VectorLevel::Avx512>
-{
-    using Type = PixelVector16;
-    using Bits = BitsVector16;
-};
-template <>
-struct SumVectorOf<VectorLevel::Avx2>
-{
-    using Type = PixelVector8;
-    using Bits = BitsVector8;
-};
-template <>
-struct SumVectorOf<VectorLevel::Baseline>
-{
-    using Type = PixelVector4;
-    using Bits = BitsVector4;
-};
-template <VectorLevel Level>
-using SumVector = typename SumVectorOf<Level>::Type;
-// The bits of a SumVector's values.
-template <VectorLevel Level>
-using BitsVector = typename SumVectorOf<Level>::Bits;
-template <VectorLevel Level>
-constexpr int kLanesOf = int(sizeof(SumVector<Level>) / sizeof(PixelValue));
-
-template <class Vector>
-__attribute__((always_inline)) inline Vector LoadVector(const PixelValue* p)
-{
-    Vector v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <class Vector>
-__attribute__((always_inline)) inline void StoreVector(PixelValue* p, Vector v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
-
-// A vector of one value in every lane, bit for bit (a weight of -0 stays -0). Made from the
-// value's bits with an integer addition of zero, which the compiler turns into one broadcast; an
-// initialiser of equal floats became one masked broadcast a lane, and adding the float to a zero
-// vector would turn -0 into +0.
-template <VectorLevel Level>
-__attribute__((always_inline)) inline SumVector<Level> SplatVector(PixelValue value)
-{
-    using Bits = BitsVector<Level>;
-    using Vector = SumVector<Level>;
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    const Bits lanes = Bits{} + bits;
-    Vector v;
-    std::memcpy(&v, &lanes, sizeof v);
-    return v;
-}
+using SumVector = typename LevelVectors<Level>::Wide;
 
 __attribute__((always_inline)) inline PixelValue ScaleSum(PixelValue sum, PixelValue divisor,
                                                           TapSumScale scale)
@@ -130,7 +51,7 @@ WeightedTapSumStep(const PixelValue* const* taps, const PixelValue* weights, int
                    TapSumScale scale, PixelValue* out, int x)
 {
     using Vector = SumVector<Level>;
-    constexpr int lanes = kLanesOf<Level>;
+    constexpr int lanes = kLanes<SumVector<Level>>;
     Vector sums[Chains];
     for (Vector& sum : sums)
         sum = Vector{};
@@ -161,7 +82,7 @@ __attribute__((always_inline)) inline void WeightedTapSumRow(const PixelValue* c
                                                              const PixelValue* weights, int tapCount,
                                                              PixelValue divisor, PixelValue* out, int count)
 {
-    constexpr int lanes = kLanesOf<Level>;
+    constexpr int lanes = kLanes<SumVector<Level>>;
     int x = 0;
     for (; x + lanes * kTapSumChains <= count; x += lanes * kTapSumChains)
         WeightedTapSumStep<Level, kTapSumChains>(taps, weights, tapCount, divisor, Scale, out, x);
@@ -207,14 +128,14 @@ CALVETRO_VECTOR_BODY void HighestOfTapsBody(const PixelValue* const* taps, int t
     for (; x + step <= count; x += step) {
         PixelVector8 best[kChains];
         for (int chain = 0; chain < kChains; ++chain)
-            best[chain] = LoadPixels(taps[0] + x + chain * kPixelLanes);
+            best[chain] = LoadVector<PixelVector8>(taps[0] + x + chain * kPixelLanes);
         for (int t = 1; t < tapCount; ++t)
             for (int chain = 0; chain < kChains; ++chain) {
-                const PixelVector8 v = LoadPixels(taps[t] + x + chain * kPixelLanes);
+                const PixelVector8 v = LoadVector<PixelVector8>(taps[t] + x + chain * kPixelLanes);
                 best[chain] = v > best[chain] ? v : best[chain];
             }
         for (int chain = 0; chain < kChains; ++chain)
-            StorePixels(out + x + chain * kPixelLanes, best[chain]);
+            StoreVector(out + x + chain * kPixelLanes, best[chain]);
     }
     for (; x < count; ++x) {
         PixelValue best = taps[0][x];
@@ -232,14 +153,14 @@ CALVETRO_VECTOR_BODY void LowestOfTapsBody(const PixelValue* const* taps, int ta
     for (; x + step <= count; x += step) {
         PixelVector8 best[kChains];
         for (int chain = 0; chain < kChains; ++chain)
-            best[chain] = LoadPixels(taps[0] + x + chain * kPixelLanes);
+            best[chain] = LoadVector<PixelVector8>(taps[0] + x + chain * kPixelLanes);
         for (int t = 1; t < tapCount; ++t)
             for (int chain = 0; chain < kChains; ++chain) {
-                const PixelVector8 v = LoadPixels(taps[t] + x + chain * kPixelLanes);
+                const PixelVector8 v = LoadVector<PixelVector8>(taps[t] + x + chain * kPixelLanes);
                 best[chain] = v < best[chain] ? v : best[chain];
             }
         for (int chain = 0; chain < kChains; ++chain)
-            StorePixels(out + x + chain * kPixelLanes, best[chain]);
+            StoreVector(out + x + chain * kPixelLanes, best[chain]);
     }
     for (; x < count; ++x) {
         PixelValue best = taps[0][x];
@@ -257,7 +178,7 @@ CALVETRO_VECTOR_BODY bool CopyCheckingFiniteKernelBody(const PixelValue* __restr
     // exponent bits are the highest of all floats: the copy keeps the highest exponent bits it
     // saw. Two vectors of the level's width a step, each loaded once, copied and compared, in one
     // pass.
-    using Bits = BitsVector<Level>;
+    using Bits = typename LevelVectors<Level>::WideBits;
     constexpr std::size_t lanes = sizeof(Bits) / sizeof(std::uint32_t);
     constexpr std::uint32_t exponent = 0x7f800000u;
     Bits highest[2] = {};
