@@ -18,7 +18,7 @@
 #include <cstring>
 #include <vector>
 
-// The vector helpers pass 32- and 64-byte vectors by value; they are always inlined (see LoadLanes).
+// The kernels pass pixel vectors by value to always-inlined helpers (see VectorLanes.h).
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace tessaro {

@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-// The vector helpers below pass 32- and 64-byte vectors by value. They are always inlined into the
-// kernels, at every optimisation level: a call from an AVX2 clone to a helper compiled for the
-// baseline would pass the vector in a different place than the helper reads it from.
+// The kernels pass pixel vectors by value to always-inlined helpers (see VectorLanes.h).
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace tessaro {

@@ -15,12 +15,13 @@
 //   CALVETRO_VECTOR_BODY void AddRowsBody(const double* a, double* b, int n) { ... }
 //   CALVETRO_VECTOR_CLONES(void, AddRows, (const double* a, double* b, int n), (a, b, n))
 // defines `void AddRows(const double* a, double* b, int n)` (internal linkage).
-// A kernel whose best unrolling depends on the level's register file (AVX-512 has 32 registers
-// of 16 floats, AVX2 16 of 8, the baseline 16 of 4) takes the level as a template argument:
+// A kernel whose vector width or unrolling depends on the level's register file (AVX-512 has 32
+// registers of 16 floats, AVX2 16 of 8, the baseline 16 of 4; VectorLanes.h gives each level's
+// vectors) takes the level as a template argument:
 //   template <tessaro::VectorLevel Level> CALVETRO_VECTOR_BODY void SumBody(...) { ... }
 //   CALVETRO_VECTOR_LEVEL_CLONES(void, Sum, (...), (...))
-// Only the unrolling may differ with the level, never the operations of a lane: the bits stay
-// the same.
+// Only the width of a step and the unrolling may differ with the level, never the operations of
+// a lane: the bits stay the same.
 
 namespace tessaro {
 

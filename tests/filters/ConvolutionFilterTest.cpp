@@ -259,8 +259,9 @@ TEST(ConvolutionFilter, FloatSumsStayWithinTheirRoundingBoundOfTheExactResult)
                 ASSERT_LE(error, bound) << x << "," << y;
                 worst = std::max(worst, error);
             }
-        if (c.smoothing)
+        if (c.smoothing) {
             EXPECT_LE(worst, 0.001);
+        }
     }
 }
 
