@@ -278,6 +278,20 @@ void AnaHistObj::CopyPixels(const PixelValue* source, PixelValue* target, int wi
     }
 }
 
+bool AnaHistObj::PixelsFillRect(const QRect& rect) const
+{
+    // One span per row of the rectangle, each as wide as it.
+    const std::vector<PixelSpan>& spans = GetPixelSpans(false);
+    if (rect.isEmpty() || spans.size() != std::size_t(rect.height()))
+        return false;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const PixelSpan& span = spans[i];
+        if (span.y != rect.top() + int(i) || span.x0 != rect.left() || span.x1 != rect.right() + 1)
+            return false;
+    }
+    return true;
+}
+
 // ---- Values --------------------------------------------------------------------------------------------
 
 void AnaHistObj::GetMinMaxAvg(double& minimum, double& maximum, double& average) const

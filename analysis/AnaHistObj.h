@@ -76,6 +76,7 @@ public:
     Qt::CursorShape GetHandleCursor(int n) const override;
     void GetMinMaxAvg(double& minimum, double& maximum, double& average) const override;
     void CopyPixels(const PixelValue* source, PixelValue* target, int width, int height) const override;
+    bool PixelsFillRect(const QRect& rect) const override;
     void GetRowSpans(std::vector<FilterRowSpan>& spans) const override;
     QRect GetRowSpanBounds() const override;
     bool TestAttribute(int attribute) const override;

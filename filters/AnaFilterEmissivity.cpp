@@ -424,8 +424,14 @@ void AnaFilterEmissivity::ApplyToArea(AnaFilterObject& object, PixelValue* worki
         WalkPixels(*source, {}, &spans, rect, working, result, width, height, context);
         return;
     }
-    image.CalculateInto(working, width, Widened(rect, context.GetBorder()), false);
-    object.CopyPixels(working, result, width, height);
+    if (context.GetBorder() == 0 && object.PixelsFillRect(rect)) {
+        // A rectangle without a border (the usual area): each row goes to the result array as
+        // soon as it is computed, while it is still in the cache.
+        image.CalculateInto(working, width, rect, false, result);
+    } else {
+        image.CalculateInto(working, width, Widened(rect, context.GetBorder()), false);
+        object.CopyPixels(working, result, width, height);
+    }
     std::uint32_t* info = image.GetPixelsInfo();
     if (!info)
         return;

@@ -81,6 +81,9 @@ public:
     // Copies the object's pixels from `source` into `target` (both W x H, stride W), clipped to
     // the image rectangle.
     virtual void CopyPixels(const PixelValue* source, PixelValue* target, int width, int height) const = 0;
+    // Whether the object's pixels are exactly the rectangle's, so that CopyPixels copies the
+    // rectangle (clipped to the image) and nothing else; the default does not know.
+    virtual bool PixelsFillRect(const QRect& /*rect*/) const { return false; }
     // Computes the object's measurements from the image.
     virtual void Calculate(CThermo& image) = 0;
     // The pixels of an area as row spans, in the object's own order; the default gives the

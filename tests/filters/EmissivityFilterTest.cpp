@@ -3,6 +3,7 @@
 // parameter scopes.
 #include "filters/AnaFilterEmissivity.h"
 
+#include "analysis/AnaHistObj.h"
 #include "app/LogRecorder.h"
 #include "app/SystemLog.h"
 #include "app/SystemLogOutput.h"
@@ -246,6 +247,65 @@ TEST(EmissivityFilter, SpotOnTheLastColumnComputesItsBorderOnlyUpToTheEdge)
                 ExpectValue(result[y * 5 + x], expected, "spot");
             else
                 EXPECT_EQ(result[y * 5 + x], -1.0) << x << "," << y;
+        }
+    }
+}
+
+// An area's run writes the working array over its rectangle widened by the border and the result
+// array over its own pixels, within the frame: a plain rectangle has both written in one pass, the
+// other shapes and rectangles with a border copy their pixels afterwards.
+TEST(EmissivityFilter, AreaRunWritesItsWidenedRectangleAndExactlyItsOwnPixels)
+{
+    constexpr int W = 9;
+    constexpr int H = 7;
+    CThermoPtr image =
+        test::RawImage(W, H, [](int x, int y) { return std::uint16_t(21000 + 97 * x + 331 * y); });
+    image->AllocTemps(true, true);
+    const struct
+    {
+        const char* name;
+        int kind;
+        QRect rect;
+        int border;
+    } cases[] = {
+        {"rectangle", AnaHistObj::KindRect, QRect(2, 1, 4, 3), 0},
+        {"rectangle of one pixel", AnaHistObj::KindRect, QRect(0, 0, 1, 1), 0},
+        {"rectangle over the right and bottom edges", AnaHistObj::KindRect, QRect(6, 4, 5, 5), 0},
+        {"rectangle with a border", AnaHistObj::KindRect, QRect(2, 1, 4, 3), 2},
+        {"ellipse", AnaHistObj::KindEllipse, QRect(1, 1, 7, 5), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnaHistObj area(nullptr, -1, c.kind, c.rect);
+        area.UpdateGeometry(image->GetImageRect());
+        std::vector<PixelValue> working(W * H, -1.0f);
+        std::vector<PixelValue> result(W * H, -1.0f);
+        AnaFilterList list;
+        CRefcountPtr<AnaFilterEmissivity> filter = MakeEmissivity(*image, 0.7, 30.0);
+        list.Add(filter.Get());
+        FilterOutsideAccessNull access;
+        FilterApplyContext context(list, nullptr, *image, c.border, list.GetWorkspace(), access);
+        filter->Apply(&area, working.data(), result.data(), W, H, context);
+
+        std::vector<bool> own(W * H, false);
+        for (const PixelSpan& span : area.GetPixelSpans(false))
+            for (int x = std::max(span.x0, 0); x < std::min(span.x1, W); ++x)
+                if (span.y >= 0 && span.y < H)
+                    own[std::size_t(span.y * W + x)] = true;
+        const QRect widened = area.GetRect().normalized().adjusted(-c.border, -c.border, c.border, c.border);
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                const std::size_t i = std::size_t(y * W + x);
+                const double expected = ExpectedTemperature(21000 + 97 * x + 331 * y, 0.7, 30.0);
+                if (widened.contains(x, y))
+                    ExpectValue(working[i], expected, "working");
+                else
+                    EXPECT_EQ(working[i], -1.0f) << "working " << x << "," << y;
+                if (own[i])
+                    ExpectValue(result[i], expected, "result");
+                else
+                    EXPECT_EQ(result[i], -1.0f) << "result " << x << "," << y;
+            }
         }
     }
 }
