@@ -202,13 +202,15 @@ __attribute__((always_inline)) inline bool IsSpecial(PixelValue value)
     return value != value || bits == kNegativeZero;
 }
 
-// The row extremes of the positions from + N / 2 .. from + N / 2 + lanes - 1; `special` gets the
-// sign bit of the lanes whose own value (the window's centre) is a NaN or a negative zero. Found
-// with integer arithmetic on the bits alone: a float comparison whose mask is kept as a value was
-// compiled lane by lane in scalar code.
+// The row extremes of the positions from + N / 2 .. from + N / 2 + lanes - 1. The lanes' own
+// values (the windows' centres) are watched for NaN and negative zero with integer arithmetic on
+// the bits alone (a float comparison whose mask is kept as a value was compiled lane by lane in
+// scalar code): `lowestFlipped` keeps the lowest of the bits with the sign flipped, which is 0 for a
+// negative zero only, and `highestMagnitude` the highest of the bits without the sign, which lies
+// above infinity's for a NaN only. A minimum and a maximum each: no mask is formed per step.
 template <int N, bool Highest, class Vector, class Bits>
 __attribute__((always_inline)) inline void RowExtremesLanes(const PixelValue* from, PixelValue* out,
-                                                            Bits& special)
+                                                            Bits& lowestFlipped, Bits& highestMagnitude)
 {
     Vector best = LoadVector<Vector>(from);
     for (int c = 1; c < N; ++c) {
@@ -216,16 +218,50 @@ __attribute__((always_inline)) inline void RowExtremesLanes(const PixelValue* fr
         if (c == N / 2) {
             Bits bits;
             std::memcpy(&bits, &values, sizeof bits);
-            // A NaN's magnitude lies above infinity's bits, so infinity minus it wraps below zero;
-            // a negative zero is the one value whose bits with the sign flipped are 0, and only
-            // 0 - 1 sets the sign bit that 0 lacks.
-            const Bits magnitude = bits & ~kNegativeZero;
             const Bits flipped = bits ^ kNegativeZero;
-            special |= (kInfinityBits - magnitude) | ((flipped - 1u) & ~flipped);
+            const Bits magnitude = bits & ~kNegativeZero;
+            lowestFlipped = flipped < lowestFlipped ? flipped : lowestFlipped;
+            highestMagnitude = magnitude > highestMagnitude ? magnitude : highestMagnitude;
         }
         best = Pick<Highest>(values, best);
     }
     StoreVector(out, best);
+}
+
+// The lanes of an accumulator folded into four, each the lowest (the highest) of its group: a few
+// vector steps instead of a look at every lane.
+template <bool Lowest, class Bits>
+__attribute__((always_inline)) inline BitsVector4 FoldToFour(const Bits& lanes)
+{
+    BitsVector4 folded;
+    std::memcpy(&folded, &lanes, sizeof folded);
+    for (std::size_t part = 1; part < sizeof(Bits) / sizeof(BitsVector4); ++part) {
+        BitsVector4 next;
+        std::memcpy(&next, reinterpret_cast<const char*>(&lanes) + part * sizeof next, sizeof next);
+        if constexpr (Lowest)
+            folded = next < folded ? next : folded;
+        else
+            folded = next > folded ? next : folded;
+    }
+    return folded;
+}
+
+// Whether a lane of the accumulators of RowExtremesLanes saw a NaN or a negative zero.
+template <class WideBits, class NarrowBits>
+__attribute__((always_inline)) inline bool SawSpecial(const WideBits& lowestWide, const WideBits& highestWide,
+                                                      const NarrowBits& lowestNarrow,
+                                                      const NarrowBits& highestNarrow)
+{
+    const BitsVector4 a = FoldToFour<true>(lowestWide);
+    const BitsVector4 b = FoldToFour<true>(lowestNarrow);
+    const BitsVector4 lowest = a < b ? a : b;
+    const BitsVector4 c = FoldToFour<false>(highestWide);
+    const BitsVector4 d = FoldToFour<false>(highestNarrow);
+    const BitsVector4 highest = c > d ? c : d;
+    bool found = false;
+    for (int lane = 0; lane < 4; ++lane)
+        found |= (lowest[lane] == 0u) | (highest[lane] > kInfinityBits);
+    return found;
 }
 
 template <VectorLevel Level, int N, bool Highest>
@@ -236,19 +272,19 @@ __attribute__((always_inline)) inline bool RowExtremesN(const PixelValue* line, 
     constexpr int h = N / 2;
     constexpr int high = N - 1 - h;
     const int interiorEnd = width - high;
-    typename LevelVectors<Level>::WideBits specialWide = {};
-    typename LevelVectors<Level>::NarrowBits specialNarrow = {};
+    using WideBits = typename LevelVectors<Level>::WideBits;
+    using NarrowBits = typename LevelVectors<Level>::NarrowBits;
+    WideBits lowestWide = ~WideBits{};
+    WideBits highestWide = {};
+    NarrowBits lowestNarrow = ~NarrowBits{};
+    NarrowBits highestNarrow = {};
     int x = h;
     for (; x + kLanes<Wide> <= interiorEnd; x += kLanes<Wide>)
-        RowExtremesLanes<N, Highest, Wide>(line + x - h, out + x, specialWide);
+        RowExtremesLanes<N, Highest, Wide>(line + x - h, out + x, lowestWide, highestWide);
     for (; x + kLanes<Narrow> <= interiorEnd; x += kLanes<Narrow>)
-        RowExtremesLanes<N, Highest, Narrow>(line + x - h, out + x, specialNarrow);
+        RowExtremesLanes<N, Highest, Narrow>(line + x - h, out + x, lowestNarrow, highestNarrow);
     // The vector steps saw the values h .. x - 1 as window centres; the rest are looked at here.
-    bool found = false;
-    for (int lane = 0; lane < kLanes<Wide>; ++lane)
-        found = found || (specialWide[lane] & kNegativeZero) != 0;
-    for (int lane = 0; lane < kLanes<Narrow>; ++lane)
-        found = found || (specialNarrow[lane] & kNegativeZero) != 0;
+    bool found = SawSpecial(lowestWide, highestWide, lowestNarrow, highestNarrow);
     for (int p = 0; p < std::min(h, width); ++p)
         found = found || IsSpecial(line[p]);
     for (int p = std::max(h, x); p < width; ++p)
