@@ -5,16 +5,19 @@
 // the time from the camera's frame (made by the camera's thread) to its display image (built when
 // the document has taken it), over the shown frames: mean and 99th percentile (nearest rank).
 //
-// The run without automation comes first; then automation starts as automation mode orders it:
-// the condition monitor with the 50 conditions of AutomationBenchSetup.h, then the routine
-// controller with three routines (on a timer, on the heating area and on the camera's marker,
-// which marks every tenth frame), then processing is enabled; the same run follows.
+// Automation starts as automation mode orders it: the condition monitor with the 50 conditions of
+// AutomationBenchSetup.h, then the routine controller with three routines (on a timer, on the
+// heating area and on the camera's marker, which marks every tenth frame), then processing is
+// enabled; it stops in the reverse order. The two conditions take turns in segments of one run
+// (without, with, without, ...), each recorded after a settling second: a machine whose speed
+// drifts over the run (a virtual machine's neighbours) then weighs on both alike. Automation runs
+// once before the first segment, so that its first history and allocations fall outside them.
 //
-// Printed: both runs (with the mean time of the shown frames from the camera to the worker's end
-// of the frame, waiting in the queue for the user-interface thread, and from there to the display
-// image) and the ratios (target: with automation within 1.5 times the latency
-// without, mean and 99th percentile). Run it pinned (taskset -c 2 bench_automation_live
-// [seconds per run], default 20); the camera, the worker and the user-interface thread then
+// Printed: both conditions over their segments (with the mean time of the shown frames from the
+// camera to the worker's end of the frame, waiting in the queue for the user-interface thread, and
+// from there to the display image) and the ratios (target: with automation within 1.5 times the
+// latency without, mean and 99th percentile). Run it pinned (taskset -c 2 bench_automation_live
+// [seconds per condition], default 20); the camera, the worker and the user-interface thread then
 // share that core, as on a loaded machine.
 #include "AutomationBenchSetup.h"
 
@@ -52,6 +55,8 @@ constexpr int Height = 512;
 constexpr double CameraFps = 30.0;
 constexpr int Ring = 100;
 constexpr int WarmUpMs = 3000;
+constexpr int SettleMs = 1000;
+constexpr int Segments = 3; // segments of each condition
 constexpr double TargetRatio = 1.5;
 
 // The simulated camera, noting when each frame was made (its acquisition thread writes, the
@@ -201,6 +206,19 @@ private:
     StepNotes m_arrived;
 };
 
+// What the segments of one condition recorded.
+struct Samples
+{
+    std::vector<double> latenciesMs;
+    long long delivered = 0;
+    long long unmatched = 0;
+    unsigned dropped = 0;
+    long long steps = 0;
+    double workerMs = 0;
+    double queuedMs = 0;
+    double displayMs = 0;
+};
+
 struct Figures
 {
     double meanMs = 0;
@@ -223,32 +241,40 @@ void PumpFor(int ms)
     loop.exec();
 }
 
-// One run: a warm-up, then `seconds` of recorded deliveries.
-Figures Measure(RealtimeSupply& supply, DisplayLatency& latency, int seconds)
+// One segment: `ms` of recorded deliveries, added to `into`.
+void Record(RealtimeSupply& supply, DisplayLatency& latency, int ms, Samples& into)
 {
-    supply.AddSink(latency);
-    PumpFor(WarmUpMs);
     RealtimeSupplyThreadStats before;
     supply.GetThread().GetStats(before);
     latency.Clear();
     latency.recording = true;
-    PumpFor(seconds * 1000);
+    PumpFor(ms);
     latency.recording = false;
-    supply.RemoveSink(latency);
     RealtimeSupplyThreadStats after;
     supply.GetThread().GetStats(after);
+    into.latenciesMs.insert(into.latenciesMs.end(), latency.latenciesMs.begin(), latency.latenciesMs.end());
+    into.delivered += latency.delivered;
+    into.unmatched += latency.unmatched;
+    into.dropped += after.bufferDropped - before.bufferDropped;
+    into.steps += latency.steps;
+    into.workerMs += latency.workerMs;
+    into.queuedMs += latency.queuedMs;
+    into.displayMs += latency.displayMs;
+}
 
+Figures Summarise(const Samples& samples)
+{
     Figures figures;
-    std::vector<double> sorted = latency.latenciesMs;
+    std::vector<double> sorted = samples.latenciesMs;
     std::sort(sorted.begin(), sorted.end());
     figures.shown = sorted.size();
-    figures.delivered = latency.delivered;
-    figures.unmatched = latency.unmatched;
-    figures.dropped = after.bufferDropped - before.bufferDropped;
-    if (latency.steps > 0) {
-        figures.workerMs = latency.workerMs / double(latency.steps);
-        figures.queuedMs = latency.queuedMs / double(latency.steps);
-        figures.displayMs = latency.displayMs / double(latency.steps);
+    figures.delivered = samples.delivered;
+    figures.unmatched = samples.unmatched;
+    figures.dropped = samples.dropped;
+    if (samples.steps > 0) {
+        figures.workerMs = samples.workerMs / double(samples.steps);
+        figures.queuedMs = samples.queuedMs / double(samples.steps);
+        figures.displayMs = samples.displayMs / double(samples.steps);
     }
     if (sorted.empty())
         return figures;
@@ -295,9 +321,6 @@ int Run(int seconds)
     const bench::Collection collection =
         bench::AddCollection(document, QSize(Width, Height), timed.GetScene()->HeatingObjectRect());
 
-    DisplayLatency latency(timed);
-    const Figures without = Measure(*supply, latency, seconds);
-
     ProcessControlMode mode(bench::QuietEnvironment());
     CRefcountPtr<ProcessControlSession> session = bench::MakeSession(mode, CameraFps);
     bench::AddConditions(*session->GetConditionSet(), collection);
@@ -310,19 +333,48 @@ int Run(int seconds)
     ActionRoutineController& controller = mode.GetActionRoutineController();
     bench::ConditionEventCounter events;
     monitor.GetEventSource().AddSink(events);
-    monitor.Start(false, *session);
-    controller.Start(false, *session);
-    monitor.EnableProcessing();
+    const auto startAutomation = [&] {
+        monitor.Start(false, *session);
+        controller.Start(false, *session);
+        monitor.EnableProcessing();
+    };
+    const auto stopAutomation = [&] {
+        controller.Stop();
+        monitor.Stop();
+    };
+
+    DisplayLatency latency(timed);
+    supply->AddSink(latency);
+    PumpFor(WarmUpMs);
+    startAutomation();
+    PumpFor(WarmUpMs);
+    stopAutomation();
+    PumpFor(SettleMs);
+
+    Samples withoutSamples;
+    Samples withSamples;
+    const int segmentMs = std::max(1, seconds * 1000 / Segments);
     const long long triggeredBefore = events.triggered;
-    const Figures with = Measure(*supply, latency, seconds);
+    const int runsBefore = runs.load();
+    for (int segment = 0; segment < Segments; ++segment) {
+        Record(*supply, latency, segmentMs, withoutSamples);
+        startAutomation();
+        PumpFor(SettleMs);
+        Record(*supply, latency, segmentMs, withSamples);
+        stopAutomation();
+        PumpFor(SettleMs);
+    }
     const long long triggered = events.triggered - triggeredBefore;
-    controller.Stop();
-    monitor.Stop();
+    const int routineRuns = runs.load() - runsBefore;
+    supply->RemoveSink(latency);
     monitor.GetEventSource().RemoveSink(events);
     SetRealtimeSupply(document, nullptr);
+    const Figures without = Summarise(withoutSamples);
+    const Figures with = Summarise(withSamples);
 
-    std::printf("live supply %dx%d at %.0f frames/s, every frame processed, %d s per run, one core\n", Width,
-                Height, CameraFps, seconds);
+    std::printf("live supply %dx%d at %.0f frames/s, every frame processed, %d s per condition in %d "
+                "alternating segments, one core\n",
+                Width, Height, CameraFps, seconds, Segments);
     std::printf("source-to-display latency of the shown frames (ms)\n");
     std::printf("%-22s %9s %9s %9s %7s %9s %8s %8s %8s %8s\n", "", "mean", "p99", "max", "shown", "delivered",
                 "dropped", "worker", "queued", "display");
@@ -332,10 +384,10 @@ int Run(int seconds)
     const double p99Ratio = without.p99Ms > 0 ? with.p99Ms / without.p99Ms : 0;
     std::printf("%-22s %9.2f %9.2f   (target <= %.1f: %s)\n", "ratio with/without", meanRatio, p99Ratio,
                 TargetRatio, meanRatio <= TargetRatio && p99Ratio <= TargetRatio ? "met" : "MISSED");
-    std::printf("automation: %lld conditions triggered, %d routine runs\n", triggered, runs.load());
+    std::printf("automation: %lld conditions triggered, %d routine runs\n", triggered, routineRuns);
     if (without.unmatched + with.unmatched > 0)
         std::printf("shown frames without a camera note: %lld\n", without.unmatched + with.unmatched);
-    return without.shown > 0 && with.shown > 0 && runs > 0 ? 0 : 1;
+    return without.shown > 0 && with.shown > 0 && routineRuns > 0 ? 0 : 1;
 }
 
 } // namespace
