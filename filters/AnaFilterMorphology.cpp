@@ -220,8 +220,8 @@ __attribute__((always_inline)) inline void RowExtremesLanes(const PixelValue* fr
             std::memcpy(&bits, &values, sizeof bits);
             const Bits flipped = bits ^ kNegativeZero;
             const Bits magnitude = bits & ~kNegativeZero;
-            lowestFlipped = flipped < lowestFlipped ? flipped : lowestFlipped;
-            highestMagnitude = magnitude > highestMagnitude ? magnitude : highestMagnitude;
+            lowestFlipped = Pick<false>(flipped, lowestFlipped);
+            highestMagnitude = Pick<true>(magnitude, highestMagnitude);
         }
         best = Pick<Highest>(values, best);
     }
@@ -238,10 +238,7 @@ __attribute__((always_inline)) inline BitsVector4 FoldToFour(const Bits& lanes)
     for (std::size_t part = 1; part < sizeof(Bits) / sizeof(BitsVector4); ++part) {
         BitsVector4 next;
         std::memcpy(&next, reinterpret_cast<const char*>(&lanes) + part * sizeof next, sizeof next);
-        if constexpr (Lowest)
-            folded = next < folded ? next : folded;
-        else
-            folded = next > folded ? next : folded;
+        folded = Pick<!Lowest>(next, folded);
     }
     return folded;
 }
@@ -252,12 +249,8 @@ __attribute__((always_inline)) inline bool SawSpecial(const WideBits& lowestWide
                                                       const NarrowBits& lowestNarrow,
                                                       const NarrowBits& highestNarrow)
 {
-    const BitsVector4 a = FoldToFour<true>(lowestWide);
-    const BitsVector4 b = FoldToFour<true>(lowestNarrow);
-    const BitsVector4 lowest = a < b ? a : b;
-    const BitsVector4 c = FoldToFour<false>(highestWide);
-    const BitsVector4 d = FoldToFour<false>(highestNarrow);
-    const BitsVector4 highest = c > d ? c : d;
+    const BitsVector4 lowest = Pick<false>(FoldToFour<true>(lowestWide), FoldToFour<true>(lowestNarrow));
+    const BitsVector4 highest = Pick<true>(FoldToFour<false>(highestWide), FoldToFour<false>(highestNarrow));
     bool found = false;
     for (int lane = 0; lane < 4; ++lane)
         found |= (lowest[lane] == 0u) | (highest[lane] > kInfinityBits);
