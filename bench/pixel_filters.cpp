@@ -9,6 +9,8 @@
 // Each filter runs as one step in the middle of an image run: it reads the working array and writes
 // its output once, into the result array, which the filter list then takes as the working array
 // (the last filter of a run also writes the working array back while its rows are in the cache).
+// A row's filter and its counterpart take turns in three segments of runs, and each side's time is
+// the median of its runs.
 // Each filter's row also gives the bytes per pixel it moves over the run's arrays (reads and
 // writes of the working, result, memory and reference arrays) and the rate that makes, beside the
 // machine's copy bandwidth measured first (memcpy of a buffer far larger than the caches, bytes
@@ -52,6 +54,8 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace tessaro;
@@ -60,21 +64,46 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The median time of `repetitions` calls of `run`, in milliseconds; `prepare` runs before each
-// call, outside the time.
-double MedianMs(int repetitions, const std::function<void()>& prepare, const std::function<void()>& run)
+// One side of a row: `prepare` runs before each call of `run`, outside the time.
+struct Timed
 {
-    std::vector<double> times;
-    prepare();
-    run(); // warm-up
-    for (int i = 0; i < repetitions; ++i) {
-        prepare();
-        const auto start = Clock::now();
-        run();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    std::function<void()> prepare = [] {};
+    std::function<void()> run;
+};
+
+// The median times of `repetitions` calls of each side, in milliseconds; `theirs` may be empty
+// (-1). The two sides take turns in three segments (ours, theirs, ours, ...), each after an
+// untimed call: on a machine whose speed drifts over seconds, both sides see the same spells,
+// while within a segment a side's inputs stay as warm as in back-to-back calls.
+std::pair<double, double> AlternatingMedians(int repetitions, const Timed& ours, const Timed& theirs)
+{
+    constexpr int Segments = 3;
+    std::vector<double> times[2];
+    const Timed* sides[2] = {&ours, &theirs};
+    for (int segment = 0; segment < Segments; ++segment) {
+        const int calls = (repetitions + Segments - 1 - segment) / Segments;
+        for (int side = 0; side < 2; ++side) {
+            const Timed& timed = *sides[side];
+            if (!timed.run)
+                continue;
+            timed.prepare();
+            timed.run(); // warm-up
+            for (int i = 0; i < calls; ++i) {
+                timed.prepare();
+                const auto start = Clock::now();
+                timed.run();
+                times[side].push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            }
+        }
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    const auto median = [](std::vector<double>& values) {
+        if (values.empty())
+            return -1.0;
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    return {median(times[0]), median(times[1])};
 }
 
 // A thermal-looking frame: a warm blob over a gradient, with sensor noise.
@@ -145,24 +174,19 @@ public:
           m_working(m_source.size()), m_result(m_source.size()), m_image(CThermo::Create(width, height))
     {}
 
-    double Time(AnaFilter& filter, int repetitions)
+    // The filter's image step as the timed side of a row. Without write-back a step leaves the
+    // working array alone: it holds the source from the start, and the step's inputs are as warm as
+    // OpenCV's. With write-back it is refilled before each step.
+    Timed Step(AnaFilter& filter)
     {
-        AnaFilterList list(&m_workspace);
-        FilterOutsideAccessNull access;
-        FilterApplyContext context(list, nullptr, *m_image, 0, m_workspace, access);
-        // Without write-back a step leaves the working array alone: it holds the source from the
-        // start, and the step's inputs are as warm as OpenCV's. With write-back it is refilled
-        // before each step.
         std::copy(m_source.begin(), m_source.end(), m_working.begin());
-        return MedianMs(
-            repetitions,
-            [&] {
-                if (m_writeBack)
-                    std::copy(m_source.begin(), m_source.end(), m_working.begin());
-            },
-            [&] {
-                filter.ApplyImage(m_working.data(), m_result.data(), m_writeBack, m_width, m_height, context);
-            });
+        Timed timed;
+        if (m_writeBack)
+            timed.prepare = [this] { std::copy(m_source.begin(), m_source.end(), m_working.begin()); };
+        timed.run = [this, &filter] {
+            filter.ApplyImage(m_working.data(), m_result.data(), m_writeBack, m_width, m_height, m_context);
+        };
+        return timed;
     }
 
 private:
@@ -176,6 +200,9 @@ private:
     Array m_result;
     CThermoPtr m_image;
     FilterWorkspace m_workspace;
+    AnaFilterList m_list{&m_workspace};
+    FilterOutsideAccessNull m_access;
+    FilterApplyContext m_context{m_list, nullptr, *m_image, 0, m_workspace, m_access};
 };
 
 convolution_kernel Gaussian5()
@@ -215,68 +242,62 @@ std::vector<Row> Measure(int width, int height, int repetitions, bool writeBack)
     const std::vector<float> frame = Scene(width, height);
     FrameRun run(width, height, frame, writeBack);
     std::vector<Row> rows;
+    std::vector<CRefcountPtr<AnaFilter>> filters; // each row's filter
     const double pixels = double(width) * double(height);
     // A step that writes its output once leaves the working array alone.
     const double neighbourhoodBytes = writeBack ? kNeighbourhoodBytes : kNeighbourhoodBytes - kValue;
-    const auto add = [&](const std::string& name, const std::string& nearest, AnaFilter& filter,
+    const auto add = [&](const std::string& name, const std::string& nearest, CRefcountPtr<AnaFilter> filter,
                          double bytesPerPixel = -1.0) {
         if (bytesPerPixel < 0.0)
             bytesPerPixel = neighbourhoodBytes;
-        rows.push_back({name, nearest, bytesPerPixel, run.Time(filter, repetitions), -1.0, pixels});
+        rows.push_back({name, nearest, bytesPerPixel, -1.0, -1.0, pixels});
+        filters.push_back(std::move(filter));
     };
-    for (int rate : {3, 5}) {
-        CRefcountPtr<AnaFilterAverage> average(new AnaFilterAverage(AnaFilterAverage::GetClassInfo(), rate));
-        add("averaging " + std::to_string(rate) + "x" + std::to_string(rate), "blur", *average);
-    }
+    for (int rate : {3, 5})
+        add("averaging " + std::to_string(rate) + "x" + std::to_string(rate), "blur",
+            CRefcountPtr<AnaFilter>(new AnaFilterAverage(AnaFilterAverage::GetClassInfo(), rate)));
     for (const auto& [name, kernel] : {std::pair{"convolution 3x3 sharpen", Sharpen3()},
                                        std::pair{"convolution 5x5 gaussian", Gaussian5()}}) {
         CRefcountPtr<AnaFilterConvolution> convolution(
             new AnaFilterConvolution(AnaFilterConvolution::GetClassInfo()));
         convolution->SetKernel(kernel, "bench");
-        add(name, "filter2D", *convolution);
+        add(name, "filter2D", convolution);
     }
-    for (int size : {3, 5, 7}) {
-        CRefcountPtr<AnaFilterMedian> median(new AnaFilterMedian(AnaFilterMedian::GetClassInfo(), size));
+    for (int size : {3, 5, 7})
         add("median " + std::to_string(size) + "x" + std::to_string(size), size < 7 ? "medianBlur" : "",
-            *median);
-    }
+            CRefcountPtr<AnaFilter>(new AnaFilterMedian(AnaFilterMedian::GetClassInfo(), size)));
     for (int size : {3, 5}) {
         add("dilation " + std::to_string(size) + "x" + std::to_string(size), "dilate",
-            *Morphology<AnaFilterDilation>(size));
+            Morphology<AnaFilterDilation>(size));
         add("erosion " + std::to_string(size) + "x" + std::to_string(size), "erode",
-            *Morphology<AnaFilterErosion>(size));
+            Morphology<AnaFilterErosion>(size));
     }
     for (const auto& [name, action, nearest, bytes] :
          {std::tuple{"memory plus", MemoryAction::Plus, "accumulate", kMemoryUpdateBytes},
           std::tuple{"memory minus", MemoryAction::Minus, "subtract64", kMemoryUpdateBytes},
           std::tuple{"memory load", MemoryAction::Load, "copyTo", kMemoryLoadBytes},
-          std::tuple{"memory swap", MemoryAction::Swap, "", kMemorySwapBytes}}) {
-        CRefcountPtr<AnaFilterMemory> memory(
-            new AnaFilterMemory(AnaFilterMemory::GetClassInfo(), int(action)));
-        add(name, nearest, *memory, bytes);
-    }
+          std::tuple{"memory swap", MemoryAction::Swap, "", kMemorySwapBytes}})
+        add(name, nearest,
+            CRefcountPtr<AnaFilter>(new AnaFilterMemory(AnaFilterMemory::GetClassInfo(), int(action))),
+            bytes);
     // The memory's sums are doubles: their counterparts sum into doubles too (accumulate, and
-    // subtract with a double result). Beside them the same times against float sums, which move
+    // subtract with a double result). Beside them the same filters against float sums, which move
     // 12 bytes a pixel to the memory's 20.
     for (const auto& [name, nearest] :
          {std::pair{"memory plus", "add"}, std::pair{"memory minus", "subtract"}})
-        for (const Row& row : std::vector<Row>(rows))
-            if (row.name == name) {
-                Row floatSums = row;
-                floatSums.name = std::string(name) + " (float sums)";
-                floatSums.nearest = nearest;
-                rows.push_back(floatSums);
-            }
+        for (std::size_t i = 0, count = rows.size(); i < count; ++i)
+            if (rows[i].name == name)
+                add(std::string(name) + " (float sums)", nearest, filters[i], rows[i].bytesPerPixel);
 
+    // Each row's counterpart; empty where OpenCV has none (or the bench was built without it).
+    std::function<std::function<void()>(const Row&)> counterpart = [](const Row&) {
+        return std::function<void()>();
+    };
 #ifdef CALVETRO_BENCH_OPENCV
     cv::Mat source(height, width, CV_32F, const_cast<float*>(frame.data()));
     cv::Mat target(height, width, CV_32F);
     cv::Mat memory = cv::Mat::zeros(height, width, CV_32F);
     cv::Mat sums = cv::Mat::zeros(height, width, CV_64F);
-    const auto time = [&](const std::function<void()>& op) {
-        return MedianMs(
-            repetitions, [] {}, op);
-    };
     const auto kernelMat = [](const convolution_kernel& kernel) {
         cv::Mat mat(5, 5, CV_32F);
         for (int r = 0; r < 5; ++r)
@@ -286,30 +307,34 @@ std::vector<Row> Measure(int width, int height, int repetitions, bool writeBack)
     };
     const cv::Mat sharpen = kernelMat(Sharpen3());
     const cv::Mat gaussian = kernelMat(Gaussian5());
-    for (Row& row : rows) {
+    counterpart = [&](const Row& row) -> std::function<void()> {
         const int size = row.name.find("5x5") != std::string::npos ? 5 : 3;
         if (row.nearest == "blur")
-            row.theirs = time([&] { cv::blur(source, target, cv::Size(size, size)); });
-        else if (row.nearest == "filter2D")
-            row.theirs = time([&] { cv::filter2D(source, target, -1, size == 5 ? gaussian : sharpen); });
-        else if (row.nearest == "medianBlur")
-            row.theirs = time([&] { cv::medianBlur(source, target, size); });
-        else if (row.nearest == "dilate")
-            row.theirs = time([&] { cv::dilate(source, target, cv::Mat::ones(size, size, CV_8U)); });
-        else if (row.nearest == "erode")
-            row.theirs = time([&] { cv::erode(source, target, cv::Mat::ones(size, size, CV_8U)); });
-        else if (row.nearest == "add")
-            row.theirs = time([&] { cv::add(memory, source, memory); });
-        else if (row.nearest == "subtract")
-            row.theirs = time([&] { cv::subtract(memory, source, memory); });
-        else if (row.nearest == "accumulate")
-            row.theirs = time([&] { cv::accumulate(source, sums); });
-        else if (row.nearest == "subtract64")
-            row.theirs = time([&] { cv::subtract(sums, source, sums, cv::noArray(), CV_64F); });
-        else if (row.nearest == "copyTo")
-            row.theirs = time([&] { source.copyTo(memory); });
-    }
+            return [&, size] { cv::blur(source, target, cv::Size(size, size)); };
+        if (row.nearest == "filter2D")
+            return [&, size] { cv::filter2D(source, target, -1, size == 5 ? gaussian : sharpen); };
+        if (row.nearest == "medianBlur")
+            return [&, size] { cv::medianBlur(source, target, size); };
+        if (row.nearest == "dilate")
+            return [&, size] { cv::dilate(source, target, cv::Mat::ones(size, size, CV_8U)); };
+        if (row.nearest == "erode")
+            return [&, size] { cv::erode(source, target, cv::Mat::ones(size, size, CV_8U)); };
+        if (row.nearest == "add")
+            return [&] { cv::add(memory, source, memory); };
+        if (row.nearest == "subtract")
+            return [&] { cv::subtract(memory, source, memory); };
+        if (row.nearest == "accumulate")
+            return [&] { cv::accumulate(source, sums); };
+        if (row.nearest == "subtract64")
+            return [&] { cv::subtract(sums, source, sums, cv::noArray(), CV_64F); };
+        if (row.nearest == "copyTo")
+            return [&] { source.copyTo(memory); };
+        return {};
+    };
 #endif
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        std::tie(rows[i].ours, rows[i].theirs) =
+            AlternatingMedians(repetitions, run.Step(*filters[i]), Timed{[] {}, counterpart(rows[i])});
     return rows;
 }
 
@@ -351,14 +376,14 @@ Row MeasureSubtraction(int width, int height, int repetitions, bool writeBack)
         return row;
     }
     FrameRun run(width, height, frame, writeBack);
-    row.ours = run.Time(*filter, repetitions);
+    Timed theirs;
 #ifdef CALVETRO_BENCH_OPENCV
     cv::Mat source(height, width, CV_32F, const_cast<float*>(frame.data()));
     cv::Mat subtrahend(height, width, CV_32F, reference.data());
     cv::Mat target(height, width, CV_32F);
-    row.theirs = MedianMs(
-        repetitions, [] {}, [&] { cv::subtract(source, subtrahend, target); });
+    theirs.run = [&] { cv::subtract(source, subtrahend, target); };
 #endif
+    std::tie(row.ours, row.theirs) = AlternatingMedians(repetitions, run.Step(*filter), theirs);
     return row;
 }
 
