@@ -188,10 +188,10 @@ CALVETRO_VECTOR_LEVEL_CLONES(void, ExtremumOfRowPair,
                              (rows, n, sign, out0, out1, count))
 
 // The row extremes of one line for a square element of size N: out[x] is the extremum of the
-// line's values x - N / 2 .. x + N - 1 - N / 2, a position beyond the line's ends taking the end
-// value again. Answers whether the line holds plain values only (no NaN, no negative zero): only
-// then do the row extremes stand for the cell-order result, whatever order they were taken in.
-// A NaN is the value that differs from itself; a negative zero has the sign bit alone.
+// line's values x - N / 2 .. x + N - 1 - N / 2 that lie in the line. Answers whether the line holds plain
+// values only (no NaN, no negative zero): only then do the row extremes stand for the cell-order result,
+// whatever order they were taken in. A NaN is the value that differs from itself; a negative zero has the
+// sign bit alone.
 constexpr std::uint32_t kNegativeZero = 0x80000000u;
 constexpr std::uint32_t kInfinityBits = 0x7f800000u;
 
@@ -200,32 +200,6 @@ __attribute__((always_inline)) inline bool IsSpecial(PixelValue value)
     std::uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     return value != value || bits == kNegativeZero;
-}
-
-// The row extremes of the positions from + N / 2 .. from + N / 2 + lanes - 1. The lanes' own
-// values (the windows' centres) are watched for NaN and negative zero with integer arithmetic on
-// the bits alone (a float comparison whose mask is kept as a value was compiled lane by lane in
-// scalar code): `lowestFlipped` keeps the lowest of the bits with the sign flipped, which is 0 for a
-// negative zero only, and `highestMagnitude` the highest of the bits without the sign, which lies
-// above infinity's for a NaN only. A minimum and a maximum each: no mask is formed per step.
-template <int N, bool Highest, class Vector, class Bits>
-__attribute__((always_inline)) inline void RowExtremesLanes(const PixelValue* from, PixelValue* out,
-                                                            Bits& lowestFlipped, Bits& highestMagnitude)
-{
-    Vector best = LoadVector<Vector>(from);
-    for (int c = 1; c < N; ++c) {
-        const Vector values = LoadVector<Vector>(from + c);
-        if (c == N / 2) {
-            Bits bits;
-            std::memcpy(&bits, &values, sizeof bits);
-            const Bits flipped = bits ^ kNegativeZero;
-            const Bits magnitude = bits & ~kNegativeZero;
-            lowestFlipped = Pick<false>(flipped, lowestFlipped);
-            highestMagnitude = Pick<true>(magnitude, highestMagnitude);
-        }
-        best = Pick<Highest>(values, best);
-    }
-    StoreVector(out, best);
 }
 
 // The lanes of an accumulator folded into four, each the lowest (the highest) of its group: a few
@@ -243,7 +217,7 @@ __attribute__((always_inline)) inline BitsVector4 FoldToFour(const Bits& lanes)
     return folded;
 }
 
-// Whether a lane of the accumulators of RowExtremesLanes saw a NaN or a negative zero.
+// Whether a lane of the accumulators of a SpecialWatch saw a NaN or a negative zero.
 template <class WideBits, class NarrowBits>
 __attribute__((always_inline)) inline bool SawSpecial(const WideBits& lowestWide, const WideBits& highestWide,
                                                       const NarrowBits& lowestNarrow,
@@ -257,6 +231,88 @@ __attribute__((always_inline)) inline bool SawSpecial(const WideBits& lowestWide
     return found;
 }
 
+// Watches the windows' centres of a line's vector steps for NaN and negative zero, from the lanes'
+// bits alone, with integer arithmetic (a float comparison whose mask is kept as a value was
+// compiled lane by lane in scalar code): `lowestFlipped` keeps the lowest of the bits with the sign
+// flipped, which is 0 for a negative zero only, and `highestMagnitude` the highest of the bits
+// without the sign, which lies above infinity's for a NaN only. A minimum and a maximum each: no
+// mask is formed per step.
+template <VectorLevel Level>
+struct SpecialWatch
+{
+    using WideBits = typename LevelVectors<Level>::WideBits;
+    using NarrowBits = typename LevelVectors<Level>::NarrowBits;
+    WideBits lowestWide = ~WideBits{};
+    WideBits highestWide = {};
+    NarrowBits lowestNarrow = ~NarrowBits{};
+    NarrowBits highestNarrow = {};
+
+    template <class Vector>
+    __attribute__((always_inline)) void See(const PixelValue* at)
+    {
+        const Vector values = LoadVector<Vector>(at);
+        if constexpr (sizeof(Vector) == sizeof(WideBits))
+            Accumulate(values, lowestWide, highestWide);
+        else
+            Accumulate(values, lowestNarrow, highestNarrow);
+    }
+
+    template <class Vector, class Bits>
+    __attribute__((always_inline)) static void Accumulate(const Vector& values, Bits& lowestFlipped,
+                                                          Bits& highestMagnitude)
+    {
+        Bits bits;
+        std::memcpy(&bits, &values, sizeof bits);
+        lowestFlipped = Pick<false>(bits ^ kNegativeZero, lowestFlipped);
+        highestMagnitude = Pick<true>(bits & ~kNegativeZero, highestMagnitude);
+    }
+
+    __attribute__((always_inline)) bool Saw() const
+    {
+        return SawSpecial(lowestWide, highestWide, lowestNarrow, highestNarrow);
+    }
+};
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// AVX-512 classifies the lanes in one instruction (vfpclassps: quiet NaN, negative zero, signalling
+// NaN), its mask gathered in a general register, off the vector units the extremes keep busy. The
+// instruction is written out: its intrinsic, which needs the AVX-512 target, cannot be inlined
+// into this code that every level shares; this form is only ever compiled into the AVX-512 clones.
+template <>
+struct SpecialWatch<VectorLevel::Avx512>
+{
+    unsigned seen = 0;
+
+    template <class Vector>
+    __attribute__((always_inline)) void See(const PixelValue* at)
+    {
+        unsigned short lanes;
+        if constexpr (sizeof(Vector) == 64)
+            asm("vfpclasspsz $0x85, %1, %0" : "=k"(lanes) : "m"(*reinterpret_cast<const Vector*>(at)));
+        else
+            asm("vfpclasspsy $0x85, %1, %0" : "=k"(lanes) : "m"(*reinterpret_cast<const Vector*>(at)));
+        seen |= lanes;
+    }
+
+    __attribute__((always_inline)) bool Saw() const { return seen != 0; }
+};
+#endif
+
+// The row extremes of the positions from + N / 2 .. from + N / 2 + lanes - 1, the lanes' own
+// values (the windows' centres) shown to `watch`.
+template <int N, bool Highest, class Vector, class Watch>
+__attribute__((always_inline)) inline void RowExtremesLanes(const PixelValue* from, PixelValue* out,
+                                                            Watch& watch)
+{
+    Vector best = LoadVector<Vector>(from);
+    for (int c = 1; c < N; ++c) {
+        if (c == N / 2)
+            watch.template See<Vector>(from + c);
+        best = Pick<Highest>(LoadVector<Vector>(from + c), best);
+    }
+    StoreVector(out, best);
+}
+
 template <VectorLevel Level, int N, bool Highest>
 __attribute__((always_inline)) inline bool RowExtremesN(const PixelValue* line, int width, PixelValue* out)
 {
@@ -265,36 +321,43 @@ __attribute__((always_inline)) inline bool RowExtremesN(const PixelValue* line, 
     constexpr int h = N / 2;
     constexpr int high = N - 1 - h;
     const int interiorEnd = width - high;
-    using WideBits = typename LevelVectors<Level>::WideBits;
-    using NarrowBits = typename LevelVectors<Level>::NarrowBits;
-    WideBits lowestWide = ~WideBits{};
-    WideBits highestWide = {};
-    NarrowBits lowestNarrow = ~NarrowBits{};
-    NarrowBits highestNarrow = {};
+    SpecialWatch<Level> watch;
     int x = h;
     for (; x + kLanes<Wide> <= interiorEnd; x += kLanes<Wide>)
-        RowExtremesLanes<N, Highest, Wide>(line + x - h, out + x, lowestWide, highestWide);
+        RowExtremesLanes<N, Highest, Wide>(line + x - h, out + x, watch);
+    // What a row leaves over is one more step that ends where the interior does, over positions
+    // taken already: each gets the same value again.
+    if (x < interiorEnd && interiorEnd - kLanes<Wide> >= h) {
+        RowExtremesLanes<N, Highest, Wide>(line + interiorEnd - kLanes<Wide> - h,
+                                           out + interiorEnd - kLanes<Wide>, watch);
+        x = interiorEnd;
+    }
     for (; x + kLanes<Narrow> <= interiorEnd; x += kLanes<Narrow>)
-        RowExtremesLanes<N, Highest, Narrow>(line + x - h, out + x, lowestNarrow, highestNarrow);
+        RowExtremesLanes<N, Highest, Narrow>(line + x - h, out + x, watch);
     // The vector steps saw the values h .. x - 1 as window centres; the rest are looked at here.
-    bool found = SawSpecial(lowestWide, highestWide, lowestNarrow, highestNarrow);
+    bool found = watch.Saw();
     for (int p = 0; p < std::min(h, width); ++p)
         found = found || IsSpecial(line[p]);
     for (int p = std::max(h, x); p < width; ++p)
         found = found || IsSpecial(line[p]);
 
-    const auto atEdges = [line, width](int position) {
-        PixelValue best = line[std::clamp(position - h, 0, width - 1)];
-        for (int c = 1; c < N; ++c)
-            best = Pick<Highest>(line[std::clamp(position - h + c, 0, width - 1)], best);
+    // The row extremes are used for plain lines only, where a value taken twice cannot change the
+    // result: a window reaching beyond an end leaves those positions out instead of taking the end
+    // value again.
+    const auto inLine = [line, width](int position) {
+        const int last = std::min(position + high, width - 1);
+        int c = std::max(position - h, 0);
+        PixelValue best = line[c];
+        while (++c <= last)
+            best = Pick<Highest>(line[c], best);
         return best;
     };
     for (; x < interiorEnd; ++x)
-        out[x] = atEdges(x);
+        out[x] = inLine(x);
     for (int p = 0; p < std::min(h, width); ++p)
-        out[p] = atEdges(p);
+        out[p] = inLine(p);
     for (int p = std::max(h, interiorEnd); p < width; ++p)
-        out[p] = atEdges(p);
+        out[p] = inLine(p);
     return !found;
 }
 
@@ -326,9 +389,9 @@ CALVETRO_VECTOR_LEVEL_CLONES(bool, RowExtremes,
 
 // An element whose whole block is active takes the extremum of each row's n values first and then
 // of n such row extremes. Without NaN and negative zeros, equal values are identical, so neither the
-// order of the comparisons nor a value taken twice can change the result: a window reaching beyond
-// the frame takes the edge row or column again instead of leaving the position out, and the border
-// pixels run in the vector kernels too. Each source row's extremes are taken once per task
+// order of the comparisons nor a value taken twice can change the result: a window reaching above or
+// below the frame takes the edge row again instead of leaving it out, so the border rows run in the
+// vector kernels too. Each source row's extremes are taken once per task
 // (RowExtremes), which also tells whether the row holds plain values only; an output row reading
 // another row takes the cell-order route (MorphologyRow), and two output rows of plain values take
 // their shared rows once (ExtremumOfRowPair).

@@ -112,24 +112,28 @@ TEST(MorphologyFilter, SpecialValuesKeepTheComparisonOrderOfTheElement)
 // the frame's edges.
 TEST(MorphologyFilter, ASpecialValueAnywhereAlongARowKeepsTheElementOrder)
 {
-    const int width = 45;
+    // A row of 45 takes wide steps (the last one over positions taken already); a row of 12 is too
+    // short for one and takes a narrower step.
     const int height = 7;
-    for (const int column : {0, 1, 2, 3, 10, 17, 33, 34, 36, 41, 42, 43, 44})
-        for (const double special : {std::numeric_limits<double>::quiet_NaN(), -0.0}) {
-            Frame frame{width, height, std::vector<PixelValue>(std::size_t(width * height), 0.0f)};
-            frame.at(column, 3) = PixelValue(special);
-            for (int size : {2, 3, 4, 5})
-                for (int sign : {+1, -1}) {
-                    const StructItem element = FullElement(size);
-                    const RunArrays run = RunMorphology(element, sign, frame);
-                    const std::vector<PixelValue> expected = Reference(frame, sign, element);
-                    ASSERT_EQ(CountDifferences(run.result, expected), 0)
-                        << column << " " << special << " " << size << " " << sign;
-                    for (std::size_t i = 0; i < expected.size(); ++i)
-                        ASSERT_EQ(std::signbit(run.result[i]), std::signbit(expected[i]))
-                            << column << " " << size << " " << sign << " at " << i;
-                }
-        }
+    for (const int width : {45, 12})
+        for (const int column : {0, 1, 2, 3, 5, 8, 10, 11, 17, 33, 34, 36, 41, 42, 43, 44})
+            for (const double special : {std::numeric_limits<double>::quiet_NaN(), -0.0}) {
+                if (column >= width)
+                    continue;
+                Frame frame{width, height, std::vector<PixelValue>(std::size_t(width * height), 0.0f)};
+                frame.at(column, 3) = PixelValue(special);
+                for (int size : {2, 3, 4, 5})
+                    for (int sign : {+1, -1}) {
+                        const StructItem element = FullElement(size);
+                        const RunArrays run = RunMorphology(element, sign, frame);
+                        const std::vector<PixelValue> expected = Reference(frame, sign, element);
+                        ASSERT_EQ(CountDifferences(run.result, expected), 0)
+                            << width << " " << column << " " << special << " " << size << " " << sign;
+                        for (std::size_t i = 0; i < expected.size(); ++i)
+                            ASSERT_EQ(std::signbit(run.result[i]), std::signbit(expected[i]))
+                                << column << " " << size << " " << sign << " at " << i;
+                    }
+            }
 }
 
 // Tall frames run in blocks of rows; a NaN or a negative zero in one block leaves the others on
