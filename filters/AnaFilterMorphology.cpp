@@ -286,11 +286,14 @@ struct SpecialWatch<VectorLevel::Avx512>
     template <class Vector>
     __attribute__((always_inline)) void See(const PixelValue* at)
     {
-        unsigned short lanes;
+        // The operand names the values read as an array of pixel values: no alignment is assumed.
+        using Values = PixelValue[kLanes<Vector>];
+        const Values& values = *reinterpret_cast<const Values*>(at);
+        unsigned lanes;
         if constexpr (sizeof(Vector) == 64)
-            asm("vfpclasspsz $0x85, %1, %0" : "=k"(lanes) : "m"(*reinterpret_cast<const Vector*>(at)));
+            asm("vfpclasspsz $0x85, %1, %%k1\n\tkmovw %%k1, %0" : "=r"(lanes) : "m"(values) : "k1");
         else
-            asm("vfpclasspsy $0x85, %1, %0" : "=k"(lanes) : "m"(*reinterpret_cast<const Vector*>(at)));
+            asm("vfpclasspsy $0x85, %1, %%k1\n\tkmovw %%k1, %0" : "=r"(lanes) : "m"(values) : "k1");
         seen |= lanes;
     }
 
