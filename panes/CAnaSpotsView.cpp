@@ -299,6 +299,7 @@ void CAnaSpotsView::Clear()
 {
     m_document = nullptr;
     m_pendingLinkFirst = nullptr;
+    m_pictureRefresh.Cancel();
     const bool changing = m_changing;
     m_changing = true;
     m_entries.clear();
@@ -405,7 +406,7 @@ void CAnaSpotsView::UpdateObjectRows(AnaObject* object)
 
 void CAnaSpotsView::RefreshAll()
 {
-    m_sinceRefresh.Start();
+    m_pictureRefresh.Refreshed();
     for (std::size_t row = 0; row < m_entries.size(); ++row) {
         const AnaListEntry entry = m_entries[row];
         SetCellText(static_cast<int>(row), 0, GetCellText(entry, 0));
@@ -467,8 +468,7 @@ void CAnaSpotsView::OnAppMessage(const AppMessage& message)
     switch (message.type) {
     case AppMsg::NewCurrentPicture:
         BindDocument(dynamic_cast<ThermoDoc*>(message.sender));
-        if (m_sinceRefresh.IsElapsed(kRefreshIntervalMs + 1))
-            RefreshAll();
+        m_pictureRefresh.PictureChanged();
         break;
     case AppMsg::ContentLoading:
         BindDocument(dynamic_cast<ThermoDoc*>(message.sender));

@@ -10,7 +10,7 @@
 // before the automatic hot and cold spots. The entries of the rows are held in row order beside
 // the grid. User-interface thread only.
 #include "app/AppMessageSubscriber.h"
-#include "platform/dravune/CTickCounter.h"
+#include "panes/PictureRefreshThrottle.h"
 #include "platform/ostrel/CEntryGrid.h"
 
 #include <vector>
@@ -46,6 +46,11 @@ public:
     };
     // A full refresh on a new picture waits this long after the previous one.
     static constexpr int kRefreshIntervalMs = 100;
+
+    // Reads the time of the refresh interval from another source (a test's clock).
+    void SetTickSource(const TickSource& ticks) { m_pictureRefresh.SetTickSource(ticks); }
+    // The refreshes on new pictures (a test runs the timer's handler through it).
+    PictureRefreshThrottle& GetPictureRefresh() { return m_pictureRefresh; }
 
     // An empty grid; OnCreate makes it a list.
     explicit CAnaSpotsView(QWidget* parent = nullptr);
@@ -136,7 +141,11 @@ private:
     bool m_changing = false;             // set while the list changes its own rows or selection
     bool m_batchRedrawOff = false;       // painting is off for a run of adds or removals
     AnaObject* m_pendingLinkFirst = nullptr;
-    CTickCounter m_sinceRefresh;
+    // Full refreshes on new pictures, at most one per interval; the last picture is always shown.
+    PictureRefreshThrottle m_pictureRefresh{kRefreshIntervalMs + 1, [this] {
+                                                if (m_document)
+                                                    RefreshAll();
+                                            }};
 };
 
 } // namespace tessaro

@@ -4,10 +4,10 @@
 #include "app/AppMessageTypes.h"
 #include "app/CommandIds.h"
 #include "app/SharedHelpers.h"
+#include "corrections/DocumentFilterCommands.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoView.h"
 #include "filters/AnaFilterList.h"
-#include "corrections/DocumentFilterCommands.h"
 #include "panes/ToolsPanel.h"
 #include "platform/dravune/CDecimalByLocale.h"
 #include "platform/framework/CommandMap.h"
@@ -134,9 +134,10 @@ void CameraInfoWindow::OnAppMessage(const AppMessage& message)
     case AppMsg::NewCurrentPicture: {
         const CThermo* thermo = CurrentThermo();
         const std::uintptr_t identity = thermo ? DataIdentity(*thermo) : 0;
-        if (identity == m_shownData && m_refreshClock.GetElapsed() < kRefreshIntervalMs)
-            break;
-        AskUpdate(identity != m_shownData, RefreshScope::All);
+        if (identity == m_shownData)
+            m_pictureRefresh.PictureChanged();
+        else
+            AskUpdate(true, RefreshScope::All);
         break;
     }
     case AppMsg::ObjectChanged:
@@ -266,7 +267,7 @@ void CameraInfoWindow::AddRows(const CThermo& thermo)
 
 void CameraInfoWindow::Refresh(RefreshScope scope)
 {
-    m_refreshClock.Start();
+    m_pictureRefresh.Refreshed();
     const CThermo* thermo = CurrentThermo();
     if (!thermo)
         return;

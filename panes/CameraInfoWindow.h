@@ -6,10 +6,11 @@
 //
 // It binds to a document on AppMsg::ContentLoaded and lets go on ContentReset. A new current
 // picture with other pixel data rebuilds the rows; one with the same data (a live camera reusing
-// its buffer) refreshes the values, at most every kRefreshIntervalMs; a change of the image's
-// filters or correction refreshes only the rows they affect. Values are written only when their
-// text changed, so refreshing never flickers. While hidden the window only remembers what is to
-// be done and does it when shown (or when UpdateNow is called by print and export code).
+// its buffer) refreshes the values, at most every kRefreshIntervalMs (the last picture once the
+// interval has passed); a change of the image's filters or correction refreshes only the rows they
+// affect. Values are written only when their text changed, so refreshing never flickers. While hidden the
+// window only remembers what is to be done and does it when shown (or when UpdateNow is called by print and
+// export code).
 //
 // Emissivity, ambient temperature, temperature offset and message are action cells: a click
 // opens their editor (the message in a read-only text box). Date and time cells refuse typing.
@@ -17,7 +18,7 @@
 // User-interface thread only.
 #include "app/AppMessageSubscriber.h"
 #include "document/ThermoDoc.h"
-#include "platform/dravune/CTickCounter.h"
+#include "panes/PictureRefreshThrottle.h"
 #include "platform/framework/CommandTarget.h"
 #include "platform/ostrel/CEntryGrid.h"
 
@@ -47,7 +48,10 @@ public:
     // Performs a pending rebuild, else a pending refresh, and answers the grid.
     CEntryGrid& UpdateNow();
     // The clock the refresh interval is measured on (the monotonic clock unless a test gives its own).
-    void SetTickSource(const TickSource& ticks) { m_refreshClock.SetSource(ticks); }
+    void SetTickSource(const TickSource& ticks) { m_pictureRefresh.SetTickSource(ticks); }
+    // The refreshes on new pictures of the same pixel data (a test runs the timer's handler
+    // through it).
+    PictureRefreshThrottle& GetPictureRefresh() { return m_pictureRefresh; }
 
     ThermoDoc* GetDocument() const { return m_document; }
     bool IsRebuildPending() const { return m_rebuildPending != 0; }
@@ -87,7 +91,10 @@ private:
     std::int32_t m_rebuildPending = 0;
     std::int32_t m_refreshPending = 0;
     std::uintptr_t m_shownData = 0;
-    CTickCounter m_refreshClock;
+    // Refreshes for new pictures of the same pixel data, at most one per interval; the last
+    // picture is always shown.
+    PictureRefreshThrottle m_pictureRefresh{kRefreshIntervalMs,
+                                            [this] { AskUpdate(false, RefreshScope::All); }};
     // The document has a live source (between AppMsg::LiveSourceAttached and LiveSourceDetaching).
     bool m_liveSource = false;
     QSize m_viewSize;

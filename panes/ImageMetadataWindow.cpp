@@ -91,9 +91,7 @@ void ImageMetadataWindow::OnAppMessage(const AppMessage& message)
 {
     switch (message.type) {
     case AppMsg::NewCurrentPicture:
-        if (m_refreshClock.GetElapsed() < kRefreshIntervalMs)
-            break;
-        AskRefresh();
+        m_pictureRefresh.PictureChanged();
         break;
     case AppMsg::DpiChanged:
         ApplyMinimumWidth();
@@ -129,7 +127,7 @@ void ImageMetadataWindow::showEvent(QShowEvent* event)
 void ImageMetadataWindow::Refresh()
 {
     m_refreshPending = 0;
-    m_refreshClock.Start();
+    m_pictureRefresh.Refreshed();
     if (!m_document) {
         SetActiveProp(nullptr);
         m_composite.reset();

@@ -4,13 +4,13 @@
 // grouped per component image (MetadataCompositeProp), in a property grid that fills the window.
 //
 // It binds to a document on AppMsg::ContentLoaded, lets go on ContentReset and refreshes at most
-// every kRefreshIntervalMs while pictures change. A refresh keeps the shown tree and only sets
-// its values when the new picture's entries have the same names (the grid keeps its scroll
-// position); otherwise the tree is built again. While hidden the window only remembers that a
-// refresh is due and runs it when shown. User-interface thread only.
+// every kRefreshIntervalMs while pictures change, the last picture once the interval has passed. A refresh
+// keeps the shown tree and only sets its values when the new picture's entries have the same names (the grid
+// keeps its scroll position); otherwise the tree is built again. While hidden the window only remembers that
+// a refresh is due and runs it when shown. User-interface thread only.
 #include "app/AppMessageSubscriber.h"
 #include "document/ThermoDoc.h"
-#include "platform/dravune/CTickCounter.h"
+#include "panes/PictureRefreshThrottle.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -39,7 +39,9 @@ public:
     // Makes the window a hidden child of `parent`.
     bool Create(QWidget* parent);
     // The clock the refresh interval is measured on (the monotonic clock unless a test gives its own).
-    void SetTickSource(const TickSource& ticks) { m_refreshClock.SetSource(ticks); }
+    void SetTickSource(const TickSource& ticks) { m_pictureRefresh.SetTickSource(ticks); }
+    // The refreshes on new pictures (a test runs the timer's handler through it).
+    PictureRefreshThrottle& GetPictureRefresh() { return m_pictureRefresh; }
     // False without a document; otherwise whether a component image of the document's current
     // thermogram carries metadata.
     static bool HasMetadata(const ThermoDoc* document);
@@ -67,7 +69,8 @@ private:
 
     QPointer<ThermoDoc> m_document;
     std::int32_t m_refreshPending = 1;
-    CTickCounter m_refreshClock;
+    // Refreshes on new pictures, at most one per interval; the last picture is always shown.
+    PictureRefreshThrottle m_pictureRefresh{kRefreshIntervalMs, [this] { AskRefresh(); }};
     CEntryGrid* m_inspector = nullptr; // child window 1, owned through the widget tree
     std::unique_ptr<MetadataCompositeProp> m_composite;
     QSize m_viewSize;

@@ -9,6 +9,7 @@
 #include "analysis/AnalysisObjects.h"
 #include "app/AppMessageTypes.h"
 #include "app/CommandIds.h"
+#include "common/ManualTickSource.h"
 #include "common/QtPrinters.h"
 #include "panes/CAnaAreasView.h"
 #include "panes/CAnaLinesView.h"
@@ -216,6 +217,41 @@ TEST_F(AnalysisListViewsTest, ChangesOfTheCurrentObjectUpdateItsRow)
     EXPECT_EQ(spots.GetCellText(0, 1), spots.GetCellText(AnaListEntry{a, nullptr}, 1));
     Objects().SetCurrentObject(b, true, true);
     EXPECT_EQ(spots.GetSelectedRow(), 1);
+}
+
+// A sequence playing sends new pictures faster than the lists refresh: the values follow at most
+// once per interval, and the last picture's values are shown once the interval has passed, also
+// when no picture follows it (a sequence stopped right after a refresh).
+TEST_F(AnalysisListViewsTest, NewPicturesRefreshTheValuesAtMostOncePerIntervalAndTheLastAlways)
+{
+    CAnaSpotsView& spots = *m_pane->GetSpotsView();
+    test::ManualTickSource ticks;
+    spots.SetTickSource(ticks);
+    Spot* a = Add(std::make_unique<Spot>(30.0, -1, QRect(10, 10, 1, 1)));
+    const auto shown = [&] { return spots.GetCellText(0, 1); };
+    const auto expected = [&] { return spots.GetCellText(AnaListEntry{a, nullptr}, 1); };
+    const auto newPicture = [&](double value) {
+        a->value = value;
+        m_document->Send(AppMsg::NewCurrentPicture, 0, nullptr);
+    };
+
+    ticks.Advance(std::chrono::milliseconds(CAnaSpotsView::kRefreshIntervalMs + 1));
+    newPicture(31.0);
+    EXPECT_EQ(shown(), expected());
+    const CString first = shown();
+    ticks.Advance(std::chrono::milliseconds(60));
+    newPicture(32.0);
+    EXPECT_EQ(shown(), first) << "within the interval";
+    EXPECT_TRUE(spots.GetPictureRefresh().IsTimerArmed());
+    ticks.Advance(std::chrono::milliseconds(41));
+    spots.GetPictureRefresh().ShowOwed(); // the timer's handler
+    EXPECT_EQ(shown(), expected()) << "the last picture once the interval has passed";
+    EXPECT_NE(shown(), first);
+
+    ticks.Advance(std::chrono::milliseconds(10));
+    newPicture(33.0);
+    m_document->Send(AppMsg::ContentReset, 0, nullptr);
+    EXPECT_FALSE(spots.GetPictureRefresh().IsOwed()) << "nothing is owed once the document is gone";
 }
 
 TEST_F(AnalysisListViewsTest, ConnectionRowsShowDifferences)

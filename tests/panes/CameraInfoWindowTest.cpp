@@ -232,6 +232,7 @@ TEST(CameraInfoWindowTest, SteppingThroughASequenceRebuildsForOtherDataAndThrott
     ticks.Advance(std::chrono::milliseconds(CameraInfoWindow::kRefreshIntervalMs - 1));
     pane.document.SelectFrame(0);
     EXPECT_FALSE(pane.window.IsRefreshPending());
+    EXPECT_TRUE(pane.window.GetPictureRefresh().IsOwed()); // the timer shows it if no picture follows
     ticks.Advance(std::chrono::milliseconds(1));
     pane.document.SelectFrame(0);
     EXPECT_FALSE(pane.window.IsRebuildPending());

@@ -145,13 +145,17 @@ TEST(ImageMetadataWindowTest, PicturesWithinTheIntervalCauseOneRefresh)
     ticks.Advance(std::chrono::milliseconds(ImageMetadataWindow::kRefreshIntervalMs));
     ASSERT_TRUE(document.SelectFrame(2));
     EXPECT_THAT(Rows(window.GetInspector()), ElementsAre("Gain=3"));
-    // Right after that refresh the next pictures are not shown yet.
+    // Right after that refresh the next pictures are not shown yet; the last of them is, by the
+    // timer's handler, once the interval has passed (the sequence stopped on it).
     ASSERT_TRUE(document.SelectFrame(0));
     ASSERT_TRUE(document.SelectFrame(1));
     EXPECT_THAT(Rows(window.GetInspector()), ElementsAre("Gain=3"));
     ticks.Advance(std::chrono::milliseconds(ImageMetadataWindow::kRefreshIntervalMs));
-    ASSERT_TRUE(document.SelectFrame(1));
+    window.GetPictureRefresh().ShowOwed();
     EXPECT_THAT(Rows(window.GetInspector()), ElementsAre("Gain=2"));
+    ticks.Advance(std::chrono::milliseconds(ImageMetadataWindow::kRefreshIntervalMs));
+    ASSERT_TRUE(document.SelectFrame(0));
+    EXPECT_THAT(Rows(window.GetInspector()), ElementsAre("Gain=1"));
 }
 
 TEST(ImageMetadataWindowTest, AHiddenPaneRefreshesWhenShownAndAResetEmptiesIt)
