@@ -129,8 +129,10 @@ struct MemoryArrays
 void ApplyAction(int action, const MemoryArrays& memory, std::size_t offset, const PixelValue* v,
                  PixelValue* out, std::size_t count)
 {
-    PixelValue* frame = memory.frame + offset;
-    double* sums = memory.sums + offset;
+    // The frame form's array may hold no storage while the memory is in sums (and the other way
+    // round): only an array that exists is offset.
+    PixelValue* frame = memory.frame ? memory.frame + offset : nullptr;
+    double* sums = memory.sums ? memory.sums + offset : nullptr;
     const bool fromFrame = memory.from == MemoryForm::Frame;
     const bool toFrame = memory.to == MemoryForm::Frame;
     switch (action) {

@@ -44,7 +44,8 @@ Frame SpecialFrame(unsigned seed)
 template <typename T>
 bool SameBits(const std::vector<T>& a, const std::vector<T>& b)
 {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+    // An empty vector may hold no storage at all: memcmp is not given its null pointer.
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
 convolution_kernel MixedKernel()
