@@ -30,12 +30,24 @@ bool Accepts(T value, const HistogramModifiers& modifiers)
 // Areas with fewer pixels are reduced and binned on the calling thread.
 constexpr std::int64_t SerialBinningArea = 65536;
 
+// The bin of a position counted in bins from the first one's start. A NaN position (a value at an
+// infinite end of an infinite range) and anything before the first bin go into it, anything beyond
+// the last into that one. The position is bounded before it is converted: converting NaN or a value
+// outside int's range is undefined.
+inline int BinOfPosition(double position, int binCount)
+{
+    // Two selections that compile to a vector maximum and minimum: the loops over many values stay
+    // vectorised.
+    const double last = double(binCount - 1);
+    const double fromFirst = 0.0 < position ? position : 0.0;
+    return static_cast<int>(fromFirst < last ? fromFirst : last);
+}
+
 int BinOf(double value, double min, double width, int binCount)
 {
     if (!(width > 0.0))
         return 0;
-    const double position = (value - min) / width * binCount;
-    return std::clamp(static_cast<int>(position), 0, binCount - 1);
+    return BinOfPosition((value - min) / width * binCount, binCount);
 }
 
 } // namespace
@@ -292,8 +304,7 @@ CHistogram::Moments MomentsOfDispatched(const T* values, std::size_t count)
                                               double width, int binCount, int* indices)
 {
     for (std::size_t i = 0; i < count; ++i)
-        indices[i] =
-            std::clamp(static_cast<int>((double(values[i]) - min) / width * binCount), 0, binCount - 1);
+        indices[i] = BinOfPosition((double(values[i]) - min) / width * binCount, binCount);
 }
 
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
