@@ -43,6 +43,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace tessaro {
@@ -235,8 +236,14 @@ ProcessControlMode::Environment ProcessControlMode::ProgramEnvironment()
 ProcessControlMode& ProcessControlMode::Instance()
 {
     std::unique_ptr<ProcessControlMode>& mode = InstanceSlot();
-    if (!mode)
+    if (!mode) {
         mode = std::make_unique<ProcessControlMode>(ProgramEnvironment());
+        // A mode still alive at exit (the program destroys it before; a test may not) must go
+        // before the objects first made while it was made (the project, the live-supply links),
+        // which it uses to the end: exit handlers and static objects end in the reverse order of
+        // their making, and the slot was made before them.
+        std::atexit([] { InstanceSlot().reset(); });
+    }
     return *mode;
 }
 
