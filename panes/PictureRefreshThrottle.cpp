@@ -1,6 +1,5 @@
 #include "panes/PictureRefreshThrottle.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace tessaro {
@@ -15,8 +14,7 @@ PictureRefreshThrottle::PictureRefreshThrottle(std::int64_t minimumMs, std::func
 void PictureRefreshThrottle::PictureChanged()
 {
     if (m_sinceRefresh.IsElapsed(m_minimumMs)) {
-        m_owed = false;
-        m_timer.stop();
+        Cancel();
         m_refresh();
         return;
     }
@@ -45,14 +43,14 @@ void PictureRefreshThrottle::ShowOwed()
         ArmForRest();
         return;
     }
-    m_owed = false;
+    Cancel();
     m_refresh();
 }
 
 void PictureRefreshThrottle::ArmForRest()
 {
-    const std::int64_t rest = std::max<std::int64_t>(1, m_minimumMs - m_sinceRefresh.GetElapsed());
-    m_timer.start(int(std::min<std::int64_t>(rest, m_minimumMs)));
+    // Called only while the interval runs: at least a millisecond of it is left.
+    m_timer.start(int(m_minimumMs - m_sinceRefresh.GetElapsed()));
 }
 
 } // namespace tessaro

@@ -36,8 +36,8 @@ constexpr std::int64_t SerialBinningArea = 65536;
 // outside int's range is undefined.
 inline int BinOfPosition(double position, int binCount)
 {
-    // Two selections that compile to a vector maximum and minimum: the loops over many values stay
-    // vectorised.
+    // Two selections, without a branch: the loops over many values stay vectorised (compares and
+    // blends).
     const double last = double(binCount - 1);
     const double fromFirst = 0.0 < position ? position : 0.0;
     return static_cast<int>(fromFirst < last ? fromFirst : last);
