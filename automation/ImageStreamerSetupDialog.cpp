@@ -4,6 +4,7 @@
 #include "app/SharedHelpers.h"
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlProgramModules.h"
+#include "automation/RawImageStreamer.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/dravune/PasswordStrength.h"
 #include "platform/dravune/SecretStore.h"
@@ -41,20 +42,18 @@ Control* Named(Control* control, const char* name)
     return control;
 }
 
-// The text-entry dialog of a new password: OK only with a password hard enough to guess.
-class PasswordEnterDialog final : public CDialogEnter
+// A text-entry dialog whose OK takes only a text the check accepts: the check answers why not, or
+// nothing.
+class CheckedEnterDialog final : public CDialogEnter
 {
 public:
-    PasswordEnterDialog(QWidget* parent, const CString& caption, const CString& text, bool masked,
-                        std::function<CString(const CString&)> check)
-        : CDialogEnter(parent, caption, text, false, false), m_check(std::move(check))
-    {
-        if (auto* line = findChild<QLineEdit*>())
-            line->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
-    }
+    CheckedEnterDialog(QWidget* parent, const CString& caption, const CString& text, bool readOnly,
+                       bool multiLine, std::function<CString(const CString&)> check)
+        : CDialogEnter(parent, caption, text, readOnly, multiLine), m_check(std::move(check))
+    {}
     void accept() override
     {
-        const CString problem = m_check(GetText());
+        const CString problem = IsReadOnly() ? CString() : m_check(GetText());
         if (!problem.IsEmpty()) {
             PEMessageBox(problem, PE_MB_OK | PE_MB_ICONWARNING);
             return;
@@ -65,6 +64,24 @@ public:
 private:
     std::function<CString(const CString&)> m_check;
 };
+
+// Why the text is no valid RTP configuration, or nothing.
+CString RtpConfigurationProblem(const CString& text)
+{
+    CString error;
+    if (RawImageStreamer::ValidateStreamConfiguration(text, error))
+        return CString();
+    return error.IsEmpty() ? CString("RTP stream: invalid configuration.") : error;
+}
+
+// The program's modules of the mode, which hold the streamers; throws `missing` for other modules.
+ProcessControlProgramModules& ProgramModules(ProcessControlMode& mode, const char* missing)
+{
+    auto* modules = dynamic_cast<ProcessControlProgramModules*>(&mode.GetModules());
+    if (!modules)
+        throw CCustomException(missing);
+    return *modules;
+}
 
 bool IsAnyAddress(const QString& address)
 {
@@ -88,12 +105,14 @@ ImageStreamerSetupDialog::Environment ImageStreamerSetupDialog::ProgramEnvironme
     environment.writeCredentials = [](const CString& streamId, const CString& password) {
         WriteTolvexSourceId(SecretStore(kSecretService), GetStreamSourceKey(), streamId, password);
     };
+    environment.startRtp = [&mode](ProcessControlSession& session, const CString& text) {
+        ProgramModules(mode, "The RTP streamer is not available.").GetRawImageStreamer().Start(session, text);
+    };
     environment.startRtsp = [&mode](const RtspServerConfig& config, const RtspStreamSettings& settings,
                                     const WebPublishingSettings& web) {
-        auto* modules = dynamic_cast<ProcessControlProgramModules*>(&mode.GetModules());
-        if (!modules)
-            throw CCustomException("The RTSP streamer is not available.");
-        modules->GetRtspImageStreamer().Start(config, settings, web);
+        ProgramModules(mode, "The RTSP streamer is not available.")
+            .GetRtspImageStreamer()
+            .Start(config, settings, web);
     };
     return environment;
 }
@@ -243,7 +262,7 @@ void ImageStreamerSetupDialog::CreateControls()
 void ImageStreamerSetupDialog::Load()
 {
     const SettingsProfile& section = *m_environment.sharedSection;
-    m_rtpText = section.GetString("IniParameters", m_rtpText);
+    m_rtpText = section.GetString(RawImageStreamer::IniParametersKey, ImageStreamerDefaultIni);
     bool enabled = false;
     RtspServerConfig config;
     RtspStreamSettings settings;
@@ -367,8 +386,20 @@ RtspStreamSettings ImageStreamerSetupDialog::StreamSettingsFromControls() const
     return settings;
 }
 
-void ImageStreamerSetupDialog::Start(ProcessControlSession& /*session*/)
+bool ImageStreamerSetupDialog::CanStart(ProcessControlSession& /*session*/)
 {
+    const CString problem = RtpConfigurationProblem(m_rtpText);
+    if (problem.IsEmpty())
+        return true;
+    PEMessageBox(problem, PE_MB_OK | PE_MB_ICONWARNING);
+    return false;
+}
+
+void ImageStreamerSetupDialog::Start(ProcessControlSession& session)
+{
+    if (!m_environment.startRtp)
+        throw CCustomException("The RTP streamer is not available.");
+    m_environment.startRtp(session, m_rtpText);
     if (!m_enable->isChecked())
         return;
     const RtspServerConfig config = ServerConfigFromControls();
@@ -397,7 +428,7 @@ bool ImageStreamerSetupDialog::Save()
         return false;
     }
     SettingsProfile& section = *m_environment.ownSection;
-    section.SetString("IniParameters", m_rtpText);
+    section.SetString(RawImageStreamer::IniParametersKey, m_rtpText);
     section.SetInt("EnableRtsp", m_enable->isChecked() ? 1 : 0);
     section.SetInt("RtspPort", config.port);
     section.SetString("RtspBindAddress", config.bindAddress);
@@ -435,9 +466,11 @@ void ImageStreamerSetupDialog::OnChangePassword()
 {
     if (!m_credentialsLoaded)
         LoadCredentials();
-    PasswordEnterDialog dialog(this, TranslateText("TA001962", "New password"), CString(m_password->text()),
-                               m_password->echoMode() == QLineEdit::Password,
-                               [this](const CString& password) { return CheckNewPassword(password); });
+    CheckedEnterDialog dialog(this, TranslateText("TA001962", "New password"), CString(m_password->text()),
+                              false, false,
+                              [this](const CString& password) { return CheckNewPassword(password); });
+    if (auto* line = dialog.findChild<QLineEdit*>())
+        line->setEchoMode(m_password->echoMode());
     if (dialog.exec() != QDialog::Accepted)
         return;
     try {
@@ -454,7 +487,9 @@ void ImageStreamerSetupDialog::OnChangePassword()
 
 void ImageStreamerSetupDialog::OnRawEditor()
 {
-    CDialogEnter dialog(this, CString(m_rawEditor->text()), m_rtpText, !m_environment.standalone, true);
+    CheckedEnterDialog dialog(this, CString(m_rawEditor->text()), m_rtpText, !m_environment.standalone, true,
+                              &RtpConfigurationProblem);
+    dialog.setObjectName(QStringLiteral("RawVideoRtpEditor"));
     dialog.SetSizeMultiplier(2.5, 15);
     if (dialog.exec() != QDialog::Accepted || !m_environment.standalone)
         return;

@@ -16,8 +16,11 @@
 // the user's keyring only; the password is shown masked unless the user asks to see it, and a new
 // one must be hard to guess (PasswordStrength level 6, with the stream ID and name as known words).
 //
-// Starting hands the settings of the controls to the RTSP start the page was given.
-// User-interface thread only.
+// Starting hands the RTP configuration text to the RTP start the page was given (the mode's
+// RawImageStreamer, which streams when the text enables it), then the settings of the controls to
+// the RTSP start when "Enable" is ticked. A text that is not a valid configuration stops the
+// automation start (CanStart) with a warning box naming the fault, and cannot be confirmed in the
+// raw editor. User-interface thread only.
 #include "automation/ProcessControlSetupPage.h"
 #include "automation/RtspStreamingSettings.h"
 #include "platform/dravune/RefCount.h"
@@ -43,6 +46,7 @@ class SettingsProfile;
 class ImageStreamerSetupDialog final : public ProcessControlSetupPage
 {
 public:
+    using RtpStart = std::function<void(ProcessControlSession& session, const CString& text)>;
     using RtspStart =
         std::function<void(const RtspServerConfig&, const RtspStreamSettings&, const WebPublishingSettings&)>;
     struct Environment
@@ -53,9 +57,10 @@ public:
         CString projectName;
         std::function<TolvexSourceCredentials()> readCredentials; // throws CException without a keyring
         std::function<void(const CString& streamId, const CString& password)> writeCredentials;
+        RtpStart startRtp;
         RtspStart startRtsp;
     };
-    // The current project's sections, the user's keyring and the mode's RTSP streamer.
+    // The current project's sections, the user's keyring and the mode's RTP and RTSP streamers.
     static Environment ProgramEnvironment(ProcessControlMode& mode);
 
     explicit ImageStreamerSetupDialog(ProcessControlSetupDialog* dialog, Environment environment);
@@ -64,6 +69,8 @@ public:
     // Reads the stream ID and password from the keyring, once, when the streams are served beyond
     // this computer.
     void OnPageShown() override;
+    // Whether the RTP text is a valid configuration; else a warning box with the fault.
+    bool CanStart(ProcessControlSession& session) override;
     void Start(ProcessControlSession& session) override;
     bool IsModified() const override { return m_modified; }
     bool Save() override;

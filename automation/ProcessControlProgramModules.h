@@ -64,6 +64,7 @@ public:
     void ResetAndReleaseDAQ() override;
     ProjectLoadingMonitor* GetProjectLoadingMonitor() override { return &m_projectLoadingMonitor; }
 
+    RawImageStreamer& GetRawImageStreamer() { return m_rawImageStreamer; }
     RtspImageStreamer& GetRtspImageStreamer() { return m_rtspImageStreamer; }
     UnattendedTrendRecorder& GetUnattendedTrendRecorder() { return m_trendRecorder; }
 

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -34,9 +35,7 @@ CDialogEnter::CDialogEnter(QWidget* parent, const CString& caption, const CStrin
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    const int dpi = parent ? parent->logicalDpiX() : logicalDpiX();
-    resize(static_cast<int>(kBaseWidth * widthFactor) * dpi / 96,
-           static_cast<int>(kBaseHeight * heightFactor) * dpi / 96);
+    SetSizeMultiplier(widthFactor, heightFactor);
 }
 
 CString CDialogEnter::GetText() const
@@ -53,9 +52,21 @@ void CDialogEnter::SetFloatRange(double minimum, double maximum, int precision, 
 
 void CDialogEnter::SetSizeMultiplier(double widthFactor, double heightFactor)
 {
-    const int dpi = parentWidget() ? parentWidget()->logicalDpiX() : logicalDpiX();
-    resize(static_cast<int>(kBaseWidth * widthFactor) * dpi / 96,
-           static_cast<int>(kBaseHeight * heightFactor) * dpi / 96);
+    const QWidget* parent = parentWidget();
+    const int dpi = parent ? parent->logicalDpiX() : logicalDpiX();
+    QSize size(static_cast<int>(kBaseWidth * widthFactor) * dpi / 96,
+               static_cast<int>(kBaseHeight * heightFactor) * dpi / 96);
+    // Large factors may ask for more than the screen offers: the dialog is kept within the screen's
+    // free area together with the window frame (which the parent's window shows, when it has one),
+    // so that its buttons can always be reached.
+    if (const QScreen* screen = parent ? parent->screen() : this->screen()) {
+        const QWidget* frameOwner = parent ? parent->window() : nullptr;
+        const QSize frame = frameOwner && frameOwner->isVisible()
+                                ? frameOwner->frameGeometry().size() - frameOwner->geometry().size()
+                                : QSize();
+        size = size.boundedTo(screen->availableGeometry().size() - frame);
+    }
+    resize(size);
 }
 
 double CDialogEnter::InputAsFloat() const

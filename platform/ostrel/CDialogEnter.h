@@ -1,7 +1,8 @@
 #pragma once
 // CDialogEnter: a small modal dialog that shows or asks for one text, single- or multi-line,
 // optionally read-only. Its size is a base size (for 96 dots per inch) times the two multipliers
-// the caller gives.
+// the caller gives, at most the free area of its screen (so that OK and Cancel stay reachable).
+// In the multi-line editor Return breaks the line; OK is clicked.
 //
 // An entry dialog may check a number on OK (SetCheck): the text is read as a decimal number
 // (StringToDouble, blanks allowed) that must lie in the range given by SetFloatRange; otherwise
@@ -48,7 +49,7 @@ public:
     double GetFloatMaximum() const { return m_maximum; }
     void SetErrorMessage(const CString& text) { m_errorMessage = text; }
     const CString& GetErrorMessage() const { return m_errorMessage; }
-    // Replaces the dialog's size by the base size times the factors.
+    // Replaces the dialog's size by the base size times the factors, within the screen.
     void SetSizeMultiplier(double widthFactor, double heightFactor);
     // The entered number (0 when the text is not one).
     double InputAsFloat() const;

@@ -1,16 +1,38 @@
 #include "automation/ImageStreamerSetupDialog.h"
+#include "app/LogRecorder.h"
+#include "automation/ProcessControlMode.h"
+#include "automation/ProcessControlProgramModules.h"
 #include "automation/ProcessControlSession.h"
+#include "automation/ProcessControlSetupDialog.h"
+#include "automation/RawImageStreamer.h"
+#include "common/LoopbackPorts.h"
+#include "platform/dravune/PEMessageBox.h"
 #include "platform/dravune/SettingsProfileFile.h"
+#include "platform/dravune/SettingsProfileNull.h"
+#include "platform/norvaly/CThermo.h"
+#include "platform/ostrel/CDialogEnter.h"
+#include "platform/vossik/ImageStreamReassembler.h"
+#include "platform/zentaro/SimulatedScene.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
 
 namespace tessaro::streamer_page_test {
 namespace {
@@ -33,6 +55,7 @@ Control* Find(QWidget& page, const char* name)
 
 struct Started
 {
+    std::vector<CString> rtpTexts;
     int calls = 0;
     RtspServerConfig config;
     RtspStreamSettings settings;
@@ -57,10 +80,14 @@ Page::Environment Environment(CRefcountPtr<SettingsProfile> section, bool standa
         if (written)
             *written = password;
     };
+    environment.startRtp = [started](ProcessControlSession&, const CString& text) {
+        if (started)
+            started->rtpTexts.push_back(text);
+    };
     environment.startRtsp = [started](const RtspServerConfig& config, const RtspStreamSettings& settings,
                                       const WebPublishingSettings& web) {
         if (started)
-            *started = {started->calls + 1, config, settings, web};
+            *started = {started->rtpTexts, started->calls + 1, config, settings, web};
     };
     return environment;
 }
@@ -226,6 +253,196 @@ TEST(ImageStreamerSetupPage, StartHandsTheControlsToTheStreamerAndRefusesABadAdd
     Find<QCheckBox>(page, "432")->setChecked(false);
     page.Start(*session);
     EXPECT_EQ(started.calls, 1);
+    // The RTP streamer gets the page's text at every start, with RTSP or without.
+    EXPECT_EQ(started.rtpTexts, (std::vector<CString>{ImageStreamerDefaultIni, ImageStreamerDefaultIni}));
+}
+
+// Answers every message box shown while it lives with OK and keeps their texts.
+class MessageBoxes
+{
+public:
+    MessageBoxes()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts.push_back(box->text().toStdString());
+                box->done(QMessageBox::Ok);
+            }
+        });
+        m_timer.start();
+    }
+    std::vector<std::string> texts;
+
+private:
+    QTimer m_timer;
+};
+
+const char* const kWordPixels = "ImagePixels = 1\r\nPixelType = word\r\n";
+const char* const kBadPixelType = "Enabled = 1\r\nImagePixels = 1\r\nPixelType = Float\r\n";
+
+// An RTP text that streams to 127.0.0.1 (destination port base + 4) with the further keys.
+CString EnabledRtpText(int base, const char* more)
+{
+    return FormatString("Enabled = 1\r\nBasePort = %d\r\nDestAddresses = 127.0.0.1\r\nDestPort = %d\r\n%s",
+                        base, base + 4, more);
+}
+
+// The program's process-control mode (with its RTP streamer) on a page that edits the section.
+class StreamingPageStartTest : public ::testing::Test
+{
+protected:
+    StreamingPageStartTest()
+    {
+        // The program's mode an earlier test of this process made would follow the document too.
+        ProcessControlMode::DestroyInstance();
+        ProcessControlMode::Environment env;
+        env.sharedSection = [](const CString&) {
+            return CRefcountPtr<SettingsProfile>(new SettingsProfileNull());
+        };
+        env.tickMs = [] { return std::int64_t(0); };
+        env.pumpMessages = [](int) {};
+        mode = std::make_unique<ProcessControlMode>(std::move(env));
+    }
+
+    // The page's program environment over the test's section, the RTSP start counted.
+    Page::Environment ProgramEnvironment()
+    {
+        Page::Environment environment = Page::ProgramEnvironment(*mode);
+        environment.sharedSection = section;
+        environment.ownSection = section;
+        environment.standalone = true;
+        environment.startRtsp = [this](const RtspServerConfig&, const RtspStreamSettings&,
+                                       const WebPublishingSettings&) { ++rtspStarts; };
+        return environment;
+    }
+    RawImageStreamer& Streamer()
+    {
+        return dynamic_cast<ProcessControlProgramModules&>(mode->GetModules()).GetRawImageStreamer();
+    }
+
+    test::LogRecorder logged;
+    std::unique_ptr<ProcessControlMode> mode;
+    CRefcountPtr<ProcessControlSession> session = new ProcessControlSession();
+    CRefcountPtr<SettingsProfile> section = Section();
+    int rtspStarts = 0;
+};
+
+TEST_F(StreamingPageStartTest, StartingSendsTheFramesTheRtpTextAsksForToItsReceiver)
+{
+    const int base = test::LoopbackPortBase();
+    QUdpSocket receiver;
+    ASSERT_TRUE(receiver.bind(QHostAddress::LocalHost, quint16(base + 4)));
+    section->SetString(RawImageStreamer::IniParametersKey,
+                       EnabledRtpText(base, "Measurements = 0\r\nConditions = 0\r\n") + kWordPixels);
+    Page page(nullptr, ProgramEnvironment());
+    ASSERT_TRUE(page.CanStart(*session));
+    page.Start(*session);
+    ASSERT_TRUE(Streamer().IsRunning());
+    EXPECT_EQ(logged.infos, std::vector<CString>{"RTP image stream started."});
+    EXPECT_EQ(rtspStarts, 0); // "Enable" is not ticked: no RTSP server
+
+    // A processing frame of the live worker goes out as the documented packets.
+    static const SimulatedScene scene(SimulatedSceneSettings{32, 24, 5, 10.0, 0.0});
+    test::ImageStreamReassembler reassembler;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (reassembler.frames.empty() && std::chrono::steady_clock::now() < end) {
+        ProcessFrameArgs args;
+        args.frame = scene.Render(1);
+        NorvalyAutomationState state;
+        state.processing = true;
+        args.frame->SetAutomationState(state);
+        Streamer().OnFrameProcessed(nullptr, &args); // skipped while the sender is busy
+        if (!receiver.waitForReadyRead(100))
+            continue;
+        while (receiver.hasPendingDatagrams()) {
+            QByteArray datagram(int(receiver.pendingDatagramSize()), Qt::Uninitialized);
+            receiver.readDatagram(datagram.data(), datagram.size());
+            reassembler.AddPacket(reinterpret_cast<const std::uint8_t*>(datagram.constData()),
+                                  std::size_t(datagram.size()));
+        }
+    }
+    ASSERT_FALSE(reassembler.frames.empty());
+    EXPECT_EQ(reassembler.broken, 0);
+    const StreamedImage& image = reassembler.frames.front().image;
+    const CThermoPtr frame = scene.Render(1);
+    EXPECT_EQ(image.width, std::uint32_t(frame->GetWidth()));
+    EXPECT_TRUE(image.groups.empty());
+    ASSERT_EQ(image.wordPixels.size(), std::size_t(frame->PixelCount()));
+    EXPECT_TRUE(std::equal(image.wordPixels.begin(), image.wordPixels.end(), frame->RawData()));
+    EXPECT_TRUE(logged.errors.empty());
+
+    mode->GetModules().StopRawImageStreamer();
+    EXPECT_FALSE(Streamer().IsRunning());
+}
+
+TEST_F(StreamingPageStartTest, AnInvalidRtpTextStopsTheStartWithItsError)
+{
+    section->SetInt("EnableRtsp", 1);
+    section->SetString(RawImageStreamer::IniParametersKey, kBadPixelType);
+    int acquisitionStarts = 0;
+    ProcessControlSetupDialog::Environment env;
+    env.message = [](const CString&, unsigned) { return int(PE_IDOK); };
+    env.createPages = [this](ProcessControlSetupDialog& owner) {
+        owner.AddPage(new Page(&owner, ProgramEnvironment()), ProcessControlSetupDialog::StartStreaming);
+    };
+    env.startAcquisition = [&] { ++acquisitionStarts; };
+    ProcessControlSetupDialog dialog(*mode, session, nullptr, env);
+    ASSERT_TRUE(dialog.OnInitDialog());
+    const MessageBoxes boxes;
+    dialog.accept();
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{
+                               "RTP stream: Required field 'PixelType' is missing or has a wrong value."});
+    EXPECT_EQ(acquisitionStarts, 0);
+    EXPECT_EQ(rtspStarts, 0);
+    EXPECT_FALSE(Streamer().IsRunning());
+    EXPECT_FALSE(mode->IsAutomationModeRunning());
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected)); // still open, nothing started
+}
+
+// The raw editor opens with the project's text, the default one when the project has none; it
+// keeps within the screen however large its size factors, breaks lines at Return and takes only a
+// valid configuration.
+TEST(ImageStreamerSetupPage, TheRawEditorHoldsTheTextFitsTheScreenAndTakesOnlyAValidText)
+{
+    const CRefcountPtr<SettingsProfile> section = Section();
+    Page page(nullptr, Environment(section, true));
+    EXPECT_EQ(page.GetRtpText(), CString(ImageStreamerDefaultIni));
+    page.resize(400, 300);
+    page.show();
+
+    QString opened;
+    QRect geometry;
+    QRect available;
+    bool returnBrokeALine = false;
+    const MessageBoxes boxes;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<CDialogEnter*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        auto* text = editor->findChild<QPlainTextEdit*>();
+        ASSERT_NE(text, nullptr);
+        opened = text->toPlainText();
+        geometry = editor->frameGeometry();
+        available = editor->screen()->availableGeometry();
+        text->setFocus();
+        text->moveCursor(QTextCursor::End);
+        const int lines = text->blockCount();
+        QTest::keyClick(text, Qt::Key_Return);
+        returnBrokeALine = editor->isVisible() && text->blockCount() == lines + 1;
+        text->setPlainText(QString::fromLatin1(kBadPixelType));
+        editor->accept(); // refused with the fault
+        text->setPlainText(QStringLiteral("Enabled = 0\nImagePixels = 1\nPixelType = float\n"));
+        editor->accept();
+    });
+    Find<QPushButton>(page, "837")->click();
+    EXPECT_TRUE(opened.contains(QStringLiteral("PixelType = float"))) << opened.toStdString();
+    EXPECT_TRUE(opened.startsWith(QStringLiteral("; Enabled: set to 1 to enable RTP stream")));
+    EXPECT_TRUE(available.contains(geometry)) << geometry.height() << " > " << available.height();
+    EXPECT_TRUE(returnBrokeALine);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{
+                               "RTP stream: Required field 'PixelType' is missing or has a wrong value."});
+    EXPECT_EQ(page.GetRtpText(), CString("Enabled = 0\nImagePixels = 1\nPixelType = float\n"));
+    EXPECT_TRUE(page.IsModified());
 }
 
 TEST(ImageStreamerSetupPage, NewPasswordsMustBeHardToGuess)
