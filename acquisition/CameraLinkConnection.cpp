@@ -3,6 +3,7 @@
 #include "acquisition/CameraLinkAdjustDialog.h"
 #include "acquisition/CameraLinkSettings.h"
 #include "acquisition/CameraLinkSetupDialog.h"
+#include "acquisition/CameraLinkStatusDialog.h"
 #include "acquisition/RealtimeSupply.h"
 #include "acquisition/ThermoDocLiveSource.h"
 #include "app/CalvetroApp.h"
@@ -71,7 +72,7 @@ public:
     void ChangeParameters(QWidget* parent) override
     {
         if (RealtimeSupply* supply = CurrentSupply(); supply && GetSupplyCommandState().changeEnabled)
-            ChangeAcquisitionParameters(*supply, Project::Instance(), parent);
+            CameraLinkStatusDialog::ChangeAcquisitionParameters(*supply, Project::Instance(), parent);
     }
 };
 

@@ -7,7 +7,8 @@
 //   Hold/Resume  holds or resumes the live picture;
 //   Controls     the source's own camera controls window (with a master project the user is told
 //                first that the changes will not be remembered);
-//   Change       the adjust dialog (CameraLinkAdjustDialog).
+//   Change       the adjust dialog (CameraLinkAdjustDialog); the command and the pane's button both
+//                run CameraLinkStatusDialog::ChangeAcquisitionParameters, which refreshes the panes.
 // While automation mode acquires, Start/Stop, Change and Disconnect are not offered, and the
 // controls only when the source allows them then (property 7). User-interface thread only.
 #include "app/LiveAcquisitionService.h"
@@ -48,7 +49,7 @@ void DisconnectSupply(ThermoDoc& document);
 void StartOrStopSupply(RealtimeSupply& supply);
 void ToggleLiveDisplay(RealtimeSupply& supply);
 void ShowCameraControls(RealtimeSupply& supply, const Project& project, QWidget* parent);
-// True when the user accepted the adjust dialog.
+// Runs the adjust dialog alone; true when the user accepted it.
 bool ChangeAcquisitionParameters(RealtimeSupply& supply, Project& project, QWidget* parent);
 
 } // namespace tessaro

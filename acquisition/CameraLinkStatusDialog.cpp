@@ -246,7 +246,8 @@ void CameraLinkStatusDialog::RefreshRates(bool hide)
     }
     CString acquisition;
     CString display;
-    FormatAcquisitionRates(hide || !m_supply, &rates, unit, acquisition, display);
+    // A stopped supply measures nothing: its last rates are not shown as if it still ran.
+    FormatAcquisitionRates(hide || !m_supply || !m_supply->IsRunning(), &rates, unit, acquisition, display);
     m_acquisitionRate->setText(acquisition.toQString());
     m_displayRate->setText(display.toQString());
 }
@@ -296,6 +297,22 @@ void CameraLinkStatusDialog::UpdateEnabledStates()
 void CameraLinkStatusDialog::ReloadCameraLinkSettings(RealtimeSupply& supply, const Project& project)
 {
     supply.ReloadCameraLinkSettings(project);
+    RefreshPanesOf(supply);
+}
+
+bool CameraLinkStatusDialog::ChangeAcquisitionParameters(RealtimeSupply& supply, Project& project,
+                                                         QWidget* parent)
+{
+    const QPointer<RealtimeSupply> alive(&supply);
+    if (!tessaro::ChangeAcquisitionParameters(supply, project, parent))
+        return false;
+    if (alive)
+        RefreshPanesOf(*alive);
+    return true;
+}
+
+void CameraLinkStatusDialog::RefreshPanesOf(const RealtimeSupply& supply)
+{
     for (CameraLinkStatusDialog* pane : Panes()) {
         if (pane->m_supply == &supply)
             pane->RefreshTexts(true);
@@ -309,6 +326,7 @@ void CameraLinkStatusDialog::OnRealtimeSupplyStarted(RealtimeSupply*)
 
 void CameraLinkStatusDialog::OnRealtimeSupplyStopped(RealtimeSupply*)
 {
+    RefreshRates(true);
     UpdateEnabledStates();
 }
 
@@ -379,9 +397,7 @@ void CameraLinkStatusDialog::OnChange()
 {
     if (!m_supply || !GetSupplyCommandState(m_supply.data(), IsAutomationModeAcquiring()).changeEnabled)
         return;
-    const QPointer<CameraLinkStatusDialog> alive(this);
-    if (ChangeAcquisitionParameters(*m_supply, m_project, window()) && alive && m_supply)
-        RefreshTexts(true);
+    ChangeAcquisitionParameters(*m_supply, m_project, window());
 }
 
 } // namespace tessaro

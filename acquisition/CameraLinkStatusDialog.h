@@ -7,6 +7,7 @@
 // Disconnect, Start/Stop, Hold/Resume, the camera's own controls and Change. Disconnected, only
 // the name ("Not connected") and Connect are shown.
 //
+// The measured rates are shown only while the supply runs: stopped, "--" stands in their place.
 // It listens to the attached supply (rates, lost and restored camera, start, stop, hold) and
 // keeps the source's connection parameters in the project when the source reports them changed
 // (imager event 0). User-interface thread only; detaches from the supply when destroyed.
@@ -48,6 +49,10 @@ public:
     // Applies the project's camera-link settings to the supply (an unattended restart reuses a
     // running link); every pane attached to it shows the new requested rate, averaging and history.
     static void ReloadCameraLinkSettings(RealtimeSupply& supply, const Project& project);
+    // Change: the adjust dialog for the supply, from the pane's button and from the application's
+    // command alike; on OK every pane attached to the supply shows the new requested rate,
+    // averaging and history, the measured rates hidden until new ones come. True on OK.
+    static bool ChangeAcquisitionParameters(RealtimeSupply& supply, Project& project, QWidget* parent);
 
     void OnAppMessage(const AppMessage& message) override;
     void OnRealtimeSupplyStarted(RealtimeSupply* supply) override;
@@ -85,6 +90,8 @@ private:
     void Attach(ThermoDoc* document);
     void Detach();
     void SetIcon(int icon);
+    // RefreshTexts (hiding the rates) on every pane attached to the supply.
+    static void RefreshPanesOf(const RealtimeSupply& supply);
     void RefreshTexts(bool hideRates);
     void RefreshRates(bool hide);
     void RefreshAveragingAndHistory();

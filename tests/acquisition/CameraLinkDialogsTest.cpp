@@ -15,6 +15,7 @@
 #include "platform/dravune/CDoubleSpinButtonCtrl.h"
 #include "platform/dravune/SettingsProfile.h"
 #include "platform/zentaro/SimulatedCameraControls.h"
+#include "platform/zentaro/SimulatedScene.h"
 #include "platform/zentaro/SimulatedThermoSource.h"
 
 #include <QApplication>
@@ -387,6 +388,57 @@ TEST_F(LiveSupplyTest, ReloadingTheSettingsAppliesTheProjectsRatesAndBuffer)
     EXPECT_EQ(applied.BufferLengthInFrames, 7);
     EXPECT_EQ(applied.FramesToAverage, 3);
     EXPECT_EQ(sink.started, 1) << "restarted with the new rates";
+}
+
+// Gives the supply's statistics rates: frames of one camera at 25 per second for 6 s, handed in
+// after what the running supply delivered so far was forgotten (no events run meanwhile).
+void MeasureRates(RealtimeSupply& supply)
+{
+    static const SimulatedScene scene(SimulatedSceneSettings{16, 12, 5, 10.0, 0.0});
+    supply.GetStatistics().Reset();
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    for (int i = 1; i <= 150; ++i) {
+        const CThermoPtr frame = scene.Render(std::uint64_t(i));
+        frame->SetUTCDateTime(start.addMSecs(40 * i));
+        ThermoAcquisitionStamp stamp;
+        stamp.cameraTimeStamp = 40'000 * i;
+        frame->SetAcquisitionStamp(stamp);
+        supply.GetStatistics().OnFrameDelivered(*frame, true, true);
+    }
+    supply.GetStatistics().Update();
+}
+
+// The application's command "Change" reaches the pane as its own button does: the pane shows the
+// new requested rate. A stopped supply shows no measured rates, also after a late notice of them.
+TEST_F(LiveSupplyTest, ThePaneFollowsTheChangeCommandAndShowsNoRatesWhileStopped)
+{
+    CameraLinkStatusDialog pane(*project, nullptr);
+    pane.TrackDocument(&document);
+    ASSERT_EQ(pane.GetSupply(), supply);
+    EXPECT_EQ(pane.RequestedRateText()->text().toStdString(), "Requested frame rate: 25 frames/s");
+    LiveAcquisitionService* service = LiveAcquisitionService::Get();
+    ASSERT_NE(service, nullptr);
+    ASSERT_TRUE(service->GetSupplyCommandState().changeEnabled);
+    {
+        ModalAnswer<CameraLinkAdjustDialog> user([](CameraLinkAdjustDialog& dialog) {
+            dialog.RateBox(CameraLinkAdjustDialog::AcquisitionRate)->SetPosition(10);
+        });
+        service->ChangeParameters(nullptr);
+        EXPECT_EQ(user.answered, 1);
+    }
+    EXPECT_EQ(supply->GetParameters().FrameRate, 10);
+    EXPECT_EQ(pane.RequestedRateText()->text().toStdString(), "Requested frame rate: 10 frames/s");
+
+    MeasureRates(*supply);
+    pane.OnFrameStatistics(supply, nullptr);
+    EXPECT_EQ(pane.AcquisitionRateText()->text().toStdString(), "Acq. frame rate: 25 frames/s");
+    EXPECT_FALSE(pane.DisplayRateText()->text().endsWith("--"));
+    supply->Stop();
+    for (int notice = 0; notice < 2; ++notice) {
+        EXPECT_EQ(pane.AcquisitionRateText()->text().toStdString(), "Acq. frame rate: --") << notice;
+        EXPECT_EQ(pane.DisplayRateText()->text().toStdString(), "Display frame rate: --") << notice;
+        pane.OnFrameStatistics(supply, nullptr); // a notice that was under way
+    }
 }
 
 TEST_F(LiveSupplyTest, WhileAutomationAcquiresThePaneAndTheCommandsKeepTheLink)
