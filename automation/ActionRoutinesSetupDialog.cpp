@@ -22,6 +22,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -144,6 +145,9 @@ void ActionRoutinesSetupDialog::CreateControls()
     connect(m_up, &QPushButton::clicked, this, &ActionRoutinesSetupDialog::OnMoveUp);
     connect(m_down, &QPushButton::clicked, this, &ActionRoutinesSetupDialog::OnMoveDown);
     connect(m_list, &CEntryGrid::CurrentRowChanged, this, [this](int) { UpdateButtons(); });
+    // A click makes a row current before it selects it: the buttons follow the selection as well.
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { UpdateButtons(); });
     connect(m_list, &CEntryGrid::activated, this, [this](const QModelIndex&) { OnEdit(); });
 }
 

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -254,6 +255,31 @@ TEST_F(ActionRoutinesSetupDialogTest, ButtonsFollowTheSelection)
         EXPECT_EQ(enabled("686"), c.up);
         EXPECT_EQ(enabled("687"), c.down);
         EXPECT_TRUE(enabled("589"));
+    }
+}
+
+// The page opened over stored routines (as on every opening after the first) has its first row
+// selected; a click on another row makes it current before it selects it, and the buttons follow.
+TEST_F(ActionRoutinesSetupDialogTest, ButtonsFollowARowTheUserClicks)
+{
+    Store({"a", "b", "c"});
+    const auto page = Page();
+    page->resize(500, 300);
+    page->show();
+    CEntryGrid& list = *page->GetList();
+    const auto enabled = [&](const char* name) {
+        return page->findChild<QPushButton*>(QLatin1String(name))->isEnabled();
+    };
+    for (const int row : {1, 2, 0}) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        const QRect cell = list.visualRect(list.model()->index(row, 0));
+        ASSERT_TRUE(cell.isValid());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_EQ(list.GetSelectedRow(), row);
+        EXPECT_TRUE(enabled("609"));
+        EXPECT_TRUE(enabled("415"));
+        EXPECT_EQ(enabled("686"), row > 0);
+        EXPECT_EQ(enabled("687"), row < 2);
     }
 }
 
