@@ -389,6 +389,7 @@ void ProcessControlSetupDialog::accept()
         measurements->Clear();
     if (!CheckPagesBeforeStart())
         return;
+    WriteProjectFile();
 
     CString step;
     ProcessControlSetupPage* current = nullptr;
@@ -475,10 +476,21 @@ void ProcessControlSetupDialog::reject()
                                    PE_MB_YESNOCANCEL | PE_MB_ICONQUESTION);
         if (answer != PE_IDYES && answer != PE_IDNO)
             return;
-        if (answer == PE_IDYES && SaveModifiedPages())
-            return;
+        if (answer == PE_IDYES) {
+            if (SaveModifiedPages())
+                return;
+            WriteProjectFile();
+        }
     }
     done(QDialog::Rejected);
+}
+
+void ProcessControlSetupDialog::WriteProjectFile()
+{
+    // The project saves itself whole into a new file that replaces the old one; a failure was
+    // shown to the user, and the set-up stays in the project to be saved again at exit.
+    if (m_env.project)
+        m_env.project->Save();
 }
 
 // ---- Listeners ---------------------------------------------------------------------------------

@@ -17,10 +17,12 @@
 // "Windows\ProcessControlSetupDialog" ("Placement", "Page"; a stored index beyond the list
 // selects nothing). Both are stored there again when the dialog goes.
 //
-// Start (OK) saves the modified pages and starts automation mode in its own order; any exception
+// Start (OK) saves the modified pages, writes the project file at once (so that a crash, a kill or a
+// power cut later does not lose the set-up) and starts automation mode in its own order; any exception
 // (of whatever type) from the acquisition start on stops automation mode again, shows the page
 // that was starting and reports "<step>:\n<text>"; the dialog stays open with all edits. Close
-// (Cancel, Escape) asks "Do you want to keep changes?" when a page is modified.
+// (Cancel, Escape) asks "Do you want to keep changes?" when a page is modified; Yes saves the
+// pages and writes the project file as Start does.
 //
 // While open, the dialog refuses the main frame's close ("Please stop automation mode before
 // closing program."), tells the project that it holds changes when a page is modified, and saves
@@ -194,6 +196,8 @@ private:
     bool CheckPagesBeforeStart();
     bool StartModules(CString& step, ProcessControlSetupPage*& current);
     void OnStartFailed(const CString& step, ProcessControlSetupPage* current, const CString& text);
+    // Writes the project file now (Project::Save), so that the confirmed set-up outlasts a crash.
+    void WriteProjectFile();
 
     ProcessControlMode& m_mode;
     CRefcountPtr<ProcessControlSession> m_session;

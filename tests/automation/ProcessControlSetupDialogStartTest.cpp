@@ -13,6 +13,8 @@
 #include "automation/ProcessControlSetupDialog.h"
 #include "automation/ProcessControlSetupPage.h"
 #include "platform/dravune/PEMessageBox.h"
+#include "platform/dravune/SettingsProfileFile.h"
+#include "platform/dravune/SettingsProfileSection.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/framework/Exceptions.h"
 
@@ -23,6 +25,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -77,6 +80,8 @@ public:
     bool Save() override
     {
         Log("Save");
+        if (section && saves)
+            section->SetString("Saved", m_title.c_str());
         modified = modified && !saves;
         return saves;
     }
@@ -90,7 +95,8 @@ public:
     bool modified = false;
     bool saves = true;
     Failure startFailure = Failure::None;
-    std::vector<const char*> outputs[2]; // digital, analog
+    std::vector<const char*> outputs[2];   // digital, analog
+    CRefcountPtr<SettingsProfile> section; // Save writes "Saved" = the title there
 
 private:
     void Log(const char* call) { m_calls.push_back(m_title + " " + call); }
@@ -429,6 +435,39 @@ TEST_F(SetupDialogStartTest, CloseWithAModifiedPageAsksWhetherToKeepTheChanges)
     calls.clear();
     dialog->reject();
     EXPECT_EQ(calls, (Calls{"finished: Cancel"}));
+}
+
+// The confirmed set-up is on disk at once, not only after a clean exit: Start and Close with
+// "keep changes" write the project file, which a reader finds complete.
+TEST_F(SetupDialogStartTest, ConfirmingTheDialogWritesTheProjectFileAtOnce)
+{
+    QTemporaryDir projects;
+    currentProject = std::make_unique<Project>(projects.path(), 0);
+    project = currentProject.get();
+    project->SetMessageFunction(
+        [this](const CString& text, unsigned) { calls.push_back("project: " + text.str()); });
+    ASSERT_TRUE(project->Save()); // the project file as an earlier session left it
+    for (const bool start : {true, false}) {
+        ASSERT_TRUE(Open()) << start;
+        LoggingPage& page = Page(start ? "Alarms" : "Recorder");
+        page.modified = true;
+        page.section = project->GetSection("Confirmed");
+        calls.clear();
+        if (start) {
+            dialog->accept();
+            EXPECT_TRUE(mode->IsAutomationModeRunning());
+        } else {
+            answers = {PE_IDYES};
+            dialog->reject();
+        }
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), start ? "finished: OK" : "finished: Cancel"), 1);
+        const SettingsProfileSection onDisk(new SettingsProfileFile(project->GetFilePath(), true),
+                                            "Confirmed");
+        EXPECT_EQ(onDisk.GetString("Saved", "(not written)"), CString(start ? "Alarms" : "Recorder"))
+            << start;
+        EXPECT_FALSE(project->IsModified()) << start;
+        page.section = nullptr;
+    }
 }
 
 TEST_F(SetupDialogStartTest, TheMainFrameDoesNotCloseWhileTheDialogIsOpen)
