@@ -9,8 +9,9 @@
 // one frame from source to display (the ring filled before the timing), so "fps" is the highest
 // sustained frame rate and the latency counters are the time from source to display (mean and the
 // slowest 1 %), and "computations_per_frame" counts the whole-frame temperature computations of a
-// frame (the pipeline is built to need one). The allocator is tuned as the program tunes it at start-up
-// (MemoryTuning.h).
+// frame (the pipeline is built to need one), and "x_30fps" the multiple of a 30 frames/s camera the
+// rate makes (targets: 12x at 640 x 512, 4x at 1280 x 1024). The allocator is tuned as the program tunes it
+// at start-up (MemoryTuning.h).
 #include "analysis/AnaClipRectObj.h"
 #include "analysis/AnaLineObj.h"
 #include "analysis/AnaRectObj.h"
@@ -183,6 +184,9 @@ void BM_LivePipelineOneCore(benchmark::State& state)
     for (const double latency : latencies)
         sum += latency;
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    // The multiple of a 30 frames/s camera; the targets are 12x at 640 x 512 and 4x at 1280 x 1024.
+    state.counters["x_30fps"] =
+        benchmark::Counter(double(state.iterations()) / 30.0, benchmark::Counter::kIsRate);
     state.counters["computations_per_frame"] =
         benchmark::Counter(double(computations), benchmark::Counter::kAvgIterations);
     if (!latencies.empty()) {
@@ -194,8 +198,11 @@ void BM_LivePipelineOneCore(benchmark::State& state)
 
 } // namespace
 
+// Windows of at least 2 s, several rounds: a short window would catch one spell of the machine.
 BENCHMARK(BM_LivePipelineOneCore)
     ->Args({640, 512})
     ->Args({1280, 1024})
     ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->Repetitions(3)
     ->UseRealTime();

@@ -1,9 +1,13 @@
-// The pixel filters over whole frames (640 x 480 and 1024 x 768), each beside the nearest OpenCV
-// operation on the same frame, single-threaded on both sides; prints the times and the ratio
-// (filter time / OpenCV time). Both work on 32-bit floats (the memory filter keeps a loaded or
-// exchanged frame in floats and its sums in doubles, so its adding and subtracting go beside
-// OpenCV's accumulate and subtract into doubles; rows marked "float sums" give the same times
-// beside OpenCV's add and subtract of floats).
+// The pixel filters over whole frames (640 x 480 and 1024 x 768), each beside the OpenCV operation
+// that does the same work on the same frame, single-threaded on both sides; prints the times and
+// the ratio (filter time / OpenCV time). Both work on 32-bit floats (the memory filter keeps a
+// loaded or exchanged frame in floats and its sums in doubles, so its adding and subtracting go
+// beside OpenCV's accumulate into doubles, of the frame or of the negated frame; rows marked
+// "float sums" give the same times beside OpenCV's add and subtract of floats).
+// Each row names the OpenCV work it is compared with. The median rows are no comparison: the
+// filter's whole-frame median is the separable approximation (the median of the column medians),
+// OpenCV's medianBlur the exact median of the window, and the two differ on many pixels; they show
+// OpenCV's time beside ours without a ratio.
 // Then the subtraction of a reference image file from a 1280 x 1024 frame (the reference read
 // through the current document's reference-image cache) beside OpenCV's subtract.
 // Each filter runs as one step in the middle of an image run: it reads the working array and writes
@@ -30,11 +34,11 @@
 #include "filters/AnaFilterMorphology.h"
 #include "filters/FilterApplyContext.h"
 #include "filters/FilterOutsideAccess.h"
-#include "filters/VectorClones.h"
 #include "platform/norvaly/CNorvaly.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/DefaultInitAllocator.h"
+#include "platform/norvaly/VectorClones.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -126,11 +130,12 @@ std::vector<float> Scene(int width, int height)
 struct Row
 {
     std::string name;
-    std::string nearest;
+    std::string nearest;        // the OpenCV work of the row
     double bytesPerPixel = 0.0; // moved by the filter over the run's arrays
     double ours = 0.0;
     double theirs = -1.0; // < 0: no OpenCV counterpart
     double pixels = 0.0;
+    bool sameWork = true; // false: the counterpart computes something else, shown without a ratio
 };
 
 // Bytes per pixel of the run's arrays (pixel values; the memory's sums in doubles): a neighbourhood filter
@@ -263,9 +268,11 @@ std::vector<Row> Measure(int width, int height, int repetitions, bool writeBack)
         convolution->SetKernel(kernel, "bench");
         add(name, "filter2D", convolution);
     }
-    for (int size : {3, 5, 7})
+    for (int size : {3, 5, 7}) {
         add("median " + std::to_string(size) + "x" + std::to_string(size), size < 7 ? "medianBlur" : "",
             CRefcountPtr<AnaFilter>(new AnaFilterMedian(AnaFilterMedian::GetClassInfo(), size)));
+        rows.back().sameWork = false;
+    }
     for (int size : {3, 5}) {
         add("dilation " + std::to_string(size) + "x" + std::to_string(size), "dilate",
             Morphology<AnaFilterDilation>(size));
@@ -274,7 +281,7 @@ std::vector<Row> Measure(int width, int height, int repetitions, bool writeBack)
     }
     for (const auto& [name, action, nearest, bytes] :
          {std::tuple{"memory plus", MemoryAction::Plus, "accumulate", kMemoryUpdateBytes},
-          std::tuple{"memory minus", MemoryAction::Minus, "subtract64", kMemoryUpdateBytes},
+          std::tuple{"memory minus", MemoryAction::Minus, "accumulate-", kMemoryUpdateBytes},
           std::tuple{"memory load", MemoryAction::Load, "copyTo", kMemoryLoadBytes},
           std::tuple{"memory swap", MemoryAction::Swap, "", kMemorySwapBytes}})
         add(name, nearest,
@@ -298,15 +305,23 @@ std::vector<Row> Measure(int width, int height, int repetitions, bool writeBack)
     cv::Mat target(height, width, CV_32F);
     cv::Mat memory = cv::Mat::zeros(height, width, CV_32F);
     cv::Mat sums = cv::Mat::zeros(height, width, CV_64F);
-    const auto kernelMat = [](const convolution_kernel& kernel) {
-        cv::Mat mat(5, 5, CV_32F);
-        for (int r = 0; r < 5; ++r)
-            for (int c = 0; c < 5; ++c)
-                mat.at<float>(r, c) = float(kernel.weights[r][c] / kernel.divisor);
+    // The memory's subtraction reads a frame of floats and the sums in doubles and writes the sums:
+    // accumulate of the frame negated once beforehand (outside the time) moves the same bytes in the
+    // same types and leaves the same sums.
+    cv::Mat negated;
+    cv::multiply(source, cv::Scalar(-1.0), negated);
+    // The kernel's own size: the filter skips nothing of a 3x3 kernel, and OpenCV's filter2D works
+    // a 3x3 kernel as such, not padded to 5x5.
+    const auto kernelMat = [](const convolution_kernel& kernel, int size) {
+        const int offset = (5 - size) / 2;
+        cv::Mat mat(size, size, CV_32F);
+        for (int r = 0; r < size; ++r)
+            for (int c = 0; c < size; ++c)
+                mat.at<float>(r, c) = float(kernel.weights[r + offset][c + offset] / kernel.divisor);
         return mat;
     };
-    const cv::Mat sharpen = kernelMat(Sharpen3());
-    const cv::Mat gaussian = kernelMat(Gaussian5());
+    const cv::Mat sharpen = kernelMat(Sharpen3(), 3);
+    const cv::Mat gaussian = kernelMat(Gaussian5(), 5);
     counterpart = [&](const Row& row) -> std::function<void()> {
         const int size = row.name.find("5x5") != std::string::npos ? 5 : 3;
         if (row.nearest == "blur")
@@ -325,8 +340,8 @@ std::vector<Row> Measure(int width, int height, int repetitions, bool writeBack)
             return [&] { cv::subtract(memory, source, memory); };
         if (row.nearest == "accumulate")
             return [&] { cv::accumulate(source, sums); };
-        if (row.nearest == "subtract64")
-            return [&] { cv::subtract(sums, source, sums, cv::noArray(), CV_64F); };
+        if (row.nearest == "accumulate-")
+            return [&] { cv::accumulate(negated, sums); };
         if (row.nearest == "copyTo")
             return [&] { source.copyTo(memory); };
         return {};
@@ -391,11 +406,15 @@ void PrintRow(const Row& row)
 {
     // The rate of the filter's bytes, GB/s.
     const double rate = row.ours > 0.0 ? row.bytesPerPixel * row.pixels / (row.ours * 1e-3) / 1e9 : 0.0;
-    if (row.theirs > 0.0)
-        std::printf("%-26s %-10s %10.3f %10.3f %8.2f %6.0f %8.2f\n", row.name.c_str(), row.nearest.c_str(),
+    if (row.theirs > 0.0 && row.sameWork)
+        std::printf("%-26s %-24s %10.3f %10.3f %8.2f %6.0f %8.2f\n", row.name.c_str(), row.nearest.c_str(),
                     row.ours, row.theirs, row.ours / row.theirs, row.bytesPerPixel, rate);
+    else if (row.theirs > 0.0)
+        std::printf("%-26s %-24s %10.3f %10.3f %8s %6.0f %8.2f\n", row.name.c_str(),
+                    (row.nearest + " (other algo)").c_str(), row.ours, row.theirs, "n/a", row.bytesPerPixel,
+                    rate);
     else
-        std::printf("%-26s %-10s %10.3f %10s %8s %6.0f %8.2f\n", row.name.c_str(),
+        std::printf("%-26s %-24s %10.3f %10s %8s %6.0f %8.2f\n", row.name.c_str(),
                     row.nearest.empty() ? "-" : row.nearest.c_str(), row.ours, "-", "-", row.bytesPerPixel,
                     rate);
 }
@@ -427,8 +446,9 @@ int main(int argc, char** argv)
                 writeBack ? "each step also writes the working array back"
                           : "each step writes its output once");
     std::printf("copy bandwidth %.2f GB/s (read + written)\n", CopyBandwidth());
-    std::printf("%-26s %-10s %10s %10s %8s %6s %8s\n", "filter", "OpenCV", "filter ms", "OpenCV ms", "ratio",
-                "B/px", "GB/s");
+    std::printf("%-26s %-24s %10s %10s %8s %6s %8s\n", "filter", "OpenCV work", "filter ms", "OpenCV ms",
+                "ratio", "B/px", "GB/s");
+    std::printf("(accumulate-: accumulate of the negated frame; other algo: a different result, no ratio)\n");
     for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1024, 768}}) {
         std::printf("-- %d x %d\n", width, height);
         for (const Row& row : Measure(width, height, repetitions, writeBack))

@@ -1,8 +1,12 @@
 // bench-libs: calvetro_norvaly calvetro_dravune calvetro_framework
 // Opens a 1000-frame 640 x 480 sequence and visits every frame: read, decode and compute the
 // temperatures of the whole frame, as stepping through a sequence in the program does. The
+// sequence is written at the compression level recordings use (the writer's default). The
 // allocator is set up as the program sets it up at start-up. For the figure on one core run it
 // pinned to one: taskset -c 3 bench/bench_sequence.
+// After the runs it prints the frames/s of stepping with temperatures beside the same stepping
+// without them (read and decode only), in alternating segments of one run, and their ratio: the
+// temperatures should cost at most a tenth (ratio at least 0.9), the goal is 2,000 frames/s.
 #include "platform/dravune/MemoryTuning.h"
 #include "platform/norvaly/CNorvalySequenceFile.h"
 #include "platform/norvaly/CNorvalySqManager.h"
@@ -12,7 +16,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace tessaro;
 
@@ -33,7 +41,7 @@ const QString& SequencePath()
     static const QString path = [] {
         const QString file = dir.filePath(QStringLiteral("bench.irs"));
         auto writer = CNorvalySqManager::GetSequenceWriter("irs");
-        writer->Create(CString(file), 1);
+        writer->Create(CString(file));
         std::vector<CThermoPtr> templates;
         for (int i = 0; i < 20; ++i)
             templates.push_back(SyntheticScenes::HeatingFrame(Width, Height, i * 50, Frames));
@@ -45,19 +53,29 @@ const QString& SequencePath()
     return path;
 }
 
+// Opens the sequence and visits every frame, with or without its temperatures; returns a value
+// of the last frame so that nothing is left out.
+double VisitEveryFrame(const CString& path, bool temperatures)
+{
+    auto frames = CNorvalySqManager::OpenFrames(path);
+    double sum = 0;
+    for (const auto& frame : frames) {
+        CThermoPtr image = frame->GetThermo();
+        if (temperatures) {
+            image->AllocTemps(false, true);
+            sum += image->GetResultArray()[Width * Height / 2];
+        } else {
+            sum += image->RawData()[Width * Height / 2];
+        }
+    }
+    return sum;
+}
+
 void BM_OpenAndVisitEveryFrame(benchmark::State& state)
 {
     const CString path(SequencePath());
-    for (auto _ : state) {
-        auto frames = CNorvalySqManager::OpenFrames(path);
-        double sum = 0;
-        for (const auto& frame : frames) {
-            CThermoPtr image = frame->GetThermo();
-            image->AllocTemps(false, true);
-            sum += image->GetResultArray()[Width * Height / 2];
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VisitEveryFrame(path, true));
     state.SetItemsProcessed(state.iterations() * Frames);
 }
 BENCHMARK(BM_OpenAndVisitEveryFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -75,4 +93,48 @@ void BM_ReadFrameOnly(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFrameOnly)->Unit(benchmark::kMillisecond);
 
+// Stepping with temperatures beside the same stepping without them, in three alternating segments
+// of passes (each after an untimed pass), so that a machine whose speed drifts weighs on both alike;
+// each side's figure is the median of its passes.
+void PrintTemperatureRatio()
+{
+    const CString path(SequencePath());
+    constexpr int Segments = 3;
+    constexpr int PassesPerSegment = 3;
+    std::vector<double> seconds[2];
+    for (int segment = 0; segment < Segments; ++segment)
+        for (int side = 0; side < 2; ++side) {
+            const bool temperatures = side == 1;
+            benchmark::DoNotOptimize(VisitEveryFrame(path, temperatures));
+            for (int pass = 0; pass < PassesPerSegment; ++pass) {
+                const auto start = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(VisitEveryFrame(path, temperatures));
+                seconds[side].push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            }
+        }
+    for (auto& side : seconds)
+        std::sort(side.begin(), side.end());
+    const double readOnly = Frames / seconds[0][seconds[0].size() / 2];
+    const double withTemperatures = Frames / seconds[1][seconds[1].size() / 2];
+    std::printf("\nStepping through %d frames of %d x %d (median of %d passes each, alternating)\n", Frames,
+                Width, Height, Segments * PassesPerSegment);
+    std::printf("%-28s %12s\n", "", "frames/s");
+    std::printf("%-28s %12.0f\n", "read and decode only", readOnly);
+    std::printf("%-28s %12.0f\n", "with temperatures", withTemperatures);
+    std::printf("ratio %.2f (target at least 0.90; goal 2,000 frames/s with temperatures)\n",
+                withTemperatures / readOnly);
+}
+
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintTemperatureRatio();
+    return 0;
+}

@@ -9,7 +9,6 @@
 #include "filters/AnaFilterObject.h"
 #include "filters/FilterApplyContext.h"
 #include "filters/FilterClassTable.h"
-#include "filters/VectorClones.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
 #include "platform/dravune/PEMessageBox.h"
@@ -17,6 +16,7 @@
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/CompositeThermo.h"
 #include "platform/norvaly/ParallelRows.h"
+#include "platform/norvaly/VectorClones.h"
 
 #include <algorithm>
 #include <cstring>

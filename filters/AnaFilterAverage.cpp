@@ -4,9 +4,9 @@
 #include "filters/AnaFilterEditors.h"
 #include "filters/FilterClassTable.h"
 #include "filters/FilterObjectRuns.h"
-#include "filters/VectorClones.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
+#include "platform/norvaly/VectorClones.h"
 
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>

@@ -6,10 +6,10 @@
 #include "filters/FilterObjectRuns.h"
 #include "filters/FrameRowBlocks.h"
 #include "filters/TapKernels.h"
-#include "filters/VectorClones.h"
-#include "filters/VectorLanes.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
+#include "platform/norvaly/VectorClones.h"
+#include "platform/norvaly/VectorLanes.h"
 
 #include <QByteArray>
 

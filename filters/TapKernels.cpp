@@ -1,7 +1,7 @@
 #include "filters/TapKernels.h"
 
-#include "filters/VectorClones.h"
-#include "filters/VectorLanes.h"
+#include "platform/norvaly/VectorClones.h"
+#include "platform/norvaly/VectorLanes.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,9 @@
 #include "platform/zentaro/ThermoImageAverager.h"
 
+#include "platform/norvaly/VectorClones.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace tessaro {
 
@@ -44,18 +47,63 @@ static Value* NextSlot(std::deque<std::vector<Value>>& ring, std::vector<Sum>& s
     return ring.back().data();
 }
 
+// The pixels go through the kernels in blocks: each block of the frame's values is copied to a
+// small buffer first, so the kernels' pointers never alias (the frame's output may be the storage
+// its values are read from) and the compiler steps them in vectors of each clone's width.
+constexpr std::size_t BlockPixels = 512;
+
+// One block of raw counts: the ring slot and the sum take the new counts, `out` the rounded mean
+// (sum + n / 2) / n, through the reciprocal: adding 0.5 puts the exact quotient at least 0.5 / n
+// away from the next integer, far more than the rounding error of the product (below 2^-36 for
+// sums of 16-bit counts), so the truncation is exact. The sum is widened to double through its
+// signed value plus 2^31, which every level converts exactly in vectors.
+CALVETRO_VECTOR_BODY void AverageRawBlockBody(const std::uint16_t* __restrict in,
+                                              std::uint16_t* __restrict slot, std::uint32_t* __restrict sum,
+                                              std::uint16_t* __restrict out, std::size_t count, double bias,
+                                              double reciprocal)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint16_t value = in[i];
+        const std::uint32_t total = sum[i] - slot[i] + value;
+        slot[i] = value;
+        sum[i] = total;
+        const double wide = double(std::int32_t(total ^ 0x80000000u)) + 2147483648.0;
+        out[i] = std::uint16_t(std::int32_t((wide + bias) * reciprocal));
+    }
+}
+CALVETRO_VECTOR_CLONES(void, AverageRawBlock,
+                       (const std::uint16_t* __restrict in, std::uint16_t* __restrict slot,
+                        std::uint32_t* __restrict sum, std::uint16_t* __restrict out, std::size_t count,
+                        double bias, double reciprocal),
+                       (in, slot, sum, out, count, bias, reciprocal))
+
+// One block of source temperatures: the same with the sums in doubles and the mean rounded to float.
+CALVETRO_VECTOR_BODY void AverageSourceBlockBody(const float* __restrict in, float* __restrict slot,
+                                                 double* __restrict sum, float* __restrict out,
+                                                 std::size_t count, double reciprocal)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const float value = in[i];
+        const double total = (sum[i] - double(slot[i])) + double(value);
+        slot[i] = value;
+        sum[i] = total;
+        out[i] = float(total * reciprocal);
+    }
+}
+CALVETRO_VECTOR_CLONES(void, AverageSourceBlock,
+                       (const float* __restrict in, float* __restrict slot, double* __restrict sum,
+                        float* __restrict out, std::size_t count, double reciprocal),
+                       (in, slot, sum, out, count, reciprocal))
+
 // The frame's raw counts become the mean of the held frames', in one pass over the pixels: the
-// ring slot, the sum and the frame's counts are updated pixel by pixel. The frame gets its own
+// ring slot, the sum and the frame's counts are updated block by block. The frame gets its own
 // storage for the mean without a copy of the counts it shares (`in` stays with its other holders,
-// or is the same storage, read at each pixel before the pixel is written).
+// or is the same storage, each block read before it is written).
 static void AverageRaw(CThermo& frame, std::size_t count, std::deque<std::vector<std::uint16_t>>& ring,
                        std::vector<std::uint32_t>& sums, int size)
 {
     const std::uint16_t* in = static_cast<const CThermo&>(frame).RawData();
     std::uint16_t* slot = NextSlot(ring, sums, size, count);
-    // The rounded mean (sum + n / 2) / n through the reciprocal: adding 0.5 puts the exact
-    // quotient at least 0.5 / n away from the next integer, far more than the rounding error of
-    // the product (below 2^-36 for sums of 16-bit counts), so the truncation is exact.
     const auto n = std::uint32_t(ring.size());
     const double bias = double(n / 2) + 0.5;
     const double reciprocal = 1.0 / double(n);
@@ -63,12 +111,11 @@ static void AverageRaw(CThermo& frame, std::size_t count, std::deque<std::vector
     // Keeps shared counts readable through `in` though their other holders let them go meanwhile.
     std::shared_ptr<const void> previous;
     std::uint16_t* out = frame.OverwriteRawData(previous);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint16_t value = in[i];
-        const std::uint32_t total = sum[i] - slot[i] + value;
-        slot[i] = value;
-        sum[i] = total;
-        out[i] = std::uint16_t(std::uint32_t((double(total) + bias) * reciprocal));
+    std::uint16_t block[BlockPixels];
+    for (std::size_t done = 0; done < count; done += BlockPixels) {
+        const std::size_t pixels = std::min(BlockPixels, count - done);
+        std::memcpy(block, in + done, pixels * sizeof(std::uint16_t));
+        AverageRawBlock(block, slot + done, sum + done, out + done, pixels, bias, reciprocal);
     }
 }
 
@@ -82,12 +129,11 @@ static void AverageSource(CThermo& frame, std::size_t count, std::deque<std::vec
     double* sum = sums.data();
     std::shared_ptr<const void> previous;
     float* out = frame.OverwriteSourceTemperatures(previous);
-    for (std::size_t i = 0; i < count; ++i) {
-        const float value = in[i];
-        const double total = (sum[i] - double(slot[i])) + double(value);
-        slot[i] = value;
-        sum[i] = total;
-        out[i] = float(total * reciprocal);
+    float block[BlockPixels];
+    for (std::size_t done = 0; done < count; done += BlockPixels) {
+        const std::size_t pixels = std::min(BlockPixels, count - done);
+        std::memcpy(block, in + done, pixels * sizeof(float));
+        AverageSourceBlock(block, slot + done, sum + done, out + done, pixels, reciprocal);
     }
 }
 

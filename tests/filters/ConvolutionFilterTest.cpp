@@ -3,8 +3,8 @@
 #include "filters/AnaFilterConvolution.h"
 #include "filters/AnaFilterEditors.h"
 #include "filters/FilterClassTable.h"
-#include "filters/VectorClones.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/norvaly/VectorClones.h"
 
 #include "PixelFilterSupport.h"
 

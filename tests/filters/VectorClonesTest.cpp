@@ -1,7 +1,7 @@
 // The vector clones of the pixel kernels: every level this processor runs gives the bits the
 // baseline gives, for every filter built on the kernels, on frames holding the no-value marker
 // (a subnormal), NaN, infinities, negative zeros and subnormals.
-#include "filters/VectorClones.h"
+#include "platform/norvaly/VectorClones.h"
 #include "filters/AnaFilterAverage.h"
 #include "filters/AnaFilterConvolution.h"
 #include "filters/AnaFilterMedian.h"

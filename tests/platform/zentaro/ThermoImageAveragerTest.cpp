@@ -1,15 +1,21 @@
 // The frame averager: the mean of the last n frames, in place, starting anew for another size.
 #include "platform/zentaro/ThermoImageAverager.h"
 
+#include "platform/norvaly/VectorClones.h"
+
 #include "common/TestImages.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 using namespace tessaro;
 
 namespace {
+
+void ExpectRoundedRawMeans();
 
 CThermoPtr Flat(std::uint16_t counts, int width = 4, int height = 3)
 {
@@ -30,11 +36,68 @@ TEST(ThermoImageAverager, AFrameBecomesTheMeanOfTheLastFrames)
 }
 
 // Every pixel is the rounded mean (sum + n / 2) / n in whole counts, for any count of frames held,
-// up to full-scale counts, while the ring of frames wraps around several times.
+// up to full-scale counts, while the ring of frames wraps around several times; on every vector
+// level the processor has, over a frame whose pixels end in a partial block of the kernels.
 TEST(ThermoImageAverager, RawMeansAreRoundedExactlyForEveryFrameCount)
 {
-    constexpr int width = 64;
-    constexpr int height = 4;
+    for (const VectorLevel level : {VectorLevel::Baseline, VectorLevel::Avx2, VectorLevel::Avx512}) {
+        if (int(level) > int(HighestVectorLevel()))
+            continue;
+        SCOPED_TRACE(VectorLevelName(level));
+        const VectorLevelCap cap(level);
+        ExpectRoundedRawMeans();
+    }
+}
+
+// The same for temperature frames: each pixel is the mean of the held frames as a float, and every
+// vector level gives the baseline's bits.
+TEST(ThermoImageAverager, SourceMeansAreTheSameOnEveryVectorLevel)
+{
+    constexpr int width = 701;
+    constexpr int height = 3;
+    constexpr int n = 4;
+    const auto value = [](int frame, int pixel) {
+        return float(20.0 + double((pixel * 7919 + frame * 104729) % 6007) / 97.0);
+    };
+    const auto run = [&] {
+        std::vector<float> all;
+        ThermoImageAverager averager(n);
+        for (int frame = 0; frame < 2 * n + 1; ++frame) {
+            CThermoPtr image = test::TemperatureImage(
+                width, height, [&](int x, int y) { return double(value(frame, y * width + x)); },
+                test::TemperatureArrays::Source);
+            averager.AverageImage(*image);
+            const int held = std::min(frame + 1, n);
+            const float* means = static_cast<const CThermo&>(*image).SourceTemperatures();
+            for (int pixel = 0; pixel < width * height; ++pixel) {
+                double sum = 0;
+                for (int k = frame - held + 1; k <= frame; ++k)
+                    sum += double(value(k, pixel));
+                EXPECT_NEAR(means[pixel], sum / held, 1e-4) << "frame " << frame << " pixel " << pixel;
+            }
+            all.insert(all.end(), means, means + width * height);
+        }
+        return all;
+    };
+    std::vector<float> baseline;
+    {
+        const VectorLevelCap cap(VectorLevel::Baseline);
+        baseline = run();
+    }
+    for (const VectorLevel level : {VectorLevel::Avx2, VectorLevel::Avx512}) {
+        if (int(level) > int(HighestVectorLevel()))
+            continue;
+        const VectorLevelCap cap(level);
+        const std::vector<float> means = run();
+        EXPECT_EQ(std::memcmp(means.data(), baseline.data(), means.size() * sizeof(float)), 0)
+            << VectorLevelName(level);
+    }
+}
+
+void ExpectRoundedRawMeans()
+{
+    constexpr int width = 701;
+    constexpr int height = 3;
     const auto counts = [](int frame, int pixel) -> std::uint16_t {
         if (pixel % 16 == 0)
             return 65535;

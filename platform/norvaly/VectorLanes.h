@@ -8,8 +8,8 @@
 // The helpers pass vectors by value and are always inlined into the kernels: a call from a clone
 // of one level to code of another would pass the vector in a different place than it is read
 // from.
-#include "filters/VectorClones.h"
 #include "platform/norvaly/PixelValue.h"
+#include "platform/norvaly/VectorClones.h"
 
 #include <cstdint>
 #include <cstring>

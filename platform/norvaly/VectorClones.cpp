@@ -1,4 +1,4 @@
-#include "filters/VectorClones.h"
+#include "platform/norvaly/VectorClones.h"
 
 #include <algorithm>
 #include <atomic>
