@@ -7,7 +7,9 @@
 #include "platform/norvaly/NorvalyProcessingMark.h"
 #include "platform/zentaro/ProbedThermoImage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace tessaro {
 
@@ -106,9 +108,15 @@ void ThermoProbeTrendCollectorImpl::Collect(CDateTime time, const std::vector<do
 {
     if (m_origin.IsZero())
         m_origin = CDateTime(std::floor(time.GetDays()));
-    const double aggregation = m_aggregation.GetInDays();
-    if (aggregation > 0.0) {
-        const auto bucket = [&](CDateTime t) { return std::trunc((t - m_origin).GetInDays() / aggregation); };
+    if (m_aggregation.GetInDays() > 0.0) {
+        // Buckets count whole milliseconds from the origin. Frame times are whole milliseconds,
+        // but a day count near 46,000 holds them only to about a microsecond: a quotient of day
+        // counts would put about half of all exact bucket boundaries into the bucket before.
+        const std::int64_t bucketMs =
+            std::max<std::int64_t>(1, std::llround(m_aggregation.GetInSeconds() * 1000.0));
+        const auto bucket = [&](CDateTime t) {
+            return std::llround((t - m_origin).GetInSeconds() * 1000.0) / bucketMs;
+        };
         const int waiting = m_aggregationBuffer->GetRecordCount();
         if (waiting > 0 && bucket(m_aggregationBuffer->GetTime(waiting - 1)) != bucket(time)) {
             m_aggregationBuffer->Aggregate();

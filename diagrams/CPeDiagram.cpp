@@ -26,6 +26,14 @@ CPeDiagram::~CPeDiagram()
     m_sources.RemoveAndDeleteAll();
 }
 
+void CPeDiagram::ReleaseObjects()
+{
+    // The engine's own clearing: a kind's may write into the bound object.
+    CDiagram::ClearCursors();
+    m_sources.RemoveAndDeleteAll();
+    m_boundObject = nullptr;
+}
+
 void CPeDiagram::SetGridStyle(int style)
 {
     CDiagram::SetGridStyle(style);

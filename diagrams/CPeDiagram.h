@@ -43,6 +43,10 @@ public:
     virtual void ApplyChartData(AnaObject* object);
     virtual void AddSource(AnaObject* object, bool single, bool main, ColorRef colour,
                            CPeDiagramSourceList& list);
+    // Lets go of every analysis object: the cursors, the sources and the bound object go, and
+    // the kinds drop whatever else refers to objects (their collectors). Nothing of the objects
+    // is changed. The diagram shows nothing afterwards.
+    virtual void ReleaseObjects();
 
     CPeDiagramSourceList& GetSourceList() { return m_sources; }
     const CPeDiagramSourceList& GetSourceList() const { return m_sources; }

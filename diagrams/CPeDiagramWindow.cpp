@@ -1103,6 +1103,17 @@ void CPeDiagramWindow::closeEvent(QCloseEvent* event)
 {
     MarkModified();
     event->accept();
+    ReleaseObjects();
+}
+
+void CPeDiagramWindow::ReleaseObjects()
+{
+    m_destroying = true;
+    m_draggedCursor = nullptr;
+    if (CPeDiagramFactory* factory = CPeDiagramFactory::Instance())
+        factory->RemoveWindow(this);
+    if (m_diagram)
+        m_diagram->ReleaseObjects();
 }
 
 void CPeDiagramWindow::OnExitSizeMove()

@@ -185,6 +185,8 @@ public:
     bool IsDragging() const { return m_draggedCursor != nullptr; }
     // True once CreateAndShow has made the window a child of the workspace.
     bool IsCreated() const { return m_created; }
+    // True once the window has closed: until its deletion it follows nothing and holds no object.
+    bool IsClosed() const { return m_destroying; }
 
 Q_SIGNALS:
     void diagramWindowDestroyed();
@@ -203,7 +205,12 @@ protected:
     void BeforeLoadImpl(IIStream& in) override;
     bool LoadImpl(IIStream& in, const CString& key) override;
     void AfterLoadImpl(IIStream& in) override;
+    // A closed window lets go of the document's objects at once (ReleaseObjects): its deletion
+    // comes later, and the document may clear or replace its objects before.
     void closeEvent(QCloseEvent* event) override;
+    // Stops following the bus and the palette scale, leaves the window list and hands every
+    // object back (the diagram's ReleaseObjects); kinds that keep an object of their own drop it.
+    virtual void ReleaseObjects();
     void OnExitSizeMove() override;
     void MarkModified();
     // The object of the document that the window binds after its object was removed.

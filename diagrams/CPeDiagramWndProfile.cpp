@@ -185,6 +185,12 @@ void CPeDiagramWndProfile::ToggleTemperatureColors()
         GetDocument()->SetModifiedFlag(true);
 }
 
+void CPeDiagramWndProfile::ReleaseObjects()
+{
+    CPeDiagramWindow::ReleaseObjects();
+    m_windowObject = nullptr;
+}
+
 bool CPeDiagramWndProfile::HandleWindowMessage(const AppMessage& message)
 {
     if (message.type == AppMsg::ObjectRemoving && m_windowObject &&

@@ -47,6 +47,8 @@ public:
 protected:
     // A cross being removed takes its lines with it: the window switches or closes as for a line.
     bool HandleWindowMessage(const AppMessage& message) override;
+    // The diagram window's, then the window's own object (a cross shown in parts).
+    void ReleaseObjects() override;
 
 private:
     std::unique_ptr<CPeDiagramProfile> m_model;

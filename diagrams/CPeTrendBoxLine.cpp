@@ -48,6 +48,12 @@ void CPeTrendBoxLine::BindObject(AnaObject* object, const std::vector<AnaObject*
     OnDataSourceChange(DiagramChangeValues);
 }
 
+void CPeTrendBoxLine::ReleaseObjects()
+{
+    CPeDiagram::ReleaseObjects();
+    m_collector.reset();
+}
+
 CString CPeTrendBoxLine::GetTypeName() const
 {
     return m_collector ? m_collector->GetName() : CPeDiagram::GetTypeName();

@@ -29,6 +29,8 @@ public:
     bool AcceptsObject(const AnaObject* object) const override;
     // A new collector and the three envelope curves; `objects` is not used.
     void BindObject(AnaObject* object, const std::vector<AnaObject*>& objects) override;
+    // The sources, then the collector with its objects.
+    void ReleaseObjects() override;
     CString GetTypeName() const override;
     CString GetCaption() const override;
 

@@ -38,6 +38,12 @@ void CPeTrendMinMax::BindObject(AnaObject* object, const std::vector<AnaObject*>
     OnDataSourceChange(DiagramChangeValues);
 }
 
+void CPeTrendMinMax::ReleaseObjects()
+{
+    CPeTrend::ReleaseObjects();
+    m_collector.reset();
+}
+
 CString CPeTrendMinMax::GetTypeName() const
 {
     return TranslateText("S0182", "Area Trend");

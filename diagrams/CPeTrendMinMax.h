@@ -28,6 +28,8 @@ public:
     bool AcceptsObject(const AnaObject* object) const override;
     // Measures the object (when accepted) with a new collector; `objects` is not used.
     void BindObject(AnaObject* object, const std::vector<AnaObject*>& objects) override;
+    // The sources, then the collector with its objects.
+    void ReleaseObjects() override;
     CString GetTypeName() const override;
     // The collector's table: frame, time, milliseconds, then the object's "Min", "Max", "Avg".
     void WriteTable(CTableFile& table) override;

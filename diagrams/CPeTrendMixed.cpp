@@ -24,6 +24,12 @@ void CPeTrendMixed::BindObject(AnaObject* object, const std::vector<AnaObject*>&
     ApplySelection(selection);
 }
 
+void CPeTrendMixed::ReleaseObjects()
+{
+    CPeTrend::ReleaseObjects();
+    m_collector.reset();
+}
+
 void CPeTrendMixed::ApplySelection(const CPeTrendSelectedObjects& selection)
 {
     m_sources.RemoveAndDeleteAll();

@@ -25,6 +25,8 @@ public:
     // A trend of the object's first value (a spot's value, a line's or area's minimum);
     // `objects` is not used.
     void BindObject(AnaObject* object, const std::vector<AnaObject*>& objects) override;
+    // The sources, then the collector with its objects.
+    void ReleaseObjects() override;
     void ApplySelection(const CPeTrendSelectedObjects& selection);
     // The collector's object at position 0; null without a collector.
     AnaObject* GetBoundObject() const override;

@@ -236,7 +236,7 @@ void CPeTrendWindow::OnAppMessage(const AppMessage& message)
 {
     CPeDiagramWindow::OnAppMessage(message);
     ThermoDoc* document = GetDocument();
-    if (!document || !GetDiagram())
+    if (!document || !GetDiagram() || IsClosed())
         return;
     switch (message.type) {
     case AppMsg::FramesRemoved: {

@@ -113,7 +113,7 @@ ImageSequenceDialog::ImageSequenceDialog(QWidget* parent)
 
     m_playTimer = new QTimer(this);
     m_playTimer->setObjectName(QStringLiteral("timer114"));
-    connect(m_playTimer, &QTimer::timeout, this, [this] { OnPlaybackTick(m_playClock.GetElapsed()); });
+    connect(m_playTimer, &QTimer::timeout, this, &ImageSequenceDialog::OnPlaybackTimer);
     m_settleTimer = new QTimer(this);
     m_settleTimer->setObjectName(QStringLiteral("timer113"));
     m_settleTimer->setSingleShot(true);
@@ -273,8 +273,13 @@ void ImageSequenceDialog::OnAppMessage(const AppMessage& message)
         break;
     case AppMsg::FramesInserted:
     case AppMsg::SequenceSorted:
-        if (fromSequence)
+        if (fromSequence) {
             m_lengthDirty = true;
+            // More frames or another order give another estimate from the time stamps: an
+            // untouched speed follows it, and the speed text shows the rate playback runs at.
+            EvaluateRates();
+            UpdateSpeedText();
+        }
         break;
     case AppMsg::FramesRemoving:
         if (fromSequence) {
@@ -524,6 +529,11 @@ void ImageSequenceDialog::Navigate(CommandId id)
         m_document->SelectFrame(FrameCount() - 1);
         break;
     }
+}
+
+void ImageSequenceDialog::OnPlaybackTimer()
+{
+    OnPlaybackTick(m_playClock.GetElapsed());
 }
 
 void ImageSequenceDialog::OnPlaybackTick(std::int64_t elapsedMs)

@@ -77,6 +77,10 @@ public:
     void OnHScroll(ScrollCode code, int position);
     // The playback timer's tick with the milliseconds elapsed since the play start.
     void OnPlaybackTick(std::int64_t elapsedMs);
+    // The playback timer: a tick at the playback clock's time since the play start.
+    void OnPlaybackTimer();
+    // Reads the playback clock from another source (a test's clock) from now on.
+    void SetPlaybackClock(const TickSource& source) { m_playClock.SetSource(source); }
     // The settle timer: selects the frame the slider rests on.
     void OnSettleTimer();
 

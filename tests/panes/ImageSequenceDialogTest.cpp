@@ -1,12 +1,13 @@
 // The sequence player pane: slider scale, following the document, stepping, playback as a
 // function of the elapsed time (end of sequence, repeat, backwards), the rate dialogs, the rate
-// kept or adopted on a new sequence, the settle delay of the slider and removed frames during
-// playback.
+// kept or adopted on a new sequence or a new order, playback by the clock at the rate shown, the
+// settle delay of the slider and removed frames during playback.
 #include "PanesTestSupport.h"
 
 #include "app/AppMessageTypes.h"
 #include "panes/ImageSequenceDialog.h"
 
+#include "common/ManualTickSource.h"
 #include "common/QtPrinters.h"
 
 #include <QLabel>
@@ -24,9 +25,9 @@ namespace {
 
 using Dialog = ImageSequenceDialog;
 
-// A sequence of `count` frames of 4 x 3 pixels taken `msApart` milliseconds apart, in time order,
-// the first one shown.
-std::unique_ptr<ThermoDoc> Sequence(int count, int msApart)
+// A sequence of `count` frames of 4 x 3 pixels taken `msApart` milliseconds apart, named in the
+// order of their times, in the sort order given, the first one shown.
+std::unique_ptr<ThermoDoc> Sequence(int count, int msApart, int order = ImageSequence::SortByTime)
 {
     CPreloadImageList frames;
     for (int i = 0; i < count; ++i) {
@@ -38,7 +39,7 @@ std::unique_ptr<ThermoDoc> Sequence(int count, int msApart)
     }
     auto document = std::make_unique<ThermoDoc>();
     EXPECT_TRUE(document->GetImageSequence().AppendImages(frames, WorkflowKindSequence));
-    EXPECT_TRUE(document->GetImageSequence().SetSortOrder(ImageSequence::SortByTime));
+    EXPECT_TRUE(document->GetImageSequence().SetSortOrder(order));
     EXPECT_TRUE(document->SelectFrame(0));
     return document;
 }
@@ -163,6 +164,28 @@ TEST(ImageSequenceDialogTest, PlaybackShowsTheFrameOfTheElapsedTime)
         EXPECT_EQ(dialog.GetButton(IDC_PLAY)->isChecked(), c.playing) << c.name;
         test::CloseDocument(document);
     }
+}
+
+// Frames 40 ms apart shown in name order play at the default rate; sorted by time, the pane shows
+// the rate of their time stamps and playback moves at it, by the playback clock.
+TEST(ImageSequenceDialogTest, SortedByTimeThePaneShowsTheRateOfTheTimeStampsAndPlaysAtIt)
+{
+    Dialog dialog;
+    test::ManualTickSource clock;
+    dialog.SetPlaybackClock(clock);
+    auto document = Sequence(100, 40, ImageSequence::SortByName);
+    EXPECT_EQ(dialog.GetSpeedText()->text(), QStringLiteral("15 fps"));
+    ASSERT_TRUE(document->GetImageSequence().SetSortOrder(ImageSequence::SortByTime));
+    EXPECT_EQ(dialog.GetSpeedText()->text(), QStringLiteral("25 fps"));
+    EXPECT_NEAR(dialog.GetPlaybackRate(), 25.0, 1e-6);
+
+    dialog.OnCommand(IDC_PLAY);
+    for (int second = 1; second <= 3; ++second) {
+        clock.Advance(std::chrono::milliseconds(1000));
+        dialog.OnPlaybackTimer();
+        EXPECT_EQ(document->GetCurrentFrame(), 25 * second);
+    }
+    test::CloseDocument(document);
 }
 
 TEST(ImageSequenceDialogTest, PlayTogglesAndStopEndsPlayback)
