@@ -1,17 +1,20 @@
 #pragma once
 // Test support of the video server: a device that makes a moving test pattern, a pump that feeds
-// it at a rate from a thread of its own while a client reads, and the command-line clients
-// (ffprobe, ffmpeg) run with a time bound.
+// it at a rate from a thread of its own while a client reads, the command-line clients (ffprobe,
+// ffmpeg) run with a time bound, and a bare RTSP request on a socket.
 #include "platform/vossik/VideoStreamDevice.h"
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
-#include <algorithm>
+#include <QTcpSocket>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace tessaro::test {
 
@@ -118,13 +121,93 @@ inline ClientResult ProbeStream(const QString& url, int timeoutMs = 20000)
                      timeoutMs);
 }
 
+// ffmpeg decoding at least `frames` pictures of the stream, listing each decoded picture (the
+// showinfo filter's "pts:" lines) before any frame-rate conversion.
+inline ClientResult DecodePictures(const QString& url, int frames, int timeoutMs = 30000)
+{
+    return RunClient("ffmpeg",
+                     {"-nostdin",
+                      "-hide_banner",
+                      "-v",
+                      "info",
+                      "-rtsp_transport",
+                      "tcp",
+                      "-timeout",
+                      "8000000",
+                      "-copyts",
+                      "-i",
+                      url,
+                      "-map",
+                      "0:v:0",
+                      "-vf",
+                      "showinfo",
+                      "-fps_mode",
+                      "passthrough",
+                      "-frames:v",
+                      QString::number(frames),
+                      "-f",
+                      "null",
+                      "-"},
+                     timeoutMs);
+}
+
+// The presentation times of the pictures DecodePictures listed, in decoding order.
+inline std::vector<qint64> PictureTimes(const QString& ffmpegOutput)
+{
+    std::vector<qint64> times;
+    static const QRegularExpression pattern(QStringLiteral("\\] n:\\s*\\d+ pts:\\s*(-?\\d+)"));
+    for (QRegularExpressionMatchIterator it = pattern.globalMatch(ffmpegOutput); it.hasNext();)
+        times.push_back(it.next().captured(1).toLongLong());
+    return times;
+}
+
+// The lines in which the H.264 decoder or ffmpeg reports a damaged picture or lost packets.
+inline QStringList DecodeComplaints(const QString& ffmpegOutput)
+{
+    QStringList complaints;
+    for (const QString& line : ffmpegOutput.split('\n'))
+        if (line.contains("[h264 @") || line.contains("corrupt") || line.contains("concealing") ||
+            line.contains("RTP: missed"))
+            complaints.push_back(line);
+    return complaints;
+}
+
+// The status line of the server's answer to a DESCRIBE of the URL on an open connection
+// ("RTSP/1.0 200 OK"); empty when none came within the time.
+inline QString DescribeStatus(QTcpSocket& socket, const QString& url, int timeoutMs = 10000)
+{
+    static int sequence = 0;
+    const QByteArray request = "DESCRIBE " + url.toUtf8() +
+                               " RTSP/1.0\r\nCSeq: " + QByteArray::number(++sequence) +
+                               "\r\nAccept: application/sdp\r\n\r\n";
+    socket.write(request);
+    // The answer: its head and a body of the length it names (the SDP of a success).
+    static const QRegularExpression length(QStringLiteral("\r\nContent-Length:\\s*(\\d+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QByteArray answer;
+    const auto complete = [&] {
+        const qsizetype head = answer.indexOf("\r\n\r\n");
+        if (head < 0)
+            return false;
+        const QRegularExpressionMatch match = length.match(QString::fromUtf8(answer.left(head + 2)));
+        return answer.size() >= head + 4 + (match.hasMatch() ? match.captured(1).toInt() : 0);
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!complete() && socket.state() == QAbstractSocket::ConnectedState &&
+           std::chrono::steady_clock::now() < end) {
+        socket.waitForReadyRead(20);
+        answer += socket.readAll();
+    }
+    return complete() ? QString::fromUtf8(answer.left(answer.indexOf("\r\n"))) : QString();
+}
+
 // ffmpeg decoding `frames` frames of the stream into nothing; the decoded count is on stderr
 // ("frame=  50").
 inline ClientResult DecodeStream(const QString& url, int frames, int timeoutMs = 30000)
 {
     return RunClient("ffmpeg",
-                     {"-nostdin", "-hide_banner", "-v", "verbose", "-rtsp_transport", "tcp", "-timeout", "8000000", "-i", url,
-                      "-frames:v", QString::number(frames), "-f", "null", "-"},
+                     {"-nostdin", "-hide_banner", "-v", "verbose", "-rtsp_transport", "tcp", "-timeout",
+                      "8000000", "-i", url, "-frames:v", QString::number(frames), "-f", "null", "-"},
                      timeoutMs);
 }
 
