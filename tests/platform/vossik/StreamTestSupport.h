@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -111,43 +112,59 @@ inline ClientResult RunClient(const QString& program, const QStringList& argumen
     return result;
 }
 
-// ffprobe's description of the stream's first video track: "codec_name=...", "width=...", ...
+// ffprobe's description of the stream's first video track: "codec_name=...", "width=...",
+// "height=...".
 inline ClientResult ProbeStream(const QString& url, int timeoutMs = 20000)
 {
     return RunClient("ffprobe",
                      {"-v", "error", "-rtsp_transport", "tcp", "-timeout", "8000000", "-select_streams",
-                      "v:0", "-show_entries", "stream=codec_name,width,height,r_frame_rate", "-of",
+                      "v:0", "-show_entries", "stream=codec_name,width,height", "-of",
                       "default=noprint_wrappers=1", url},
                      timeoutMs);
 }
 
+// ffmpeg reading the stream's first video track over TCP into nothing, with `input` options
+// before the URL and `output` options after it; what it reports is in the result's err.
+inline ClientResult RunFfmpeg(const QString& url, const QStringList& input, const QStringList& output,
+                              int timeoutMs)
+{
+    const QStringList common{"-nostdin",        "-hide_banner", "-v",       "info",
+                             "-rtsp_transport", "tcp",          "-timeout", "8000000"};
+    const QStringList source{"-i", url, "-map", "0:v:0"};
+    const QStringList sink{"-f", "null", "-"};
+    const QStringList arguments = common + input + source + output + sink;
+    return RunClient("ffmpeg", arguments, timeoutMs);
+}
+
+// The frame rate the stream declares: the timing of its H.264 sequence parameter set as the
+// server sends it ("10/1" for time_scale 20 and num_units_in_tick 1), read by ffmpeg's header
+// trace; empty without timing. Unlike ffprobe's r_frame_rate, which guesses the rate from the
+// time stamps of the frames that arrived, this does not depend on how fast the machine runs.
+inline QString DeclaredFrameRate(const QString& url, int timeoutMs = 20000)
+{
+    const ClientResult result =
+        RunFfmpeg(url, {}, {"-c", "copy", "-bsf:v", "trace_headers", "-frames:v", "1"}, timeoutMs);
+    const auto field = [&](const QString& name) {
+        const QRegularExpression pattern(QStringLiteral("\\s%1\\s+\\S+\\s+=\\s+(\\d+)").arg(name));
+        const QRegularExpressionMatch match = pattern.match(result.err);
+        return match.hasMatch() ? match.captured(1).toLongLong() : 0;
+    };
+    const qint64 tick = field("num_units_in_tick");
+    const qint64 scale = field("time_scale");
+    if (tick <= 0 || scale <= 0)
+        return QString();
+    // Two fields make a frame.
+    const qint64 divisor = std::gcd(scale, 2 * tick);
+    return QString("%1/%2").arg(scale / divisor).arg(2 * tick / divisor);
+}
+
 // ffmpeg decoding at least `frames` pictures of the stream, listing each decoded picture (the
-// showinfo filter's "pts:" lines) before any frame-rate conversion.
+// showinfo filter's "pts:" lines, with the stream's own time stamps) before any frame-rate
+// conversion.
 inline ClientResult DecodePictures(const QString& url, int frames, int timeoutMs = 30000)
 {
-    return RunClient("ffmpeg",
-                     {"-nostdin",
-                      "-hide_banner",
-                      "-v",
-                      "info",
-                      "-rtsp_transport",
-                      "tcp",
-                      "-timeout",
-                      "8000000",
-                      "-copyts",
-                      "-i",
-                      url,
-                      "-map",
-                      "0:v:0",
-                      "-vf",
-                      "showinfo",
-                      "-fps_mode",
-                      "passthrough",
-                      "-frames:v",
-                      QString::number(frames),
-                      "-f",
-                      "null",
-                      "-"},
+    return RunFfmpeg(url, {"-copyts"},
+                     {"-vf", "showinfo", "-fps_mode", "passthrough", "-frames:v", QString::number(frames)},
                      timeoutMs);
 }
 
