@@ -2,9 +2,10 @@
 // The RTSP video server's memory and threads under many clients: three 640 x 480 streams ("ir",
 // "vis", "scr") fed at 10 frames per second, then five rounds in which 60 clients connect at once
 // (spread over the streams), ask to play over TCP, read for a while and close. Prints the resident
-// memory and the thread count of the process before the rounds, while each round's clients read,
-// and after each round's clients left, with how many clients were served and how many were
-// answered "503 Service Unavailable".
+// memory and the thread count of the process at the start, before the rounds (after one client
+// came and went, so that the libraries the first pipeline loads are counted), while each round's
+// clients read, and after each round's clients left, with how many clients were served and how
+// many were answered "503 Service Unavailable".
 //
 // Usage: bench_rtsp_clients [max-sessions] (the server's limit; the default limit without one).
 #include "platform/vossik/VideoServer.h"
@@ -195,6 +196,17 @@ int main(int argc, char** argv)
 
     std::printf("limit %d, %d clients a round\n", config.maxSessions, kClients);
     std::printf("%-8s %5s %10s %8s %8s %8s\n", "phase", "round", "RSS MB", "threads", "served", "503");
+    std::this_thread::sleep_for(kSettleTime);
+    Print("start", 0, ReadProcessFigures(), 0, 0);
+    // One client first, so that the figure before the rounds holds the libraries and plugins the
+    // first pipeline loads once.
+    {
+        Client client;
+        bool refused = false;
+        client.Play(port, QString("rtsp://127.0.0.1:%1/ir").arg(port), refused);
+        std::this_thread::sleep_for(1s);
+        client.Close();
+    }
     std::this_thread::sleep_for(kSettleTime);
     Print("before", 0, ReadProcessFigures(), 0, 0);
     for (int round = 1; round <= kRounds; ++round) {
