@@ -56,6 +56,10 @@ void ReadRtspSettings(const SettingsProfile& section, bool* enabled, RtspServerC
         config->bindAddress = section.GetString("RtspBindAddress", kDefaultRtspBindAddress);
         if (config->bindAddress.IsEmpty())
             config->bindAddress = kDefaultRtspBindAddress;
+        const int sessions = section.GetInt("RtspMaxSessions", RtspServerConfig::kDefaultMaxSessions);
+        config->maxSessions = sessions >= 1 && sessions <= RtspServerConfig::kMaxMaxSessions
+                                  ? sessions
+                                  : RtspServerConfig::kDefaultMaxSessions;
     }
     if (settings) {
         settings->codec = section.GetInt("Codec", VideoServerCodecH264);

@@ -3,7 +3,8 @@
 // streamer and the "RTSP Streaming" setup page share, and the per-user stream credentials.
 //
 // Keys: "EnableRtsp" (0/1), "RtspPort" (default 8554 + the instance index), "RtspBindAddress"
-// (default "127.0.0.1"), "Codec" (28), "FPS" (15), "Quality" (50), "PublishToWeb",
+// (default "127.0.0.1"), "RtspMaxSessions" (the clients served at once, 1 to 64, default 8; more
+// are answered "503 Service Unavailable"), "Codec" (28), "FPS" (15), "Quality" (50), "PublishToWeb",
 // "StreamName", "WebProxy", "ProxyAddress". The codec's section name and encoder parameters come
 // from "rtsp_streaming.ini" in the program's share folder. The stream ID and password live only in
 // the user's keyring. User-interface thread.

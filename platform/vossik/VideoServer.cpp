@@ -11,6 +11,7 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/rtsp-server/rtsp-server.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -31,12 +32,17 @@ constexpr const char* kViewerRole = "viewer";
 
 // The fixed pipeline of a codec: the application source "src", the encoder "enc" and the payloader
 // "pay0". Nothing from settings or files enters these texts.
+//
+// The H.264 payloader repeats the parameter sets at most once a second (with the first slice of a
+// key frame), not before every key-frame slice: an encoder with sliced threads writes a key frame
+// as several slices, and parameter sets between them make players take each slice for a picture
+// of its own.
 const char* LaunchDescription(int codec)
 {
     switch (codec) {
     case VideoServerCodecH264:
         return "( appsrc name=src ! videoconvert ! video/x-raw,format=I420 ! x264enc name=enc ! "
-               "video/x-h264,profile=constrained-baseline ! rtph264pay name=pay0 pt=96 config-interval=-1 )";
+               "video/x-h264,profile=constrained-baseline ! rtph264pay name=pay0 pt=96 config-interval=1 )";
     case VideoServerCodecMJPEG:
         return "( appsrc name=src ! videoconvert ! video/x-raw,format=I420 ! jpegenc name=enc ! "
                "rtpjpegpay name=pay0 pt=26 )";
@@ -169,6 +175,7 @@ public:
     // A client pipeline is gone: stop feeding it.
     void Release(GstRTSPMedia* media)
     {
+        m_released = true;
         const std::lock_guard<std::mutex> lock(m_mutex);
         for (auto it = m_clients.begin(); it != m_clients.end();) {
             if (it->media == media) {
@@ -179,6 +186,9 @@ public:
             }
         }
     }
+
+    // True once after a client pipeline went.
+    bool TakeReleased() { return m_released.exchange(false); }
 
     void DropSources()
     {
@@ -274,13 +284,68 @@ private:
     const int m_height;
     std::mutex m_mutex; // guards m_clients
     std::vector<Client> m_clients;
+    std::atomic<bool> m_released{false};
+};
+
+// Admits at most a number of clients to the streams at once. A client is admitted by its first
+// request that makes a pipeline (DESCRIBE or SETUP) and leaves with its connection; a client
+// beyond the limit is answered "503 Service Unavailable" and makes no pipeline.
+class ClientGate
+{
+public:
+    explicit ClientGate(int limit) : m_limit(std::size_t(std::max(1, limit))) {}
+
+    GstRTSPStatusCode Admit(const GstRTSPClient* client)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_admitted.count(client))
+            return GST_RTSP_STS_OK;
+        if (m_admitted.size() >= m_limit)
+            return GST_RTSP_STS_SERVICE_UNAVAILABLE;
+        m_admitted.insert(client);
+        return GST_RTSP_STS_OK;
+    }
+
+    void Leave(const GstRTSPClient* client)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_admitted.erase(client);
+    }
+
+private:
+    const std::size_t m_limit;
+    std::mutex m_mutex;                        // guards m_admitted
+    std::set<const GstRTSPClient*> m_admitted; // compared only, never followed
 };
 
 using FeedRef = std::shared_ptr<StreamFeed>;
+using GateRef = std::shared_ptr<ClientGate>;
 
-void DeleteFeedRef(gpointer data, GClosure* /*closure*/)
+// Frees the reference a signal connection holds.
+template <class Ref>
+void DeleteRef(gpointer data, GClosure* /*closure*/)
 {
-    delete static_cast<FeedRef*>(data);
+    delete static_cast<Ref*>(data);
+}
+
+GstRTSPStatusCode OnPipelineRequest(GstRTSPClient* client, GstRTSPContext* /*context*/, gpointer data)
+{
+    return (*static_cast<GateRef*>(data))->Admit(client);
+}
+
+void OnClientClosed(GstRTSPClient* client, gpointer data)
+{
+    (*static_cast<GateRef*>(data))->Leave(client);
+}
+
+void OnClientConnected(GstRTSPServer* /*server*/, GstRTSPClient* client, gpointer data)
+{
+    const GateRef& gate = *static_cast<GateRef*>(data);
+    for (const char* request : {"pre-describe-request", "pre-setup-request"})
+        g_signal_connect_data(client, request, G_CALLBACK(OnPipelineRequest), new GateRef(gate),
+                              DeleteRef<GateRef>, GConnectFlags(0));
+    g_signal_connect_data(client, "closed", G_CALLBACK(OnClientClosed), new GateRef(gate), DeleteRef<GateRef>,
+                          GConnectFlags(0));
 }
 
 void OnMediaUnprepared(GstRTSPMedia* media, gpointer data)
@@ -293,7 +358,7 @@ void OnMediaConfigure(GstRTSPMediaFactory* /*factory*/, GstRTSPMedia* media, gpo
     const FeedRef& feed = *static_cast<FeedRef*>(data);
     feed->Configure(media);
     g_signal_connect_data(media, "unprepared", G_CALLBACK(OnMediaUnprepared), new FeedRef(feed),
-                          DeleteFeedRef, GConnectFlags(0));
+                          DeleteRef<FeedRef>, GConnectFlags(0));
 }
 
 GstRTSPFilterResult CloseClient(GstRTSPServer* /*server*/, GstRTSPClient* client, gpointer /*data*/)
@@ -306,12 +371,6 @@ GstRTSPFilterResult RemoveSession(GstRTSPSessionPool* /*pool*/, GstRTSPSession* 
                                   gpointer /*data*/)
 {
     return GST_RTSP_FILTER_REMOVE;
-}
-
-gboolean CleanupSessions(gpointer pool)
-{
-    gst_rtsp_session_pool_cleanup(GST_RTSP_SESSION_POOL(pool));
-    return G_SOURCE_CONTINUE;
 }
 
 bool IsMountName(const CString& name)
@@ -342,6 +401,7 @@ public:
     GstRTSPServer* server = nullptr;
     guint listenSource = 0;
     int boundPort = 0;
+    int trimTicks = 0; // the server's thread only
     std::thread thread;
 
     void Check() const
@@ -382,6 +442,9 @@ public:
             gst_rtsp_server_set_auth(server, auth);
             g_object_unref(auth);
         }
+        g_signal_connect_data(server, "client-connected", G_CALLBACK(OnClientConnected),
+                              new GateRef(std::make_shared<ClientGate>(config.maxSessions)),
+                              DeleteRef<GateRef>, GConnectFlags(0));
         GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(server);
         for (const VideoStream& stream : streams) {
             auto feed = std::make_shared<StreamFeed>(stream, reporter);
@@ -393,7 +456,7 @@ public:
                                                 G_TYPE_BOOLEAN, TRUE, GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT,
                                                 G_TYPE_BOOLEAN, TRUE, nullptr);
             g_signal_connect_data(factory, "media-configure", G_CALLBACK(OnMediaConfigure), new FeedRef(feed),
-                                  DeleteFeedRef, GConnectFlags(0));
+                                  DeleteRef<FeedRef>, GConnectFlags(0));
             const CString path = CString("/") + stream.settings.name;
             gst_rtsp_mount_points_add_factory(mounts, path, factory);
             feeds.push_back(std::move(feed));
@@ -417,9 +480,8 @@ public:
         g_source_unref(source);
         boundPort = gst_rtsp_server_get_bound_port(server);
 
-        GstRTSPSessionPool* pool = gst_rtsp_server_get_session_pool(server);
         GSource* cleanup = g_timeout_source_new_seconds(2);
-        g_source_set_callback(cleanup, CleanupSessions, pool, g_object_unref);
+        g_source_set_callback(cleanup, &Impl::Cleanup, this, nullptr);
         g_source_attach(cleanup, context);
         g_source_unref(cleanup);
 
@@ -432,6 +494,27 @@ public:
                 g_main_context_iteration(context, TRUE);
             g_main_context_pop_thread_default(context);
         });
+    }
+
+    // Every two seconds in the server's context: removes the sessions that timed out and, after
+    // client pipelines went, hands the memory they freed back to the system. The allocator keeps
+    // what the encoder threads freed in their own arenas otherwise, and every round of clients
+    // would leave the process larger.
+    static gboolean Cleanup(gpointer data)
+    {
+        Impl& impl = *static_cast<Impl*>(data);
+        GstRTSPSessionPool* pool = gst_rtsp_server_get_session_pool(impl.server);
+        gst_rtsp_session_pool_cleanup(pool);
+        g_object_unref(pool);
+        // Trimmed on this tick and the next: a pipeline's last buffers may be freed after it went.
+        for (const FeedRef& feed : impl.feeds)
+            if (feed->TakeReleased())
+                impl.trimTicks = 2;
+        if (impl.trimTicks > 0) {
+            --impl.trimTicks;
+            malloc_trim(0);
+        }
+        return G_SOURCE_CONTINUE;
     }
 
     // In the server's context (on its thread, or on the caller's while that thread does not hold

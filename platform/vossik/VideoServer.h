@@ -7,6 +7,9 @@
 // to the encoder's own quality setting, then the stream's codec parameters are set on the encoder
 // by property name (an unknown name is reported once per server and otherwise ignored).
 //
+// At most the config's maxSessions clients are served at once (each costs an encoder pipeline);
+// a client beyond them is answered "503 Service Unavailable" until one leaves.
+//
 // Access: on a loopback address anyone on this computer may watch. On any other address RTSP
 // Digest authentication is required (user and password of the config); without a password Start
 // refuses to serve.
@@ -31,9 +34,13 @@ struct RtspServerConfig
     CString group;  // the name of the group of streams ("irvis" with a visible stream); may be empty
     CString text2;
     CString text3;
-    CString bindAddress = "127.0.0.1"; // a literal IPv4 or IPv6 address
-    CString user;                      // Digest user beyond loopback
-    CString password;                  // Digest password beyond loopback; never logged
+    CString bindAddress = "127.0.0.1";     // a literal IPv4 or IPv6 address
+    CString user;                          // Digest user beyond loopback
+    CString password;                      // Digest password beyond loopback; never logged
+    int maxSessions = kDefaultMaxSessions; // clients served at once; more are answered 503
+
+    static constexpr int kDefaultMaxSessions = 8;
+    static constexpr int kMaxMaxSessions = 64;
 };
 
 struct RtspStreamSettings

@@ -34,10 +34,9 @@ QStringList Lines(const ClientResult& result)
     return result.out.split('\n', Qt::SkipEmptyParts);
 }
 
-QStringList H264(int width, int height, int fps)
+QStringList H264(int width, int height)
 {
-    return {"codec_name=h264", QString("width=%1").arg(width), QString("height=%1").arg(height),
-            QString("r_frame_rate=%1/1").arg(fps)};
+    return {"codec_name=h264", QString("width=%1").arg(width), QString("height=%1").arg(height)};
 }
 
 // A live document fed by the simulated camera, a stand-in main window, and the streamer over them
@@ -109,21 +108,26 @@ TEST_F(RtspStreamerTest, ServesInfraredAndScreenAfterTheStartDelayAndRestartsFor
     const int port = ServerPort();
     ASSERT_GT(port, 0);
 
-    // The infrared picture with its scale at the device's size, the window below its top margin;
-    // no visible stream for a camera without one.
-    ClientResult probe = ProbeStream(Url(port, "ir"));
-    ASSERT_EQ(Lines(probe).size(), 4) << probe.err.toStdString();
+    // The infrared picture with its scale at the device's size, the window below its top margin,
+    // both at the set rate (as the streams declare it, whatever rate frames arrive at); no visible
+    // stream for a camera without one.
+    // The clients wait for the frames they need; a loaded machine makes the live document deliver
+    // them slowly, so their bounds are generous.
+    constexpr int kClientBoundMs = 60000;
+    ClientResult probe = ProbeStream(Url(port, "ir"), kClientBoundMs);
+    ASSERT_EQ(Lines(probe).size(), 3) << probe.err.toStdString();
     EXPECT_EQ(Lines(probe).value(0), "codec_name=h264");
     // The picture beside its scale is wider than the camera's 160 pixels.
     EXPECT_GT(Lines(probe).value(1).mid(6).toInt(), 160);
     EXPECT_GE(Lines(probe).value(2).mid(7).toInt(), 120);
-    EXPECT_EQ(Lines(probe).value(3), QString("r_frame_rate=%1/1").arg(kFps));
-    probe = ProbeStream(Url(port, "scr"));
-    EXPECT_EQ(Lines(probe), H264(320, 180, kFps)) << probe.err.toStdString();
+    EXPECT_EQ(DeclaredFrameRate(Url(port, "ir"), kClientBoundMs), QString("%1/1").arg(kFps));
+    probe = ProbeStream(Url(port, "scr"), kClientBoundMs);
+    EXPECT_EQ(Lines(probe), H264(320, 180)) << probe.err.toStdString();
+    EXPECT_EQ(DeclaredFrameRate(Url(port, "scr"), kClientBoundMs), QString("%1/1").arg(kFps));
     probe = ProbeStream(Url(port, "vis"), 10000);
     EXPECT_TRUE(Lines(probe).isEmpty());
 
-    const ClientResult decoded = DecodeStream(Url(port, "ir"), 50, 30000);
+    const ClientResult decoded = DecodeStream(Url(port, "ir"), 50, kClientBoundMs);
     EXPECT_GE(DecodedFrames(decoded.err), 50) << decoded.err.toStdString();
 
     // A new camera connection: the server goes at once and comes back after the delay.
@@ -134,7 +138,7 @@ TEST_F(RtspStreamerTest, ServesInfraredAndScreenAfterTheStartDelayAndRestartsFor
     m_streamer.OnStartTimer();
     const int again = ServerPort();
     ASSERT_GT(again, 0);
-    probe = ProbeStream(Url(again, "ir"));
+    probe = ProbeStream(Url(again, "ir"), kClientBoundMs);
     EXPECT_EQ(Lines(probe).value(0), "codec_name=h264") << probe.err.toStdString();
 
     m_streamer.Stop();

@@ -1,17 +1,21 @@
 #pragma once
 // Test support of the video server: a device that makes a moving test pattern, a pump that feeds
-// it at a rate from a thread of its own while a client reads, and the command-line clients
-// (ffprobe, ffmpeg) run with a time bound.
+// it at a rate from a thread of its own while a client reads, the command-line clients (ffprobe,
+// ffmpeg) run with a time bound, and a bare RTSP request on a socket.
 #include "platform/vossik/VideoStreamDevice.h"
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
-#include <algorithm>
+#include <QTcpSocket>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <numeric>
 #include <thread>
+#include <vector>
 
 namespace tessaro::test {
 
@@ -108,14 +112,110 @@ inline ClientResult RunClient(const QString& program, const QStringList& argumen
     return result;
 }
 
-// ffprobe's description of the stream's first video track: "codec_name=...", "width=...", ...
+// ffprobe's description of the stream's first video track: "codec_name=...", "width=...",
+// "height=...".
 inline ClientResult ProbeStream(const QString& url, int timeoutMs = 20000)
 {
     return RunClient("ffprobe",
                      {"-v", "error", "-rtsp_transport", "tcp", "-timeout", "8000000", "-select_streams",
-                      "v:0", "-show_entries", "stream=codec_name,width,height,r_frame_rate", "-of",
+                      "v:0", "-show_entries", "stream=codec_name,width,height", "-of",
                       "default=noprint_wrappers=1", url},
                      timeoutMs);
+}
+
+// ffmpeg reading the stream's first video track over TCP into nothing, with `input` options
+// before the URL and `output` options after it; what it reports is in the result's err.
+inline ClientResult RunFfmpeg(const QString& url, const QStringList& input, const QStringList& output,
+                              int timeoutMs)
+{
+    const QStringList common{"-nostdin",        "-hide_banner", "-v",       "info",
+                             "-rtsp_transport", "tcp",          "-timeout", "8000000"};
+    const QStringList source{"-i", url, "-map", "0:v:0"};
+    const QStringList sink{"-f", "null", "-"};
+    const QStringList arguments = common + input + source + output + sink;
+    return RunClient("ffmpeg", arguments, timeoutMs);
+}
+
+// The frame rate the stream declares: the timing of its H.264 sequence parameter set as the
+// server sends it ("10/1" for time_scale 20 and num_units_in_tick 1), read by ffmpeg's header
+// trace; empty without timing. Unlike ffprobe's r_frame_rate, which guesses the rate from the
+// time stamps of the frames that arrived, this does not depend on how fast the machine runs.
+inline QString DeclaredFrameRate(const QString& url, int timeoutMs = 20000)
+{
+    const ClientResult result =
+        RunFfmpeg(url, {}, {"-c", "copy", "-bsf:v", "trace_headers", "-frames:v", "1"}, timeoutMs);
+    const auto field = [&](const QString& name) {
+        const QRegularExpression pattern(QStringLiteral("\\s%1\\s+\\S+\\s+=\\s+(\\d+)").arg(name));
+        const QRegularExpressionMatch match = pattern.match(result.err);
+        return match.hasMatch() ? match.captured(1).toLongLong() : 0;
+    };
+    const qint64 tick = field("num_units_in_tick");
+    const qint64 scale = field("time_scale");
+    if (tick <= 0 || scale <= 0)
+        return QString();
+    // Two fields make a frame.
+    const qint64 divisor = std::gcd(scale, 2 * tick);
+    return QString("%1/%2").arg(scale / divisor).arg(2 * tick / divisor);
+}
+
+// ffmpeg decoding at least `frames` pictures of the stream, listing each decoded picture (the
+// showinfo filter's "pts:" lines, with the stream's own time stamps) before any frame-rate
+// conversion.
+inline ClientResult DecodePictures(const QString& url, int frames, int timeoutMs = 30000)
+{
+    return RunFfmpeg(url, {"-copyts"},
+                     {"-vf", "showinfo", "-fps_mode", "passthrough", "-frames:v", QString::number(frames)},
+                     timeoutMs);
+}
+
+// The presentation times of the pictures DecodePictures listed, in decoding order.
+inline std::vector<qint64> PictureTimes(const QString& ffmpegOutput)
+{
+    std::vector<qint64> times;
+    static const QRegularExpression pattern(QStringLiteral("\\] n:\\s*\\d+ pts:\\s*(-?\\d+)"));
+    for (QRegularExpressionMatchIterator it = pattern.globalMatch(ffmpegOutput); it.hasNext();)
+        times.push_back(it.next().captured(1).toLongLong());
+    return times;
+}
+
+// The lines in which the H.264 decoder or ffmpeg reports a damaged picture or lost packets.
+inline QStringList DecodeComplaints(const QString& ffmpegOutput)
+{
+    QStringList complaints;
+    for (const QString& line : ffmpegOutput.split('\n'))
+        if (line.contains("[h264 @") || line.contains("corrupt") || line.contains("concealing") ||
+            line.contains("RTP: missed"))
+            complaints.push_back(line);
+    return complaints;
+}
+
+// The status line of the server's answer to a DESCRIBE of the URL on an open connection
+// ("RTSP/1.0 200 OK"); empty when none came within the time.
+inline QString DescribeStatus(QTcpSocket& socket, const QString& url, int timeoutMs = 10000)
+{
+    static int sequence = 0;
+    const QByteArray request = "DESCRIBE " + url.toUtf8() +
+                               " RTSP/1.0\r\nCSeq: " + QByteArray::number(++sequence) +
+                               "\r\nAccept: application/sdp\r\n\r\n";
+    socket.write(request);
+    // The answer: its head and a body of the length it names (the SDP of a success).
+    static const QRegularExpression length(QStringLiteral("\r\nContent-Length:\\s*(\\d+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QByteArray answer;
+    const auto complete = [&] {
+        const qsizetype head = answer.indexOf("\r\n\r\n");
+        if (head < 0)
+            return false;
+        const QRegularExpressionMatch match = length.match(QString::fromUtf8(answer.left(head + 2)));
+        return answer.size() >= head + 4 + (match.hasMatch() ? match.captured(1).toInt() : 0);
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!complete() && socket.state() == QAbstractSocket::ConnectedState &&
+           std::chrono::steady_clock::now() < end) {
+        socket.waitForReadyRead(20);
+        answer += socket.readAll();
+    }
+    return complete() ? QString::fromUtf8(answer.left(answer.indexOf("\r\n"))) : QString();
 }
 
 // ffmpeg decoding `frames` frames of the stream into nothing; the decoded count is on stderr
@@ -123,8 +223,8 @@ inline ClientResult ProbeStream(const QString& url, int timeoutMs = 20000)
 inline ClientResult DecodeStream(const QString& url, int frames, int timeoutMs = 30000)
 {
     return RunClient("ffmpeg",
-                     {"-nostdin", "-hide_banner", "-v", "verbose", "-rtsp_transport", "tcp", "-timeout", "8000000", "-i", url,
-                      "-frames:v", QString::number(frames), "-f", "null", "-"},
+                     {"-nostdin", "-hide_banner", "-v", "verbose", "-rtsp_transport", "tcp", "-timeout",
+                      "8000000", "-i", url, "-frames:v", QString::number(frames), "-f", "null", "-"},
                      timeoutMs);
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -137,10 +139,9 @@ TEST(VideoServer, RefusesWhatItCannotServeSafely)
     }
 }
 
-// The server on loopback: the streams are H.264 of the device's size and rate, a client decodes
-// frames, an unknown encoder setting is reported once, and Stop closes the port. The client
-// estimates the rate from the frames as they arrive, so the test runs under the real-time lock.
-TEST(VideoServerRealTime, ServesDeviceFramesAsH264OnLoopback)
+// The server on loopback: the streams are H.264 of the device's size and declare the stream's rate,
+// a client decodes frames, an unknown encoder setting is reported once, and Stop closes the port.
+TEST(VideoServer, ServesDeviceFramesAsH264OnLoopback)
 {
     PatternDevice ir(320, 240, 25);
     PatternDevice scr(200, 150, 10);
@@ -159,12 +160,14 @@ TEST(VideoServerRealTime, ServesDeviceFramesAsH264OnLoopback)
         const ClientResult irProbe = ProbeStream(Url(server, "ir"));
         ASSERT_TRUE(irProbe.finished) << irProbe.err.toStdString();
         EXPECT_EQ(irProbe.out.split('\n', Qt::SkipEmptyParts),
-                  QStringList({"codec_name=h264", "width=320", "height=240", "r_frame_rate=25/1"}))
+                  QStringList({"codec_name=h264", "width=320", "height=240"}))
             << irProbe.err.toStdString();
+        EXPECT_EQ(DeclaredFrameRate(Url(server, "ir")), "25/1");
         const ClientResult scrProbe = ProbeStream(Url(server, "scr"));
         EXPECT_EQ(scrProbe.out.split('\n', Qt::SkipEmptyParts),
-                  QStringList({"codec_name=h264", "width=200", "height=150", "r_frame_rate=10/1"}))
+                  QStringList({"codec_name=h264", "width=200", "height=150"}))
             << scrProbe.err.toStdString();
+        EXPECT_EQ(DeclaredFrameRate(Url(server, "scr")), "10/1");
         const ClientResult decoded = DecodeStream(Url(server, "ir"), 50);
         EXPECT_TRUE(decoded.finished);
         EXPECT_GE(DecodedFrames(decoded.err), 50) << decoded.err.toStdString();
@@ -179,6 +182,69 @@ TEST(VideoServerRealTime, ServesDeviceFramesAsH264OnLoopback)
     EXPECT_FALSE(server.IsRunning());
     EXPECT_FALSE(Accepts(port));
     server.GetEventSource().RemoveSink(log);
+}
+
+// An encoder with sliced threads writes each key frame as several slices; players still get one
+// whole picture per frame: ffmpeg decodes both streams without a complaint, each picture at a
+// time of its own (frames a loaded machine drops leave gaps, never a repeated time).
+TEST(VideoServer, KeyFramesOfASlicedEncoderDecodeAsOnePictureEach)
+{
+    const CodecParameters sliced = {{"threads", "2"}, {"sliced-threads", "true"}, {"key-int-max", "5"}};
+    PatternDevice ir(320, 240, 25);
+    PatternDevice scr(200, 150, 10);
+    RtspServerConfig config;
+    config.port = 0;
+    VideoServer server(config, {Stream("ir", ir, 25, sliced), Stream("scr", scr, 10, sliced)});
+    server.Start();
+    const FramePump pump(20ms, &ir, &scr);
+    constexpr int kPictures = 30; // six key frames
+    for (const char* name : {"ir", "scr"}) {
+        SCOPED_TRACE(name);
+        const ClientResult decoded = DecodePictures(Url(server, name), kPictures, 60000);
+        ASSERT_TRUE(decoded.finished) << decoded.err.toStdString();
+        EXPECT_EQ(DecodeComplaints(decoded.err).join('\n').toStdString(), "");
+        const std::vector<qint64> times = PictureTimes(decoded.err);
+        EXPECT_GE(times.size(), std::size_t(kPictures)) << decoded.err.toStdString();
+        EXPECT_TRUE(std::adjacent_find(times.begin(), times.end(), std::greater_equal<>()) == times.end())
+            << decoded.err.toStdString();
+    }
+}
+
+// At most maxSessions clients are served at once: the next one is answered "503 Service
+// Unavailable" (ffprobe too), a served client stays served, and one that leaves makes room.
+TEST(VideoServer, AnswersClientsBeyondTheLimitWithServiceUnavailable)
+{
+    PatternDevice ir(64, 48, 10);
+    PatternDevice scr(64, 48, 10);
+    RtspServerConfig config;
+    config.port = 0;
+    config.maxSessions = 2;
+    VideoServer server(config, {Stream("ir", ir, 10), Stream("scr", scr, 10)});
+    server.Start();
+    const FramePump pump(20ms, &ir, &scr);
+    const std::string ok = "RTSP/1.0 200 OK";
+    const std::string unavailable = "RTSP/1.0 503 Service Unavailable";
+    std::array<QTcpSocket, 3> clients;
+    for (QTcpSocket& client : clients) {
+        client.connectToHost("127.0.0.1", quint16(server.GetBoundPort()));
+        ASSERT_TRUE(client.waitForConnected(5000));
+    }
+    EXPECT_EQ(DescribeStatus(clients[0], Url(server, "ir")).toStdString(), ok);
+    EXPECT_EQ(DescribeStatus(clients[1], Url(server, "scr")).toStdString(), ok);
+    EXPECT_EQ(DescribeStatus(clients[2], Url(server, "ir")).toStdString(), unavailable);
+    EXPECT_EQ(DescribeStatus(clients[2], Url(server, "scr")).toStdString(), unavailable);
+    const ClientResult probe = ProbeStream(Url(server, "ir"));
+    EXPECT_NE(probe.exitCode, 0);
+    EXPECT_TRUE(probe.err.contains("503")) << probe.err.toStdString();
+    EXPECT_EQ(DescribeStatus(clients[0], Url(server, "scr")).toStdString(), ok);
+
+    clients[0].disconnectFromHost();
+    std::string status;
+    for (int attempt = 0; attempt < 100 && status != ok; ++attempt) {
+        std::this_thread::sleep_for(50ms);
+        status = DescribeStatus(clients[2], Url(server, "ir")).toStdString();
+    }
+    EXPECT_EQ(status, ok);
 }
 
 // Beyond loopback only Digest credentials open a stream.
