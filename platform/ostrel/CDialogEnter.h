@@ -12,9 +12,10 @@
 #include <QDialog>
 
 class QLineEdit;
-class QPlainTextEdit;
 
 namespace tessaro {
+
+class NoAccelEdit;
 
 class CDialogEnter : public QDialog
 {
@@ -66,7 +67,7 @@ private:
     int m_precision = -1;
     CString m_errorMessage;
     QLineEdit* m_line = nullptr;
-    QPlainTextEdit* m_lines = nullptr;
+    NoAccelEdit* m_lines = nullptr;
 };
 
 } // namespace tessaro
