@@ -322,15 +322,9 @@ void AnalysisObjects::Renumber(const GroupThresholds& thresholds,
         return;
     // Labels are looked up before any index changes, then follow their objects: the label of an
     // object is the first object whose link names it, when that is a label object.
-    std::map<std::pair<int, int>, AnaObject*> firstLinks;
-    for (AnaObject* candidate : m_view)
-        if (const label_data* link = GetLabelData(*candidate))
-            firstLinks.try_emplace({link->GetKind(), link->GetIndex()}, candidate);
-    for (Change& change : changes) {
-        const auto link = firstLinks.find({change.object->GetKind(), change.object->GetIndex()});
-        if (link != firstLinks.end() && IsLabelObject(link->second))
-            change.label = link->second;
-    }
+    const LabelIndex labels(*this);
+    for (Change& change : changes)
+        change.label = labels.Find(change.object);
     for (const Change& change : changes) {
         change.object->SetIndex(change.index);
         if (change.label)
@@ -613,6 +607,21 @@ AnaObject* AnalysisObjects::FindLabel(const AnaObject* object) const
             return IsLabelObject(candidate) ? candidate : nullptr;
     }
     return nullptr;
+}
+
+AnalysisObjects::LabelIndex::LabelIndex(const AnalysisObjects& objects)
+{
+    for (AnaObject* candidate : objects.m_view)
+        if (const label_data* link = GetLabelData(*candidate))
+            m_firstLinks.try_emplace({link->GetKind(), link->GetIndex()}, candidate);
+}
+
+AnaObject* AnalysisObjects::LabelIndex::Find(const AnaObject* object) const
+{
+    if (!object)
+        return nullptr;
+    const auto link = m_firstLinks.find({object->GetKind(), object->GetIndex()});
+    return link != m_firstLinks.end() && IsLabelObject(link->second) ? link->second : nullptr;
 }
 
 AnaObject* AnalysisObjects::GetLabeledObject(const AnaObject* label) const

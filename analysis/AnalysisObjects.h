@@ -31,6 +31,20 @@ class AnalysisObjects : public AppMessageSender
 public:
     using Predicate = std::function<bool(const AnaObject*)>;
 
+    // The label of every object of the collection, looked up in one pass over it: Find answers
+    // what FindLabel answers, in logarithmic time, while the collection and its links stay as they
+    // were when the index was made.
+    class LabelIndex
+    {
+    public:
+        explicit LabelIndex(const AnalysisObjects& objects);
+        AnaObject* Find(const AnaObject* object) const;
+
+    private:
+        // The first object whose link names (kind, index).
+        std::map<std::pair<int, int>, AnaObject*> m_firstLinks;
+    };
+
     // The object a label belongs to. Keys: "type" (the kind key of the target kind; empty when
     // no class is registered for it) and "index".
     class label_data : public IPersistentImpl<label_data, AnaObjectAttachment>

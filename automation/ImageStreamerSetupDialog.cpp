@@ -5,6 +5,7 @@
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlProgramModules.h"
 #include "automation/RawImageStreamer.h"
+#include "platform/dravune/NoAccelEdit.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/dravune/PasswordStrength.h"
 #include "platform/dravune/SecretStore.h"
@@ -21,7 +22,6 @@
 #include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -132,7 +132,7 @@ ImageStreamerSetupDialog::ImageStreamerSetupDialog(ProcessControlSetupDialog* di
 void ImageStreamerSetupDialog::CreateControls()
 {
     m_enable = Named(new QCheckBox(QStringLiteral("D0015_Enable"), this), "432");
-    m_urls = Named(new QPlainTextEdit(this), "265");
+    m_urls = Named(new NoAccelEdit(this), "265");
     m_urls->setReadOnly(true);
     m_urls->setFrameShape(QFrame::NoFrame);
     m_urls->setMaximumHeight(m_urls->fontMetrics().lineSpacing() * 6);

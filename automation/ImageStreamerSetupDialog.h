@@ -33,13 +33,13 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
 namespace tessaro {
 
+class NoAccelEdit;
 class ProcessControlMode;
 class SettingsProfile;
 
@@ -104,7 +104,7 @@ private:
     bool m_credentialsLoaded = false;
 
     QCheckBox* m_enable = nullptr;
-    QPlainTextEdit* m_urls = nullptr;
+    NoAccelEdit* m_urls = nullptr;
     QLineEdit* m_bindAddress = nullptr;
     QSpinBox* m_port = nullptr;
     QComboBox* m_codec = nullptr;

@@ -9,6 +9,7 @@
 #include "diagrams/ThermoProbeTrendDialog.h"
 #include "document/ThermoDoc.h"
 #include "platform/dravune/CDoubleSpinButtonCtrl.h"
+#include "platform/dravune/NoAccelEdit.h"
 #include "platform/dravune/SettingsProfileFile.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/framework/Exceptions.h"
@@ -31,7 +32,6 @@
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <QTextCursor>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -128,7 +128,7 @@ void UnattendedTrendRecorderSetupDialog::CreateControls()
     locationGrid->setColumnStretch(1, 1);
 
     auto* data = Named(new QGroupBox(QStringLiteral("TA002233_Trend data"), this), "794");
-    m_list = Named(new QTextEdit(data), "793");
+    m_list = Named(new NoAccelEdit(data), "793");
     m_list->setReadOnly(true);
     m_list->setMaximumHeight(m_list->fontMetrics().height() * 4);
     m_chooseMeasurements = Named(new QPushButton(QStringLiteral("**(D0259_Change) ..."), data), "471");

@@ -30,11 +30,11 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QTextEdit;
 
 namespace tessaro {
 
 class CDoubleSpinButtonCtrl;
+class NoAccelEdit;
 class ProcessControlSession;
 class SettingsProfile;
 
@@ -69,7 +69,7 @@ public:
     // The text runs of a measurement list: (text, grey) pairs.
     static std::vector<std::pair<CString, bool>>
     MeasurementRuns(const std::vector<ThermoProbeMeasurementId>& ids);
-    QTextEdit* GetMeasurementView() const { return m_list; }
+    NoAccelEdit* GetMeasurementView() const { return m_list; }
 
 private:
     void CreateControls();
@@ -102,7 +102,7 @@ private:
     QPushButton* m_advanced = nullptr;            // 470
     QComboBox* m_format = nullptr;                // 788
     QCheckBox* m_newFile = nullptr;               // 836
-    QTextEdit* m_list = nullptr;                  // 793
+    NoAccelEdit* m_list = nullptr;                // 793
     QPushButton* m_chooseMeasurements = nullptr;  // 471
     CDoubleSpinButtonCtrl* m_aggregate = nullptr; // 792
 };

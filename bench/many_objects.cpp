@@ -5,6 +5,11 @@
 // handle is drawn), and resetting the collection, each for N = 1,000 and 10,000. After the runs it
 // prints, for each operation, the time for 10,000 over the time for 1,000 (CPU time of the one
 // thread): about 10 is linear growth, about 100 quadratic.
+// Then the real program, on one core, with its own session bus and XDG folders, does the same as a
+// user would over D-Bus: it opens an image whose collection holds N spots (ISequence.OpenFrames),
+// idles for two seconds (its CPU use is printed), answers ISequence.Length, and loads an empty
+// collection (IFrameWork.LoadCollection), which deletes every spot; each call is timed from the
+// client, for N = 1,000 and 10,000, with the ratio. `--program=0` leaves that run out.
 #include "analysis/AnaHistObj.h"
 #include "analysis/AnaPointObj.h"
 #include "analysis/AnalysisObjects.h"
@@ -19,15 +24,36 @@
 #include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/norvaly/SyntheticScenes.h"
 
+#include "document/ImageConnexions.h"
+#include "platform/norvaly/CNorvaly.h"
+
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sched.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +73,16 @@ void EnsureApplication()
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static QApplication application(argc, argv);
     }
+}
+
+// `count` spots spread over the image.
+std::vector<std::unique_ptr<AnaObject>> Spots(AnaObjectOwner* owner, int count)
+{
+    std::vector<std::unique_ptr<AnaObject>> spots;
+    for (int i = 0; i < count; ++i)
+        spots.push_back(std::make_unique<AnaPointObj>(
+            owner, -1, QPoint(2 + (i * 7) % (kWidth - 4), 2 + (i * 7 / (kWidth - 4) * 3) % (kHeight - 4))));
+    return spots;
 }
 
 enum class Content
@@ -73,10 +109,7 @@ struct Scene
         AnaObjectOwner* owner = GetDocumentObjectOwner(document);
         std::vector<std::unique_ptr<AnaObject>> objects;
         if (content == Content::Spots) {
-            for (int i = 0; i < count; ++i)
-                objects.push_back(std::make_unique<AnaPointObj>(
-                    owner, -1,
-                    QPoint(2 + (i * 7) % (kWidth - 4), 2 + (i * 7 / (kWidth - 4) * 3) % (kHeight - 4))));
+            objects = Spots(owner, count);
         } else {
             // A comb: teeth up and down across the image, every side long enough to be a side.
             std::vector<QPoint> points;
@@ -184,6 +217,184 @@ public:
     std::map<std::string, double> times;
 };
 
+// ---- The real program over D-Bus
+// ------------------------------------------------------------------------------------------------
+
+constexpr const char* kService = "org.calvetro.Calvetro";
+#ifdef CALVETRO_PROGRAM
+constexpr const char* kProgram = CALVETRO_PROGRAM;
+#else
+constexpr const char* kProgram = "calvetro";
+#endif
+
+struct ProgramTimes
+{
+    double open = 0;     // ms, ISequence.OpenFrames of the image with its spots
+    double openCpu = 0;  // ms of the program's CPU time during that call
+    double idleCpu = 0;  // % of one core over two idle seconds
+    double idleCall = 0; // ms, ISequence.Length
+    double reset = 0;    // ms, IFrameWork.LoadCollection of an empty collection
+    double resetCpu = 0; // ms of the program's CPU time during that call
+    QString error;
+};
+
+// The image `imagePath` with `count` spots in its collection block, and an empty collection file.
+bool WriteFiles(const QString& imagePath, const QString& emptyPath, int count)
+{
+    EnsureApplication();
+    CString error;
+    if (!CNorvaly::Save(*SyntheticScenes::HeatingFrame(kWidth, kHeight, 100, 10), CString(imagePath), nullptr,
+                        error))
+        return false;
+    ThermoDoc document;
+    if (!document.OnOpenDocument(CString(imagePath)) ||
+        !document.GetCollection().SaveFile(CString(emptyPath), false))
+        return false;
+    document.GetAnalysisObjects().AddRange(Spots(GetDocumentObjectOwner(document), count));
+    COStreamText out;
+    if (!document.GetCollection().SaveStream(out))
+        return false;
+    try {
+        CNorvaly::WriteConnexionBlocks(CString(imagePath), {{QByteArray(ImageConnexions::CollectionKey),
+                                                             QByteArray(out.GetString().GetString())}});
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+// User plus system CPU time of the process, in seconds.
+double CpuSeconds(qint64 pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos)
+        return 0;
+    std::istringstream fields(stat.substr(end + 2));
+    std::string field;
+    double ticks = 0;
+    for (int n = 3; n <= 15 && fields >> field; ++n)
+        if (n >= 14)
+            ticks += std::stod(field);
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+// The last processor this process may run on: the program is pinned to it.
+int LastProcessor()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return 0;
+    int last = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set))
+            last = cpu;
+    return last;
+}
+
+ProgramTimes RunProgram(int count)
+{
+    ProgramTimes times;
+    QTemporaryDir home;
+    const QString image = home.filePath(QStringLiteral("spots.irt"));
+    const QString empty = home.filePath(QStringLiteral("empty.clt"));
+    if (!WriteFiles(image, empty, count)) {
+        times.error = QStringLiteral("the image and the collections cannot be written");
+        return times;
+    }
+    for (const char* folder : {"data", "config", "cache", "runtime"})
+        QDir(home.path()).mkpath(QLatin1String(folder));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QProcess bus;
+    bus.start(QStringLiteral("dbus-daemon"),
+              {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+    if (!bus.waitForReadyRead(10000)) {
+        times.error = QStringLiteral("no session bus (dbus-daemon)");
+        return times;
+    }
+    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    const int cpu = LastProcessor();
+    program.setChildProcessModifier([cpu] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(cpu, &set);
+        sched_setaffinity(0, sizeof set, &set);
+    });
+    program.start(QString::fromUtf8(kProgram), {QStringLiteral("--Automation")});
+
+    const auto run = [&] {
+        QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("many-objects"));
+        QElapsedTimer waited;
+        waited.start();
+        while (!connection.interface()->isServiceRegistered(QLatin1String(kService)))
+            if (waited.elapsed() > 60000 || program.state() == QProcess::NotRunning)
+                return QStringLiteral("the program did not take its bus name");
+            else
+                QThread::msleep(50);
+        QDBusInterface sequence(QLatin1String(kService), QStringLiteral("/org/calvetro/Sequence"),
+                                QStringLiteral("org.calvetro.ISequence"), connection);
+        QDBusInterface framework(QLatin1String(kService), QStringLiteral("/org/calvetro/FrameWork"),
+                                 QStringLiteral("org.calvetro.IFrameWork"), connection);
+        sequence.setTimeout(600000);
+        framework.setTimeout(600000);
+        QElapsedTimer timer;
+        const qint64 pid = program.processId();
+        // Each call, timed from the client, with the program's CPU time during it (which a loaded
+        // machine stretches less); the name of the one that failed, or empty.
+        double unusedCpu = 0;
+        const auto timed = [&timer, pid](QDBusInterface& object, const char* method, const QVariant& argument,
+                                         double& ms, double& cpuMs) -> QString {
+            const double cpuBefore = CpuSeconds(pid);
+            timer.start();
+            const QDBusMessage reply = argument.isValid() ? object.call(QLatin1String(method), argument)
+                                                          : object.call(QLatin1String(method));
+            ms = double(timer.nsecsElapsed()) / 1e6;
+            cpuMs = (CpuSeconds(pid) - cpuBefore) * 1000.0;
+            return reply.type() == QDBusMessage::ErrorMessage
+                       ? QLatin1String(method) + QStringLiteral(": ") + reply.errorMessage()
+                       : QString();
+        };
+        QString failed = timed(sequence, "OpenFrames", QStringList{image}, times.open, times.openCpu);
+        if (!failed.isEmpty())
+            return failed;
+        const double before = CpuSeconds(pid);
+        QThread::msleep(2000);
+        times.idleCpu = (CpuSeconds(pid) - before) / 2.0 * 100.0;
+        failed = timed(sequence, "Length", QVariant(), times.idleCall, unusedCpu);
+        if (!failed.isEmpty())
+            return failed;
+        return timed(framework, "LoadCollection", empty, times.reset, times.resetCpu);
+    };
+    times.error = run();
+    QDBusConnection::disconnectFromBus(QStringLiteral("many-objects"));
+    program.terminate();
+    if (!program.waitForFinished(30000))
+        program.kill();
+    program.waitForFinished(5000);
+    bus.kill();
+    bus.waitForFinished(5000);
+    return times;
+}
+
 } // namespace
 
 BENCHMARK(BM_Load)->Apply(Sizes);
@@ -192,6 +403,15 @@ BENCHMARK(BM_Reset)->Apply(Sizes);
 
 int main(int argc, char** argv)
 {
+    // `--program=0` is ours: taken out before the benchmark library reads the rest.
+    bool program = true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--program=0") == 0) {
+            program = false;
+            std::memmove(argv + i, argv + i + 1, sizeof(char*) * std::size_t(argc - i));
+            --argc;
+            --i;
+        }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -208,6 +428,38 @@ int main(int argc, char** argv)
             const double b = reporter.times[large];
             std::printf("%-10s %-8s %12.2f %12.2f %8.1f\n", operation + 3, content, a, b,
                         a > 0 ? b / a : 0.0);
+        }
+    }
+
+    if (program) {
+        std::map<int, ProgramTimes> runs;
+        for (int count : {1000, 10000}) {
+            runs[count] = RunProgram(count);
+            if (!runs[count].error.isEmpty()) {
+                std::printf("\nthe program run with %d spots failed: %s\n", count,
+                            qPrintable(runs[count].error));
+                program = false;
+            }
+        }
+        if (program) {
+            std::printf("\n%-10s %-12s %12s %12s %8s\n", "program", "spots", "1,000", "10,000", "ratio");
+            const struct
+            {
+                const char* name;
+                const char* unit;
+                double ProgramTimes::*value;
+            } rows[] = {{"open", "(ms)", &ProgramTimes::open},
+                        {"open", "(CPU ms)", &ProgramTimes::openCpu},
+                        {"idle", "(% of core)", &ProgramTimes::idleCpu},
+                        {"idle call", "(ms)", &ProgramTimes::idleCall},
+                        {"reset", "(ms)", &ProgramTimes::reset},
+                        {"reset", "(CPU ms)", &ProgramTimes::resetCpu}};
+            for (const auto& row : rows) {
+                const double a = runs[1000].*row.value;
+                const double b = runs[10000].*row.value;
+                std::printf("%-10s %-12s %12.2f %12.2f %8.1f\n", row.name, row.unit, a, b,
+                            a > 0 ? b / a : 0.0);
+            }
         }
     }
     benchmark::Shutdown();

@@ -7,7 +7,8 @@
 #include "document/ThermoDoc.h"
 
 #include <algorithm>
-#include <functional>
+#include <optional>
+#include <unordered_set>
 
 namespace tessaro {
 
@@ -36,11 +37,6 @@ bool IsOfCommand(const AnaObject* object, CommandId id)
     }
 }
 
-bool Holds(const std::vector<AnaObject*>& objects, const AnaObject* object)
-{
-    return std::find(objects.begin(), objects.end(), object) != objects.end();
-}
-
 const bool registered = [] {
     bool all = true;
     for (CommandId id : ObjectDeleteCommands::Commands())
@@ -53,9 +49,8 @@ const bool registered = [] {
                            DeleteAnaObjects(*document, objects);
                        },
                        [id](ThermoDoc* document) {
-                           return document &&
-                                  !ObjectDeleteCommands::ObjectsToDelete(document->GetAnalysisObjects(), id)
-                                       .empty();
+                           return document && ObjectDeleteCommands::HasObjectsToDelete(
+                                                  document->GetAnalysisObjects(), id);
                        }}) &&
               all;
     return all;
@@ -73,24 +68,49 @@ const std::vector<CommandId>& ObjectDeleteCommands::Commands()
 
 std::vector<AnaObject*> ObjectDeleteCommands::ObjectsToDelete(const AnalysisObjects& objects, CommandId id)
 {
-    std::function<bool(const AnaObject*)> chosen;
+    std::unordered_set<const AnaObject*> selected;
     if (id == ID_DELETE_SELECTION) {
-        std::vector<AnaObject*> selected = objects.GetSelection();
+        selected.insert(objects.GetSelection().begin(), objects.GetSelection().end());
         if (AnaObject* current = objects.GetCurrentObject())
-            selected.push_back(current);
-        chosen = [selected](const AnaObject* object) { return Holds(selected, object); };
-    } else {
-        chosen = [id](const AnaObject* object) { return IsOfCommand(object, id); };
+            selected.insert(current);
     }
+    const auto chosen = [&](const AnaObject* object) {
+        return id == ID_DELETE_SELECTION ? selected.count(object) != 0 : IsOfCommand(object, id);
+    };
+    std::optional<AnalysisObjects::LabelIndex> labels;
+    std::unordered_set<const AnaObject*> taken;
     std::vector<AnaObject*> out;
     for (AnaObject* object : objects.GetObjects()) {
-        if (!chosen(object) || Holds(out, object))
+        if (!chosen(object) || !taken.insert(object).second)
             continue;
         out.push_back(object);
-        if (AnaObject* label = objects.FindLabel(object); label && !Holds(out, label))
+        if (!labels)
+            labels.emplace(objects);
+        if (AnaObject* label = labels->Find(object); label && taken.insert(label).second)
             out.push_back(label);
     }
     return out;
+}
+
+bool ObjectDeleteCommands::HasObjectsToDelete(const AnalysisObjects& objects, CommandId id,
+                                              std::size_t* looked)
+{
+    std::size_t count = 0;
+    const auto deletes = [&](const AnaObject* object) {
+        ++count;
+        return id == ID_DELETE_SELECTION ? objects.Contains(object) : IsOfCommand(object, id);
+    };
+    bool any = false;
+    if (id == ID_DELETE_SELECTION) {
+        const AnaObject* current = objects.GetCurrentObject();
+        any = (current && deletes(current)) ||
+              std::any_of(objects.GetSelection().begin(), objects.GetSelection().end(), deletes);
+    } else {
+        any = std::any_of(objects.GetObjects().begin(), objects.GetObjects().end(), deletes);
+    }
+    if (looked)
+        *looked = count;
+    return any;
 }
 
 } // namespace tessaro

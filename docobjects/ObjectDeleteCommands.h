@@ -8,6 +8,7 @@
 // whichever mouse tool is current. User-interface thread only.
 #include "app/CommandIds.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace tessaro {
@@ -21,8 +22,15 @@ public:
     // The commands, Delete Selection first.
     static const std::vector<CommandId>& Commands();
     // The objects the command deletes, in collection order, each followed by its label where it
-    // has one; empty for a command that is none of them.
+    // has one; empty for a command that is none of them. Linear in the size of the collection
+    // (labels are found through one index).
     static std::vector<AnaObject*> ObjectsToDelete(const AnalysisObjects& objects, CommandId id);
+    // Whether ObjectsToDelete would be non-empty (the command's enabled state), without making the
+    // list: Delete Selection looks at the current object and the selection, the others at the
+    // collection up to the first object they delete. `looked`, when given, receives how many
+    // objects were looked at.
+    static bool HasObjectsToDelete(const AnalysisObjects& objects, CommandId id,
+                                   std::size_t* looked = nullptr);
 };
 
 } // namespace tessaro

@@ -5,13 +5,13 @@
 #include "analysis/AnaObjectOwner.h"
 #include "app/AppMessageTypes.h"
 #include "objectdialogs/CDialogArrowObj.h"
+#include "platform/dravune/NoAccelEdit.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -42,7 +42,7 @@ QHBoxLayout* ColorRow(QPushButton* swatch, QLineEdit* edit, QPushButton* button)
 } // namespace
 
 CDialogBoxObj::CDialogBoxObj(DrawBoxObj& box, QWidget* parent)
-    : KeyedDialog(parent), m_box(box), m_text(new QPlainTextEdit(this)),
+    : KeyedDialog(parent), m_box(box), m_text(new NoAccelEdit(this)),
       m_textSwatch(ColorChooser::MakeSwatch("402", this)),
       m_textColor(ColorChooser::MakeColorEdit("505", this)), m_textButton(MakeChooseButton("497", this)),
       m_scale(new QSpinBox(this)), m_lineSwatch(ColorChooser::MakeSwatch("400", this)),

@@ -13,13 +13,14 @@
 
 #include <functional>
 
-class QPlainTextEdit;
 class QPushButton;
 class QLineEdit;
 class QSlider;
 class QSpinBox;
 
 namespace tessaro {
+
+class NoAccelEdit;
 
 class CDialogBoxObj : public KeyedDialog
 {
@@ -46,7 +47,7 @@ private:
     void ShowColors();
 
     DrawBoxObj& m_box;
-    QPlainTextEdit* m_text;
+    NoAccelEdit* m_text;
     QPushButton* m_textSwatch;
     QLineEdit* m_textColor;
     QPushButton* m_textButton;

@@ -4,6 +4,7 @@
 #include "filters/TempOffsetScript.h"
 #include "objectdialogs/FilterDialogPlacement.h"
 #include "platform/dravune/CDoubleSpinButtonCtrl.h"
+#include "platform/dravune/NoAccelEdit.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/norvaly/CThermo.h"
 #include "platform/norvaly/TempUnitConv.h"
@@ -12,7 +13,6 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
@@ -27,7 +27,7 @@ FilterTempOffsetDialog::FilterTempOffsetDialog(const TempOffsetParams& params, b
       m_constant(new QRadioButton(QStringLiteral("TA002499_Constant:"), this)),
       m_script(new QRadioButton(QStringLiteral("TA002500_Script:"), this)),
       m_value(new CDoubleSpinButtonCtrl(this)), m_unit(new QLabel(QStringLiteral("CC"), this)),
-      m_scriptEdit(new QPlainTextEdit(this))
+      m_scriptEdit(new NoAccelEdit(this))
 {
     setObjectName(QStringLiteral("FilterTempOffsetDialog"));
     setWindowTitle(QStringLiteral("S0158_Temperature Offset"));

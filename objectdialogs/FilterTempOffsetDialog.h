@@ -11,7 +11,6 @@
 #include <functional>
 
 class QLabel;
-class QPlainTextEdit;
 class QRadioButton;
 class QRect;
 
@@ -19,6 +18,7 @@ namespace tessaro {
 
 class CDoubleSpinButtonCtrl;
 class FilterOutsideAccess;
+class NoAccelEdit;
 
 class FilterTempOffsetDialog : public KeyedDialog
 {
@@ -36,7 +36,7 @@ public:
     bool IsScriptMode() const;
     bool IsScriptAreaShown() const;
     CDoubleSpinButtonCtrl& GetValueControl() const { return *m_value; }
-    QPlainTextEdit& GetScriptEdit() const { return *m_scriptEdit; }
+    NoAccelEdit& GetScriptEdit() const { return *m_scriptEdit; }
 
     void OnModeClicked();
 
@@ -62,7 +62,7 @@ private:
     QRadioButton* m_script;
     CDoubleSpinButtonCtrl* m_value;
     QLabel* m_unit;
-    QPlainTextEdit* m_scriptEdit;
+    NoAccelEdit* m_scriptEdit;
     QWidget* m_okButton = nullptr;
 };
 

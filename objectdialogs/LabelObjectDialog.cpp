@@ -7,6 +7,7 @@
 #include "app/AppMessageTypes.h"
 #include "app/SharedHelpers.h"
 #include "objectdialogs/CDialogArrowObj.h"
+#include "platform/dravune/NoAccelEdit.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/framework/ModalRunner.h"
 
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -41,9 +41,9 @@ void ShowColor(QRgb color, QLineEdit* edit, QPushButton* swatch)
 } // namespace
 
 LabelObjectDialog::LabelObjectDialog(AnaLabelObj& label, QWidget* parent)
-    : KeyedDialog(parent), m_label(label), m_caption(new QPlainTextEdit(this)),
-      m_values(new QTreeWidget(this)), m_hide(new QCheckBox(QStringLiteral("TA001515_Hide label"), this)),
-      m_scale(new QSpinBox(this)), m_textColor(ColorChooser::MakeColorEdit("505", this)),
+    : KeyedDialog(parent), m_label(label), m_caption(new NoAccelEdit(this)), m_values(new QTreeWidget(this)),
+      m_hide(new QCheckBox(QStringLiteral("TA001515_Hide label"), this)), m_scale(new QSpinBox(this)),
+      m_textColor(ColorChooser::MakeColorEdit("505", this)),
       m_textSwatch(ColorChooser::MakeSwatch("402", this)),
       m_arrowColor(ColorChooser::MakeColorEdit("506", this)),
       m_arrowSwatch(ColorChooser::MakeSwatch("403", this)),

@@ -18,7 +18,6 @@
 
 class QCheckBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QSpinBox;
@@ -27,6 +26,7 @@ class QTreeWidget;
 namespace tessaro {
 
 class AnaLabelObj;
+class NoAccelEdit;
 
 class LabelObjectDialog : public KeyedDialog
 {
@@ -60,7 +60,7 @@ private:
     void OnResetToDefault();
 
     AnaLabelObj& m_label;
-    QPlainTextEdit* m_caption;
+    NoAccelEdit* m_caption;
     QTreeWidget* m_values;
     QCheckBox* m_hide;
     QSpinBox* m_scale;

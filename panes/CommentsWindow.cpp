@@ -4,7 +4,7 @@
 #include "app/CMainFrame.h"
 #include "app/MainFrameDocking.h"
 #include "document/ThermoDoc.h"
-#include "platform/ostrel/NoAccelEdit.h"
+#include "platform/dravune/NoAccelEdit.h"
 
 #include <QGuiApplication>
 #include <QVBoxLayout>

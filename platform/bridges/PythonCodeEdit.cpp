@@ -5,7 +5,7 @@
 
 namespace tessaro {
 
-PythonCodeEdit::PythonCodeEdit(const QString& text, QWidget* parent) : QPlainTextEdit(text, parent)
+PythonCodeEdit::PythonCodeEdit(const QString& text, QWidget* parent) : NoAccelEdit(text, parent)
 {
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -18,7 +18,7 @@ void PythonCodeEdit::keyPressEvent(QKeyEvent* event)
         insertPlainText(QStringLiteral("    "));
         return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    NoAccelEdit::keyPressEvent(event);
 }
 
 } // namespace tessaro

@@ -1,12 +1,12 @@
 #pragma once
 // PythonCodeEdit: the editor of Python code in the automation dialogs: a fixed-pitch font, no line
 // wrapping (long lines scroll sideways), Return starts a new line, and Tab (neither Shift nor Alt
-// held) inserts four blanks instead of moving the focus.
-#include <QPlainTextEdit>
+// held) inserts four blanks instead of moving the focus. Otherwise a NoAccelEdit.
+#include "platform/dravune/NoAccelEdit.h"
 
 namespace tessaro {
 
-class PythonCodeEdit : public QPlainTextEdit
+class PythonCodeEdit : public NoAccelEdit
 {
 public:
     explicit PythonCodeEdit(const QString& text, QWidget* parent = nullptr);

@@ -1,11 +1,11 @@
 #include "platform/ostrel/CDialogEnter.h"
 
 #include "platform/dravune/CDecimalByLocale.h"
+#include "platform/dravune/NoAccelEdit.h"
 #include "platform/dravune/PEMessageBox.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -19,7 +19,7 @@ CDialogEnter::CDialogEnter(QWidget* parent, const CString& caption, const CStrin
     setWindowTitle(caption.toQString());
     auto* layout = new QVBoxLayout(this);
     if (multiLine) {
-        m_lines = new QPlainTextEdit(this);
+        m_lines = new NoAccelEdit(this);
         m_lines->setPlainText(text.toQString());
         m_lines->setReadOnly(readOnly);
         layout->addWidget(m_lines, 1);

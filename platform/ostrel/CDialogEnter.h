@@ -13,9 +13,10 @@
 #include <QDialog>
 
 class QLineEdit;
-class QPlainTextEdit;
 
 namespace tessaro {
+
+class NoAccelEdit;
 
 class CDialogEnter : public QDialog
 {
@@ -67,7 +68,7 @@ private:
     int m_precision = -1;
     CString m_errorMessage;
     QLineEdit* m_line = nullptr;
-    QPlainTextEdit* m_lines = nullptr;
+    NoAccelEdit* m_lines = nullptr;
 };
 
 } // namespace tessaro

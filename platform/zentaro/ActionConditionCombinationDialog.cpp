@@ -1,11 +1,11 @@
 #include "platform/zentaro/ActionConditionCombinationDialog.h"
 
+#include "platform/dravune/NoAccelEdit.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/ActionConditionCombination.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QPlainTextEdit>
 #include <QStringList>
 
 #include <algorithm>
@@ -15,7 +15,7 @@ namespace tessaro {
 ActionConditionCombinationDialog::ActionConditionCombinationDialog(ActionConditionCombination& condition,
                                                                    bool edit, QWidget* parent)
     : ActionConditionDialog(condition, QStringLiteral("Combination condition"), edit, parent),
-      m_condition(condition), m_operator(new QComboBox(this)), m_operands(new QPlainTextEdit(this))
+      m_condition(condition), m_operator(new QComboBox(this)), m_operands(new NoAccelEdit(this))
 {
     setObjectName(QStringLiteral("ActionConditionCombinationDialog"));
     m_operator->setObjectName(QStringLiteral("operator"));

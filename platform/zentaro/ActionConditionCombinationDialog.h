@@ -7,11 +7,11 @@
 #include "platform/zentaro/ActionConditionDialog.h"
 
 class QComboBox;
-class QPlainTextEdit;
 
 namespace tessaro {
 
 class ActionConditionCombination;
+class NoAccelEdit;
 
 class ActionConditionCombinationDialog final : public ActionConditionDialog
 {
@@ -20,7 +20,7 @@ public:
 
     // The controls, by object name: "operator" (item data the enumeration's value), "operands".
     QComboBox* OperatorBox() const { return m_operator; }
-    QPlainTextEdit* OperandsEdit() const { return m_operands; }
+    NoAccelEdit* OperandsEdit() const { return m_operands; }
 
 protected:
     void Apply(const CString& name) override;
@@ -28,7 +28,7 @@ protected:
 private:
     ActionConditionCombination& m_condition;
     QComboBox* m_operator;
-    QPlainTextEdit* m_operands;
+    NoAccelEdit* m_operands;
 };
 
 } // namespace tessaro

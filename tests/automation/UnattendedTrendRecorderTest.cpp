@@ -21,6 +21,7 @@
 #include "automation/UnattendedTrendRecorderSetupDialog.h"
 #include "automation/UnattendedTrendRecorderStatusDialog.h"
 #include "document/ThermoDoc.h"
+#include "platform/dravune/NoAccelEdit.h"
 #include "platform/dravune/RunLater.h"
 #include "platform/dravune/SettingsProfile.h"
 #include "platform/dravune/SettingsProfileFile.h"
@@ -39,7 +40,6 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QTemporaryDir>
-#include <QTextEdit>
 
 #include <algorithm>
 #include <functional>

@@ -22,6 +22,7 @@
 #include "filters/FilterClassTable.h"
 #include "objectdialogs/FilterTempOffsetDialog.h"
 #include "platform/dravune/CDoubleSpinButtonCtrl.h"
+#include "platform/dravune/NoAccelEdit.h"
 #include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CDialogEmissivityTable.h"
 #include "platform/norvaly/CThermo.h"

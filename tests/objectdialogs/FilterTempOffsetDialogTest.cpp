@@ -5,6 +5,7 @@
 #include "common/QtPrinters.h"
 #include "common/TestImages.h"
 #include "platform/dravune/CDoubleSpinButtonCtrl.h"
+#include "platform/dravune/NoAccelEdit.h"
 #include "platform/norvaly/TempUnitConv.h"
 #include "tests/filters/TempOffsetTestAccess.h"
 

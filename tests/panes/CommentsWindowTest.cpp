@@ -5,7 +5,7 @@
 
 #include "app/AppMessageTypes.h"
 #include "panes/CommentsWindow.h"
-#include "platform/ostrel/NoAccelEdit.h"
+#include "platform/dravune/NoAccelEdit.h"
 
 #include "common/QtPrinters.h"
 

@@ -24,6 +24,7 @@
 #include "automation/UnattendedTrendRecorderStatusDialog.h"
 #include "docobjects/AnaObjectOwnerThermoDoc.h"
 #include "document/ThermoDoc.h"
+#include "platform/dravune/NoAccelEdit.h"
 #include "platform/dravune/SettingsProfileFile.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/norvaly/CPreMemoryImage.h"
@@ -35,7 +36,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 

@@ -3,6 +3,7 @@
 // dialog stays open and the condition keeps its options, Cancel changes nothing, and without the
 // edit flag every control only shows its value. The measurement dialog offers the probes of a
 // probed image and the measurements each answers, or takes a typed probe without image.
+#include "platform/dravune/NoAccelEdit.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/ActionConditionCombination.h"
 #include "platform/zentaro/ActionConditionCombinationDialog.h"

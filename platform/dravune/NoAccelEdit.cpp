@@ -1,11 +1,23 @@
-#include "platform/ostrel/NoAccelEdit.h"
+#include "platform/dravune/NoAccelEdit.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMimeData>
 
 namespace tessaro {
 
+namespace {
+
+bool HoldsData(const QMimeData* source)
+{
+    return source && !source->formats().isEmpty();
+}
+
+} // namespace
+
 NoAccelEdit::NoAccelEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+NoAccelEdit::NoAccelEdit(const QString& text, QWidget* parent) : QPlainTextEdit(text, parent) {}
 
 void NoAccelEdit::SetMargins(int left, int right)
 {
@@ -27,6 +39,17 @@ bool NoAccelEdit::event(QEvent* event)
         }
     }
     return QPlainTextEdit::event(event);
+}
+
+bool NoAccelEdit::canInsertFromMimeData(const QMimeData* source) const
+{
+    return HoldsData(source) && QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void NoAccelEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (HoldsData(source))
+        QPlainTextEdit::insertFromMimeData(source);
 }
 
 } // namespace tessaro
