@@ -4,8 +4,8 @@
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
 #include "platform/dravune/NestingDepth.h"
+#include "platform/dravune/OutsideFile.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -251,10 +251,8 @@ bool CLegacyNotations::LoadFromData(const QByteArray& data)
 
 bool CLegacyNotations::LoadFromFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDataSize)
-        return false;
-    return LoadFromData(file.read(kMaxDataSize + 1));
+    QByteArray data;
+    return OutsideFile::TryReadAll(path, kMaxDataSize, data) && LoadFromData(data);
 }
 
 void CLegacyNotations::SaveToFile(const QString& path) const

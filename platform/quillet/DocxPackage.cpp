@@ -1,9 +1,8 @@
 #include "platform/quillet/DocxPackage.h"
 
 #include "platform/dravune/NestingDepth.h"
+#include "platform/dravune/OutsideFile.h"
 #include "platform/quillet/CReportError.h"
-
-#include <QFile>
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -126,12 +125,11 @@ DocxPackage DocxPackage::Read(const QByteArray& archive, const Limits& limits)
 
 DocxPackage DocxPackage::ReadFile(const CString& path, const Limits& limits)
 {
-    QFile file(path.toQString());
-    if (!file.open(QIODevice::ReadOnly))
-        throw CReportError(CReportError::Fail, "The file " + path + " cannot be opened.");
-    if (file.size() > limits.archiveBytes)
-        Refuse("The template is larger than a template may be.");
-    return Read(file.readAll(), limits);
+    QByteArray archive;
+    QString reason;
+    if (!OutsideFile::TryReadAll(path.toQString(), limits.archiveBytes, archive, &reason))
+        throw CReportError(CReportError::Fail, "The template cannot be read: " + CString(reason));
+    return Read(archive, limits);
 }
 
 QByteArray DocxPackage::Write() const
