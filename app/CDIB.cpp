@@ -6,6 +6,7 @@
 #include "platform/dravune/AtomicFile.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
+#include "platform/dravune/OutsideFile.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/framework/Exceptions.h"
 
@@ -567,15 +568,22 @@ void CDIB::Read(QIODevice& device)
 
 void CDIB::LoadFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw CFileException(CString(path), GetOpenFailedText() + ": " + CString(file.errorString()));
-    Read(file);
+    QByteArray bytes;
+    try {
+        bytes = OutsideFile::ReadAll(path, kMaxFileBytes);
+    } catch (const CFileException& error) {
+        throw CFileException(CString(path), GetOpenFailedText() + ": " + error.GetErrorMessage());
+    }
+    FromFileBytes(bytes);
 }
 
 void CDIB::LoadResource(const QString& name)
 {
-    LoadFile(QStringLiteral(":/DIB/") + name);
+    QFile file(QStringLiteral(":/DIB/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CFileException(CString(file.fileName()),
+                             GetOpenFailedText() + ": " + CString(file.errorString()));
+    Read(file);
 }
 
 void CDIB::SaveFile(const QString& path) const

@@ -4,12 +4,13 @@
 #include "document/PreloadImageInfo.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoPicture.h"
+#include "platform/dravune/OutsideFile.h"
 #include "platform/norvaly/CNorvalySequenceFile.h"
 #include "platform/norvaly/CPreSequenceImage.h"
 #include "platform/norvaly/CPreSingleImage.h"
 #include "platform/norvaly/CPreStreamImage.h"
 
-#include <QFile>
+#include <QByteArray>
 
 #include <exception>
 #include <vector>
@@ -17,9 +18,6 @@
 namespace tessaro {
 
 namespace {
-
-// An encoded image record larger than this is no image a report names.
-constexpr qint64 kMaxStreamRecordBytes = qint64(512) * 1024 * 1024;
 
 CString ClassIdText(int classId)
 {
@@ -44,10 +42,10 @@ void SplitSequencePath(const CString& text, CString& path, int& index)
 
 CPreloadImagePtr CreateStreamImage(const CString& path)
 {
-    QFile file(path.toQString());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxStreamRecordBytes)
+    QByteArray record;
+    if (!OutsideFile::TryReadAll(path.toQString(), ReportFrameId::MaxStreamRecordBytes, record))
         return nullptr;
-    return CPreStreamImage::Create(file.readAll(), path);
+    return CPreStreamImage::Create(record, path);
 }
 
 } // namespace

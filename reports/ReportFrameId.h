@@ -19,6 +19,9 @@ class ThermoDoc;
 class ReportFrameId
 {
 public:
+    // An encoded image record (a stream image's file) larger than this is no image a report names.
+    static constexpr qint64 MaxStreamRecordBytes = qint64(512) * 1024 * 1024;
+
     ReportFrameId() = default;
     ReportFrameId(const CString& classId, const CString& path) : m_classId(classId), m_path(path) {}
     ReportFrameId(int classId, const CString& path);

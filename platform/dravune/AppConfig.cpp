@@ -1,10 +1,10 @@
 #include "platform/dravune/AppConfig.h"
 
 #include "platform/dravune/DravunePaths.h"
+#include "platform/dravune/OutsideFile.h"
 #include "platform/dravune/ProgramMultiInstance.h"
 #include "platform/dravune/SettingsValue.h"
 
-#include <QFile>
 #include <QHash>
 
 #include <mutex>
@@ -46,10 +46,10 @@ QStringList StandardFiles(int instanceIndex)
 // Adds the keys of one file that are not in values yet.
 void ReadIniFile(const QString& fileName, QHash<QString, QString>& values)
 {
-    QFile file(fileName);
-    if (file.size() > maxFileBytes || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QByteArray text;
+    if (!OutsideFile::TryReadAll(fileName, maxFileBytes, text))
         return;
-    const QStringList lines = QString::fromUtf8(file.read(maxFileBytes)).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
     QString section;
     int count = 0;
     for (const QString& rawLine : lines) {

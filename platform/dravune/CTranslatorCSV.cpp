@@ -1,9 +1,9 @@
 #include "platform/dravune/CTranslatorCSV.h"
 
 #include "platform/dravune/DravunePaths.h"
+#include "platform/dravune/OutsideFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -172,16 +172,9 @@ namespace {
 // Reads and parses a table file; false and the reason when it cannot be used.
 bool ReadTable(const QString& path, QHash<QString, QString>& table, QString& reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
+    QByteArray bytes;
+    if (!OutsideFile::TryReadAll(path, maxTableBytes, bytes, &reason))
         return false;
-    }
-    if (file.size() > maxTableBytes) {
-        reason = QStringLiteral("the table is larger than %1 bytes").arg(maxTableBytes);
-        return false;
-    }
-    const QByteArray bytes = file.read(maxTableBytes);
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder(bytes);
     if (decoder.hasError()) {

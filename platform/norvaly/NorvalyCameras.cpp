@@ -1,9 +1,9 @@
 #include "platform/norvaly/NorvalyCameras.h"
 
 #include "platform/dravune/DravunePaths.h"
+#include "platform/dravune/OutsideFile.h"
 #include "platform/norvaly/CThermo.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
@@ -65,16 +65,16 @@ std::shared_ptr<const NorvalyCameraTable> ReadProgramTable()
     const QString candidates[] = {share + QStringLiteral("/cameras.csv"),
                                   share + QStringLiteral("/share/cameras.csv")};
     for (const QString& path : candidates) {
-        QFile file(path);
         if (!QFileInfo(path).isFile())
             continue;
-        if (file.size() > NorvalyCameraTable::MaxFileBytes || !file.open(QIODevice::ReadOnly)) {
-            qWarning("The camera table %s cannot be read", qPrintable(path));
+        QByteArray text;
+        QString reason;
+        if (!OutsideFile::TryReadAll(path, NorvalyCameraTable::MaxFileBytes, text, &reason)) {
+            qWarning("The camera table cannot be read: %s", qPrintable(reason));
             break;
         }
         std::vector<CString> problems;
-        auto table =
-            std::make_shared<NorvalyCameraTable>(NorvalyCameraTable::Parse(file.readAll(), &problems));
+        auto table = std::make_shared<NorvalyCameraTable>(NorvalyCameraTable::Parse(text, &problems));
         for (const CString& problem : problems)
             qWarning("Camera table %s: %s", qPrintable(path), problem.GetString());
         return table;

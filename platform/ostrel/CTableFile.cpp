@@ -1,9 +1,9 @@
 #include "platform/ostrel/CTableFile.h"
 
 #include "platform/dravune/AtomicFile.h"
+#include "platform/dravune/OutsideFile.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 
@@ -152,10 +152,10 @@ std::vector<QStringList> CTableFileCsv::Parse(const QByteArray& data) const
 bool CTableFileCsv::Read(const QString& path, std::vector<QStringList>& rows) const
 {
     rows.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize)
+    QByteArray data;
+    if (!OutsideFile::TryReadAll(path, kMaxFileSize, data))
         return false;
-    rows = Parse(file.read(kMaxFileSize));
+    rows = Parse(data);
     return true;
 }
 

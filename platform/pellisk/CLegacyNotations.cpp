@@ -3,8 +3,9 @@
 #include "platform/dravune/AtomicFile.h"
 #include "platform/dravune/IIStream.h"
 #include "platform/dravune/IOStream.h"
+#include "platform/dravune/NestingDepth.h"
+#include "platform/dravune/OutsideFile.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,13 +33,16 @@ bool IsValidName(const QString& name)
                         [](QChar ch) { return ch.category() == QChar::Other_Control; });
 }
 
-// Reads the "entries" array of a parsed object into children; false when any rule is broken.
-bool ReadEntries(const QJsonObject& object, std::vector<CNotationEntry>& children, int depth, int& count)
+// Reads the "entries" array of a parsed object into children; false when any rule is broken. Each
+// array nested in an entry is one level of depth.
+bool ReadEntries(const QJsonObject& object, std::vector<CNotationEntry>& children, NestingDepth& depth,
+                 int& count)
 {
     const auto found = object.constFind(QLatin1String(kEntriesKey));
     if (found == object.constEnd())
         return true;
-    if (!found->isArray() || depth > CLegacyNotations::kMaxDepth)
+    const NestingDepth::Level level(depth);
+    if (!found->isArray() || !level.Valid())
         return false;
     const QJsonArray array = found->toArray();
     QSet<QString> names;
@@ -61,7 +65,7 @@ bool ReadEntries(const QJsonObject& object, std::vector<CNotationEntry>& childre
         if (names.contains(child.name))
             return false;
         names.insert(child.name);
-        if (!ReadEntries(entry, child.children, depth + 1, count))
+        if (!ReadEntries(entry, child.children, depth, count))
             return false;
         children.push_back(std::move(child));
     }
@@ -237,7 +241,8 @@ bool CLegacyNotations::LoadFromData(const QByteArray& data)
         return false;
     CNotationEntry root;
     int count = 0;
-    if (!ReadEntries(object, root.children, 1, count))
+    NestingDepth depth(kMaxDepth);
+    if (!ReadEntries(object, root.children, depth, count))
         return false;
     m_root = std::move(root);
     m_changed = true;
@@ -246,10 +251,8 @@ bool CLegacyNotations::LoadFromData(const QByteArray& data)
 
 bool CLegacyNotations::LoadFromFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDataSize)
-        return false;
-    return LoadFromData(file.read(kMaxDataSize + 1));
+    QByteArray data;
+    return OutsideFile::TryReadAll(path, kMaxDataSize, data) && LoadFromData(data);
 }
 
 void CLegacyNotations::SaveToFile(const QString& path) const

@@ -2,10 +2,10 @@
 
 #include "platform/dravune/AtomicFile.h"
 #include "platform/dravune/DravunePaths.h"
+#include "platform/dravune/OutsideFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace tessaro {
@@ -118,9 +118,9 @@ std::map<QString, CNotationsBriefcase::Seen> CNotationsBriefcase::Scan() const
         if (name.isEmpty())
             continue;
         Seen seen{file.size(), file.lastModified(), {}};
-        QFile content(file.filePath());
-        if (file.size() <= CLegacyNotations::kMaxDataSize && content.open(QIODevice::ReadOnly))
-            seen.digest = QCryptographicHash::hash(content.readAll(), QCryptographicHash::Sha1);
+        QByteArray content;
+        if (OutsideFile::TryReadAll(file.filePath(), CLegacyNotations::kMaxDataSize, content))
+            seen.digest = QCryptographicHash::hash(content, QCryptographicHash::Sha1);
         found[name] = seen;
     }
     return found;

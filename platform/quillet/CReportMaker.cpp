@@ -51,7 +51,7 @@ int CReportMaker::GetIRImagesCountPerReportFrame(const CReportTemplatePtr& repor
     const DocxPackage package = DocxPackage::ReadFile(reportTemplate->GetSystemPath());
     pugi::xml_document document;
     DocxPackage::ParseXml(package.Get(DocxReportLayout::DocumentPart), DocxReportLayout::DocumentPart,
-                          document);
+                          document, reportTemplate->GetSystemPath());
     return DocxReportLayout::Read(document).GetImagesPerFrame();
 }
 
@@ -65,12 +65,13 @@ void CReportMaker::StartReport(const CReportTemplatePtr& reportTemplate,
     auto run = std::make_unique<Run>();
     run->templateName = reportTemplate->GetName();
     run->package = DocxPackage::ReadFile(reportTemplate->GetSystemPath());
+    const CString& path = reportTemplate->GetSystemPath();
     DocxPackage::ParseXml(run->package.Get(DocxReportLayout::DocumentPart), DocxReportLayout::DocumentPart,
-                          run->document);
+                          run->document, path);
     DocxPackage::ParseXml(run->package.Get(DocxReportLayout::RelationshipsPart),
-                          DocxReportLayout::RelationshipsPart, run->relationships);
+                          DocxReportLayout::RelationshipsPart, run->relationships, path);
     DocxPackage::ParseXml(run->package.Get(DocxReportLayout::ContentTypesPart),
-                          DocxReportLayout::ContentTypesPart, run->contentTypes);
+                          DocxReportLayout::ContentTypesPart, run->contentTypes, path);
     run->layout = DocxReportLayout::Take(run->document);
     if (run->layout.GetImagesPerFrame() <= 0)
         throw CReportError(CReportError::InvalidArg,

@@ -1,5 +1,6 @@
 #include "platform/quillet/CReportTemplateUI.h"
 
+#include "platform/dravune/OutsideFile.h"
 #include "platform/framework/ModalRunner.h"
 #include "platform/quillet/CReportError.h"
 #include "platform/quillet/CReportMaker.h"
@@ -31,15 +32,14 @@ bool CopyTemplate(const CString& source, const QString& target, QWidget* parent)
             parent, "A template named " + CString(QFileInfo(target).completeBaseName()) + " exists already.");
         return false;
     }
-    QFile in(source.toQString());
-    QSaveFile out(target);
-    DocxPackageLimits limits;
-    if (!in.open(QIODevice::ReadOnly) || in.size() > limits.archiveBytes || !out.open(QIODevice::WriteOnly)) {
-        CReportTemplateUI::ShowMessage(parent, "The template cannot be copied.");
+    QByteArray bytes;
+    QString reason;
+    if (!OutsideFile::TryReadAll(source.toQString(), DocxPackageLimits().archiveBytes, bytes, &reason)) {
+        CReportTemplateUI::ShowMessage(parent, "The template cannot be copied: " + CString(reason));
         return false;
     }
-    const QByteArray bytes = in.readAll();
-    if (out.write(bytes) != bytes.size() || !out.commit()) {
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         CReportTemplateUI::ShowMessage(parent,
                                        "The template cannot be written: " + CString(out.errorString()));
         return false;

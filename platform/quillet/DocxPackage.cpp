@@ -1,8 +1,8 @@
 #include "platform/quillet/DocxPackage.h"
 
+#include "platform/dravune/NestingDepth.h"
+#include "platform/dravune/OutsideFile.h"
 #include "platform/quillet/CReportError.h"
-
-#include <QFile>
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -33,6 +33,32 @@ struct SourceFreer
 };
 
 const char* const ContentTypesName = "[Content_Types].xml";
+
+// Whether the nodes below root nest within depth's limit, measured with a loop (pugixml parses
+// any depth without recursion). Parts that pass may be walked by code that recurses.
+bool NestsWithin(const pugi::xml_node& root, NestingDepth& depth)
+{
+    pugi::xml_node node = root.first_child();
+    if (!node)
+        return true;
+    if (!depth.Enter())
+        return false;
+    for (;;) {
+        if (const pugi::xml_node child = node.first_child()) {
+            if (!depth.Enter())
+                return false;
+            node = child;
+            continue;
+        }
+        while (!node.next_sibling()) {
+            node = node.parent();
+            depth.Leave();
+            if (node == root)
+                return true;
+        }
+        node = node.next_sibling();
+    }
+}
 
 } // namespace
 
@@ -99,12 +125,11 @@ DocxPackage DocxPackage::Read(const QByteArray& archive, const Limits& limits)
 
 DocxPackage DocxPackage::ReadFile(const CString& path, const Limits& limits)
 {
-    QFile file(path.toQString());
-    if (!file.open(QIODevice::ReadOnly))
-        throw CReportError(CReportError::Fail, "The file " + path + " cannot be opened.");
-    if (file.size() > limits.archiveBytes)
-        Refuse("The template is larger than a template may be.");
-    return Read(file.readAll(), limits);
+    QByteArray archive;
+    QString reason;
+    if (!OutsideFile::TryReadAll(path.toQString(), limits.archiveBytes, archive, &reason))
+        throw CReportError(CReportError::Fail, "The template cannot be read: " + CString(reason));
+    return Read(archive, limits);
 }
 
 QByteArray DocxPackage::Write() const
@@ -166,20 +191,27 @@ void DocxPackage::Set(const CString& name, QByteArray bytes)
         m_order.push_back(name);
 }
 
-void DocxPackage::ParseXml(const QByteArray& bytes, const CString& partName, pugi::xml_document& document)
+void DocxPackage::ParseXml(const QByteArray& bytes, const CString& partName, pugi::xml_document& document,
+                           const CString& fileName)
 {
+    const CString part =
+        "The part " + partName + " of the template" + (fileName.IsEmpty() ? CString() : " " + fileName);
     // Document type declarations are where entity definitions live; a document part never needs
     // one, so any is refused rather than skipped.
     const pugi::xml_parse_result parsed = document.load_buffer(bytes.constData(), size_t(bytes.size()),
                                                                pugi::parse_default | pugi::parse_doctype);
     if (!parsed)
-        Refuse("The part " + partName + " of the template is not well-formed XML.");
+        Refuse(part + " is not well-formed XML.");
     for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
         if (node.type() == pugi::node_doctype)
-            Refuse("The part " + partName + " of the template declares a document type.");
+            Refuse(part + " declares a document type.");
     }
     if (!document.document_element())
-        Refuse("The part " + partName + " of the template is empty.");
+        Refuse(part + " is empty.");
+    NestingDepth depth;
+    if (!NestsWithin(document, depth))
+        Refuse(
+            FormatString("%s nests its elements deeper than %d levels.", part.GetString(), depth.GetLimit()));
 }
 
 QByteArray DocxPackage::SaveXml(const pugi::xml_document& document)

@@ -49,9 +49,11 @@ public:
     void Set(const CString& name, QByteArray bytes);
     const std::vector<CString>& GetNames() const { return m_order; }
 
-    // Parses XML without DTD processing: a part with a document type declaration is refused.
-    // Throws CReportError (InvalidArg) naming the part.
-    static void ParseXml(const QByteArray& bytes, const CString& partName, pugi::xml_document& document);
+    // Parses XML without DTD processing: a part with a document type declaration, or whose
+    // elements nest deeper than NestingDepth's default limit, is refused. Throws CReportError
+    // (InvalidArg) naming the part and, when given, the template's file.
+    static void ParseXml(const QByteArray& bytes, const CString& partName, pugi::xml_document& document,
+                         const CString& fileName = CString());
     static QByteArray SaveXml(const pugi::xml_document& document);
 
 private:

@@ -48,13 +48,24 @@ std::optional<ReportPlaceholder> SolePlaceholder(const std::string& text)
     return sole;
 }
 
-void CollectParagraphs(const pugi::xml_node& node, std::vector<pugi::xml_node>& paragraphs)
+// The paragraphs below root in document order, not looking inside a paragraph. A loop rather than
+// recursion, so the walk takes no stack however deep a template nests.
+void CollectParagraphs(const pugi::xml_node& root, std::vector<pugi::xml_node>& paragraphs)
 {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (std::strcmp(child.name(), "w:p") == 0)
-            paragraphs.push_back(child);
-        else
-            CollectParagraphs(child, paragraphs);
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        if (std::strcmp(node.name(), "w:p") == 0) {
+            paragraphs.push_back(node);
+        } else if (const pugi::xml_node child = node.first_child()) {
+            node = child;
+            continue;
+        }
+        while (!node.next_sibling()) {
+            node = node.parent();
+            if (node == root)
+                return;
+        }
+        node = node.next_sibling();
     }
 }
 

@@ -1,11 +1,15 @@
 #include "platform/vossik/VideoServerCodecs.h"
 
-#include <QFile>
+#include "platform/dravune/OutsideFile.h"
+
 #include <QList>
 
 namespace tessaro {
 
 namespace {
+
+// A codec parameter file is a few lines of text; a larger one is not read.
+constexpr qint64 kMaxCodecParameterFileBytes = qint64(1) << 20;
 
 struct CodecEntry
 {
@@ -131,10 +135,11 @@ CodecSection ParseCodecParameters(const QByteArray& text, e_VideoServerCodecId c
 
 CodecSection ReadCodecParameters(const CString& path, e_VideoServerCodecId codec)
 {
-    QFile file(path.toQString());
-    if (!file.open(QIODevice::ReadOnly))
-        return ParseCodecParameters(QByteArray(), codec);
-    return ParseCodecParameters(file.readAll(), codec);
+    // A file that cannot be read (or is no text file of a sane size) gives the defaults.
+    QByteArray text;
+    if (!OutsideFile::TryReadAll(path.toQString(), kMaxCodecParameterFileBytes, text))
+        text.clear();
+    return ParseCodecParameters(text, codec);
 }
 
 } // namespace tessaro

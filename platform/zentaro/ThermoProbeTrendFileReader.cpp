@@ -1,5 +1,6 @@
 #include "platform/zentaro/ThermoProbeTrendFileReader.h"
 
+#include "platform/dravune/OutsideFile.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/zentaro/ThermoProbeTrendFileFormat.h"
 
@@ -43,10 +44,9 @@ ThermoProbeTrendFileReader::~ThermoProbeTrendFileReader() = default;
 
 bool ThermoProbeTrendFileReader::IsTrendFile(const CString& path)
 {
-    QFile file(path.toQString());
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     try {
+        QFile file(path.toQString());
+        OutsideFile::Open(file);
         ThermoProbeTrendFileReader reader(file, path);
         return reader.ReadHeader() != Header::NotATrendFile;
     } catch (const CException&) {
@@ -56,9 +56,10 @@ bool ThermoProbeTrendFileReader::IsTrendFile(const CString& path)
 
 std::unique_ptr<ThermoProbeTrendFileReader> ThermoProbeTrendFileReader::Create(const CString& path)
 {
+    // A trend file named by a user or a document may be anything: a FIFO must not hold the
+    // caller in open, a device must not be read.
     auto file = std::make_unique<QFile>(path.toQString());
-    if (!file->open(QIODevice::ReadOnly))
-        throw CFileException(path, CString(file->errorString()));
+    OutsideFile::Open(*file);
     std::unique_ptr<ThermoProbeTrendFileReader> reader = Create(*file, path);
     reader->m_file = std::move(file);
     return reader;

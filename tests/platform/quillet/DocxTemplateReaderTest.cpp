@@ -1,6 +1,9 @@
 // Templates are outside input: the .docx reader's bounds (entries, sizes, compression ratio,
 // declarations), the placeholder grammar, the template name check, and the fuzz corpus replayed.
 #include "common/TestData.h"
+#include "platform/dravune/NestingDepth.h"
+#include "platform/quillet/CReportMaker.h"
+#include "platform/quillet/CReportTemplate.h"
 #include "platform/quillet/CReportTemplateStorage.h"
 #include "platform/quillet/ReportPlaceholder.h"
 #include "tests/platform/quillet/DocxCheck.h"
@@ -9,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
 using namespace tessaro;
 
@@ -44,6 +49,7 @@ TEST(DocxTemplateReaderTest, BrokenOrHostileTemplatesAreRefused)
         {"minimal.docx", 1},         {"markers.docx", 1},     {"stored.docx", 1},    {"external_rel.docx", 1},
         {"traversal_names.docx", 1}, {"doctype.docx", 0},     {"bomb.docx", 0},      {"no_body.docx", 0},
         {"broken_xml.docx", 0},      {"no_document.docx", 0}, {"not_a_zip.docx", 0}, {"empty", 0},
+        {"deep_nesting.docx", 0},    {"long_text.docx", 1},
     };
     for (const auto& testCase : cases)
         EXPECT_EQ(test::ReadTemplateOrRefuse(CorpusFile(testCase.file)), testCase.read) << testCase.file;
@@ -67,6 +73,40 @@ TEST(DocxTemplateReaderTest, EntryNamesStayKeysAndLimitsHold)
     DocxPackageLimits loose;
     loose.ratio = 100000;
     EXPECT_NO_THROW(DocxPackage::Read(CorpusFile("bomb.docx"), loose)) << "the ratio alone refused it";
+}
+
+// A template whose picture placeholder lies `levels` elements below the body.
+QByteArray NestedTemplate(int levels)
+{
+    return CReportTemplateStorage::MakeDocx(QByteArray("<a>").repeated(levels) +
+                                            "<w:p><w:r><w:t>{{clipart:Infrared}}</w:t></w:r></w:p>" +
+                                            QByteArray("</a>").repeated(levels));
+}
+
+TEST(DocxTemplateReaderTest, ATemplateNestedPastTheLimitIsRefusedNamingTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nested.docx"));
+    const auto countImages = [&](int levels) {
+        QSaveFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(NestedTemplate(levels)) >= 0 &&
+                    file.commit());
+        return CReportMaker::GetIRImagesCountPerReportFrame(CReportTemplate::Create(CString(path)));
+    };
+    // The text of the placeholder lies six levels below the wrappers (document, body, paragraph,
+    // run, text): up to the limit the placeholder is found however deep the paragraph is wrapped.
+    const int deepest = NestingDepth::kDefaultLimit - 6;
+    EXPECT_EQ(countImages(deepest), 1);
+    for (const int levels : {deepest + 1, 100000}) {
+        try {
+            countImages(levels);
+            ADD_FAILURE() << levels << " levels were read";
+        } catch (const CReportError& error) {
+            const QString message = error.GetErrorMessage().toQString();
+            EXPECT_TRUE(message.contains(path)) << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("deeper than"))) << message.toStdString();
+        }
+    }
 }
 
 TEST(ReportPlaceholderTest, PlaceholdersAreReadOnlyWhenWellFormed)
