@@ -270,7 +270,8 @@ void ActionRoutineEmail::OnMailSent(const CString& addresses, const CString& sub
                                CDateTime::GetUTCSystemTime());
 }
 
-void ActionRoutineEmail::OnMailFailed(const CString& addresses, const CString& subject, int code)
+void ActionRoutineEmail::OnMailFailed(const CString& addresses, const CString& subject, int code,
+                                      const CString& reason)
 {
     SystemLog& log = SystemLog::Instance();
     const CDateTime now = CDateTime::GetUTCSystemTime();
@@ -284,7 +285,7 @@ void ActionRoutineEmail::OnMailFailed(const CString& addresses, const CString& s
     CString curl;
     curl.Format(", curl:%d]", code - OverlappedMailAlarmSender::CurlCodeOffset);
     log.Error(TranslateText("TA002388", "E-mail notification was not sent because of an error.") +
-                  Brackets(addresses, subject) + curl,
+                  Brackets(addresses, subject) + curl + (reason.IsEmpty() ? CString() : " " + reason),
               now);
     log.SetErrorState(MailErrorStateBit);
 }

@@ -3,7 +3,8 @@
 // When that frame reaches the user-interface thread, the e-mail is composed (BuildEmailBody, and a
 // JPEG picture of the live document when asked) and handed to the sender made at activation for
 // the server that was active then (EmailServerSettings). Every outcome is written to the event
-// log; a failure also sets event-log error-state bit 512.
+// log (and so shown in the Messages pane), a failure with its reason in words after libcurl's code;
+// a failure also sets event-log error-state bit 512.
 //
 // Option bits (EmailActionRoutineParams::options): 1 attach a picture, 2 the alarm and signal
 // outputs, 4 the measurement outputs, 8 the condition states.
@@ -95,7 +96,8 @@ public:
 
     void OnMailSkipped(const CString& addresses, const CString& subject) override;
     void OnMailSent(const CString& addresses, const CString& subject) override;
-    void OnMailFailed(const CString& addresses, const CString& subject, int code) override;
+    void OnMailFailed(const CString& addresses, const CString& subject, int code,
+                      const CString& reason) override;
 
 protected:
     bool CreateExecutionObject(ProcessControlSession* session,

@@ -66,6 +66,31 @@ curl_slist* Append(curl_slist* list, const QByteArray& line)
     return curl_slist_append(list, line.constData());
 }
 
+// The longest server reply kept for a failure's reason.
+constexpr qsizetype MaxReplyLength = 200;
+
+// Keeps the server's last reply line. libcurl calls it with every piece of the dialogue; only what
+// the server sent is looked at, never what the program sends (the login among it).
+int KeepServerReply(CURL*, curl_infotype type, char* data, size_t size, void* userData)
+{
+    if (type != CURLINFO_HEADER_IN)
+        return 0;
+    QByteArray& last = *static_cast<QByteArray*>(userData);
+    const QByteArray text = QByteArray(data, qsizetype(size)).trimmed();
+    const qsizetype lineStart = text.lastIndexOf('\n');
+    last = (lineStart < 0 ? text : text.mid(lineStart + 1)).trimmed().left(MaxReplyLength);
+    return 0;
+}
+
+// Outside text for a log line: control characters become '?'.
+QByteArray Printable(QByteArray text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return text;
+}
+
 } // namespace
 
 CMailAlarmSender::CMailAlarmSender(CustomMailServerParams server) : m_server(std::move(server))
@@ -103,21 +128,62 @@ CString CMailAlarmSender::MakeUrl(const CustomMailServerParams& server)
     return url;
 }
 
-int CMailAlarmSender::Send(const MailAlarmMessage& message) const
+CString CMailAlarmSender::DescribeFailure(int code, bool withLogin, const QByteArray& details,
+                                          const QByteArray& lastReply)
 {
+    QByteArray text;
+    switch (code) {
+    case CURLE_BAD_FUNCTION_ARGUMENT:
+        text = "An e-mail address is not valid; nothing was sent";
+        break;
+    case CURLE_URL_MALFORMAT:
+        text = "The server's host name or port is not valid; nothing was sent";
+        break;
+    case CURLE_USE_SSL_FAILED:
+        text = withLogin ? "The server does not offer STARTTLS; the login was not sent"
+                         : "The server does not offer STARTTLS";
+        break;
+    case CURLE_LOGIN_DENIED:
+        text = "The server refused the login";
+        break;
+    default:
+        text = curl_easy_strerror(static_cast<CURLcode>(code));
+        if (!details.isEmpty())
+            text += " (" + Printable(details.trimmed()) + ")";
+        break;
+    }
+    if (lastReply.startsWith('4') || lastReply.startsWith('5'))
+        text += "; the server replied: " + Printable(lastReply);
+    return CString(text.toStdString() + ".");
+}
+
+int CMailAlarmSender::Send(const MailAlarmMessage& message, CString* reason) const
+{
+    const bool withLogin = !m_server.login.IsEmpty();
+    const auto fail = [&](int code, const QByteArray& details = {}, const QByteArray& lastReply = {}) {
+        if (reason)
+            *reason = DescribeFailure(code, withLogin, details, lastReply);
+        return code;
+    };
     if (!IsValidEmailAddress(m_server.fromEmail) || message.recipients.empty())
-        return CURLE_BAD_FUNCTION_ARGUMENT;
+        return fail(CURLE_BAD_FUNCTION_ARGUMENT);
     for (const CString& recipient : message.recipients)
         if (!IsValidEmailAddress(recipient))
-            return CURLE_BAD_FUNCTION_ARGUMENT;
+            return fail(CURLE_BAD_FUNCTION_ARGUMENT);
     if (!IsPlainHost(m_server.smtp) || m_server.port <= 0 || m_server.port > 65535)
-        return CURLE_URL_MALFORMAT;
+        return fail(CURLE_URL_MALFORMAT);
 
     const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
-        return CURLE_FAILED_INIT;
+        return fail(CURLE_FAILED_INIT);
     CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);
+    // The dialogue goes to KeepServerReply alone (it reaches no stream).
+    QByteArray lastReply;
+    char details[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, details);
+    curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &KeepServerReply);
+    curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &lastReply);
+    curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(handle, CURLOPT_URL, MakeUrl(m_server).GetString());
@@ -168,7 +234,8 @@ int CMailAlarmSender::Send(const MailAlarmMessage& message) const
         curl_mime_encoder(picture, "base64");
     }
     curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime.get());
-    return static_cast<int>(curl_easy_perform(handle));
+    const int code = static_cast<int>(curl_easy_perform(handle));
+    return code == CURLE_OK ? code : fail(code, QByteArray(details), lastReply);
 }
 
 } // namespace tessaro

@@ -3,8 +3,9 @@
 // message is MIME (curl's mime API): a UTF-8 plain-text body and, when given, the JPEG attachment
 // "snapshot.jpg". CR and LF in the subject become blanks and a subject with other than printable
 // ASCII is encoded (RFC 2047, UTF-8, base64). The sender and recipient addresses are checked
-// (IsValidEmailAddress) before the server is contacted. TLS as CustomMailServerParams says. No
-// verbose output: nothing of the dialogue (and so no password) reaches a log.
+// (IsValidEmailAddress) before the server is contacted. TLS as CustomMailServerParams says. Of the
+// dialogue only the server's last reply line is kept, for the reason of a failure: nothing the
+// program sends (and so no password) reaches a log.
 //
 // The process-wide frequency limiter is the one all alarm e-mails of the program pass.
 //
@@ -37,9 +38,15 @@ public:
     explicit CMailAlarmSender(CustomMailServerParams server);
 
     // 0 when the server took the e-mail, otherwise libcurl's error code (CURLE_...); an address
-    // that is not valid gives CURLE_BAD_FUNCTION_ARGUMENT without contacting the server.
-    int Send(const MailAlarmMessage& message) const;
+    // that is not valid gives CURLE_BAD_FUNCTION_ARGUMENT without contacting the server. On a
+    // failure `reason`, when given, gets its description (DescribeFailure).
+    int Send(const MailAlarmMessage& message, CString* reason = nullptr) const;
 
+    // A failure in words: what libcurl says of the code (with its details), or a plainer text for
+    // the failures an administrator meets most, and the server's last reply when it was an error
+    // (4xx or 5xx), for example "The server does not offer STARTTLS; the login was not sent."
+    static CString DescribeFailure(int code, bool withLogin, const QByteArray& details,
+                                   const QByteArray& lastReply);
     static MailAlarmFrequencyLimiter& FrequencyLimiter();
 
     // The Subject header's value: CR and LF as blanks, encoded words when not plain ASCII.

@@ -32,7 +32,7 @@ void OverlappedMailAlarmSender::Send(const CString& addresses, const CString& su
         }
         if (!CMailAlarmSender::FrequencyLimiter().Admit(MailAlarmFrequencyLimiter::Clock::now())) {
             lock.unlock();
-            m_handler->OnMailFailed(addresses, subject, FrequencyLimitCode);
+            m_handler->OnMailFailed(addresses, subject, FrequencyLimitCode, CString());
             return;
         }
         m_busy = true;
@@ -55,7 +55,8 @@ void OverlappedMailAlarmSender::Run()
             mail = std::move(*m_pending);
             m_pending.reset();
         }
-        const int code = m_sender.Send(mail.message);
+        CString reason;
+        const int code = m_sender.Send(mail.message, &reason);
         {
             // Free before the result is told, so that a handler (or whoever waits for the result)
             // may send the next e-mail at once; results of this thread still come in order.
@@ -65,7 +66,7 @@ void OverlappedMailAlarmSender::Run()
         if (code == 0)
             m_handler->OnMailSent(mail.addresses, mail.message.subject);
         else
-            m_handler->OnMailFailed(mail.addresses, mail.message.subject, code + CurlCodeOffset);
+            m_handler->OnMailFailed(mail.addresses, mail.message.subject, code + CurlCodeOffset, reason);
     }
 }
 

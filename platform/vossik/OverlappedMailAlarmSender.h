@@ -5,7 +5,8 @@
 // - OnMailFailed with code 1: the process-wide frequency rule refused it
 //   (CMailAlarmSender::FrequencyLimiter);
 // - OnMailSent: the server took it;
-// - OnMailFailed with libcurl's code + 3: sending failed.
+// - OnMailFailed with libcurl's code + 3: sending failed, with the reason in words
+//   (CMailAlarmSender::DescribeFailure).
 // Skips and the frequency limit are reported on the caller's thread from inside Send; the others on
 // the sender's thread.
 //
@@ -26,7 +27,9 @@ class OverlappedMailAlarmResultHandler
 public:
     virtual void OnMailSkipped(const CString& addresses, const CString& subject) = 0;
     virtual void OnMailSent(const CString& addresses, const CString& subject) = 0;
-    virtual void OnMailFailed(const CString& addresses, const CString& subject, int code) = 0;
+    // `reason` is empty for the frequency limit.
+    virtual void OnMailFailed(const CString& addresses, const CString& subject, int code,
+                              const CString& reason) = 0;
 
 protected:
     ~OverlappedMailAlarmResultHandler() = default;

@@ -217,10 +217,10 @@ TEST(EmailAction, EachResultBecomesItsLogEntry)
     const CRefcountPtr<ActionRoutineEmail> routine(new ActionRoutineEmail());
     routine->OnMailSkipped("a@b.c", "Hot");
     routine->OnMailSent("a@b.c; d@e.f", "Hot");
-    routine->OnMailFailed("a@b.c", "Hot", 1);
+    routine->OnMailFailed("a@b.c", "Hot", 1, CString());
     EXPECT_EQ(SystemLog::Instance().GetErrorState() & ActionRoutineEmail::MailErrorStateBit, 0u);
-    routine->OnMailFailed("a@b.c", "Hot", 3);
-    routine->OnMailFailed("a@b.c", "Hot", 10);
+    routine->OnMailFailed("a@b.c", "Hot", 3, CString());
+    routine->OnMailFailed("a@b.c", "Hot", 10, "Couldn't connect to server.");
     ASSERT_TRUE(WaitForEntries(log, 5));
     EXPECT_EQ(log.warnings,
               (std::vector<CString>{
@@ -230,7 +230,8 @@ TEST(EmailAction, EachResultBecomesItsLogEntry)
               (std::vector<CString>{"E-mail notification was sent successfully. [a@b.c; d@e.f, Hot]"}));
     EXPECT_EQ(log.errors, (std::vector<CString>{
                               "E-mail notification was not sent because of an error. [a@b.c, Hot, curl:0]",
-                              "E-mail notification was not sent because of an error. [a@b.c, Hot, curl:7]"}));
+                              "E-mail notification was not sent because of an error. [a@b.c, Hot, curl:7] "
+                              "Couldn't connect to server."}));
     EXPECT_NE(SystemLog::Instance().GetErrorState() & ActionRoutineEmail::MailErrorStateBit, 0u);
     SystemLog::Instance().ClearErrorState(ActionRoutineEmail::MailErrorStateBit);
 }
@@ -500,25 +501,36 @@ TEST(EmailAction, AClosedPortLogsCurl7AndTheErrorBit)
     exe->Run(nullptr, nullptr, frame.Get());
     execution = nullptr; // the last reference to the sender: waits for the result
     ASSERT_TRUE(WaitForEntries(log, 1));
-    EXPECT_EQ(
-        log.errors,
-        (std::vector<CString>{
-            "E-mail notification was not sent because of an error. [ops@plant.example, Door open, curl:7]"}));
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_TRUE(log.errors[0].str().starts_with("E-mail notification was not sent because of an error. "
+                                                "[ops@plant.example, Door open, curl:7] Couldn't connect to "
+                                                "server (Failed to connect to 127.0.0.1 port "))
+        << log.errors[0].str();
     EXPECT_NE(SystemLog::Instance().GetErrorState() & ActionRoutineEmail::MailErrorStateBit, 0u);
     SystemLog::Instance().ClearErrorState(ActionRoutineEmail::MailErrorStateBit);
     settings.SaveCustomServer(CustomMailServerParams());
     ClearCustomServerProfile();
 }
 
-TEST(EmailAction, ATriggeredFrameReachesARealServerWithItsPicture)
+// A real SMTP server on loopback can run here (else the test is skipped), with a certificate.
+class EmailActionLoopback : public ::testing::Test
 {
-    const QString problem = test::FindSmtpTestServerProblem();
-    if (!problem.isEmpty())
-        GTEST_SKIP() << "no loopback SMTP server: " << problem.toStdString();
+protected:
+    void SetUp() override
+    {
+        const QString problem = test::FindSmtpTestServerProblem();
+        if (!problem.isEmpty())
+            GTEST_SKIP() << "no loopback SMTP server: " << problem.toStdString();
+        ASSERT_TRUE(test::MakeTestCertificate(folder.path(), QStringLiteral("server"), certificate, key));
+    }
+
     QTemporaryDir folder;
     QString certificate;
     QString key;
-    ASSERT_TRUE(test::MakeTestCertificate(folder.path(), QStringLiteral("server"), certificate, key));
+};
+
+TEST_F(EmailActionLoopback, ATriggeredFrameReachesARealServerWithItsPicture)
+{
     const QByteArray password = "unusual mail secret 91c2";
     test::SmtpTestServer smtp;
     ASSERT_TRUE(smtp.Start(QStringLiteral("starttls"), certificate, key, password));
@@ -575,6 +587,51 @@ TEST(EmailAction, ATriggeredFrameReachesARealServerWithItsPicture)
     for (const std::vector<CString>* entries : {&log.infos, &log.warnings, &log.errors})
         for (const CString& entry : *entries)
             EXPECT_LT(entry.Find(password.constData()), 0) << entry.str();
+}
+
+// A server that offers no TLS to a login, and one that refuses the login: the event log (and the
+// Messages pane) say so in words, with the server's reply where it gave one.
+TEST_F(EmailActionLoopback, AFailureAgainstARealServerIsLoggedInWords)
+{
+    CMailAlarmSender::FrequencyLimiter().SetRule("");
+    const QByteArray password = "unusual mail secret 5d0e";
+    const struct
+    {
+        const char* mode;
+        const char* password;
+        const char* entry;
+    } cases[] = {
+        {"plain", "unusual mail secret 5d0e",
+         "E-mail notification was not sent because of an error. [ops@plant.example, Door open, curl:64] "
+         "The server does not offer STARTTLS; the login was not sent."},
+        {"starttls", "a wrong password",
+         "E-mail notification was not sent because of an error. [ops@plant.example, Door open, curl:67] "
+         "The server refused the login; the server replied: 535 5.7.8 Authentication credentials invalid."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        test::SmtpTestServer smtp;
+        ASSERT_TRUE(smtp.Start(QString::fromLatin1(c.mode), certificate, key, password));
+        CustomMailServerParams server;
+        server.smtp = "127.0.0.1";
+        server.port = smtp.GetPort();
+        server.fromEmail = "camera@plant.example";
+        server.login = "alarm";
+        server.password = c.password;
+        server.caFile = CString(certificate);
+        LogRecorder log;
+        SystemLog::Instance().ClearErrorState(ActionRoutineEmail::MailErrorStateBit);
+        const CRefcountPtr<ActionRoutineEmail> routine(new ActionRoutineEmail());
+        {
+            const CRefcountPtr<OverlappedMailAlarmSender> sender(
+                new OverlappedMailAlarmSender(server, routine.Get()));
+            sender->Send("ops@plant.example", "Door open", "text\r\n", QByteArray());
+            ASSERT_TRUE(WaitForEntries(log, 1));
+        }
+        EXPECT_EQ(log.errors, std::vector<CString>{c.entry});
+        EXPECT_NE(SystemLog::Instance().GetErrorState() & ActionRoutineEmail::MailErrorStateBit, 0u);
+        SystemLog::Instance().ClearErrorState(ActionRoutineEmail::MailErrorStateBit);
+    }
 }
 
 } // namespace tessaro

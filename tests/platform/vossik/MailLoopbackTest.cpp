@@ -30,9 +30,20 @@ class ResultRecorder final : public OverlappedMailAlarmResultHandler
 public:
     void OnMailSkipped(const CString&, const CString& subject) override { Add("skipped " + subject.str()); }
     void OnMailSent(const CString&, const CString& subject) override { Add("sent " + subject.str()); }
-    void OnMailFailed(const CString&, const CString& subject, int code) override
+    void OnMailFailed(const CString&, const CString& subject, int code, const CString& reason) override
     {
+        {
+            const std::scoped_lock lock(m_mutex);
+            m_reasons.push_back(reason.str());
+        }
         Add("failed " + std::to_string(code) + " " + subject.str());
+    }
+
+    // The reasons of the failures so far.
+    std::vector<std::string> Reasons()
+    {
+        const std::scoped_lock lock(m_mutex);
+        return m_reasons;
     }
 
     // The results once there are `count` of them (at most 60 s).
@@ -53,9 +64,10 @@ private:
         m_changed.notify_all();
     }
 
-    std::mutex m_mutex;
+    std::mutex m_mutex; // guards m_results and m_reasons
     std::condition_variable m_changed;
     std::vector<std::string> m_results;
+    std::vector<std::string> m_reasons;
 };
 
 QByteArray SmallJpeg()
@@ -189,9 +201,34 @@ TEST_F(MailLoopback, AServerWithoutTlsGetsNoLoginAndNoPassword)
         sender->Send("ops@plant.example", "login", "text\r\n", QByteArray());
         EXPECT_EQ(results.WaitFor(1), (std::vector<std::string>{
                                           "failed " + std::to_string(CURLE_USE_SSL_FAILED + 3) + " login"}));
+        EXPECT_EQ(results.Reasons(),
+                  std::vector<std::string>{"The server does not offer STARTTLS; the login was not sent."});
     }
     // Nothing was tried: no AUTH, no e-mail.
     EXPECT_TRUE(smtp.TakeRecords().empty());
+}
+
+TEST_F(MailLoopback, ARefusedLoginFailsWithTheServersReply)
+{
+    test::SmtpTestServer smtp;
+    ASSERT_TRUE(smtp.Start(QStringLiteral("starttls"), m_certificate, m_key, Password));
+    CustomMailServerParams server = LoopbackServer(smtp.GetPort());
+    server.login = "alarm";
+    server.password = "not the password";
+    server.caFile = CString(m_certificate);
+    ResultRecorder results;
+    {
+        const CRefcountPtr<OverlappedMailAlarmSender> sender(new OverlappedMailAlarmSender(server, &results));
+        sender->Send("ops@plant.example", "login", "text\r\n", QByteArray());
+        EXPECT_EQ(results.WaitFor(1),
+                  (std::vector<std::string>{"failed " + std::to_string(CURLE_LOGIN_DENIED + 3) + " login"}));
+        EXPECT_EQ(results.Reasons(),
+                  std::vector<std::string>{"The server refused the login; the server replied: 535 5.7.8 "
+                                           "Authentication credentials invalid."});
+    }
+    const std::optional<QJsonObject> auth = smtp.WaitFor(QStringLiteral("auth"), 10000);
+    ASSERT_TRUE(auth);
+    EXPECT_FALSE(auth->value(QStringLiteral("accepted")).toBool());
 }
 
 TEST_F(MailLoopback, AWrongCertificateFailsWithItsCurlCode)
@@ -234,6 +271,11 @@ TEST(MailSender, AClosedPortFailsWithCurlCode7)
             new OverlappedMailAlarmSender(LoopbackServer(ClosedPort()), &results));
         sender->Send("ops@plant.example", "closed", "text\r\n", QByteArray());
         EXPECT_EQ(results.WaitFor(1), (std::vector<std::string>{"failed 10 closed"}));
+        const std::vector<std::string> reasons = results.Reasons();
+        ASSERT_EQ(reasons.size(), 1u);
+        EXPECT_TRUE(
+            reasons[0].starts_with("Couldn't connect to server (Failed to connect to 127.0.0.1 port "))
+            << reasons[0];
     }
 }
 

@@ -63,7 +63,8 @@ def authenticator(server, session, envelope, mechanism, auth_data):
     accepted = isinstance(auth_data, LoginPassword) and auth_data.login == b"alarm" and \
         auth_data.password == password
     out({"event": "auth", "tls": session.ssl is not None, "accepted": accepted})
-    return AuthResult(success=accepted)
+    # Not handled here: the server answers a refusal itself ("535 5.7.8 ...").
+    return AuthResult(success=accepted, handled=False)
 
 
 def main():
