@@ -135,6 +135,22 @@ void ActionRoutineDialog::ShowRoutine(const CRefcountPtr<ActionRoutine>& routine
         m_optionsLayout->addWidget(m_page);
     }
     m_options->setVisible(m_page != nullptr);
+    GrowToContents();
+}
+
+void ActionRoutineDialog::GrowToContents()
+{
+    // The minimum size a layout gives a window leaves out the height its wrapped texts need at the
+    // window's width: that height is asked for directly. Before the first show, the toolkit sizes
+    // the window for its contents itself.
+    QLayout* layout = this->layout();
+    if (!layout || !isVisible())
+        return;
+    layout->activate();
+    const int needed =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width()) : sizeHint().height();
+    if (height() < needed)
+        resize(width(), needed);
 }
 
 void ActionRoutineDialog::accept()
@@ -152,6 +168,7 @@ void ActionRoutineDialog::accept()
     if (!error.isEmpty()) {
         m_error->setText(error);
         m_error->show();
+        GrowToContents();
         return;
     }
     m_routine->SetTriggerCondition(CString(m_trigger->currentText()));
