@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -188,6 +189,7 @@ CRolloutContainer::CRolloutContainer(int flags, QWidget* parent)
         });
         m_scroll->setWidget(m_stack);
         outer->addWidget(m_scroll);
+        m_stack->installEventFilter(this);
     } else {
         m_stack->setParent(this);
         outer->addWidget(m_stack);
@@ -196,6 +198,26 @@ CRolloutContainer::CRolloutContainer(int flags, QWidget* parent)
 }
 
 CRolloutContainer::~CRolloutContainer() = default;
+
+QSize CRolloutContainer::minimumSizeHint() const
+{
+    QSize size = QWidget::minimumSizeHint();
+    if (m_scroll) {
+        // The scroll area's own minimum leaves out its contents: without this, a narrow host would
+        // cut the panes (a button at their right edge first) behind the vertical scroll bar.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+        const int needed = m_stack->minimumSizeHint().width() + bar + 2 * m_scroll->frameWidth();
+        size.setWidth(std::max(size.width(), needed));
+    }
+    return size;
+}
+
+bool CRolloutContainer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_stack && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
+}
 
 bool CRolloutContainer::CreateEx(QWidget* parent, int id)
 {

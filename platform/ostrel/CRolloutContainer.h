@@ -16,7 +16,9 @@
 // runs OnCreate; a derived container adds its panes there), optionally SetSite with the frame
 // that hosts the container, then add panes. The container owns the pane windows once added (they
 // become its descendants). Clicking an enabled pane's caption expands or collapses it and tells
-// derived containers (OnPaneToggled); the program's own ExpandPane calls do not.
+// derived containers (OnPaneToggled); the program's own ExpandPane calls do not. A scrolling
+// container scrolls up and down only: its minimum width is that of its shown panes and the scroll
+// bar, so that the host never cuts a pane's controls at the right edge.
 // User-interface thread only.
 #include "platform/dravune/RefCount.h"
 #include "platform/ostrel/IRolloutStyler.h"
@@ -98,6 +100,10 @@ public:
     // Applies the styler's sizes for the current DPI again (after a DPI change).
     void UpdateMetrics();
 
+    // With FlagScroll: at least as wide as the widest shown pane needs, with room for the vertical
+    // scroll bar, since the panes do not scroll sideways.
+    QSize minimumSizeHint() const override;
+
 protected:
     // Runs inside CreateEx; -1 makes the creation fail. The default answers 0.
     virtual int OnCreate();
@@ -106,6 +112,8 @@ protected:
     virtual void OnPanePopup(int id, bool opened);
     // After the user expanded or collapsed the pane by its caption. The default does nothing.
     virtual void OnPaneToggled(int id, bool expanded);
+    // A new layout of the panes (a pane shown, hidden or grown) asks the host for a new size.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Pane;

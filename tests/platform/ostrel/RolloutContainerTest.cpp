@@ -3,6 +3,7 @@
 #include "platform/ostrel/CRolloutContainer.h"
 #include "platform/ostrel/ControlStylers.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -230,6 +231,37 @@ TEST(RolloutContainerTest, WidePanesNeverScrollSideways)
     QApplication::processEvents();
     EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
     EXPECT_GE(wide->mapTo(scroll->viewport(), QPoint(0, 0)).x(), 0);
+}
+
+// In a host that lays it out, the container is never narrower than its shown panes and the vertical
+// scroll bar they need: a button at a pane's right edge stays whole beside the bar, also when a
+// pane shown later makes the panes taller than the container.
+TEST(RolloutContainerTest, AHostGivesThePanesTheirWidthBesideTheScrollBar)
+{
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* container = new CRolloutContainer(CRolloutContainer::FlagScroll);
+    layout->addWidget(container);
+    auto* status = new QWidget;
+    auto* row = new QHBoxLayout(status);
+    row->addWidget(new QLabel(QStringLiteral("Running")), 1);
+    auto* stop = new QPushButton(QStringLiteral("Stop"));
+    row->addWidget(stop);
+    container->AddPane(1, status, QStringLiteral("Status"),
+                       CRolloutContainer::PaneVisible | CRolloutContainer::PaneExpanded);
+    container->AddPane(2, Tall(400), QStringLiteral("Conditions"), CRolloutContainer::PaneExpanded);
+    host.resize(60, 200);
+    host.show();
+    QApplication::processEvents();
+    container->PopupPane(2, true, true);
+    QApplication::processEvents();
+    auto* scroll = container->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(scroll->verticalScrollBar()->isVisible());
+    const QRect button(stop->mapTo(scroll->viewport(), QPoint(0, 0)), stop->size());
+    EXPECT_LE(button.right(), scroll->viewport()->rect().right());
+    EXPECT_GE(stop->width(), stop->minimumSizeHint().width());
 }
 
 TEST(RolloutContainerTest, TheStylerGivesCaptionHeightGapsAndDrawsTheCaptions)
