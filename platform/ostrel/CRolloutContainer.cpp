@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -325,10 +326,32 @@ void CRolloutContainer::PopupPane(int id, bool show, bool expand)
         pane->SetExpanded(true);
     const bool isOpen = !pane->isHidden() && pane->IsExpanded();
     if (m_scroll && !pane->isHidden()) {
-        m_stack->adjustSize();
-        m_scroll->ensureWidgetVisible(pane, 0, 0);
+        // Hidden (a closed dock), the panes have no places to scroll to yet.
+        if (isVisible())
+            ScrollToPane(pane);
+        else
+            m_scrollTarget = pane;
     }
     OnPanePopup(id, !wasOpen && isOpen);
+}
+
+void CRolloutContainer::ScrollToPane(Pane* pane)
+{
+    m_scrollTarget = nullptr;
+    m_stack->adjustSize();
+    m_scroll->ensureWidgetVisible(pane, 0, 0);
+}
+
+void CRolloutContainer::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_scrollTarget)
+        return;
+    // After the layout the show brings: the panes have their places then.
+    QTimer::singleShot(0, this, [this] {
+        if (auto* pane = static_cast<Pane*>(m_scrollTarget.data()); pane && !pane->isHidden() && isVisible())
+            ScrollToPane(pane);
+    });
 }
 
 bool CRolloutContainer::HasPane(int id) const

@@ -81,7 +81,8 @@ public:
     void EnablePane(int id, bool enable);
     void ExpandPane(int id, bool expand);
     // Shows the pane (when `show`) and expands it (when `expand`), scrolls it into view and calls
-    // OnPanePopup with whether the pane went from hidden or collapsed to shown and expanded.
+    // OnPanePopup with whether the pane went from hidden or collapsed to shown and expanded. A
+    // container not shown yet scrolls once it is shown and laid out.
     void PopupPane(int id, bool show, bool expand);
 
     bool HasPane(int id) const;
@@ -114,12 +115,15 @@ protected:
     virtual void OnPaneToggled(int id, bool expanded);
     // A new layout of the panes (a pane shown, hidden or grown) asks the host for a new size.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Scrolls to the pane popped up while the container was hidden.
+    void showEvent(QShowEvent* event) override;
 
 private:
     class Pane;
     class Caption;
     Pane* FindPane(int id) const;
     int Metric(int index) const;
+    void ScrollToPane(Pane* pane);
 
     int m_flags;
     int m_id = 0;
@@ -128,7 +132,8 @@ private:
     QScrollArea* m_scroll = nullptr; // with FlagScroll; owned by the container
     QWidget* m_stack = nullptr;      // the panes' parent; owned by the container or the scroll area
     QVBoxLayout* m_stackLayout = nullptr;
-    std::vector<Pane*> m_panes; // owned by m_stack
+    QPointer<QWidget> m_scrollTarget; // the pane to scroll to once the container is shown
+    std::vector<Pane*> m_panes;       // owned by m_stack
 };
 
 } // namespace tessaro

@@ -1,10 +1,12 @@
 // The main window's panes and the automation set-up's pages at a main window size, each checked for
 // buttons and labels it cuts off (common/ClippedControls.h), saved as pictures:
 //   panes   the main window with the Tools Panel (the Image Acquisition pane over a live simulated
-//           camera, within the panel's default width), the Automation pane as a running installation shows it
-//           (status, Frame Tag, the recorders, the outputs and the Conditions pane listing a trigger-only
-//           timer) and a trend pane opened from the trend file given (<picture>); fails as well when a shown
-//           automation pane is collapsed or the trend pane is squeezed below its default height;
+//           camera, within the panel's default width), the Automation pane as a running
+//           installation shows it (status, Frame Tag, the outputs, the Conditions pane listing a
+//           trigger-only timer and the recorders, the trend recorder's popped up last) and a trend
+//           pane opened from the trend file given (<picture>); fails as well when a shown
+//           automation pane is collapsed, the trend recorder's pane is out of view or the trend
+//           pane is squeezed below its default height;
 //   setup   the automation set-up dialog opened over the main window, page by page
 //           (<picture>-<n>.png for page n, counted from 1).
 // Usage: CALVETRO_SCREENSHOT=<picture.png> screenshot_pane_layout panes <width> <height> <trend file>
@@ -38,6 +40,7 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QScrollArea>
 #include <QThread>
 
 #include <cstdio>
@@ -78,17 +81,12 @@ bool CheckPanes(const CMainFrame& frame)
     return whole;
 }
 
-// The Automation pane as a running installation shows it; false when a shown pane is collapsed.
+// The Automation pane as a running installation shows it, the trend recorder's pane popped up last;
+// false when a shown pane is collapsed or the trend recorder's pane is not in view.
 bool ShowRunningAutomation(CMainFrame& frame, ProcessControlPanel& panel)
 {
     frame.GetDocking().GetPaneManager().ShowPane(MainFrameDocking::paneAutomation);
     ProcessControlMode::Instance().OnAutomationModeStarted(new ProcessControlSession());
-    if (auto* image = panel.findChild<UnattendedRecorderStatusDialog*>()) {
-        image->OnUnattendedRecorderStarted(nullptr);
-        image->OnRecorderAttached(nullptr);
-    }
-    if (auto* trend = panel.findChild<UnattendedTrendRecorderStatusDialog*>())
-        trend->OnTrendRecorderAttached(nullptr);
     for (const int id :
          {int(ProcessControlPanel::paneAlarmOutputs), int(ProcessControlPanel::paneAnalogOutputs)})
         if (panel.HasPane(id))
@@ -99,6 +97,12 @@ bool ShowRunningAutomation(CMainFrame& frame, ProcessControlPanel& panel)
             {"tick (trigger only)", 1, {}}, {"Kiln hot", 0, {}}, {"Door open", -1, {}}};
         conditions->GetConditionsSource().RefreshFromStates(&states);
     }
+    if (auto* image = panel.findChild<UnattendedRecorderStatusDialog*>()) {
+        image->OnUnattendedRecorderStarted(nullptr);
+        image->OnRecorderAttached(nullptr);
+    }
+    if (auto* trend = panel.findChild<UnattendedTrendRecorderStatusDialog*>())
+        trend->OnTrendRecorderAttached(nullptr);
     Pump(300);
     bool open = true;
     for (const int id : panel.GetPaneIds())
@@ -107,6 +111,16 @@ bool ShowRunningAutomation(CMainFrame& frame, ProcessControlPanel& panel)
                          qPrintable(panel.GetPaneTitle(id)));
             open = false;
         }
+    const QWidget* trendPane = panel.GetPaneWidget(ProcessControlPanel::paneTrendRecorder);
+    const auto* scroll = panel.findChild<QScrollArea*>();
+    if (trendPane && scroll) {
+        const QRect shown(trendPane->mapTo(scroll->viewport(), QPoint(0, 0)), trendPane->size());
+        if (!scroll->viewport()->rect().contains(shown)) {
+            std::fprintf(stderr, "the trend recorder's pane at %d..%d is not in view (0..%d)\n", shown.top(),
+                         shown.bottom(), scroll->viewport()->height());
+            open = false;
+        }
+    }
     return open;
 }
 

@@ -208,6 +208,27 @@ TEST(RolloutContainerTest, PopupScrollsThePaneIntoView)
     EXPECT_LE(top.y(), scroll->viewport()->height());
 }
 
+// A pane popped up while the container is hidden (its dock closed) is in view once it is shown.
+TEST(RolloutContainerTest, APanePoppedUpWhileHiddenIsInViewWhenShown)
+{
+    CRolloutContainer container(CRolloutContainer::FlagScroll);
+    container.resize(200, 150);
+    for (int id = 0; id < 6; ++id)
+        container.AddPane(id, Tall(120), QStringLiteral("Pane %1").arg(id),
+                          id == 5 ? 0u : CRolloutContainer::PaneVisible | CRolloutContainer::PaneExpanded);
+    container.PopupPane(5, true, true);
+    container.show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    auto* scroll = container.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    const QWidget* pane = container.GetPaneWidget(5);
+    const QPoint top = pane->mapTo(scroll->viewport(), QPoint(0, 0));
+    EXPECT_TRUE(container.IsPaneExpanded(5));
+    EXPECT_GE(top.y(), 0);
+    EXPECT_LT(top.y() + container.GetCaptionHeight(), scroll->viewport()->height());
+}
+
 // A pane wider than the narrow container is cut at its right edge: neither the popup nor a control
 // taking the focus at the far right scrolls the panes sideways, which would hide their captions and
 // the start of every line.
