@@ -214,7 +214,7 @@ TEST(RolloutContainerTest, APanePoppedUpWhileHiddenIsInViewWhenShown)
     CRolloutContainer container(CRolloutContainer::FlagScroll);
     container.resize(200, 150);
     for (int id = 0; id < 6; ++id)
-        container.AddPane(id, Tall(120), QStringLiteral("Pane %1").arg(id),
+        container.AddPane(id, Tall(60), QStringLiteral("Pane %1").arg(id),
                           id == 5 ? 0u : CRolloutContainer::PaneVisible | CRolloutContainer::PaneExpanded);
     container.PopupPane(5, true, true);
     container.show();
@@ -223,10 +223,10 @@ TEST(RolloutContainerTest, APanePoppedUpWhileHiddenIsInViewWhenShown)
     auto* scroll = container.findChild<QScrollArea*>();
     ASSERT_NE(scroll, nullptr);
     const QWidget* pane = container.GetPaneWidget(5);
-    const QPoint top = pane->mapTo(scroll->viewport(), QPoint(0, 0));
+    const QRect shown(pane->mapTo(scroll->viewport(), QPoint(0, 0)), pane->size());
     EXPECT_TRUE(container.IsPaneExpanded(5));
-    EXPECT_GE(top.y(), 0);
-    EXPECT_LT(top.y() + container.GetCaptionHeight(), scroll->viewport()->height());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+        << shown.top() << ".." << shown.bottom() << " in 0.." << scroll->viewport()->height();
 }
 
 // A pane wider than the narrow container is cut at its right edge: neither the popup nor a control
