@@ -8,7 +8,6 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QLabel>
-#include <QScrollBar>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -35,10 +34,14 @@ inline bool InsideAncestor(const QRect& inner, const QWidget& ancestor)
     QRect bounds = ancestor.rect();
     if (const auto* area = qobject_cast<const QAbstractScrollArea*>(ancestor.parentWidget());
         area && area->viewport() == &ancestor) {
-        if (area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
-            bounds.setLeft(inner.left()), bounds.setRight(inner.right());
-        if (area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
-            bounds.setTop(inner.top()), bounds.setBottom(inner.bottom());
+        if (area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+            bounds.setLeft(inner.left());
+            bounds.setRight(inner.right());
+        }
+        if (area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+            bounds.setTop(inner.top());
+            bounds.setBottom(inner.bottom());
+        }
     }
     return bounds.contains(inner);
 }
