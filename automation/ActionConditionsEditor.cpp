@@ -130,6 +130,11 @@ ActionConditionsEditor::ActionConditionsEditor(ProcessControlMode& mode,
     m_list->InsertColumn(ColumnName, TranslateText("V0005", "Name"), 80);
     m_list->InsertColumn(ColumnDescription, TranslateText("S0231", "Description"), 200);
     m_list->InsertColumn(ColumnFilter, TranslateText("V0018", "Filter"), 80);
+    // The name column is never narrower than the trigger-only mark below a name.
+    const QString mark = "(" + TranslateText("TA002271", "trigger only").toQString() + ")";
+    const int cellMargins =
+        4 * m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 4;
+    m_list->SetColumnBounds(ColumnName, {m_list->fontMetrics().horizontalAdvance(mark) + cellMargins, 0});
     m_list->StretchColumns();
     m_list->SetExtendedGridStyle(m_list->GetExtendedGridStyle() | CEntryGrid::GridStyleLines);
     for (int i = 0; i < m_set->Count(); ++i)

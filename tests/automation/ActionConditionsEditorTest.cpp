@@ -74,7 +74,7 @@ public:
 };
 
 // The size the editor has on the "Conditions" page of the setup dialog at its default size.
-const QSize kPageSize(520, 330);
+const QSize kPageSize(440, 500);
 
 const std::vector<CString> kEngineTypes = {"temperature", "daq",   "ptz",
                                            "time_pulse",  "combo", "image_header"};

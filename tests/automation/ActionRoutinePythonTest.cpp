@@ -340,15 +340,16 @@ TEST(PythonActionDialog, TheHintAndTheRefusalsShowWholeInTheActionDialog)
     QApplication::processEvents();
     type->setCurrentIndex(call);
     QApplication::processEvents();
-    EXPECT_EQ(test::FindClippedControls(dialog).join(QLatin1Char('\n')), QString());
-    auto* page = dialog.findChild<PythonActionDialog*>();
+    EXPECT_EQ(test::FindClippedControls(dialog).join(QLatin1Char('\n')).toStdString(), "");
+    auto* page = dynamic_cast<PythonActionDialog*>(dialog.findChild<QWidget*>(QStringLiteral("optionsPage")));
     ASSERT_NE(page, nullptr);
     for (const char* text : {"", "os.system"}) {
         page->LineEdit()->setText(QString::fromUtf8(text));
         dialog.accept();
-        QApplication::processEvents();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
         EXPECT_TRUE(page->MessageLabel()->isVisible()) << text;
-        EXPECT_EQ(test::FindClippedControls(dialog).join(QLatin1Char('\n')), QString()) << text;
+        EXPECT_EQ(test::FindClippedControls(dialog).join(QLatin1Char('\n')).toStdString(), "") << text;
     }
 }
 

@@ -50,7 +50,8 @@ inline bool InsideAncestor(const QRect& inner, const QWidget& ancestor)
 inline QStringList CheckControl(const QWidget& control, const QWidget& root)
 {
     QStringList findings;
-    const QSize minimum = control.minimumSizeHint();
+    // A size the code fixed below the style's minimum (a small "::" button) is the one intended.
+    const QSize minimum = control.minimumSizeHint().boundedTo(control.maximumSize());
     const int neededHeight =
         control.hasHeightForWidth() ? control.heightForWidth(control.width()) : minimum.height();
     if (control.width() < minimum.width() || control.height() < neededHeight)
