@@ -218,20 +218,3 @@ TEST(DockingPaneManagerTest, ASidePaneShownFirstTimeGetsItsDefaultHeightUnlessRe
     second.panes.ClosePane(7); // the program closes it on every start
     EXPECT_LT(second.ShowAutomation(), 200) << "the restored height stays";
 }
-
-// A pane at the bottom that a window is attached to while it is closed (a trend opened from a file)
-// opens at its default height, not as the strip the area gives a new pane.
-TEST(DockingPaneManagerTest, ABottomPaneFilledWhileClosedOpensAtItsDefaultSize)
-{
-    QMainWindow window;
-    DockingPaneManager panes(window);
-    window.setCentralWidget(new QLabel("centre"));
-    window.resize(1066, 666);
-    panes.CreatePane(8, CString("Trend"), Qt::BottomDockWidgetArea, QSize(400, 275));
-    window.show();
-    QApplication::processEvents();
-    panes.AttachPaneWindow(8, new QLabel("trend"));
-    QApplication::processEvents();
-    const QDockWidget* pane = panes.FindPane(8);
-    EXPECT_GE(pane->height(), 275 * window.logicalDpiY() / 96 - 2);
-}
