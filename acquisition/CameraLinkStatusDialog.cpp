@@ -92,19 +92,24 @@ CameraLinkStatusDialog::CameraLinkStatusDialog(Project& project, QWidget* parent
     top->addWidget(m_connect);
     auto* connected = new QGridLayout(m_connectedArea);
     connected->setContentsMargins(0, 0, 0, 0);
+    // Two short rows of buttons, so that the pane fits the Tools Panel's default width: the
+    // acquisition's state above the rates, the camera's and the acquisition's settings below.
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_startStop);
     buttons->addWidget(m_holdResume);
-    buttons->addWidget(m_controls);
     buttons->addStretch(1);
     buttons->addWidget(m_iconLabel);
-    connected->addLayout(buttons, 0, 0, 1, 2);
-    connected->addWidget(m_requested, 1, 0, 1, 2);
-    connected->addWidget(m_acquisitionRate, 2, 0, 1, 2);
-    connected->addWidget(m_displayRate, 3, 0, 1, 2);
-    connected->addWidget(m_averaging, 4, 0, 1, 2);
+    auto* settings = new QHBoxLayout;
+    settings->addWidget(m_controls);
+    settings->addWidget(m_change);
+    settings->addStretch(1);
+    connected->addLayout(buttons, 0, 0);
+    connected->addWidget(m_requested, 1, 0);
+    connected->addWidget(m_acquisitionRate, 2, 0);
+    connected->addWidget(m_displayRate, 3, 0);
+    connected->addWidget(m_averaging, 4, 0);
     connected->addWidget(m_history, 5, 0);
-    connected->addWidget(m_change, 5, 1);
+    connected->addLayout(settings, 6, 0);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_connectedArea);

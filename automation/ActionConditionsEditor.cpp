@@ -15,14 +15,17 @@
 #include "probes/ProbedThermoDoc.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace tessaro {
@@ -46,8 +49,9 @@ constexpr TypeDisplayName kTypeDisplayNames[] = {
     {"image_header", "TA001393", "Img Marker"},
 };
 
-// Rows two text lines high (16 dialog units), so a trigger-only condition shows its mark below its
-// name; follows the list's font, so a change of resolution lays the rows out again.
+// Rows two text lines high, with the margins the style keeps around an item's text, so a
+// trigger-only condition shows its mark whole below its name; follows the list's font, so a change
+// of resolution lays the rows out again.
 class TwoLineRowDelegate final : public QStyledItemDelegate
 {
 public:
@@ -56,7 +60,14 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(2 * option.fontMetrics.height());
+        QStyleOptionViewItem twoLines(option);
+        initStyleOption(&twoLines, index);
+        twoLines.text = QStringLiteral("X\nX");
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        size.setHeight(
+            std::max(size.height(),
+                     style->sizeFromContents(QStyle::CT_ItemViewItem, &twoLines, QSize(), widget).height()));
         return size;
     }
 };
@@ -119,6 +130,11 @@ ActionConditionsEditor::ActionConditionsEditor(ProcessControlMode& mode,
     m_list->InsertColumn(ColumnName, TranslateText("V0005", "Name"), 80);
     m_list->InsertColumn(ColumnDescription, TranslateText("S0231", "Description"), 200);
     m_list->InsertColumn(ColumnFilter, TranslateText("V0018", "Filter"), 80);
+    // The name column is never narrower than the trigger-only mark below a name.
+    const QString mark = "(" + TranslateText("TA002271", "trigger only").toQString() + ")";
+    const int cellMargins =
+        4 * m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 4;
+    m_list->SetColumnBounds(ColumnName, {m_list->fontMetrics().horizontalAdvance(mark) + cellMargins, 0});
     m_list->StretchColumns();
     m_list->SetExtendedGridStyle(m_list->GetExtendedGridStyle() | CEntryGrid::GridStyleLines);
     for (int i = 0; i < m_set->Count(); ++i)

@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -188,6 +190,7 @@ CRolloutContainer::CRolloutContainer(int flags, QWidget* parent)
         });
         m_scroll->setWidget(m_stack);
         outer->addWidget(m_scroll);
+        m_stack->installEventFilter(this);
     } else {
         m_stack->setParent(this);
         outer->addWidget(m_stack);
@@ -196,6 +199,26 @@ CRolloutContainer::CRolloutContainer(int flags, QWidget* parent)
 }
 
 CRolloutContainer::~CRolloutContainer() = default;
+
+QSize CRolloutContainer::minimumSizeHint() const
+{
+    QSize size = QWidget::minimumSizeHint();
+    if (m_scroll) {
+        // The scroll area's own minimum leaves out its contents: without this, a narrow host would
+        // cut the panes (a button at their right edge first) behind the vertical scroll bar.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+        const int needed = m_stack->minimumSizeHint().width() + bar + 2 * m_scroll->frameWidth();
+        size.setWidth(std::max(size.width(), needed));
+    }
+    return size;
+}
+
+bool CRolloutContainer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_stack && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
+}
 
 bool CRolloutContainer::CreateEx(QWidget* parent, int id)
 {
@@ -303,10 +326,32 @@ void CRolloutContainer::PopupPane(int id, bool show, bool expand)
         pane->SetExpanded(true);
     const bool isOpen = !pane->isHidden() && pane->IsExpanded();
     if (m_scroll && !pane->isHidden()) {
-        m_stack->adjustSize();
-        m_scroll->ensureWidgetVisible(pane, 0, 0);
+        // Hidden (a closed dock), the panes have no places to scroll to yet.
+        if (isVisible())
+            ScrollToPane(pane);
+        else
+            m_scrollTarget = pane;
     }
     OnPanePopup(id, !wasOpen && isOpen);
+}
+
+void CRolloutContainer::ScrollToPane(Pane* pane)
+{
+    m_scrollTarget = nullptr;
+    m_stack->adjustSize();
+    m_scroll->ensureWidgetVisible(pane, 0, 0);
+}
+
+void CRolloutContainer::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_scrollTarget)
+        return;
+    // After the layout the show brings: the panes have their places then.
+    QTimer::singleShot(0, this, [this] {
+        if (auto* pane = static_cast<Pane*>(m_scrollTarget.data()); pane && !pane->isHidden() && isVisible())
+            ScrollToPane(pane);
+    });
 }
 
 bool CRolloutContainer::HasPane(int id) const

@@ -16,7 +16,9 @@
 // runs OnCreate; a derived container adds its panes there), optionally SetSite with the frame
 // that hosts the container, then add panes. The container owns the pane windows once added (they
 // become its descendants). Clicking an enabled pane's caption expands or collapses it and tells
-// derived containers (OnPaneToggled); the program's own ExpandPane calls do not.
+// derived containers (OnPaneToggled); the program's own ExpandPane calls do not. A scrolling
+// container scrolls up and down only: its minimum width is that of its shown panes and the scroll
+// bar, so that the host never cuts a pane's controls at the right edge.
 // User-interface thread only.
 #include "platform/dravune/RefCount.h"
 #include "platform/ostrel/IRolloutStyler.h"
@@ -79,7 +81,8 @@ public:
     void EnablePane(int id, bool enable);
     void ExpandPane(int id, bool expand);
     // Shows the pane (when `show`) and expands it (when `expand`), scrolls it into view and calls
-    // OnPanePopup with whether the pane went from hidden or collapsed to shown and expanded.
+    // OnPanePopup with whether the pane went from hidden or collapsed to shown and expanded. A
+    // container not shown yet scrolls once it is shown and laid out.
     void PopupPane(int id, bool show, bool expand);
 
     bool HasPane(int id) const;
@@ -98,6 +101,10 @@ public:
     // Applies the styler's sizes for the current DPI again (after a DPI change).
     void UpdateMetrics();
 
+    // With FlagScroll: at least as wide as the widest shown pane needs, with room for the vertical
+    // scroll bar, since the panes do not scroll sideways.
+    QSize minimumSizeHint() const override;
+
 protected:
     // Runs inside CreateEx; -1 makes the creation fail. The default answers 0.
     virtual int OnCreate();
@@ -106,12 +113,17 @@ protected:
     virtual void OnPanePopup(int id, bool opened);
     // After the user expanded or collapsed the pane by its caption. The default does nothing.
     virtual void OnPaneToggled(int id, bool expanded);
+    // A new layout of the panes (a pane shown, hidden or grown) asks the host for a new size.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Scrolls to the pane popped up while the container was hidden.
+    void showEvent(QShowEvent* event) override;
 
 private:
     class Pane;
     class Caption;
     Pane* FindPane(int id) const;
     int Metric(int index) const;
+    void ScrollToPane(Pane* pane);
 
     int m_flags;
     int m_id = 0;
@@ -120,7 +132,8 @@ private:
     QScrollArea* m_scroll = nullptr; // with FlagScroll; owned by the container
     QWidget* m_stack = nullptr;      // the panes' parent; owned by the container or the scroll area
     QVBoxLayout* m_stackLayout = nullptr;
-    std::vector<Pane*> m_panes; // owned by m_stack
+    QPointer<QWidget> m_scrollTarget; // the pane to scroll to once the container is shown
+    std::vector<Pane*> m_panes;       // owned by m_stack
 };
 
 } // namespace tessaro

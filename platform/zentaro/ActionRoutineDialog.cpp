@@ -11,8 +11,10 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace tessaro {
@@ -135,6 +137,34 @@ void ActionRoutineDialog::ShowRoutine(const CRefcountPtr<ActionRoutine>& routine
         m_optionsLayout->addWidget(m_page);
     }
     m_options->setVisible(m_page != nullptr);
+    // Once the new page is laid out.
+    QTimer::singleShot(0, this, [this] { GrowToContents(); });
+}
+
+void ActionRoutineDialog::GrowToContents()
+{
+    // The minimum size a layout gives a window leaves out the height its wrapped texts need at the
+    // window's width: that height is asked for directly. Before the first show, the toolkit sizes
+    // the window for its contents itself.
+    QLayout* layout = this->layout();
+    if (!layout || !isVisible())
+        return;
+    // Texts changed since the last layout (a new refusal) are measured again.
+    layout->invalidate();
+    layout->activate();
+    const int needed =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width()) : sizeHint().height();
+    if (height() < needed)
+        resize(width(), needed);
+    // The layout may have measured a wrapped text at a width its label does not get (inside the
+    // options frame): what the labels still lack is added.
+    layout->activate();
+    int missing = 0;
+    for (const QLabel* label : findChildren<QLabel*>())
+        if (label->isVisible() && label->wordWrap())
+            missing += std::max(0, label->heightForWidth(label->width()) - label->height());
+    if (missing > 0)
+        resize(width(), height() + missing);
 }
 
 void ActionRoutineDialog::accept()
@@ -152,6 +182,8 @@ void ActionRoutineDialog::accept()
     if (!error.isEmpty()) {
         m_error->setText(error);
         m_error->show();
+        // Once the refusals (here and on the page) are laid out.
+        QTimer::singleShot(0, this, [this] { GrowToContents(); });
         return;
     }
     m_routine->SetTriggerCondition(CString(m_trigger->currentText()));

@@ -7,7 +7,8 @@
 // OK asks for a chosen trigger condition and the options page's ValidateOptions (which writes the
 // entries into the routine); then GetRoutine answers the edited routine. An existing routine is
 // edited as a copy made through the factory, so Cancel (or a refused OK) leaves the routine as it
-// was; the caller puts the copy in the original's place.
+// was; the caller puts the copy in the original's place. The window grows when another options
+// page or a refusal needs more height than it has.
 #include "platform/zentaro/ActionConstIO.h"
 #include "platform/zentaro/ActionRoutine.h"
 
@@ -54,6 +55,9 @@ private:
                         const ActionConditionSet& conditions, const ActionConstIO& io, bool existing);
     // Makes `routine` the edited one: selects its trigger and shows its options page.
     void ShowRoutine(const CRefcountPtr<ActionRoutine>& routine);
+    // Makes the window as high as its contents need at its width: an options page or a message
+    // shown later may hold wrapped text that the window's size did not allow for.
+    void GrowToContents();
     void OnTypeChosen(int index);
 
     const ActionRoutineFactory& m_factory;

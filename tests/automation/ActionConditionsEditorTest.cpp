@@ -18,8 +18,10 @@
 #include "platform/zentaro/RealtimeFactory.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,6 +72,9 @@ public:
 
     std::vector<std::string> events;
 };
+
+// The size the editor has on the "Conditions" page of the setup dialog at its default size.
+const QSize kPageSize(440, 500);
 
 const std::vector<CString> kEngineTypes = {"temperature", "daq",   "ptz",
                                            "time_pulse",  "combo", "image_header"};
@@ -259,6 +264,31 @@ TEST_F(ConditionsEditorTest, RowsShowNameTriggerMarkDescriptionAndFilter)
     EXPECT_EQ(Cell(2, 2), "");
     EXPECT_EQ(m_editor->GetList().GetSelectedRow(), 0);
     EXPECT_FALSE(m_editor->IsModified());
+}
+
+// A trigger-only condition's name and mark fit their cell whole at the page's size: the cell is as
+// high and as wide as a plain item of the style needs for both lines.
+TEST_F(ConditionsEditorTest, ATriggerOnlyNameShowsWholeOnTwoLines)
+{
+    AddTimer("tick");
+    AddMeasurement("Hot", "area 1 max");
+    Open();
+    m_editor->resize(kPageSize);
+    m_editor->show();
+    QApplication::processEvents();
+    CEntryGrid& list = m_editor->GetList();
+    const QStyledItemDelegate plain;
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex index = list.model()->index(row, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(list.viewport());
+        option.font = list.font();
+        option.fontMetrics = list.fontMetrics();
+        const QSize needed = plain.sizeHint(option, index);
+        const QRect cell = list.visualRect(index);
+        EXPECT_GE(cell.height(), needed.height()) << Cell(row, 0);
+        EXPECT_GE(cell.width(), needed.width()) << Cell(row, 0);
+    }
 }
 
 TEST_F(ConditionsEditorTest, AnAcceptedAddAppendsTheConditionAndTellsTheSurrounding)

@@ -8,18 +8,24 @@
 #include "automation/CalvetroActionRoutineFactory.h"
 #include "automation/ProcessControlSession.h"
 #include "automation/PythonActionDialog.h"
+#include "common/ClippedControls.h"
 #include "corrections/ThermoDocProbedDataCopy.h"
 #include "platform/bridges/EmbeddedPython.h"
 #include "platform/bridges/PythonScripts.h"
 #include "platform/dravune/CIStreamText.h"
 #include "platform/dravune/COStreamText.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/zentaro/ActionConditionImageHeader.h"
+#include "platform/zentaro/ActionConditionSet.h"
+#include "platform/zentaro/ActionRoutineDialog.h"
 #include "probes/ProbedThermoDoc.h"
 #include "tests/platform/bridges/PythonTestSupport.h"
 #include "tests/platform/zentaro/KeptInputs.h"
 #include "tests/platform/zentaro/RoutineSetReader.h"
 #include "tests/probes/ProbeFixtureDocument.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -309,6 +315,41 @@ TEST(PythonActionDialog, TheEditWritesTheParametersAndRefusalsNameTheModule)
         if (!c.accepted)
             EXPECT_TRUE(dialog->MessageLabel()->text().contains(QString::fromUtf8(c.message)))
                 << qPrintable(dialog->MessageLabel()->text());
+    }
+}
+
+// A Python call chosen in the action dialog after another type, then refused: the dialog grows so
+// that the page's hint and the refusals show whole.
+TEST(PythonActionDialog, TheHintAndTheRefusalsShowWholeInTheActionDialog)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    CRefcountPtr<ActionConditionSet> conditions(new ActionConditionSet());
+    CRefcountPtr<ActionCondition> condition(new ActionConditionImageHeader());
+    condition->SetName("Every minute");
+    conditions->Add(condition);
+    const CalvetroActionRoutineFactory factory;
+    ActionRoutineDialog dialog(nullptr, factory, *conditions, ActionConstIO());
+    auto* type = dialog.findChild<QComboBox*>(QStringLiteral("routineType"));
+    ASSERT_NE(type, nullptr);
+    const int call = type->findData(QStringLiteral("python_call"));
+    ASSERT_GE(call, 0);
+    type->setCurrentIndex(call == 0 ? 1 : 0);
+    dialog.show();
+    QApplication::processEvents();
+    type->setCurrentIndex(call);
+    QApplication::processEvents();
+    EXPECT_EQ(test::FindClippedControls(dialog).join(QLatin1Char('\n')).toStdString(), "");
+    auto* page = dynamic_cast<PythonActionDialog*>(dialog.findChild<QWidget*>(QStringLiteral("optionsPage")));
+    ASSERT_NE(page, nullptr);
+    for (const char* text : {"", "os.system"}) {
+        page->LineEdit()->setText(QString::fromUtf8(text));
+        dialog.accept();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_TRUE(page->MessageLabel()->isVisible()) << text;
+        EXPECT_EQ(test::FindClippedControls(dialog).join(QLatin1Char('\n')).toStdString(), "") << text;
     }
 }
 

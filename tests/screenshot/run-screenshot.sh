@@ -4,7 +4,8 @@
 # kept; the check fails when it is missing or nearly one colour.
 # With CALVETRO_SCREENSHOT_COMMAND set, the picture is of the window that command opens; with
 # CALVETRO_SCREENSHOT_PAGES=<n> that window is a sheet whose pages 1 .. n are saved as
-# <picture>-<page>.png, and each of them is checked as well.
+# <picture>-<page>.png, and each of them is checked as well. CALVETRO_SCREENSHOT_SCREEN sets the
+# virtual screen (1280x1024x24 by default).
 # Usage: run-screenshot.sh <xvfb-run> <calvetro> <screenshot_colours> <picture.png> [file to open]
 set -euo pipefail
 xvfb_run=$1
@@ -18,13 +19,14 @@ trap 'rm -rf "$home"' EXIT
 mkdir -p "$home/data" "$home/config" "$home/cache" "$home/runtime"
 chmod 700 "$home/runtime"
 pages=${CALVETRO_SCREENSHOT_PAGES:-0}
+screen=${CALVETRO_SCREENSHOT_SCREEN:-1280x1024x24}
 rm -f "$picture" "${picture%.png}"-*.png
 
 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
     HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
     XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" \
     QT_QPA_PLATFORM=xcb CALVETRO_SCREENSHOT="$picture" \
-    timeout 90 "$xvfb_run" -a -s "-screen 0 1280x1024x24" "$program" "$@"
+    timeout 90 "$xvfb_run" -a -s "-screen 0 $screen" "$program" "$@"
 
 if [ ! -s "$picture" ]; then
     echo "no picture was saved to $picture" >&2

@@ -3,6 +3,7 @@
 #include "platform/ostrel/CRolloutContainer.h"
 #include "platform/ostrel/ControlStylers.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -207,6 +208,27 @@ TEST(RolloutContainerTest, PopupScrollsThePaneIntoView)
     EXPECT_LE(top.y(), scroll->viewport()->height());
 }
 
+// A pane popped up while the container is hidden (its dock closed) is in view once it is shown.
+TEST(RolloutContainerTest, APanePoppedUpWhileHiddenIsInViewWhenShown)
+{
+    CRolloutContainer container(CRolloutContainer::FlagScroll);
+    container.resize(200, 150);
+    for (int id = 0; id < 6; ++id)
+        container.AddPane(id, Tall(60), QStringLiteral("Pane %1").arg(id),
+                          id == 5 ? 0u : CRolloutContainer::PaneVisible | CRolloutContainer::PaneExpanded);
+    container.PopupPane(5, true, true);
+    container.show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    auto* scroll = container.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    const QWidget* pane = container.GetPaneWidget(5);
+    const QRect shown(pane->mapTo(scroll->viewport(), QPoint(0, 0)), pane->size());
+    EXPECT_TRUE(container.IsPaneExpanded(5));
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+        << shown.top() << ".." << shown.bottom() << " in 0.." << scroll->viewport()->height();
+}
+
 // A pane wider than the narrow container is cut at its right edge: neither the popup nor a control
 // taking the focus at the far right scrolls the panes sideways, which would hide their captions and
 // the start of every line.
@@ -230,6 +252,37 @@ TEST(RolloutContainerTest, WidePanesNeverScrollSideways)
     QApplication::processEvents();
     EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
     EXPECT_GE(wide->mapTo(scroll->viewport(), QPoint(0, 0)).x(), 0);
+}
+
+// In a host that lays it out, the container is never narrower than its shown panes and the vertical
+// scroll bar they need: a button at a pane's right edge stays whole beside the bar, also when a
+// pane shown later makes the panes taller than the container.
+TEST(RolloutContainerTest, AHostGivesThePanesTheirWidthBesideTheScrollBar)
+{
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* container = new CRolloutContainer(CRolloutContainer::FlagScroll);
+    layout->addWidget(container);
+    auto* status = new QWidget;
+    auto* row = new QHBoxLayout(status);
+    row->addWidget(new QLabel(QStringLiteral("Running")), 1);
+    auto* stop = new QPushButton(QStringLiteral("Stop"));
+    row->addWidget(stop);
+    container->AddPane(1, status, QStringLiteral("Status"),
+                       CRolloutContainer::PaneVisible | CRolloutContainer::PaneExpanded);
+    container->AddPane(2, Tall(400), QStringLiteral("Conditions"), CRolloutContainer::PaneExpanded);
+    host.resize(60, 200);
+    host.show();
+    QApplication::processEvents();
+    container->PopupPane(2, true, true);
+    QApplication::processEvents();
+    auto* scroll = container->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(scroll->verticalScrollBar()->isVisible());
+    const QRect button(stop->mapTo(scroll->viewport(), QPoint(0, 0)), stop->size());
+    EXPECT_LE(button.right(), scroll->viewport()->rect().right());
+    EXPECT_GE(stop->width(), stop->minimumSizeHint().width());
 }
 
 TEST(RolloutContainerTest, TheStylerGivesCaptionHeightGapsAndDrawsTheCaptions)
