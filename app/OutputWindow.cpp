@@ -33,9 +33,13 @@ OutputWindow::~OutputWindow() = default;
 QString OutputWindow::FormatLine(const CString& text, const CDateTime& localTime,
                                  const CDateTime& localLastTime)
 {
-    QString time = localTime.GetTimeString(true).toQString();
+    // A message line stands alone: its times carry their dates.
+    const auto dateTime = [](const CDateTime& local) {
+        return (local.GetDateString(-1) + " " + local.GetTimeString(true)).toQString();
+    };
+    QString time = dateTime(localTime);
     if (!localLastTime.IsZero() && localLastTime != localTime)
-        time += QStringLiteral(" - ") + localLastTime.GetTimeString(true).toQString();
+        time += QStringLiteral(" - ") + dateTime(localLastTime);
     return QStringLiteral("(%1) %2").arg(time, text.toQString());
 }
 

@@ -257,9 +257,14 @@ void SystemLog::FlushEntryLocked(const RepeatedKey& key, RepeatedEntry& entry, c
 void SystemLog::WriteLineLocked(int kind, const CString& text, const CDateTime& time,
                                 const CDateTime& lastTime)
 {
-    CString timeText = time.GetUTCAsLocal().GetTimeString(true);
+    // A log line stands alone: its times carry their dates.
+    const auto dateTime = [](const CDateTime& utc) {
+        const CDateTime local = utc.GetUTCAsLocal();
+        return local.GetDateString(-1) + " " + local.GetTimeString(true);
+    };
+    CString timeText = dateTime(time);
     if (!lastTime.IsZero() && lastTime != time)
-        timeText += " - " + lastTime.GetUTCAsLocal().GetTimeString(true);
+        timeText += " - " + dateTime(lastTime);
     const char letter = "iwe"[std::clamp(kind, 0, 2)];
     try {
         m_file.WriteLog(FormatString("(%s) %c: %s", timeText.GetString(), letter, text.GetString()));

@@ -353,7 +353,7 @@ void TrendDataCollectorMultiObject::WriteTable(CTableFile& table)
         if (!record || record->cancelled)
             break;
         const CDateTime time = sequence.GetSpreadImageTime(frame).GetUTCAsLocal();
-        row = {FormatString("%d", frame + 1), time.GetTimeString(false), time.GetMSecString()};
+        row = {FormatString("%d", frame + 1), time.GetTimeString(true), time.GetMSecString()};
         const std::vector<double>* values = GetFrameValues(frame);
         for (int position = 0; position < m_set.GetCount(); ++position) {
             if (!m_set.GetSourceObject(position))

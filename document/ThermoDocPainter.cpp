@@ -36,7 +36,7 @@ QString ImageDateTimeText(const ThermoPicture* picture)
     if (!thermo || !(thermo->GetFlags() & CThermo::FlagTimeStamp) || !thermo->LocalDateTime().isValid())
         return {};
     const CDateTime local = CDateTime::FromQDateTime(thermo->LocalDateTime());
-    return (local.GetDateString(-1) + " " + local.GetTimeString(false)).toQString();
+    return (local.GetDateString(-1) + " " + local.GetTimeString(true)).toQString();
 }
 
 // The program's interface font for a 96-dpi source at the painter's vertical resolution.

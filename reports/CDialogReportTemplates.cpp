@@ -3,6 +3,7 @@
 #include "document/ThermoDoc.h"
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/quillet/CReportError.h"
+#include "platform/quillet/CReportTemplatePreviews.h"
 #include "platform/quillet/CReportTemplateStorage.h"
 #include "platform/quillet/CReportTemplateUI.h"
 #include "platform/quillet/CWordReportServer.h"
@@ -99,6 +100,10 @@ CDialogReportTemplates::CDialogReportTemplates(QWidget* parent) : KeyedDialog(pa
     connect(m_start, &QPushButton::clicked, this, &QDialog::accept);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
+    // The previews are made on another thread; one that is ready while this dialog is gone is
+    // not shown (the connection ends with the dialog).
+    connect(&GetReportTemplateStorage().GetServer().GetTemplatePreviews(),
+            &CReportTemplatePreviews::PreviewReady, this, &CDialogReportTemplates::OnPreviewReady);
     m_previewTimer = new QTimer(this);
     m_previewTimer->setInterval(100);
     connect(m_previewTimer, &QTimer::timeout, this, &CDialogReportTemplates::OnPreviewTimer);
@@ -141,20 +146,29 @@ void CDialogReportTemplates::OnSelectionChanged(const CReportTemplatePtr& select
 
 bool CDialogReportTemplates::ShowPreview()
 {
-    const CReportTemplatePtr selected = m_list->GetSelected();
-    if (selected) {
+    QImage preview;
+    if (const CReportTemplatePtr selected = m_list->GetSelected()) {
         try {
-            const QImage preview = selected->GetPreview();
-            m_preview->setPixmap(QPixmap::fromImage(preview.scaled(
-                m_preview->size() - QSize(8, 8), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-            return true;
+            // Null while the preview is made in the background; OnPreviewReady asks again.
+            preview = selected->GetPreview();
         } catch (const CReportError&) {
             // An unreadable template or no converter: the preview stays empty.
         }
     }
-    m_previewImage = QImage();
-    m_preview->clear();
-    return false;
+    m_previewImage = preview;
+    if (preview.isNull()) {
+        m_preview->clear();
+        return false;
+    }
+    FitPreview();
+    return true;
+}
+
+void CDialogReportTemplates::OnPreviewReady(const QString& path)
+{
+    const CReportTemplatePtr selected = m_list->GetSelected();
+    if (selected && selected->GetSystemPath().toQString() == path && ShowPreview())
+        m_previewTimer->stop();
 }
 
 void CDialogReportTemplates::FitPreview()

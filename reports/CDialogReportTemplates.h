@@ -2,8 +2,9 @@
 // CDialogReportTemplates: "Report Generator": the user chooses the template of a report run and
 // manages the installed templates (preview, new from the base template, copy, rename, edit in the
 // word processor, delete, install). Start is enabled only with a selected template and an open
-// thermal image document. After an edit the preview is read again from timer 1 until the file can
-// be read, at most MaxPreviewRetries times. The placement is kept in section "WordReport", key
+// thermal image document. The dialog shows at once: a preview that is not made yet is made in the
+// background and shown when it is ready. After an edit the preview is asked for again from timer 1
+// until it can be shown, at most MaxPreviewRetries times. The placement is kept in section "WordReport", key
 // "DialogReportTemplatesPlacement". User-interface thread only.
 #include "platform/framework/KeyedDialog.h"
 #include "platform/quillet/CReportTemplate.h"
@@ -40,6 +41,8 @@ public:
     // MaxPreviewRetries tries.
     void OnPreviewTimer();
     bool IsPreviewTimerActive() const;
+    // The template previews finished the preview of the file at path.
+    void OnPreviewReady(const QString& path);
 
     void OnSelectionChanged(const CReportTemplatePtr& selected) override;
     void OnActivated(bool activate) override;
@@ -54,7 +57,8 @@ protected:
 private:
     void LoadTemplates();
     void CreateFrom(const CReportTemplatePtr& source);
-    // Shows the selected template's preview; false (preview emptied) when it cannot be read.
+    // Shows the selected template's preview; false (preview emptied) when it cannot be read or is
+    // not made yet.
     bool ShowPreview();
     void RememberPlacement();
     // Fits the preview picture into the preview window.

@@ -87,10 +87,10 @@ CString CDateTime::GetDateString(int format) const
     return CString(ToQDateTime().toString(QString::fromLatin1(QtDateFormat(format))));
 }
 
-CString CDateTime::GetTimeString(bool withDate) const
+CString CDateTime::GetTimeString(bool withSeconds) const
 {
-    const CString time(ToQDateTime().toString(QStringLiteral("HH:mm:ss")));
-    return withDate ? GetDateString(-1) + " " + time : time;
+    return CString(
+        ToQDateTime().toString(withSeconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm")));
 }
 
 CString CDateTime::GetMSecString() const

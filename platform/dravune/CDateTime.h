@@ -71,8 +71,8 @@ public:
     constexpr double GetDays() const { return m_days; }
     constexpr bool IsZero() const { return m_days == 0.0; }
 
-    // "HH:mm:ss", preceded by the date (GetDateString(-1)) and a blank when withDate is set.
-    CString GetTimeString(bool withDate) const;
+    // The time of day, "HH:mm:ss" with seconds, else "HH:mm"; never the date (GetDateString).
+    CString GetTimeString(bool withSeconds) const;
     // The date in the given format; -1 uses the user's format.
     CString GetDateString(int format = -1) const;
     // The milliseconds, three digits ("007").

@@ -1,12 +1,12 @@
 #pragma once
 // CReportTemplate: one installed report template, a .docx file in the template storage. Its name
 // is the file's base name. The frame layout (how many images one report frame places) is read
-// from the file when asked; the preview picture is made by the report server and cached while the
-// file is unchanged. User-interface thread only.
+// from the file when asked; the preview picture comes from the report server's template previews,
+// which make it in the background and keep it while the file is unchanged. User-interface thread
+// only.
 #include "platform/dravune/RefCount.h"
 #include "platform/framework/CString.h"
 
-#include <QDateTime>
 #include <QImage>
 
 namespace tessaro {
@@ -21,16 +21,15 @@ public:
     CString GetName() const;
     // The template file's path.
     const CString& GetSystemPath() const { return m_path; }
-    // The preview of the first page; throws CReportError when the file cannot be read or no
-    // preview can be made.
-    QImage GetPreview();
+    // The preview of the first page; a null image while it is being made (the previews' ready
+    // signal tells when to ask again). Throws CReportError when the file cannot be read or no
+    // preview can be made of it.
+    QImage GetPreview() const;
 
 private:
     explicit CReportTemplate(CString path) : m_path(std::move(path)) {}
 
     CString m_path;
-    QImage m_preview;
-    QDateTime m_previewOf; // modification time of the file the cached preview was made of
 };
 
 using CReportTemplatePtr = CRefcountPtr<CReportTemplate>;

@@ -1,5 +1,10 @@
 #include "platform/quillet/CWordReportServer.h"
 
+#include "platform/quillet/CReportTemplatePreviews.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -8,6 +13,47 @@
 #include <QUrl>
 
 namespace tessaro {
+
+namespace {
+
+enum ChildEnd
+{
+    ChildEnded,
+    ChildNotStarted,
+    ChildTimedOut,
+    ChildStopped
+};
+
+// Waits for a started child within the conversion's time limit, looking at its stop token every
+// few milliseconds; a child that is stopped or late is killed.
+ChildEnd RunChild(QProcess& process, const CWordReportServer::Conversion& conversion)
+{
+    constexpr int pollMs = 50;
+    if (!process.waitForStarted(conversion.timeoutMs))
+        return ChildNotStarted;
+    const QDeadlineTimer deadline(conversion.timeoutMs);
+    ChildEnd end = ChildEnded;
+    while (!process.waitForFinished(pollMs)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (conversion.stop.stop_requested())
+            end = ChildStopped;
+        else if (deadline.hasExpired())
+            end = ChildTimedOut;
+        else
+            continue;
+        process.kill();
+        process.waitForFinished(5000);
+        break;
+    }
+    return end;
+}
+
+} // namespace
+
+CWordReportServer::CWordReportServer() = default;
+
+CWordReportServer::~CWordReportServer() = default;
 
 CWordReportServer& CWordReportServer::Instance()
 {
@@ -61,9 +107,11 @@ void CWordReportServer::SetConverterProgram(const CString& program)
 }
 
 QStringList CWordReportServer::ConverterArguments(const CString& path, const CString& format,
-                                                  const CString& outputFolder)
+                                                  const CString& outputFolder, const CString& profileFolder)
 {
-    const QString profile = QDir(outputFolder.toQString()).filePath(QStringLiteral("profile"));
+    const QString profile = profileFolder.IsEmpty()
+                                ? QDir(outputFolder.toQString()).filePath(QStringLiteral("profile"))
+                                : profileFolder.toQString();
     return {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
             QStringLiteral("--headless"),
             QStringLiteral("--norestore"),
@@ -75,26 +123,46 @@ QStringList CWordReportServer::ConverterArguments(const CString& path, const CSt
             QFileInfo(path.toQString()).absoluteFilePath()};
 }
 
+CWordReportServer::Conversion CWordReportServer::GetConversion() const
+{
+    return {GetConverterProgram(), m_converterTimeoutMs, CString(), std::stop_token()};
+}
+
 CString CWordReportServer::ConvertDocument(const CString& path, const CString& format,
                                            const CString& outputFolder, CString& error) const
 {
-    const CString program = GetConverterProgram();
-    if (program.IsEmpty()) {
+    return ConvertDocument(GetConversion(), path, format, outputFolder, error);
+}
+
+CString CWordReportServer::RenderFirstPage(const CString& pdfPath, const CString& outputFolder,
+                                           CString& error) const
+{
+    return RenderFirstPage(GetConversion(), pdfPath, outputFolder, error);
+}
+
+CString CWordReportServer::ConvertDocument(const Conversion& conversion, const CString& path,
+                                           const CString& format, const CString& outputFolder, CString& error)
+{
+    if (conversion.program.IsEmpty()) {
         error = "LibreOffice (soffice) is not installed.";
         return {};
     }
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program.toQString(), ConverterArguments(path, format, outputFolder));
-    if (!process.waitForStarted(m_converterTimeoutMs)) {
+    process.start(conversion.program.toQString(),
+                  ConverterArguments(path, format, outputFolder, conversion.profileFolder));
+    switch (RunChild(process, conversion)) {
+    case ChildNotStarted:
         error = "LibreOffice cannot be started.";
         return {};
-    }
-    if (!process.waitForFinished(m_converterTimeoutMs)) {
-        process.kill();
-        process.waitForFinished(5000);
+    case ChildStopped:
+        error = "The conversion was stopped.";
+        return {};
+    case ChildTimedOut:
         error = "LibreOffice did not finish in time.";
         return {};
+    case ChildEnded:
+        break;
     }
     const QString written =
         QDir(outputFolder.toQString())
@@ -108,8 +176,8 @@ CString CWordReportServer::ConvertDocument(const CString& path, const CString& f
     return CString(written);
 }
 
-CString CWordReportServer::RenderFirstPage(const CString& pdfPath, const CString& outputFolder,
-                                           CString& error) const
+CString CWordReportServer::RenderFirstPage(const Conversion& conversion, const CString& pdfPath,
+                                           const CString& outputFolder, CString& error)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (program.isEmpty()) {
@@ -123,9 +191,7 @@ CString CWordReportServer::RenderFirstPage(const CString& pdfPath, const CString
                   {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
                    QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
                    QStringLiteral("-singlefile"), pdfPath.toQString(), base});
-    if (!process.waitForStarted(m_converterTimeoutMs) || !process.waitForFinished(m_converterTimeoutMs)) {
-        process.kill();
-        process.waitForFinished(5000);
+    if (RunChild(process, conversion) != ChildEnded) {
         error = "The preview page could not be drawn in time.";
         return {};
     }
@@ -136,6 +202,32 @@ CString CWordReportServer::RenderFirstPage(const CString& pdfPath, const CString
         return {};
     }
     return CString(written);
+}
+
+CReportTemplatePreviews& CWordReportServer::GetTemplatePreviews()
+{
+    if (!m_templatePreviews) {
+        m_templatePreviews =
+            std::make_unique<CReportTemplatePreviews>(CReportTemplatePreviews::DefaultCacheFolder());
+        // The worker and its child end while the application object still stands.
+        static const bool endAtExit = [] {
+            if (QCoreApplication::instance())
+                qAddPostRoutine(&CWordReportServer::EndTemplatePreviews);
+            return true;
+        }();
+        (void)endAtExit;
+    }
+    return *m_templatePreviews;
+}
+
+void CWordReportServer::ResetTemplatePreviews()
+{
+    m_templatePreviews.reset();
+}
+
+void CWordReportServer::EndTemplatePreviews()
+{
+    Instance().ResetTemplatePreviews();
 }
 
 } // namespace tessaro

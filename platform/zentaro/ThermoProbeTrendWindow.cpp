@@ -140,7 +140,7 @@ class ThermoProbeTrendWindow::Cursor final : public CDiagramCursor
 {
 public:
     using CDiagramCursor::CDiagramCursor;
-    CString GetLabel() override { return CDateTime(GetPosition()).GetTimeString(false); }
+    CString GetLabel() override { return CDateTime(GetPosition()).GetTimeString(true); }
 };
 
 ThermoProbeTrendWindow::ThermoProbeTrendWindow(int nodeCount, bool showTable, QWidget* parent)

@@ -18,8 +18,8 @@ const CDateTime kLast = CDateTime::FromFields(2024, 3, 5, 14, 7, 12);
 
 TEST(OutputWindowTest, LineShowsTimeRangeOnlyForBatches)
 {
-    const QString first = kFirst.GetTimeString(true).toQString();
-    const QString last = kLast.GetTimeString(true).toQString();
+    const QString first = (kFirst.GetDateString(-1) + " " + kFirst.GetTimeString(true)).toQString();
+    const QString last = (kLast.GetDateString(-1) + " " + kLast.GetTimeString(true)).toQString();
     EXPECT_EQ(OutputWindow::FormatLine(CString("camera lost"), kFirst, CDateTime()),
               QStringLiteral("(%1) camera lost").arg(first));
     EXPECT_EQ(OutputWindow::FormatLine(CString("camera lost"), kFirst, kFirst),

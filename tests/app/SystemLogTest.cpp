@@ -65,7 +65,7 @@ public:
 
 std::string Stamp(const CDateTime& utc)
 {
-    return utc.GetUTCAsLocal().GetTimeString(true).str();
+    return (utc.GetUTCAsLocal().GetDateString(-1) + " " + utc.GetUTCAsLocal().GetTimeString(true)).str();
 }
 
 class SystemLogTest : public ::testing::Test

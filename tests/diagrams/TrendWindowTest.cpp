@@ -356,16 +356,13 @@ TEST_F(TrendWindowTest, TheCursorAt3Point7SelectsFrame2WhenItsTimerFires)
     EXPECT_EQ(value, CString("3"));
     EXPECT_FALSE(cursor->GetInfoString(4, name, value, colour));
 
-    // Sorted by time, the time is too long for one line: name and value on two.
+    // Sorted by time: the clock time with seconds beside its name still fits one line.
     const UtcTimeZone utc;
     ASSERT_TRUE(document.GetImageSequence().SetSortOrder(ImageSequence::SortByTime));
     ASSERT_TRUE(cursor->GetInfoString(3, name, value, colour));
     EXPECT_EQ(name, CString("Time"));
-    EXPECT_TRUE(value.IsEmpty());
-    ASSERT_TRUE(cursor->GetInfoString(4, name, value, colour));
-    EXPECT_TRUE(name.IsEmpty());
-    EXPECT_EQ(value, CDateTime::FromQDateTime(FrameTime(2)).GetTimeString(true));
-    EXPECT_FALSE(cursor->GetInfoString(5, name, value, colour));
+    EXPECT_EQ(value, CString(FrameTime(2).time().toString(QStringLiteral("HH:mm:ss"))));
+    EXPECT_FALSE(cursor->GetInfoString(4, name, value, colour));
 }
 
 TEST_F(TrendWindowTest, SortingByTimeOffersTheTimeAxesAndTheLastChoiceBecomesTheDefault)

@@ -1,22 +1,28 @@
 // "Report Generator": Start only with a template and a document, the template operations with
-// their questions (bad names refused before they become file names), and the bounded preview
-// retries after an edit.
+// their questions (bad names refused before they become file names), the bounded preview
+// retries after an edit, and previews made in the background: the dialog shows before them, they
+// fill in when ready, later openings take them from the cache folder until the template changes,
+// and the dialog may close while one is made.
 #include "reports/CDialogReportTemplates.h"
 #include "common/FileDialogPlayer.h"
 #include "document/ThermoDoc.h"
 #include "platform/framework/ModalRunner.h"
+#include "platform/quillet/CReportTemplatePreviews.h"
 #include "platform/quillet/CReportTemplateStorage.h"
 #include "platform/quillet/CWordReportServer.h"
 #include "reports/ReportTemplateStorage.h"
+#include "tests/platform/quillet/FakePreviewRenderer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace tessaro;
@@ -33,6 +39,9 @@ protected:
             m_opened.push_back(path);
             return true;
         });
+        // Every test starts as a new run of the program with an empty preview cache.
+        m_server.ResetTemplatePreviews();
+        QDir(CReportTemplatePreviews::DefaultCacheFolder().toQString()).removeRecursively();
         QDir folder(GetReportTemplateStorage().GetAllAccessFolder().toQString());
         for (const QString& name : folder.entryList(QDir::Files))
             folder.remove(name);
@@ -43,6 +52,8 @@ protected:
     }
     void TearDown() override
     {
+        m_dialog.reset();
+        m_server.ResetTemplatePreviews();
         m_server.SetConverterProgram({});
         m_server.SetDocumentOpener(nullptr);
     }
@@ -83,6 +94,34 @@ protected:
         };
     }
 
+    // Starts the next run of the program: new previews with the renderer, then the dialog.
+    void OpenWith(test::FakePreviewRenderer& renderer)
+    {
+        m_dialog.reset();
+        m_server.ResetTemplatePreviews();
+        Previews().SetRenderer(renderer.Make());
+        m_dialog = std::make_unique<CDialogReportTemplates>();
+        m_dialog->show();
+    }
+    CReportTemplatePreviews& Previews() { return m_server.GetTemplatePreviews(); }
+    bool PreviewShown() const
+    {
+        return !m_dialog->GetControl<QLabel>(QStringLiteral("170"))->pixmap().isNull();
+    }
+    // Waits (bounded, on the event loop) until the previews tell that one is ready.
+    static bool WaitForPreview(QSignalSpy& ready) { return !ready.isEmpty() || ready.wait(60000); }
+    QString StandardPath() const
+    {
+        return QDir(GetReportTemplateStorage().GetAllAccessFolder().toQString())
+            .filePath(QStringLiteral("Standard.docx"));
+    }
+    static QStringList CachedFiles()
+    {
+        return QDir(CReportTemplatePreviews::DefaultCacheFolder().toQString()).entryList(QDir::Files);
+    }
+
+    // Outlives the previews that use it: they end in TearDown.
+    test::FakePreviewRenderer m_renderer;
     QTemporaryDir m_outside;
     CWordReportServer& m_server = CWordReportServer::Instance();
     std::vector<CString> m_opened;
@@ -210,4 +249,78 @@ TEST_F(ReportTemplatesDialogTest, ShippedTemplatesAreInstalledOnceAndNeverReplac
     EXPECT_EQ(fresh.LoadTemplates().size(), 2u);
     ASSERT_TRUE(fresh.LoadBaseTemplate());
     EXPECT_TRUE(QFileInfo::exists(fresh.LoadBaseTemplate()->GetSystemPath().toQString()));
+}
+
+TEST_F(ReportTemplatesDialogTest, TheDialogShowsBeforeThePreviewIsMadeAndThePreviewFillsInWhenReady)
+{
+    test::FakePreviewRenderer& renderer = m_renderer;
+    renderer.closed = true;
+    OpenWith(renderer);
+    QSignalSpy ready(&Previews(), &CReportTemplatePreviews::PreviewReady);
+    EXPECT_TRUE(m_dialog->isVisible());
+    EXPECT_FALSE(PreviewShown()) << "the preview is still being made";
+    ASSERT_TRUE(renderer.WaitStarted());
+    EXPECT_EQ(renderer.calls, 1);
+    EXPECT_EQ(renderer.uiThreadCalls, 0) << "the converter never runs on the user-interface thread";
+
+    renderer.gate.release();
+    ASSERT_TRUE(WaitForPreview(ready));
+    EXPECT_TRUE(PreviewShown());
+    EXPECT_EQ(ready.first().first().toString(), StandardPath());
+    EXPECT_EQ(renderer.calls, 1);
+}
+
+TEST_F(ReportTemplatesDialogTest, ALaterOpeningTakesThePreviewFromTheCacheUntilTheTemplateChanges)
+{
+    test::FakePreviewRenderer& renderer = m_renderer;
+    OpenWith(renderer);
+    {
+        QSignalSpy ready(&Previews(), &CReportTemplatePreviews::PreviewReady);
+        ASSERT_TRUE(WaitForPreview(ready));
+    }
+    EXPECT_TRUE(PreviewShown());
+    EXPECT_EQ(CachedFiles().size(), 1);
+
+    OpenWith(renderer);
+    EXPECT_TRUE(PreviewShown()) << "shown at once from the cache folder";
+    EXPECT_EQ(renderer.calls, 1) << "nothing converted again";
+
+    // The template changes (a new modification time): its preview is made again and replaces
+    // the old one in the cache.
+    QFile file(StandardPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(file.fileTime(QFileDevice::FileModificationTime).addSecs(60),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    renderer.colour = qRgb(0, 0, 255);
+    OpenWith(renderer);
+    EXPECT_FALSE(PreviewShown());
+    {
+        QSignalSpy ready(&Previews(), &CReportTemplatePreviews::PreviewReady);
+        ASSERT_TRUE(WaitForPreview(ready));
+    }
+    EXPECT_EQ(renderer.calls, 2);
+    ASSERT_TRUE(PreviewShown());
+    const QImage shown = m_dialog->GetControl<QLabel>(QStringLiteral("170"))->pixmap().toImage();
+    EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)), QColor(Qt::blue));
+    EXPECT_EQ(CachedFiles().size(), 1) << "the changed template's old preview is gone";
+}
+
+TEST_F(ReportTemplatesDialogTest, TheDialogMayCloseWhileAPreviewIsMade)
+{
+    test::FakePreviewRenderer& renderer = m_renderer;
+    renderer.closed = true;
+    OpenWith(renderer);
+    ASSERT_TRUE(renderer.WaitStarted());
+    m_dialog.reset();
+
+    QSignalSpy ready(&Previews(), &CReportTemplatePreviews::PreviewReady);
+    renderer.gate.release();
+    ASSERT_TRUE(WaitForPreview(ready)) << "the preview is finished for nobody";
+    EXPECT_EQ(CachedFiles().size(), 1);
+
+    renderer.closed = false;
+    OpenWith(renderer);
+    EXPECT_TRUE(PreviewShown());
+    EXPECT_EQ(renderer.calls, 1);
 }

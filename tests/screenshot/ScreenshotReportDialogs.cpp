@@ -1,6 +1,7 @@
 // Shows a report dialog as a report run shows it and saves a picture of it to the path in
 // CALVETRO_SCREENSHOT: "Report Generator" over the shipped templates with an open image, its
-// preview made by LibreOffice when installed ("ReportGenerator"), or "Report Wizard" part way
+// preview made by LibreOffice in the background when installed and shown once ready (waited for
+// at most 80 s) ("ReportGenerator"), or "Report Wizard" part way
 // through a run ("ReportWizard").
 // Usage: screenshot_report_dialogs <ReportGenerator|ReportWizard>
 #include "common/TestImages.h"
@@ -9,6 +10,8 @@
 #include "platform/dravune/WinAppRegistry.h"
 #include "platform/framework/ModalRunner.h"
 #include "platform/norvaly/CThermo.h"
+#include "platform/quillet/CReportTemplatePreviews.h"
+#include "platform/quillet/CWordReportServer.h"
 #include "reports/CDialogReportProgress.h"
 #include "reports/CDialogReportTemplates.h"
 #include "reports/ReportJob.h"
@@ -16,8 +19,11 @@
 #include "tests/screenshot/ScreenshotSave.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -52,6 +58,15 @@ int main(int argc, char** argv)
         if (auto* wizard = dynamic_cast<CDialogReportProgress*>(&dialog)) {
             wizard->GetProgressBar()->setRange(0, 10);
             wizard->GetProgressBar()->setValue(4);
+            QApplication::processEvents();
+        }
+        const auto* preview = dialog.findChild<QLabel*>(QStringLiteral("170"));
+        if (dynamic_cast<CDialogReportTemplates*>(&dialog) && preview && preview->pixmap().isNull()) {
+            QEventLoop ready;
+            QObject::connect(&CWordReportServer::Instance().GetTemplatePreviews(),
+                             &CReportTemplatePreviews::PreviewReady, &ready, &QEventLoop::quit);
+            QTimer::singleShot(80000, &ready, &QEventLoop::quit);
+            ready.exec();
             QApplication::processEvents();
         }
         saved = screenshot::SavePicture(dialog, output);

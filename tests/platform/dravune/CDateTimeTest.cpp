@@ -1,5 +1,5 @@
-#include "common/ManualTickSource.h"
 #include "platform/dravune/CDateTime.h"
+#include "common/ManualTickSource.h"
 #include "platform/dravune/CTickCounter.h"
 #include "platform/dravune/WinAppRegistry.h"
 
@@ -21,7 +21,8 @@ TEST(CDateTimeTest, DayCountsMatchTheCalendar)
     const CDateTime t = CDateTime::FromFields(2025, 3, 14, 23, 59, 58, 7);
     EXPECT_EQ(t.ToQDateTime(), QDateTime(QDate(2025, 3, 14), QTime(23, 59, 58, 7), Qt::UTC));
     EXPECT_EQ(t.GetMSecString(), CString("007"));
-    EXPECT_EQ(t.GetTimeString(false), CString("23:59:58"));
+    EXPECT_EQ(t.GetTimeString(true), CString("23:59:58")) << "the time alone, with seconds";
+    EXPECT_EQ(t.GetTimeString(false), CString("23:59"));
     EXPECT_EQ(t.GetDateString(0), CString("14.03.2025"));
     EXPECT_EQ(t.GetDateString(1), CString("03/14/2025"));
     EXPECT_EQ(t.GetDateString(2), CString("2025-03-14"));
@@ -58,7 +59,7 @@ TEST(CDateTimeTest, DateFormatIsStoredInTheProfile)
     EXPECT_TRUE(CDateTime::SetDateFormat(0));
     EXPECT_EQ(WinAppRegistry("CONFIG").GetInt("DateFormat", -1), 0);
     EXPECT_EQ(CDateTime::GetDateFormat(), 0);
-    EXPECT_EQ(CDateTime::FromFields(2025, 1, 2).GetTimeString(true), CString("02.01.2025 00:00:00"));
+    EXPECT_EQ(CDateTime::FromFields(2025, 1, 2).GetDateString(-1), CString("02.01.2025"));
     EXPECT_FALSE(CDateTime::SetDateFormat(3));
     EXPECT_EQ(CDateTime::GetDateFormat(), 0);
     EXPECT_TRUE(CDateTime::SetDateFormat(2));
