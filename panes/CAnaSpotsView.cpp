@@ -363,7 +363,20 @@ void CAnaSpotsView::AddRow(const AnaListEntry& entry)
 
 void CAnaSpotsView::RemoveRowAt(int row)
 {
-    IndexConnection(m_entries[static_cast<std::size_t>(row)], false);
+    const AnaListEntry& entry = m_entries[static_cast<std::size_t>(row)];
+    if (m_batchRedrawOff && (currentIndex().row() == row || m_batchSelection == entry)) {
+        // The grid would move the current row to the next row (the previous one at the end) and
+        // lay out every row again for each removal of a run: within a run that move is only
+        // noted, and made when the run ends.
+        const int count = static_cast<int>(m_entries.size());
+        const int next = row + 1 < count ? row + 1 : row - 1;
+        m_batchSelection.reset();
+        if (next >= 0)
+            m_batchSelection = m_entries[static_cast<std::size_t>(next)];
+        if (currentIndex().isValid())
+            CEntryGrid::SelectRow(-1, false);
+    }
+    IndexConnection(entry, false);
     m_entries.erase(m_entries.begin() + row);
     DeleteRow(row);
 }
@@ -412,11 +425,6 @@ void CAnaSpotsView::RemoveRows(const AnaListEntry& entry)
     const int row = FindRow(entry);
     if (row >= 0)
         RemoveRowAt(row);
-    // A selection the run still owes must not name an object that is going.
-    if (m_batchSelection && (entry.IsConnection() ? *m_batchSelection == entry
-                                                  : m_batchSelection->object == entry.object ||
-                                                        m_batchSelection->second == entry.object))
-        m_batchSelection.reset();
     m_changing = changing;
 }
 

@@ -291,6 +291,33 @@ TEST_F(AnalysisListViewsTest, ARunOfAddedObjectsMovesTheCurrentRowOnceForTheRun)
     EXPECT_EQ(Rows(spots), (std::vector<std::string>{"1", "2"}));
 }
 
+// A run of removals that takes the current row moves it a fixed number of times for the run, not
+// once per removed row; as before, the list ends without a selection, since the document's current
+// object went with the run.
+TEST_F(AnalysisListViewsTest, ARunOfRemovalsMovesTheCurrentRowAFixedNumberOfTimes)
+{
+    CAnaSpotsView& spots = *m_pane->GetSpotsView();
+    std::vector<AnaObject*> added;
+    for (int i = 0; i < 120; ++i)
+        added.push_back(
+            Add(std::make_unique<Spot>(20.0, -1, QRect(i % 50, i / 50, 1, 1)), i + 1 < 120 ? 1 : 0));
+    spots.CEntryGrid::SelectRow(5, true);
+    ASSERT_EQ(Objects().GetCurrentObject(), added[5]);
+    int moves = 0;
+    QObject::connect(spots.selectionModel(), &QItemSelectionModel::currentChanged, [&] { ++moves; });
+    Objects().RemoveRange(std::vector<AnaObject*>(added.begin() + 5, added.begin() + 105), true);
+    EXPECT_LE(moves, 4) << "100 rows removed";
+    EXPECT_EQ(spots.GetSelectedRow(), -1);
+    ASSERT_EQ(spots.GetRowCount(), 20);
+    EXPECT_EQ(spots.GetEntries()[5].object, added[105]);
+
+    spots.CEntryGrid::SelectRow(19, true);
+    Objects().RemoveRange(std::vector<AnaObject*>(added.begin() + 105, added.end()), true);
+    EXPECT_EQ(spots.GetSelectedRow(), -1);
+    ASSERT_EQ(spots.GetRowCount(), 5);
+    EXPECT_EQ(spots.GetEntries().back().object, added[4]);
+}
+
 TEST_F(AnalysisListViewsTest, ConnectionRowsShowDifferences)
 {
     CAnaSpotsView& spots = *m_pane->GetSpotsView();
