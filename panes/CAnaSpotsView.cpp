@@ -299,10 +299,12 @@ void CAnaSpotsView::Clear()
 {
     m_document = nullptr;
     m_pendingLinkFirst = nullptr;
+    m_batchSelection.reset();
     m_pictureRefresh.Cancel();
     const bool changing = m_changing;
     m_changing = true;
     m_entries.clear();
+    m_connections.clear();
     DeleteAllRows();
     m_changing = changing;
 }
@@ -351,6 +353,7 @@ void CAnaSpotsView::AddRow(const AnaListEntry& entry)
     m_changing = true;
     const int row = InsertRow(position, GetCellText(entry, 0));
     m_entries.insert(m_entries.begin() + row, entry);
+    IndexConnection(entry, true);
     SetRowImage(row, GetRowImage(entry));
     SetRowCells(row, entry);
     m_changing = false;
@@ -360,8 +363,49 @@ void CAnaSpotsView::AddRow(const AnaListEntry& entry)
 
 void CAnaSpotsView::RemoveRowAt(int row)
 {
+    const AnaListEntry& entry = m_entries[static_cast<std::size_t>(row)];
+    if (m_batchRedrawOff && (currentIndex().row() == row || m_batchSelection == entry)) {
+        // The grid would move the current row to the next row (the previous one at the end) and
+        // lay out every row again for each removal of a run: within a run that move is only
+        // noted, and made when the run ends.
+        const int count = static_cast<int>(m_entries.size());
+        const int next = row + 1 < count ? row + 1 : row - 1;
+        m_batchSelection.reset();
+        if (next >= 0)
+            m_batchSelection = m_entries[static_cast<std::size_t>(next)];
+        if (currentIndex().isValid())
+            CEntryGrid::SelectRow(-1, false);
+    }
+    IndexConnection(entry, false);
     m_entries.erase(m_entries.begin() + row);
     DeleteRow(row);
+}
+
+std::vector<AnaListEntry> CAnaSpotsView::ConnectionsOf(const AnaObject* object) const
+{
+    const auto found = m_connections.find(object);
+    return found == m_connections.end() ? std::vector<AnaListEntry>() : found->second;
+}
+
+void CAnaSpotsView::IndexConnection(const AnaListEntry& entry, bool add)
+{
+    if (!entry.IsConnection())
+        return;
+    for (const AnaObject* object : {entry.object, entry.second}) {
+        std::vector<AnaListEntry>& named = m_connections[object];
+        if (add) {
+            named.push_back(entry);
+        } else {
+            // One occurrence per row: a connection listed twice keeps its other row.
+            const auto found = std::find(named.begin(), named.end(), entry);
+            if (found != named.end())
+                named.erase(found);
+        }
+        if (named.empty())
+            m_connections.erase(object);
+        if (entry.object == entry.second)
+            break;
+    }
 }
 
 void CAnaSpotsView::RemoveRows(const AnaListEntry& entry)
@@ -372,9 +416,9 @@ void CAnaSpotsView::RemoveRows(const AnaListEntry& entry)
     m_changing = true;
     if (!entry.IsConnection()) {
         // Every connection row that names the object, from it or to it.
-        for (int row = static_cast<int>(m_entries.size()) - 1; row >= 0; --row) {
-            const AnaListEntry& e = m_entries[static_cast<std::size_t>(row)];
-            if (e.IsConnection() && (e.object == entry.object || e.second == entry.object))
+        for (const AnaListEntry& connection : ConnectionsOf(entry.object)) {
+            const int row = FindRow(connection);
+            if (row >= 0)
                 RemoveRowAt(row);
         }
     }
@@ -398,10 +442,8 @@ void CAnaSpotsView::UpdateObjectRows(AnaObject* object)
     if (!IsListObject(object))
         return;
     UpdateRow({object, nullptr});
-    for (const AnaListEntry& e : std::vector<AnaListEntry>(m_entries)) {
-        if (e.IsConnection() && (e.object == object || e.second == object))
-            UpdateRow(e);
-    }
+    for (const AnaListEntry& connection : ConnectionsOf(object))
+        UpdateRow(connection);
 }
 
 void CAnaSpotsView::RefreshAll()
@@ -418,6 +460,10 @@ void CAnaSpotsView::SelectRow(const AnaListEntry& entry)
 {
     if (m_changing)
         return;
+    if (m_batchRedrawOff) {
+        m_batchSelection = entry;
+        return;
+    }
     m_changing = true;
     // Without a current object (or with one that has no row) no row is selected.
     CEntryGrid::SelectRow(FindRow(entry), true);
@@ -435,6 +481,11 @@ void CAnaSpotsView::SwitchRedrawForBatch(int param)
         SetRedraw(false);
     } else if (param == 0 && m_batchRedrawOff) {
         m_batchRedrawOff = false;
+        if (m_batchSelection) {
+            const AnaListEntry entry = *m_batchSelection;
+            m_batchSelection.reset();
+            SelectRow(entry);
+        }
         SetRedraw(true);
     }
 }

@@ -13,6 +13,8 @@
 #include "panes/PictureRefreshThrottle.h"
 #include "platform/ostrel/CEntryGrid.h"
 
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace tessaro {
@@ -133,6 +135,9 @@ private:
     int LowerBound(const AnaListEntry& entry) const;
     void SetRowCells(int row, const AnaListEntry& entry);
     void RemoveRowAt(int row);
+    // The connection entries that name the object, from it or to it.
+    std::vector<AnaListEntry> ConnectionsOf(const AnaObject* object) const;
+    void IndexConnection(const AnaListEntry& entry, bool add);
     bool IsMessageForList(const AppMessage& message, AnaObject*& object) const;
     void SwitchRedrawForBatch(int param);
 
@@ -140,6 +145,12 @@ private:
     std::vector<AnaListEntry> m_entries; // in row order
     bool m_changing = false;             // set while the list changes its own rows or selection
     bool m_batchRedrawOff = false;       // painting is off for a run of adds or removals
+    // The entry to select when the run ends: within a run only the last selection is made, as each
+    // one lays out every row of the grid again.
+    std::optional<AnaListEntry> m_batchSelection;
+    // The connection entries by each of their two objects, so that removing or updating an object
+    // finds its connection rows without visiting every row.
+    std::unordered_map<const AnaObject*, std::vector<AnaListEntry>> m_connections;
     AnaObject* m_pendingLinkFirst = nullptr;
     // Full refreshes on new pictures, at most one per interval; the last picture is always shown.
     PictureRefreshThrottle m_pictureRefresh{kRefreshIntervalMs + 1, [this] {

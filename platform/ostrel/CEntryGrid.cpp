@@ -16,6 +16,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <deque>
 
 namespace tessaro {
 
@@ -197,12 +198,14 @@ public:
     {
         entry.cells.resize(columns.size());
         beginInsertRows(QModelIndex(), row, row);
+        categoryCount += entry.category ? 1 : 0;
         rows.insert(rows.begin() + row, std::move(entry));
         endInsertRows();
     }
     void RemoveRowAt(int row)
     {
         beginRemoveRows(QModelIndex(), row, row);
+        categoryCount -= rows[static_cast<std::size_t>(row)].category ? 1 : 0;
         rows.erase(rows.begin() + row);
         endRemoveRows();
     }
@@ -212,6 +215,7 @@ public:
             return;
         beginRemoveRows(QModelIndex(), 0, rowCount() - 1);
         rows.clear();
+        categoryCount = 0;
         endRemoveRows();
         m_pendingFirst = -1;
         m_pendingLast = -1;
@@ -232,7 +236,10 @@ public:
         Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
     }
 
-    std::vector<GridRow> rows;
+    // A deque: the rows at either end are inserted and removed without moving the others, as when
+    // a list of many objects is filled at its end or emptied from its top.
+    std::deque<GridRow> rows;
+    int categoryCount = 0; // category rows among `rows`
     std::vector<GridColumn> columns;
     std::vector<QPixmap> images;
 
@@ -394,12 +401,18 @@ int CEntryGrid::InsertCategory(int index, const CString& title)
 
 void CEntryGrid::UpdateCategorySpans(int first)
 {
-    // Spans follow row positions: every row from `first` on may have moved.
+    // Spans follow row positions: every row from `first` on may have moved. A grid that has no
+    // category row and spans none has nothing to update, so that a list without categories
+    // inserts and deletes a row without visiting the rows after it.
+    if (m_model->categoryCount == 0 && !m_spansSet)
+        return;
     for (int row = std::max(first, 0); row < GetRowCount(); ++row) {
         const bool category = m_model->rows[static_cast<std::size_t>(row)].category;
         if (isFirstColumnSpanned(row, QModelIndex()) != category)
             setFirstColumnSpanned(row, QModelIndex(), category);
     }
+    // Every row's span now matches its kind: with no category row none is spanned.
+    m_spansSet = m_model->categoryCount > 0;
 }
 
 bool CEntryGrid::IsCategory(int row) const

@@ -171,7 +171,8 @@ private:
     std::unique_ptr<EntryGridModel> m_model;
     int m_gridStyle = 0;
     int m_redrawOff = 0;
-    int m_rowHeight = 0; // SetRowHeight's, 0: none
+    int m_rowHeight = 0;     // SetRowHeight's, 0: none
+    bool m_spansSet = false; // some row may have its first column spanned
     bool m_stretch = false;
     std::vector<int> m_initialWidths;
     std::vector<ColumnBounds> m_bounds;

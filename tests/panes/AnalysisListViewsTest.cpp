@@ -254,6 +254,70 @@ TEST_F(AnalysisListViewsTest, NewPicturesRefreshTheValuesAtMostOncePerIntervalAn
     EXPECT_FALSE(spots.GetPictureRefresh().IsOwed()) << "nothing is owed once the document is gone";
 }
 
+// Each selection lays out every row of the list again: a run of added objects moves the current
+// row a fixed number of times, however long the run, and ends on its last object's row. Removing
+// a run of linked spots takes their connection rows with them.
+TEST_F(AnalysisListViewsTest, ARunOfAddedObjectsMovesTheCurrentRowOnceForTheRun)
+{
+    CAnaSpotsView& spots = *m_pane->GetSpotsView();
+    int moves = 0;
+    QObject::connect(spots.selectionModel(), &QItemSelectionModel::currentChanged, [&] { ++moves; });
+    std::vector<AnaObject*> added;
+    for (const int count : {10, 100}) {
+        moves = 0;
+        for (int i = 0; i < count; ++i)
+            added.push_back(Add(std::make_unique<Spot>(20.0 + i, -1, QRect(i % 50, i / 50, 1, 1)),
+                                i + 1 < count ? 1 : 0));
+        EXPECT_LE(moves, 2) << count << " objects in one run";
+        ASSERT_EQ(spots.GetRowCount(), static_cast<int>(added.size()));
+        EXPECT_EQ(spots.GetSelectedRow(), spots.GetRowCount() - 1);
+        EXPECT_EQ(spots.GetEntries().back().object, added.back());
+    }
+
+    // Spot 1 linked to spots 2 and 3, spot 4 to spot 1; a run removes spots 1 and 3.
+    for (const int to : {1, 2})
+        added[0]->Connect(added[static_cast<std::size_t>(to)], true);
+    added[3]->Connect(added[0], true);
+    for (const auto& [from, to] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{3, 0}}) {
+        Send<AppMsg::ObjectsLinked>(0, added[static_cast<std::size_t>(from)]);
+        Send<AppMsg::ObjectsLinked>(1, added[static_cast<std::size_t>(to)]);
+    }
+    ASSERT_EQ(spots.GetRowCount(), static_cast<int>(added.size()) + 3);
+    Objects().RemoveRange({added[0], added[2]}, true);
+    EXPECT_EQ(spots.GetRowCount(), static_cast<int>(added.size()) - 2);
+    for (const AnaListEntry& entry : spots.GetEntries())
+        EXPECT_FALSE(entry.IsConnection());
+    Objects().RemoveRange(std::vector<AnaObject*>(added.begin() + 4, added.end()), true);
+    EXPECT_EQ(Rows(spots), (std::vector<std::string>{"1", "2"}));
+}
+
+// A run of removals that takes the current row moves it a fixed number of times for the run, not
+// once per removed row; as before, the list ends without a selection, since the document's current
+// object went with the run.
+TEST_F(AnalysisListViewsTest, ARunOfRemovalsMovesTheCurrentRowAFixedNumberOfTimes)
+{
+    CAnaSpotsView& spots = *m_pane->GetSpotsView();
+    std::vector<AnaObject*> added;
+    for (int i = 0; i < 120; ++i)
+        added.push_back(
+            Add(std::make_unique<Spot>(20.0, -1, QRect(i % 50, i / 50, 1, 1)), i + 1 < 120 ? 1 : 0));
+    spots.CEntryGrid::SelectRow(5, true);
+    ASSERT_EQ(Objects().GetCurrentObject(), added[5]);
+    int moves = 0;
+    QObject::connect(spots.selectionModel(), &QItemSelectionModel::currentChanged, [&] { ++moves; });
+    Objects().RemoveRange(std::vector<AnaObject*>(added.begin() + 5, added.begin() + 105), true);
+    EXPECT_LE(moves, 4) << "100 rows removed";
+    EXPECT_EQ(spots.GetSelectedRow(), -1);
+    ASSERT_EQ(spots.GetRowCount(), 20);
+    EXPECT_EQ(spots.GetEntries()[5].object, added[105]);
+
+    spots.CEntryGrid::SelectRow(19, true);
+    Objects().RemoveRange(std::vector<AnaObject*>(added.begin() + 105, added.end()), true);
+    EXPECT_EQ(spots.GetSelectedRow(), -1);
+    ASSERT_EQ(spots.GetRowCount(), 5);
+    EXPECT_EQ(spots.GetEntries().back().object, added[4]);
+}
+
 TEST_F(AnalysisListViewsTest, ConnectionRowsShowDifferences)
 {
     CAnaSpotsView& spots = *m_pane->GetSpotsView();
