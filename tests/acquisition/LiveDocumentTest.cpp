@@ -105,11 +105,11 @@ TEST(LiveDocumentRealTime, SimulatedCameraFeedsTheDocumentThrottledMeasuredAndTr
     EXPECT_LE(double(shown.size()), double(Ms(shown.back() - shown.front())) / kMinDisplayMs + 2);
     EXPECT_LE(shown.size(), sink.deliveries.size());
     // Measured at the measurement rate. The moments are taken when a recompute has ended and a
-    // loaded machine may stretch single recomputes, so single gaps vary; their mean may not.
+    // loaded machine may stretch single recomputes: a late moment shortens the gap after it, so
+    // the span of n moments holds at least n - 2 whole intervals (one gap may be short).
     ASSERT_GE(measurements.times.size(), 3u);
-    const double meanGap = double(Ms(measurements.times.back() - measurements.times.front())) /
-                           double(measurements.times.size() - 1);
-    EXPECT_GE(meanGap, kMeasurementMs * 0.95);
+    const double span = double(Ms(measurements.times.back() - measurements.times.front()));
+    EXPECT_GE(span, double(measurements.times.size() - 2) * kMeasurementMs * 0.95);
     EXPECT_LE(double(measurements.times.size()), seconds * 1000.0 / kMeasurementMs + 2);
     // Only processing frames enter the sequence, which never holds more than the ring.
     int processing = 0;
