@@ -15,6 +15,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessaro {
@@ -106,6 +107,20 @@ bool ThermoProbeTrendFilePathWriter::OpenExisting(const std::vector<NorvalyMeasu
         if (errno == ENOENT)
             return false;
         Fail(ThermoProbeTrendFileException::Open, "cannot open the file", errno);
+    }
+    // Only a regular file is continued: reading a FIFO or a device for its header would wait for a
+    // writer that may never come, or never end.
+    struct stat info
+    {};
+    const int statError = ::fstat(m_fd, &info) == 0 ? 0 : errno;
+    if (statError != 0 || !S_ISREG(info.st_mode)) {
+        ::close(m_fd);
+        m_fd = -1;
+        if (statError != 0)
+            Fail(ThermoProbeTrendFileException::Open, "cannot read the file", statError);
+        throw ThermoProbeTrendFileException(
+            FormatString("%s: the file cannot be continued: it is no regular file.", m_path.GetString()),
+            ThermoProbeTrendFileException::Open);
     }
     QFile file;
     if (!file.open(m_fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))

@@ -10,6 +10,7 @@
 #include "tests/common/ChildTestProcess.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/TestData.h"
+#include "tests/common/UnfitFiles.h"
 #include "tests/platform/zentaro/KeptInputs.h"
 #include "tests/platform/zentaro/TrendFileReaderCheck.h"
 
@@ -317,6 +318,24 @@ TEST_F(ThermoProbeTrendFileTest, AppendingRefusesEveryOtherFileWithCodeSixAndLea
         ADD_FAILURE() << "made a file below a file";
     } catch (const ThermoProbeTrendFileException& error) {
         EXPECT_EQ(error.GetErrorCode(), ThermoProbeTrendFileException::Open) << error.what();
+    }
+}
+
+// Appending reads the existing file's header first: a FIFO would wait for a writer (the test then
+// hangs), a link to a device would be read as if it were a file.
+TEST_F(ThermoProbeTrendFileTest, AppendingRefusesWhatIsNoRegularFileAtOnce)
+{
+    const auto format = Sources({"spot 1 val"});
+    for (const test::Unfit kind : {test::Unfit::Fifo, test::Unfit::DevZeroLink, test::Unfit::Folder}) {
+        const QString target = Path(("unfit-" + test::UnfitName(kind)).c_str());
+        ASSERT_TRUE(test::MakeUnfit(kind, target, 0)) << test::UnfitName(kind);
+        try {
+            ThermoProbeTrendFilePathWriter writer(CString(target), format, ThermoProbeTrendFileBinary, 1);
+            ADD_FAILURE() << test::UnfitName(kind) << ": appended";
+        } catch (const ThermoProbeTrendFileException& error) {
+            EXPECT_EQ(error.GetErrorCode(), ThermoProbeTrendFileException::Open)
+                << test::UnfitName(kind) << ": " << error.what();
+        }
     }
 }
 
