@@ -169,7 +169,8 @@ CString CTranslatorCSV::TranslateKeyed(const CString& text) const
 
 namespace {
 
-// Reads and parses a table file; false and the reason when it cannot be used.
+// Reads and parses a table file; false and the reason, which names the file once, when it cannot
+// be used (the reader's own messages already name it).
 bool ReadTable(const QString& path, QHash<QString, QString>& table, QString& reason)
 {
     QByteArray bytes;
@@ -177,11 +178,12 @@ bool ReadTable(const QString& path, QHash<QString, QString>& table, QString& rea
         return false;
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder(bytes);
-    if (decoder.hasError()) {
+    if (decoder.hasError())
         reason = QStringLiteral("the table is not UTF-8 text");
-        return false;
-    }
-    return ParseCsv(text, table, reason);
+    else if (ParseCsv(text, table, reason))
+        return true;
+    reason = path + QStringLiteral(": ") + reason;
+    return false;
 }
 
 } // namespace
@@ -193,7 +195,7 @@ bool CTranslatorCSV::CheckTable(const QString& path, QString* error)
     if (ReadTable(path, table, reason))
         return true;
     if (error)
-        *error = path + QStringLiteral(": ") + reason;
+        *error = reason;
     return false;
 }
 
@@ -203,7 +205,7 @@ bool CTranslatorCSV::LoadTable(const QString& path, QString* error)
     QHash<QString, QString> table;
     if (!ReadTable(path, table, reason)) {
         if (error)
-            *error = path + QStringLiteral(": ") + reason;
+            *error = reason;
         return false;
     }
     std::unique_lock lock(m_mutex);

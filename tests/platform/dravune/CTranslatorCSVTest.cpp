@@ -83,10 +83,15 @@ TEST_F(CTranslatorCSVTest, RefusesBadTablesAndKeepsTheCurrentOne)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("S0159,\"never closed\n");
     broken.close();
-    QString error;
-    EXPECT_FALSE(translator().LoadTable(broken.fileName(), &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(translator().LoadTable(dir.path() + "/missing.csv"));
+    // Each refusal names the file once, whether it could not be read or not be parsed.
+    for (const QString& path : {broken.fileName(), dir.path() + "/missing.csv"}) {
+        QString error;
+        EXPECT_FALSE(translator().LoadTable(path, &error));
+        EXPECT_EQ(error.count(path), 1) << error.toStdString();
+        QString checkError;
+        EXPECT_FALSE(CTranslatorCSV::CheckTable(path, &checkError));
+        EXPECT_EQ(checkError, error);
+    }
     EXPECT_FALSE(translator().LoadLanguage("../../etc/passwd"));
     EXPECT_EQ(translator().Translate("S0159", "Memory"), CString("Speicher"));
 
