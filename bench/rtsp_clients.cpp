@@ -8,8 +8,7 @@
 // many were answered "503 Service Unavailable".
 //
 // Usage: bench_rtsp_clients [max-sessions] (the server's limit; the default limit without one).
-#include "platform/vossik/VideoServer.h"
-#include "platform/vossik/VideoStreamDevice.h"
+#include "BenchStreamDevice.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -28,6 +27,7 @@
 namespace {
 
 using namespace tessaro;
+using namespace tessaro::bench;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -39,30 +39,15 @@ constexpr int kClients = 60;
 constexpr auto kReadTime = 4s;
 constexpr auto kSettleTime = 4s;
 
-class MovingDevice final : public VideoStreamDevice
+// A pattern that moves four pixels to the right with every frame.
+void PaintMoving(QImage& image, std::int64_t index)
 {
-public:
-    int Width() const override { return kWidth; }
-    int Height() const override { return kHeight; }
-    std::pair<int, int> FrameTime() const override { return {1, kFps}; }
-    QDateTime GetFrame0TimeUTC() const override { return m_start; }
-
-    void Push(std::int64_t index)
-    {
-        if (!AreFramesWanted())
-            return;
-        QImage image(kWidth, kHeight, QImage::Format_RGB32);
-        for (int y = 0; y < kHeight; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < kWidth; ++x)
-                line[x] = qRgb((x + int(index) * 4) & 255, y & 255, 128);
-        }
-        SetFrame(std::make_shared<const QImage>(std::move(image)), index);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgb((x + int(index) * 4) & 255, y & 255, 128);
     }
-
-private:
-    QDateTime m_start = QDateTime::currentDateTimeUtc();
-};
+}
 
 struct ProcessFigures
 {
@@ -163,16 +148,10 @@ void Print(const char* phase, int round, const ProcessFigures& figures, int serv
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const char* names[] = {"ir", "vis", "scr"};
-    std::array<MovingDevice, 3> devices;
-    std::vector<VideoStream> streams;
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        VideoStream stream;
-        stream.settings.name = names[i];
-        stream.settings.fps = kFps;
-        stream.device = &devices[i];
-        streams.push_back(stream);
-    }
+    BenchStreamDevices devices{{{kWidth, kHeight, kFps, PaintMoving},
+                                {kWidth, kHeight, kFps, PaintMoving},
+                                {kWidth, kHeight, kFps, PaintMoving}}};
+    const std::vector<VideoStream> streams = MakeBenchStreams(devices, kFps);
     RtspServerConfig config;
     config.port = 0;
     if (argc > 1)
@@ -189,7 +168,7 @@ int main(int argc, char** argv)
             std::this_thread::sleep_until(next);
             next += std::chrono::microseconds(1'000'000 / kFps);
             ++index;
-            for (MovingDevice& device : devices)
+            for (BenchStreamDevice& device : devices)
                 device.Push(index);
         }
     });
@@ -216,7 +195,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < kClients; ++i) {
             auto client = std::make_unique<Client>();
             bool unavailable = false;
-            if (client->Play(port, QString("rtsp://127.0.0.1:%1/%2").arg(port).arg(names[i % 3]),
+            if (client->Play(port, QString("rtsp://127.0.0.1:%1/%2").arg(port).arg(kBenchStreamNames[i % 3]),
                              unavailable))
                 ++served;
             refused += unavailable ? 1 : 0;
