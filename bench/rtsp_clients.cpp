@@ -1,14 +1,18 @@
-// bench-libs: calvetro_vossik
+// bench-libs: calvetro_vossik calvetro_dravune
 // The RTSP video server's memory and threads under many clients: three 640 x 480 streams ("ir",
 // "vis", "scr") fed at 10 frames per second, then five rounds in which 60 clients connect at once
 // (spread over the streams), ask to play over TCP, read for a while and close. Prints the resident
-// memory and the thread count of the process at the start, before the rounds (after one client
-// came and went, so that the libraries the first pipeline loads are counted), while each round's
-// clients read, and after each round's clients left, with how many clients were served and how
-// many were answered "503 Service Unavailable".
+// memory, the heap memory in use (what the allocator handed out and has not got back) and the
+// thread count of the process at the start, before the rounds (after one client per stream came
+// and went, so that the libraries the first pipelines load and the latest frame each device keeps
+// are counted), while each round's clients read, and after each round's clients left, with how
+// many clients were served and how many were answered "503 Service Unavailable". The allocator is
+// set up as the program sets it up at start-up (MemoryTuning.h).
 //
 // Usage: bench_rtsp_clients [max-sessions] (the server's limit; the default limit without one).
 #include "BenchStreamDevice.h"
+
+#include "platform/dravune/MemoryTuning.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,6 +27,8 @@
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include <malloc.h>
 
 namespace {
 
@@ -52,12 +58,15 @@ void PaintMoving(QImage& image, std::int64_t index)
 struct ProcessFigures
 {
     double rssMb = 0;
+    double heapMb = 0;
     int threads = 0;
 };
 
 ProcessFigures ReadProcessFigures()
 {
     ProcessFigures figures;
+    const struct mallinfo2 heap = mallinfo2();
+    figures.heapMb = double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly))
         return figures;
@@ -138,8 +147,8 @@ private:
 
 void Print(const char* phase, int round, const ProcessFigures& figures, int served, int refused)
 {
-    std::printf("%-8s %5d %10.1f %8d %8d %8d\n", phase, round, figures.rssMb, figures.threads, served,
-                refused);
+    std::printf("%-8s %5d %10.1f %10.1f %8d %8d %8d\n", phase, round, figures.rssMb, figures.heapMb,
+                figures.threads, served, refused);
     std::fflush(stdout);
 }
 
@@ -147,6 +156,8 @@ void Print(const char* phase, int round, const ProcessFigures& figures, int serv
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts, as the program's main does.
+    TuneAllocatorForLargeImages();
     QCoreApplication application(argc, argv);
     BenchStreamDevices devices{{{kWidth, kHeight, kFps, PaintMoving},
                                 {kWidth, kHeight, kFps, PaintMoving},
@@ -174,17 +185,22 @@ int main(int argc, char** argv)
     });
 
     std::printf("limit %d, %d clients a round\n", config.maxSessions, kClients);
-    std::printf("%-8s %5s %10s %8s %8s %8s\n", "phase", "round", "RSS MB", "threads", "served", "503");
+    std::printf("%-8s %5s %10s %10s %8s %8s %8s\n", "phase", "round", "RSS MB", "heap MB", "threads",
+                "served", "503");
     std::this_thread::sleep_for(kSettleTime);
     Print("start", 0, ReadProcessFigures(), 0, 0);
-    // One client first, so that the figure before the rounds holds the libraries and plugins the
-    // first pipeline loads once.
+    // One client per stream first, so that the figure before the rounds holds the libraries and
+    // plugins the first pipelines load once and the latest frame each device keeps.
     {
-        Client client;
-        bool refused = false;
-        client.Play(port, QString("rtsp://127.0.0.1:%1/ir").arg(port), refused);
+        std::array<Client, kBenchStreamNames.size()> warmUp;
+        for (std::size_t i = 0; i < warmUp.size(); ++i) {
+            bool refused = false;
+            warmUp[i].Play(port, QString("rtsp://127.0.0.1:%1/%2").arg(port).arg(kBenchStreamNames[i]),
+                           refused);
+        }
         std::this_thread::sleep_for(1s);
-        client.Close();
+        for (Client& client : warmUp)
+            client.Close();
     }
     std::this_thread::sleep_for(kSettleTime);
     Print("before", 0, ReadProcessFigures(), 0, 0);
