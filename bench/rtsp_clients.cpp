@@ -1,15 +1,18 @@
-// bench-libs: calvetro_vossik
+// bench-libs: calvetro_vossik calvetro_dravune
 // The RTSP video server's memory and threads under many clients: three 640 x 480 streams ("ir",
 // "vis", "scr") fed at 10 frames per second, then five rounds in which 60 clients connect at once
 // (spread over the streams), ask to play over TCP, read for a while and close. Prints the resident
-// memory and the thread count of the process at the start, before the rounds (after one client
-// came and went, so that the libraries the first pipeline loads are counted), while each round's
-// clients read, and after each round's clients left, with how many clients were served and how
-// many were answered "503 Service Unavailable".
+// memory, the heap memory in use (what the allocator handed out and has not got back) and the
+// thread count of the process at the start, before the rounds (after one client per stream came
+// and went, so that the libraries the first pipelines load and the latest frame each device keeps
+// are counted), while each round's clients read, and after each round's clients left, with how
+// many clients were served and how many were answered "503 Service Unavailable". The allocator is
+// set up as the program sets it up at start-up (MemoryTuning.h).
 //
 // Usage: bench_rtsp_clients [max-sessions] (the server's limit; the default limit without one).
-#include "platform/vossik/VideoServer.h"
-#include "platform/vossik/VideoStreamDevice.h"
+#include "BenchStreamDevice.h"
+
+#include "platform/dravune/MemoryTuning.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,9 +28,12 @@
 #include <thread>
 #include <vector>
 
+#include <malloc.h>
+
 namespace {
 
 using namespace tessaro;
+using namespace tessaro::bench;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -39,40 +45,28 @@ constexpr int kClients = 60;
 constexpr auto kReadTime = 4s;
 constexpr auto kSettleTime = 4s;
 
-class MovingDevice final : public VideoStreamDevice
+// A pattern that moves four pixels to the right with every frame.
+void PaintMoving(QImage& image, std::int64_t index)
 {
-public:
-    int Width() const override { return kWidth; }
-    int Height() const override { return kHeight; }
-    std::pair<int, int> FrameTime() const override { return {1, kFps}; }
-    QDateTime GetFrame0TimeUTC() const override { return m_start; }
-
-    void Push(std::int64_t index)
-    {
-        if (!AreFramesWanted())
-            return;
-        QImage image(kWidth, kHeight, QImage::Format_RGB32);
-        for (int y = 0; y < kHeight; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < kWidth; ++x)
-                line[x] = qRgb((x + int(index) * 4) & 255, y & 255, 128);
-        }
-        SetFrame(std::make_shared<const QImage>(std::move(image)), index);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgb((x + int(index) * 4) & 255, y & 255, 128);
     }
-
-private:
-    QDateTime m_start = QDateTime::currentDateTimeUtc();
-};
+}
 
 struct ProcessFigures
 {
     double rssMb = 0;
+    double heapMb = 0;
     int threads = 0;
 };
 
 ProcessFigures ReadProcessFigures()
 {
     ProcessFigures figures;
+    const struct mallinfo2 heap = mallinfo2();
+    figures.heapMb = double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly))
         return figures;
@@ -153,8 +147,8 @@ private:
 
 void Print(const char* phase, int round, const ProcessFigures& figures, int served, int refused)
 {
-    std::printf("%-8s %5d %10.1f %8d %8d %8d\n", phase, round, figures.rssMb, figures.threads, served,
-                refused);
+    std::printf("%-8s %5d %10.1f %10.1f %8d %8d %8d\n", phase, round, figures.rssMb, figures.heapMb,
+                figures.threads, served, refused);
     std::fflush(stdout);
 }
 
@@ -162,17 +156,13 @@ void Print(const char* phase, int round, const ProcessFigures& figures, int serv
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts, as the program's main does.
+    TuneAllocatorForLargeImages();
     QCoreApplication application(argc, argv);
-    const char* names[] = {"ir", "vis", "scr"};
-    std::array<MovingDevice, 3> devices;
-    std::vector<VideoStream> streams;
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        VideoStream stream;
-        stream.settings.name = names[i];
-        stream.settings.fps = kFps;
-        stream.device = &devices[i];
-        streams.push_back(stream);
-    }
+    BenchStreamDevices devices{{{kWidth, kHeight, kFps, PaintMoving},
+                                {kWidth, kHeight, kFps, PaintMoving},
+                                {kWidth, kHeight, kFps, PaintMoving}}};
+    const std::vector<VideoStream> streams = MakeBenchStreams(devices, kFps);
     RtspServerConfig config;
     config.port = 0;
     if (argc > 1)
@@ -189,23 +179,28 @@ int main(int argc, char** argv)
             std::this_thread::sleep_until(next);
             next += std::chrono::microseconds(1'000'000 / kFps);
             ++index;
-            for (MovingDevice& device : devices)
+            for (BenchStreamDevice& device : devices)
                 device.Push(index);
         }
     });
 
     std::printf("limit %d, %d clients a round\n", config.maxSessions, kClients);
-    std::printf("%-8s %5s %10s %8s %8s %8s\n", "phase", "round", "RSS MB", "threads", "served", "503");
+    std::printf("%-8s %5s %10s %10s %8s %8s %8s\n", "phase", "round", "RSS MB", "heap MB", "threads",
+                "served", "503");
     std::this_thread::sleep_for(kSettleTime);
     Print("start", 0, ReadProcessFigures(), 0, 0);
-    // One client first, so that the figure before the rounds holds the libraries and plugins the
-    // first pipeline loads once.
+    // One client per stream first, so that the figure before the rounds holds the libraries and
+    // plugins the first pipelines load once and the latest frame each device keeps.
     {
-        Client client;
-        bool refused = false;
-        client.Play(port, QString("rtsp://127.0.0.1:%1/ir").arg(port), refused);
+        std::array<Client, kBenchStreamNames.size()> warmUp;
+        for (std::size_t i = 0; i < warmUp.size(); ++i) {
+            bool refused = false;
+            warmUp[i].Play(port, QString("rtsp://127.0.0.1:%1/%2").arg(port).arg(kBenchStreamNames[i]),
+                           refused);
+        }
         std::this_thread::sleep_for(1s);
-        client.Close();
+        for (Client& client : warmUp)
+            client.Close();
     }
     std::this_thread::sleep_for(kSettleTime);
     Print("before", 0, ReadProcessFigures(), 0, 0);
@@ -216,7 +211,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < kClients; ++i) {
             auto client = std::make_unique<Client>();
             bool unavailable = false;
-            if (client->Play(port, QString("rtsp://127.0.0.1:%1/%2").arg(port).arg(names[i % 3]),
+            if (client->Play(port, QString("rtsp://127.0.0.1:%1/%2").arg(port).arg(kBenchStreamNames[i % 3]),
                              unavailable))
                 ++served;
             refused += unavailable ? 1 : 0;

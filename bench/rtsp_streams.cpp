@@ -6,8 +6,7 @@
 // second), the median and 95th percentile of the push-to-decode latency (target median under
 // 150 ms), and the process CPU time per stream (server and client together, as a share of one
 // core).
-#include "platform/vossik/VideoServer.h"
-#include "platform/vossik/VideoStreamDevice.h"
+#include "BenchStreamDevice.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -28,6 +27,7 @@
 namespace {
 
 using namespace tessaro;
+using namespace tessaro::bench;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 640;
@@ -38,35 +38,18 @@ constexpr int kWarmUpSeconds = 2;
 constexpr int kBits = 16;
 constexpr int kBlock = 40; // block size of a bit in pixels
 
-class NumberedDevice final : public VideoStreamDevice
+// Draws the frame's number in the top row of blocks, one block per bit.
+void PaintNumber(QImage& image, std::int64_t index)
 {
-public:
-    int Width() const override { return kWidth; }
-    int Height() const override { return kHeight; }
-    std::pair<int, int> FrameTime() const override { return {1, kFps}; }
-    QDateTime GetFrame0TimeUTC() const override { return m_start; }
-
-    // Pushes frame `index` (the number drawn in the top row of blocks) when one is wanted.
-    bool Push(std::int64_t index)
-    {
-        if (!AreFramesWanted())
-            return false;
-        QImage image(kWidth, kHeight, QImage::Format_RGB32);
-        image.fill(qRgb(90, 90, 90));
-        for (int bit = 0; bit < kBits; ++bit) {
-            const QRgb colour = ((index >> bit) & 1) ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
-            for (int y = 0; y < kBlock; ++y) {
-                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-                std::fill(line + bit * kBlock, line + (bit + 1) * kBlock, colour);
-            }
+    image.fill(qRgb(90, 90, 90));
+    for (int bit = 0; bit < kBits; ++bit) {
+        const QRgb colour = ((index >> bit) & 1) ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        for (int y = 0; y < kBlock; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            std::fill(line + bit * kBlock, line + (bit + 1) * kBlock, colour);
         }
-        SetFrame(std::make_shared<const QImage>(std::move(image)), index);
-        return true;
     }
-
-private:
-    QDateTime m_start = QDateTime::currentDateTimeUtc();
-};
+}
 
 struct StreamStats
 {
@@ -141,17 +124,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     gst_init(&argc, &argv);
-    const char* names[] = {"ir", "vis", "scr"};
-    std::array<NumberedDevice, 3> devices;
+    BenchStreamDevices devices{{{kWidth, kHeight, kFps, PaintNumber},
+                                {kWidth, kHeight, kFps, PaintNumber},
+                                {kWidth, kHeight, kFps, PaintNumber}}};
     std::array<StreamStats, 3> stats;
-    std::vector<VideoStream> streams;
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        VideoStream stream;
-        stream.settings.name = names[i];
-        stream.settings.fps = kFps;
-        stream.device = &devices[i];
-        streams.push_back(stream);
-    }
+    const std::vector<VideoStream> streams = MakeBenchStreams(devices, kFps);
     RtspServerConfig config;
     config.port = 0;
     VideoServer server(config, streams);
@@ -162,9 +139,9 @@ int main(int argc, char** argv)
     const Clock::time_point measureFrom = start + std::chrono::seconds(kWarmUpSeconds);
     std::vector<std::thread> clients;
     for (std::size_t i = 0; i < devices.size(); ++i)
-        clients.emplace_back(RunClient,
-                             QString("rtsp://127.0.0.1:%1/%2").arg(server.GetBoundPort()).arg(names[i]),
-                             std::ref(stats[i]), std::cref(stop), measureFrom);
+        clients.emplace_back(
+            RunClient, QString("rtsp://127.0.0.1:%1/%2").arg(server.GetBoundPort()).arg(kBenchStreamNames[i]),
+            std::ref(stats[i]), std::cref(stop), measureFrom);
 
     double cpuAtMeasure = 0;
     bool cpuTaken = false;
@@ -196,7 +173,7 @@ int main(int argc, char** argv)
     std::printf("%-6s %12s %14s %14s %14s\n", "stream", "frames/s", "median ms", "p95 ms", "CPU %/stream");
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const std::lock_guard<std::mutex> lock(stats[i].mutex);
-        std::printf("%-6s %12.1f %14.1f %14.1f %14.1f\n", names[i], stats[i].decoded / seconds,
+        std::printf("%-6s %12.1f %14.1f %14.1f %14.1f\n", kBenchStreamNames[i], stats[i].decoded / seconds,
                     Percentile(stats[i].latenciesMs, 0.5), Percentile(stats[i].latenciesMs, 0.95),
                     100.0 * cpu / seconds / double(devices.size()));
     }

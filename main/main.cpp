@@ -35,7 +35,8 @@ bool ReportProjectStartupProblem()
 
 int main(int argc, char** argv)
 {
-    // Live pictures make and free arrays of megabytes per frame: keep them in the heap.
+    // Live pictures make and free arrays of megabytes per frame: keep them in the heap; threads that
+    // come and go (stream encoders) share a few heaps.
     tessaro::TuneAllocatorForLargeImages();
     QApplication application(argc, argv);
     // Numbers written into files always use a decimal point, whatever the user's locale.

@@ -13,7 +13,7 @@ bool TuneAllocatorForLargeImages()
     constexpr int kTrimThreshold = 256 * 1024 * 1024;
     constexpr int kTopPad = 16 * 1024 * 1024;
     return mallopt(M_MMAP_THRESHOLD, kMapThreshold) == 1 && mallopt(M_TRIM_THRESHOLD, kTrimThreshold) == 1 &&
-           mallopt(M_TOP_PAD, kTopPad) == 1;
+           mallopt(M_TOP_PAD, kTopPad) == 1 && mallopt(M_ARENA_MAX, kAllocatorArenas) == 1;
 #else
     return false;
 #endif
