@@ -102,17 +102,27 @@ void AddVisualDetail(QImage& infrared, const QImage& visual, double amount)
     });
 }
 
+// Parts of at least this many pixels are painted from the 8-bit picture itself: their 32-bit copy
+// would hold four bytes per pixel beside the picture's one while it is painted (the whole of a
+// large image fitted into a small window), more than the image's own values. The painter then
+// reads the pixels it samples through the colour table. Smaller parts, and a colour table with
+// transparent colours (which the copy makes opaque), are painted from a 32-bit copy, which the
+// painter scales on its fast path.
+constexpr qint64 PartPaintedWithoutCopy = qint64(2048) * 2048;
+
 // Paints the `source` part of the 8-bit picture through the transform, pixels as sharp blocks.
 void PaintInfrared(QPainter& painter, const QImage& display, const ImageTransform& transform,
                    const QRect& source)
 {
     if (source.isEmpty() || display.isNull())
         return;
-    const QImage part = display.copy(source).convertToFormat(QImage::Format_RGB32);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setTransform(transform.ToQTransform(), true);
-    painter.drawImage(QRectF(source), part);
+    if (qint64(source.width()) * source.height() >= PartPaintedWithoutCopy && !display.hasAlphaChannel())
+        painter.drawImage(QRectF(source), display, QRectF(source));
+    else
+        painter.drawImage(QRectF(source), display.copy(source).convertToFormat(QImage::Format_RGB32));
     painter.restore();
 }
 

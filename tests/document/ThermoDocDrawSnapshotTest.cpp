@@ -10,8 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace tessaro {
 namespace {
@@ -209,6 +214,81 @@ TEST(ThermoDocDrawSnapshotTest, EmptySnapshotPaintsNothing)
     ThermoDocDrawSnapshot::FitTransform(unchanged, QRect(), out2, origin);
     EXPECT_EQ(origin, QPoint(5, 5));
     EXPECT_EQ(out2, unchanged);
+}
+
+// A paint device that keeps the images handed to drawImage and draws nothing.
+class ImageRecordingDevice : public QPaintDevice
+{
+public:
+    explicit ImageRecordingDevice(QSize size) : m_engine(*this), m_size(size) {}
+    ~ImageRecordingDevice() override = default;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    std::vector<QImage> images;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(ImageRecordingDevice& device) : QPaintEngine(AllFeatures), m_device(device) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage& image, const QRectF&, Qt::ImageConversionFlags) override
+        {
+            m_device.images.push_back(image);
+        }
+        Type type() const override { return User; }
+
+    private:
+        ImageRecordingDevice& m_device;
+    };
+    mutable Engine m_engine;
+    QSize m_size;
+};
+
+// A large picture fitted into a small window (the view finder) is painted from its 8-bit display
+// image itself: no 32-bit copy of the whole image is made for the painter.
+TEST(ThermoDocDrawSnapshotTest, PaintsALargePictureFittedFromItsDisplayImageWithoutACopy)
+{
+    constexpr int Side = 2048;
+    CRefcountPtr<ThermoPicture> picture = ThermoPicture::CreateFromThermo(
+        test::TemperatureImage(Side, Side, test::HorizontalGradient(20.0, 40.0, Side)).Get());
+    const QImage display = picture->GetDisplayImage();
+    const ThermoDocDrawSnapshot snapshot =
+        ThermoDocDrawSnapshot::FromPicture(*picture, ImageTransform(Side, Side), nullptr, 96, 0);
+    ImageRecordingDevice device(QSize(200, 200));
+    {
+        QPainter painter(&device);
+        snapshot.RenderFittedInto(painter, QRect(0, 0, 200, 200));
+    }
+    ASSERT_EQ(device.images.size(), 1u);
+    EXPECT_EQ(device.images.front().cacheKey(), display.cacheKey());
+    EXPECT_EQ(device.images.front().constBits(), display.constBits());
 }
 
 } // namespace
