@@ -35,8 +35,11 @@ test: build
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target check_headers
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark program in turn (not their generated-code folders); the first that fails stops the run.
 bench: build
-	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
+	@set -e; for b in $(BUILD_DIR)/bench/bench_*; do \
+	  if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b"; fi; \
+	done
 
 # libFuzzer targets (clang); the corpora also run as regular tests under `make test`.
 fuzz: deps
