@@ -5,14 +5,15 @@ The program runs under xvfb-run and its own dbus-run-session, with HOME and the 
 temporary folder that also holds copies of the sample files it opens. Areas:
   main        the main window over a sample image
   trends      the sample sequence with its trend collection, most input over the trend windows
-  automation  the simulated camera connected (Camera > Connect, again every 90 s while no dialog is
-              open), most input over the Automation pane
-  report      the report dialog (calvetro -p <image>)
+  automation  the simulated camera connected (Camera > Connect, again every minute), most input over
+              the Automation pane
+  report      the report dialog (calvetro -p <image>, started again after a minute without it)
 The program is asked every 15 s whether it still answers; 60 s of silence is taken as a freeze and
-its stacks are kept. Dialogs get input too and are answered or closed after a while; file dialogs are cancelled at once,
-so that nothing is written outside the temporary folder. A program that ends by itself with exit
-code 0 (say File > Exit was clicked) is started again. A signal, another exit code or a sanitizer
-report ends the run: the temporary folder is kept with the program's stderr and the action log.
+its stacks are kept. Dialogs get input too and are answered or closed after a while; file dialogs
+are cancelled at once, so that nothing is written outside the temporary folder. A program that ends
+by itself with exit code 0 (say File > Exit was clicked) is started again. A signal, another exit
+code or a sanitizer report ends the run: the temporary folder is kept with the program's stderr and
+the action log.
 The choices come from the seed alone, so a run replays the same input.
 
   tools/random-input.py --program build/main/calvetro --area trends --seed 3 --minutes 2
@@ -220,9 +221,11 @@ class Run:
             if FILE_DIALOG.search(w.name):
                 self.refuse(w)
                 return
-        if others and (u < 0.85 or not main):
+        if others and (u < 0.75 or not main):
             target, box = others[-1], (0, 0, 1, 1)
             seen = self.dialog_steps[target.id] = self.dialog_steps.get(target.id, 0) + 1
+            if self.args.area == "report" and target.name.startswith("Report Generator"):
+                patience *= 5
             if target.name and seen > patience:
                 answer = "Escape" if seen % 2 else "Return"
                 self.log(f"close '{target.name}' with {answer}")
@@ -287,8 +290,13 @@ class Run:
         self.start()
         connected = pinged = time.monotonic()
         while time.monotonic() < end:
-            if self.args.area == "automation" and time.monotonic() - connected > 90 and len(self.windows()) == 1:
-                self.connect_camera()
+            if self.args.area in ("automation", "report") and time.monotonic() - connected > 60:
+                if self.args.area == "automation":
+                    self.connect_camera()
+                elif not any(w.name.startswith("Report Generator") for w in self.windows()):
+                    if self.stop():
+                        return 1
+                    self.start()
                 connected = pinged = time.monotonic()
             why = self.crashed()
             if why:
@@ -309,15 +317,24 @@ class Run:
                 self.start()
                 continue
             self.step()
+        if self.stop():
+            return 1
+        self.log(f"done: {self.steps} steps, no crash")
+        return 0
+
+    def stop(self):
+        """Ends the program; answers whether it had crashed before."""
+        why = self.crashed()
+        self.log("stop the program")
         self.process.terminate()
         try:
             self.process.wait(20)
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
-        why = self.crashed() if self.process.returncode not in (-15, -9) else None
-        self.log(f"CRASH: {why} at the end" if why else f"done: {self.steps} steps, no crash")
-        return 1 if why else 0
+        if why:
+            self.log(f"CRASH: {why}; stderr in {self.stderr}")
+        return why is not None
 
 
 def main():
