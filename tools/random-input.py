@@ -25,6 +25,7 @@ import random
 import re
 import resource
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -140,7 +141,7 @@ class Run:
         self.stderr = os.path.join(self.work, f"stderr-{self.starts}.txt")
         self.log(f"start {self.args.program} {' '.join(arguments)} (stderr in {self.stderr})")
         self.process = subprocess.Popen([self.args.program, *arguments], cwd=self.files,
-                                        stderr=open(self.stderr, "w"), stdout=subprocess.DEVNULL,
+                                        stderr=open(self.stderr, "w"), stdout=subprocess.DEVNULL, start_new_session=True,
                                         preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (-1, -1)))
         self.main = None
         for _ in range(120):  # the main window, not the splash screen before it
@@ -225,7 +226,7 @@ class Run:
             target, box = others[-1], (0, 0, 1, 1)
             seen = self.dialog_steps[target.id] = self.dialog_steps.get(target.id, 0) + 1
             if self.args.area == "report" and target.name.startswith("Report Generator"):
-                patience *= 5
+                patience *= 10
             if target.name and seen > patience:
                 answer = "Escape" if seen % 2 else "Return"
                 self.log(f"close '{target.name}' with {answer}")
@@ -277,8 +278,7 @@ class Run:
         self.log(f"cancel file dialog '{window.name}' (try {tries})")
         if tries > 8:
             self.log("the file dialog does not close: the program is stopped and started again")
-            self.process.kill()
-            self.process.wait()
+            self.stop()
             self.start()
             return
         xdotool("mousemove", *window.at(0.5, 0.02), "key", "Escape")
@@ -310,7 +310,7 @@ class Run:
                     with open(os.path.join(self.work, "stacks.txt"), "w") as stacks:
                         subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt"],
                                        stdout=stacks, stderr=subprocess.STDOUT)
-                    self.process.kill()
+                    self.stop()
                     return 1
             if self.process.poll() == 0:
                 self.log("the program ended by itself with exit code 0: started again")
@@ -332,6 +332,10 @@ class Run:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+        try:  # and what it started, an office suite say
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
         if why:
             self.log(f"CRASH: {why}; stderr in {self.stderr}")
         return why is not None
