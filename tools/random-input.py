@@ -9,7 +9,7 @@ temporary folder that also holds copies of the sample files it opens. Areas:
               the Automation pane
   report      the report dialog (calvetro -p <image>, started again after a minute without it)
 The program is asked every 15 s whether it still answers; 60 s of silence is taken as a freeze and
-its stacks are kept. Dialogs get input too and are answered or closed after a while; file dialogs
+its stacks are kept (with gdb). Dialogs get input too and are answered or closed after a while; file dialogs
 are cancelled at once, so that nothing is written outside the temporary folder. A program that ends
 by itself with exit code 0 (say File > Exit was clicked) is started again. A signal, another exit
 code or a sanitizer report ends the run: the temporary folder is kept with the program's stderr and
@@ -141,7 +141,8 @@ class Run:
         self.stderr = os.path.join(self.work, f"stderr-{self.starts}.txt")
         self.log(f"start {self.args.program} {' '.join(arguments)} (stderr in {self.stderr})")
         self.process = subprocess.Popen([self.args.program, *arguments], cwd=self.files,
-                                        stderr=open(self.stderr, "w"), stdout=subprocess.DEVNULL, start_new_session=True,
+                                        stderr=open(self.stderr, "w"), stdout=subprocess.DEVNULL,
+                                        start_new_session=True,
                                         preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (-1, -1)))
         self.main = None
         for _ in range(120):  # the main window, not the splash screen before it
@@ -242,7 +243,8 @@ class Run:
         if action == "menu":
             x, y = int(10 + fx * 560), 8
             where = f"menu bar ({x},{y})"
-        self.log(f"{action} {where}" + (f" key {key}" if action == "key" else "") + (f" text {text!r}" if action == "text" else ""))
+        detail = f" key {key}" if action == "key" else f" text {text!r}" if action == "text" else ""
+        self.log(f"{action} {where}{detail}")
         if action in ("click", "menu"):
             xdotool("mousemove", x, y, "click", 1)
         elif action == "right":
@@ -308,8 +310,9 @@ class Run:
                     self.log(f"CRASH: the program has not answered for 60 s after {self.steps} steps; "
                              f"its stacks are in {self.work}/stacks.txt")
                     with open(os.path.join(self.work, "stacks.txt"), "w") as stacks:
-                        subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt"],
-                                       stdout=stacks, stderr=subprocess.STDOUT)
+                        if shutil.which("gdb"):
+                            subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt"],
+                                           stdout=stacks, stderr=subprocess.STDOUT)
                     self.stop()
                     return 1
             if self.process.poll() == 0:
