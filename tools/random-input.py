@@ -215,6 +215,8 @@ class Run:
         action = r.choices([a for a, _ in ACTIONS], [w for _, w in ACTIONS])[0]
         fx, fy, tx, ty, u, patience = r.random(), r.random(), r.random(), r.random(), r.random(), r.randint(4, 40)
         key, text, delay = r.choice(KEYS), "".join(r.choices("abc019.-+ ", k=r.randint(1, 6))), r.uniform(0.05, 0.4)
+        if r.random() < 0.2:  # every fifth action follows the one before at once
+            delay = 0
         self.steps += 1
         windows = self.windows()
         main = next((w for w in windows if w.id == self.main), None)
