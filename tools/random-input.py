@@ -243,7 +243,7 @@ class Run:
         x, y = target.at(fx, fy, box)
         where = f"'{target.name}' ({x},{y})"
         if action == "menu":
-            x, y = int(10 + fx * 560), 8
+            x, y = int(10 + fx * 620), 8  # File .. Help
             where = f"menu bar ({x},{y})"
         detail = f" key {key}" if action == "key" else f" text {text!r}" if action == "text" else ""
         self.log(f"{action} {where}{detail}")
@@ -282,7 +282,8 @@ class Run:
         self.log(f"cancel file dialog '{window.name}' (try {tries})")
         if tries > 8:
             self.log("the file dialog does not close: the program is stopped and started again")
-            self.stop()
+            if self.stop():
+                sys.exit(1)
             self.start()
             return
         xdotool("mousemove", *window.at(0.5, 0.02), "key", "Escape")
