@@ -353,7 +353,9 @@ bool ImageOpening::OpenIntoDocument(const QStringList& paths)
 {
     WaitScope wait(GetWaitBox());
     std::vector<CPreloadImagePtr> images;
-    bool trendAnswered = false;
+    // Trend files are answered once the wait box has gone: the trend opener asks in a dialog of
+    // its own, which the window-modal box would block once it showed itself.
+    std::vector<CString> trends;
     std::vector<std::pair<CString, CString>> unreadable; // image files that could not be read, and why
     const int count = int(paths.size());
     for (int i = 0; i < count; ++i) {
@@ -371,13 +373,14 @@ bool ImageOpening::OpenIntoDocument(const QStringList& paths)
         } else if (!reason.IsEmpty()) {
             unreadable.emplace_back(CString(path), reason);
         } else if (IsTrendFile(CString(path))) {
-            ShowTrendFileMessage(CString(path));
-            trendAnswered = true;
+            trends.emplace_back(path);
         }
         if (!wait.Update(100 * i / count))
             break; // cancelled: what was collected is opened
     }
     wait.End();
+    for (const CString& trend : trends)
+        ShowTrendFileMessage(trend);
     if (!images.empty()) {
         // The readable ones open; the others are named in the event log.
         for (const auto& [path, reason] : unreadable)
@@ -386,7 +389,7 @@ bool ImageOpening::OpenIntoDocument(const QStringList& paths)
     }
     if (!unreadable.empty())
         ShowOpenFailure(unreadable.front().first, unreadable.front().second);
-    else if (!trendAnswered)
+    else if (trends.empty())
         ShowOpenMessage(0);
     return false;
 }

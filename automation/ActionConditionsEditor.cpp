@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -196,6 +197,9 @@ void ActionConditionsEditor::CreateControls()
     for (int i = 0; i < AddButtonCount; ++i)
         connect(m_addButtons[i], &QPushButton::clicked, this, [this, i] { OnAddButton(i); });
     connect(m_list, &CEntryGrid::CurrentRowChanged, this, [this] { UpdateButtons(); });
+    // A click makes a row current before it selects it: the buttons follow the selection as well.
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { UpdateButtons(); });
     connect(m_list, &QAbstractItemView::activated, this,
             [this](const QModelIndex& index) { OnActivated(index.row(), index.column()); });
 }

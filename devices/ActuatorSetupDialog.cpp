@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -156,6 +157,9 @@ void ActuatorSetupDialog::CreateControls(const CString& addLabel, const CString&
     connect(m_up, &QPushButton::clicked, this, &ActuatorSetupDialog::OnMoveUp);
     connect(m_down, &QPushButton::clicked, this, &ActuatorSetupDialog::OnMoveDown);
     connect(m_grid, &CEntryGrid::CurrentRowChanged, this, [this](int) { UpdateButtons(); });
+    // A click makes a row current before it selects it: the buttons follow the selection as well.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { UpdateButtons(); });
     connect(m_grid, &CEntryGrid::activated, this, [this](const QModelIndex&) { OnEdit(); });
     connect(m_conditions, &QComboBox::activated, this, &ActuatorSetupDialog::OnConditionSelected);
 }

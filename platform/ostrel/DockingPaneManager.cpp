@@ -96,26 +96,40 @@ void DockingPaneManager::ShowPane(int paneId, bool activate)
         return;
     const bool wasHidden = pane->isHidden();
     pane->show();
-    // A side pane that starts closed gets, when first shown, what the area has left: often a
-    // few rows, and the width of the panes shown before it. Its default size is given once,
-    // while the pane is shown, so the layout can take it from the panes beside it.
-    const Qt::DockWidgetArea area = m_window.dockWidgetArea(pane);
-    if (wasHidden && !pane->property(kPaneSizedProperty).toBool() && !pane->isFloating() &&
-        (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea)) {
-        pane->setProperty(kPaneSizedProperty, true);
-        const QSize size = pane->property(kPaneDefaultSizeProperty).toSize();
-        m_window.resizeDocks({pane}, {size.height()}, Qt::Vertical);
-        // The area keeps a width the user gave it, but is not narrower than this pane's default.
-        if (QLayout* layout = m_window.layout())
-            layout->activate();
-        if (pane->width() < size.width())
-            m_window.resizeDocks({pane}, {size.width()}, Qt::Horizontal);
-    }
+    if (wasHidden)
+        GiveDefaultSize(*pane);
     if (activate) {
         pane->raise();
         if (QWidget* content = pane->widget())
             content->setFocus();
     }
+}
+
+void DockingPaneManager::GiveDefaultSize(QDockWidget& pane)
+{
+    // A pane that starts closed gets, when first shown, what its area has left: along the area
+    // often a few rows or the breadth of the panes shown before it, and across it the depth the
+    // area was last given, which at the top or bottom is that of the last pane made there (the
+    // Messages pane's for a trend pane). Its default size is given once, while the pane is shown,
+    // so the layout can take it from the panes beside it.
+    if (pane.property(kPaneSizedProperty).toBool() || pane.isFloating())
+        return;
+    const Qt::DockWidgetArea area = m_window.dockWidgetArea(&pane);
+    if (area == Qt::NoDockWidgetArea)
+        return;
+    pane.setProperty(kPaneSizedProperty, true);
+    const QSize size = pane.property(kPaneDefaultSizeProperty).toSize();
+    const bool side = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+    // Along the area first: the pane's share beside the other panes of its area.
+    m_window.resizeDocks({&pane}, {side ? size.height() : size.width()},
+                         side ? Qt::Vertical : Qt::Horizontal);
+    // Across the area: it keeps a depth the user gave it, but is not thinner than this pane's default.
+    if (QLayout* layout = m_window.layout())
+        layout->activate();
+    if (side && pane.width() < size.width())
+        m_window.resizeDocks({&pane}, {size.width()}, Qt::Horizontal);
+    else if (!side && pane.height() < size.height())
+        m_window.resizeDocks({&pane}, {size.height()}, Qt::Vertical);
 }
 
 void DockingPaneManager::ClosePane(int paneId)
@@ -144,7 +158,10 @@ QDockWidget* DockingPaneManager::AttachPaneWindow(int paneId, QWidget* window)
         return nullptr;
     pane->setWidget(window);
     window->show();
+    const bool wasHidden = pane->isHidden();
     pane->show();
+    if (wasHidden)
+        GiveDefaultSize(*pane);
     m_attached.insert(paneId, window);
     return pane;
 }

@@ -41,8 +41,8 @@ public:
     int GetOptions(int paneId) const;
 
     // Shows a pane (and raises it when `activate`); ClosePane hides it. Nothing without the pane.
-    // A pane docked at the left or right shown for the first time gets its default height, so a
-    // pane that starts closed does not open as the sliver its area has left.
+    // A docked pane shown for the first time gets its default size, so a pane that starts closed
+    // does not open as the sliver its area has left or at the depth of another pane of its area.
     void ShowPane(int paneId, bool activate = false);
     void ClosePane(int paneId);
     bool IsPaneClosed(int paneId) const;
@@ -50,13 +50,17 @@ public:
     // they are shown again.
     void KeepRestoredSizes();
 
-    // Puts a window into a pane and shows the pane; returns the pane, or null without it.
+    // Puts a window into a pane and shows the pane (with its default size when shown for the first
+    // time, as ShowPane does); returns the pane, or null without it.
     QDockWidget* AttachPaneWindow(int paneId, QWidget* window);
     // Takes the window out again, only when it is the one attached to that pane.
     void DetachPaneWindow(int paneId, QWidget* window);
     QWidget* GetPaneWindow(int paneId) const;
 
 private:
+    // Gives a pane just shown its default size once (see ShowPane).
+    void GiveDefaultSize(QDockWidget& pane);
+
     QMainWindow& m_window;
     QHash<int, QPointer<QWidget>> m_attached;
 };

@@ -357,6 +357,21 @@ TEST_F(ImageOpeningTest, ARegisteredTrendOpenerOpensTrendFilesOnlyForTheUser)
     ImageOpening::SetTrendFileOpener(nullptr);
 }
 
+// The trend opener asks which measurements to show in a dialog of its own: the wait box, which
+// would block that dialog once it shows itself, is gone by then.
+TEST_F(ImageOpeningTest, TheTrendOpenerRunsOnceTheWaitBoxHasEnded)
+{
+    const QString trend = Write("probe.irtrend", "trend");
+    std::vector<std::vector<int>> boxAtOpen;
+    ImageOpening::SetTrendFileOpener([&](const CString&, QWidget*) { boxAtOpen.push_back(m_percents); });
+    EXPECT_TRUE(m_opening->OpenIntoDocument({Copy("circuit-board.irt", "a.irt"), trend}));
+    m_percents.clear();
+    EXPECT_FALSE(m_opening->OpenIntoDocument({trend}));
+    ImageOpening::SetTrendFileOpener(nullptr);
+    EXPECT_EQ(boxAtOpen, (std::vector<std::vector<int>>{{-1, 0, 50, 100}, {-1, 0, 100}}));
+    EXPECT_EQ(m_service.loaded, QStringList{"a.irt"});
+}
+
 TEST_F(ImageOpeningTest, ChosenFilesGoIntoTheDocumentOrTheMissingPreviewWindows)
 {
     const QString image = Copy("circuit-board.irt", "a.irt");

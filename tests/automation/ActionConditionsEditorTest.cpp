@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -447,6 +448,29 @@ TEST_F(ConditionsEditorTest, UpAndDownStopAtTheEndsAndSwapWithANotice)
     EXPECT_EQ(m_editor->GetList().GetSelectedRow(), 0);
     EXPECT_EQ(m_log.events, (std::vector<std::string>{"reordered", "reordered"}));
     EXPECT_TRUE(m_editor->IsModified());
+}
+
+// A click makes a row current before it selects it: the buttons follow the row the user clicked.
+TEST_F(ConditionsEditorTest, ButtonsFollowARowTheUserClicks)
+{
+    for (const char* name : {"A", "B", "C"})
+        AddTimer(name);
+    ActionConditionsEditor& editor = Open();
+    editor.resize(kPageSize);
+    editor.show();
+    Select(0);
+    CEntryGrid& list = editor.GetList();
+    for (const int row : {1, 2, 0}) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        const QRect cell = list.visualRect(list.model()->index(row, 0));
+        ASSERT_TRUE(cell.isValid());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_EQ(list.GetSelectedRow(), row);
+        EXPECT_TRUE(Button("609")->isEnabled());
+        EXPECT_TRUE(Button("415")->isEnabled());
+        EXPECT_EQ(Button("686")->isEnabled(), row > 0);
+        EXPECT_EQ(Button("687")->isEnabled(), row < 2);
+    }
 }
 
 TEST_F(ConditionsEditorTest, SetFilterWrapsTheConditionOnlyWhenAccepted)

@@ -2,7 +2,10 @@
 // visible button and label below a root window lies inside each of its visible ancestors up to the
 // root, and is at least as large as its minimum size hint (for a label whose height follows its width, at
 // least as high as that width needs). Inside a scroll area, an extent the user can scroll to is not checked
-// against the viewport; a side whose scroll bar is switched off is.
+// against the viewport; a side whose scroll bar is switched off is, and above the viewport only the
+// part of the control the viewport shows is checked (a control scrolled out of view is not). The
+// title-bar buttons of a docking pane, which the toolkit's dock layout places at the style's title
+// height, are left out.
 #pragma once
 
 #include <QAbstractButton>
@@ -61,8 +64,12 @@ inline QStringList CheckControl(const QWidget& control, const QWidget& root)
                         .arg(control.height())
                         .arg(minimum.width())
                         .arg(neededHeight);
+    // The part of the control checked, in the coordinates of `from`: the whole control up to the
+    // first scroll area's viewport, the part that viewport shows above it.
+    const QWidget* from = &control;
+    QRect part = control.rect();
     for (const QWidget* ancestor = control.parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
-        const QRect inner(control.mapTo(ancestor, QPoint(0, 0)), control.size());
+        const QRect inner(from->mapTo(ancestor, part.topLeft()), part.size());
         if (!InsideAncestor(inner, *ancestor))
             findings << QStringLiteral("%1 at %2,%3 %4x%5 is cut off by %6 \"%7\" of %8x%9")
                             .arg(DescribeControl(control))
@@ -76,6 +83,13 @@ inline QStringList CheckControl(const QWidget& control, const QWidget& root)
                             .arg(ancestor->height());
         if (ancestor == &root)
             break;
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(ancestor->parentWidget());
+            area && area->viewport() == ancestor) {
+            part = inner & ancestor->rect();
+            from = ancestor;
+            if (part.isEmpty())
+                break;
+        }
     }
     return findings;
 }
@@ -88,7 +102,8 @@ inline QStringList FindClippedControls(const QWidget& root)
         return findings;
     for (const QWidget* control : root.findChildren<QWidget*>())
         if ((qobject_cast<const QAbstractButton*>(control) || qobject_cast<const QLabel*>(control)) &&
-            control->isVisibleTo(&root) && control->isVisible())
+            control->isVisibleTo(&root) && control->isVisible() &&
+            !control->objectName().startsWith(QLatin1String("qt_dockwidget_")))
             findings << CheckControl(*control, root);
     return findings;
 }

@@ -1,7 +1,7 @@
 // The "Measurement Outputs" page in a setup dialog over a simulated DAQ device: the stored set comes
 // in, edits go back on Save, the buttons follow the selection, a cancelled property dialog changes
-// nothing, the page follows renamed and deleted conditions, ports used by another page are marked,
-// and a failed save keeps the page modified.
+// nothing, a row the user clicks enables the buttons, the page follows renamed and deleted conditions, ports
+// used by another page are marked, and a failed save keeps the page modified.
 #include "devices/AnalogActuatorSetupDialog.h"
 
 #include "automation/CalvetroActionSurrounding.h"
@@ -20,10 +20,12 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessaro::measurement_outputs_page_test {
@@ -196,6 +198,25 @@ TEST_F(MeasurementOutputsPageTest, EditsRoundTripThroughTheSection)
     EXPECT_EQ(stored.Get(0)->GetDisplayName(), "Drum");
     EXPECT_EQ(stored.Get(1)->GetDisplayName(), "Belt 2");
     EXPECT_EQ(stored.GetAlterOutputsCondition(), "Hot");
+}
+
+// A click makes a row current before it selects it: the buttons follow the row the user clicked.
+TEST_F(MeasurementOutputsPageTest, ButtonsFollowARowTheUserClicks)
+{
+    Store({Output("Oven", "Valve"), Output("Belt", ""), Output("Drum", "Fan")});
+    AnalogActuatorSetupDialog* page = Page();
+    dialog.show();
+    dialog.ShowPage(page);
+    CEntryGrid& grid = *page->GetGrid();
+    grid.SelectRow(0);
+    for (const auto& [row, buttons] : {std::pair{1, "1111"}, std::pair{2, "1110"}, std::pair{0, "1101"}}) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        const QRect cell = grid.visualRect(grid.model()->index(row, 0));
+        ASSERT_TRUE(cell.isValid());
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_EQ(grid.GetSelectedRow(), row);
+        EXPECT_EQ(Buttons(*page), buttons);
+    }
 }
 
 TEST_F(MeasurementOutputsPageTest, FollowsRenamedAndDeletedConditions)

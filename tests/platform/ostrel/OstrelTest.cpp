@@ -218,3 +218,23 @@ TEST(DockingPaneManagerTest, ASidePaneShownFirstTimeGetsItsDefaultHeightUnlessRe
     second.panes.ClosePane(7); // the program closes it on every start
     EXPECT_LT(second.ShowAutomation(), 200) << "the restored height stays";
 }
+
+// A pane at the bottom that a window is attached to while it is closed (a trend opened from a file)
+// opens at its default height, not at the height the area took from another pane made in it after
+// it (the Messages pane's 200 pixels), nor at the diagram's minimum.
+TEST(DockingPaneManagerTest, ABottomPaneFilledWhileClosedOpensAtItsDefaultHeight)
+{
+    QMainWindow window;
+    DockingPaneManager panes(window);
+    window.setCentralWidget(new QLabel("centre"));
+    window.resize(1066, 666);
+    panes.CreatePane(8, CString("Trend"), Qt::BottomDockWidgetArea, QSize(400, 275));
+    panes.CreatePane(5, CString("Messages"), Qt::BottomDockWidgetArea, QSize(250, 200));
+    window.show();
+    QApplication::processEvents();
+    auto* trend = new QWidget;
+    trend->setMinimumSize(120, 80);
+    panes.AttachPaneWindow(8, trend);
+    QApplication::processEvents();
+    EXPECT_GE(panes.FindPane(8)->height(), 275 * window.logicalDpiY() / 96);
+}
