@@ -2,6 +2,23 @@
 // sanitizer build (make test SANITIZE=address,undefined, or SANITIZE=thread). Options given in
 // ASAN_OPTIONS, LSAN_OPTIONS, UBSAN_OPTIONS or TSAN_OPTIONS still take precedence.
 
+#include <cstdlib>
+
+namespace {
+
+// The embedded Python interpreter takes its objects from malloc, where the leak checker follows
+// them. CPython's own small-object allocator takes its arenas straight from mmap, which the leak
+// checker neither tracks nor scans: every buffer that only such objects point to (dictionaries'
+// tables, lists' items, the interpreter's locks) would show as leaked while the interpreter, which
+// lives until the process ends, still holds it, and an object whose reference the program forgets
+// to release would never show. A PYTHONMALLOC set by the caller is kept.
+__attribute__((constructor)) void TakePythonObjectsFromMalloc()
+{
+    setenv("PYTHONMALLOC", "malloc", 0);
+}
+
+} // namespace
+
 extern "C" {
 
 // Leaks are reported and fail the program, as on any Linux build; said here so that the
