@@ -2,6 +2,59 @@
 // sanitizer build (make test SANITIZE=address,undefined, or SANITIZE=thread). Options given in
 // ASAN_OPTIONS, LSAN_OPTIONS, UBSAN_OPTIONS or TSAN_OPTIONS still take precedence.
 
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CALVETRO_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CALVETRO_LEAK_CHECKS 1
+#endif
+#endif
+
+#ifdef CALVETRO_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+// The embedded Python interpreter takes its objects from malloc, where the leak checker follows
+// them. CPython's own small-object allocator takes its arenas straight from mmap, which the leak
+// checker neither tracks nor scans: every buffer that only such objects point to (dictionaries'
+// tables, lists' items, the interpreter's locks) would show as leaked while the interpreter, which
+// lives until the process ends, still holds it, and an object whose reference the program forgets
+// to release would never show. A PYTHONMALLOC set by the caller is kept.
+__attribute__((constructor)) void TakePythonObjectsFromMalloc()
+{
+    setenv("PYTHONMALLOC", "malloc", 0);
+}
+
+#ifdef CALVETRO_LEAK_CHECKS
+// What the shared libraries allocate in their constructors while the program loads is their state
+// for the process and is not counted as leaked. GLib's constructor makes the first block of its
+// quark table; a full block is replaced by a larger copy and never freed, because lookups take no
+// lock and may still read it, and the quarks of Qt and GStreamer fill that first block. The leak
+// checker's stack of that block ends at g_malloc, through which all of GLib's memory passes: a
+// suppression naming GLib would hide every string and buffer of GLib's that the program forgets to
+// free. Only the libraries' code runs between these two functions: the dynamic loader runs the
+// program's pre-initialisers, then the libraries' constructors, and the C library then runs the
+// program's own constructors, this one first.
+void StopCountingLeaks()
+{
+    __lsan_disable();
+}
+
+__attribute__((section(".preinit_array"),
+               used)) void (*StopCountingLeaksBeforeLibraries)() = StopCountingLeaks;
+
+__attribute__((constructor(101))) void CountLeaksAfterLibraries()
+{
+    __lsan_enable();
+}
+#endif
+
+} // namespace
+
 extern "C" {
 
 // Leaks are reported and fail the program, as on any Linux build; said here so that the
