@@ -6,11 +6,11 @@
 #include "analysis/AnaPointObj.h"
 #include "analysis/AnalysisObjects.h"
 #include "docobjects/AnaObjectOwnerThermoDoc.h"
-#include "mousetools/AnaToolSet.h"
 #include "document/ThermoDoc.h"
 #include "document/ThermoDocZoom.h"
 #include "document/ThermoFrame.h"
 #include "document/ThermoView.h"
+#include "mousetools/AnaToolSet.h"
 #include "platform/norvaly/CPreMemoryImage.h"
 #include "platform/norvaly/SyntheticScenes.h"
 
@@ -26,17 +26,6 @@ using namespace tessaro;
 
 namespace {
 
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_select_drag";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication application(argc, argv);
-    }
-}
-
 void SendMouse(ThermoView& view, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
                QPoint client)
 {
@@ -47,7 +36,6 @@ void SendMouse(ThermoView& view, QEvent::Type type, Qt::MouseButton button, Qt::
 
 void DragFiftyObjects(benchmark::State& state)
 {
-    EnsureApplication();
     AnaToolSet::RegisterFactory();
     auto document = std::make_unique<ThermoDoc>();
     CThermoPtr thermo = SyntheticScenes::CircuitBoard(640, 480);
@@ -101,3 +89,19 @@ void DragFiftyObjects(benchmark::State& state)
 BENCHMARK(DragFiftyObjects)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// The application lives on main's stack, not in a function's static: the pointing device that the
+// first mouse event registers is the application's child, and its destructor takes it off Qt's
+// list of devices, a static made after the application that a static application would outlive.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
