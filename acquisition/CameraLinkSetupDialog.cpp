@@ -210,6 +210,10 @@ void CameraLinkSetupDialog::accept()
     m_settings = settings;
     if (m_source && m_source->IsConnected())
         SaveConnectParameters(m_project, *m_source);
+    // The camera the user started is written to the project file at once: it is no unsaved change
+    // that would stop a project from being loaded. A failure was shown to the user, and the
+    // settings stay in the project to be saved again at exit.
+    m_project.Save();
     if (!CloseOpenDocument())
         return;
     RealtimeSupplyParameters parameters;

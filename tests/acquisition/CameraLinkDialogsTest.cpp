@@ -114,6 +114,8 @@ TEST(CameraLinkSetupDialog, StartStoresTheSettingsAndHandsTheConnectedSourceToAN
     EXPECT_EQ(Stored(*project, "ProcessingFrameRate"), "20");
     EXPECT_EQ(project->GetSection(CameraLinkSettings::SectionName)->GetInt("FramesToAverage", 0), 1);
     EXPECT_EQ(project->GetSection(CameraLinkSettings::SectionName)->GetInt("BufferLengthInFrames", 0), 30);
+    EXPECT_FALSE(project->IsModified()) << "the started camera is saved with the project";
+    EXPECT_EQ(Stored(*folder.Open("site"), "FrameRate"), "20");
 
     ASSERT_TRUE(document.next.has_value()) << "the open document was closed";
     RealtimeSupply* supply = GetRealtimeSupply(*document.next);

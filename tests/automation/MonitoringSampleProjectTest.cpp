@@ -1,12 +1,18 @@
 // The sample project of a monitoring installation configures the simulated DAQ device and pan-tilt
-// head; the process-control mode makes both from its shared sections, as the program does.
+// head; the process-control mode makes both from its shared sections, as the program does. It
+// names the simulated camera too, which a load of the project starts acquiring with.
 #include "automation/ProcessControlMode.h"
 
+#include "acquisition/CameraLinkSettings.h"
+#include "acquisition/CameraLinkTestSupport.h"
 #include "common/TestData.h"
 #include "platform/dravune/SettingsProfileFile.h"
 #include "platform/dravune/SettingsProfileSection.h"
 #include "platform/zentaro/DAQDevicePool.h"
 #include "platform/zentaro/PTZDevice.h"
+#include "platform/zentaro/RealtimeFactory.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +54,25 @@ TEST(MonitoringSampleProject, ConfiguresTheSimulatedDAQDeviceAndHead)
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->Presets(), (std::vector<CString>{"Home", "Kiln inlet", "Kiln outlet", "Conveyor"}));
     mode.ReleasePTZDevice(head);
+}
+
+TEST(MonitoringSampleProject, NamesTheSimulatedCameraThatItsLoadConnects)
+{
+    ProjectFolder folder;
+    QFile sample(SamplePath("monitoring-demo.pproj"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(folder.Write("monitoring-demo", sample.readAll().mid(int(qstrlen("calvetro-stream 1\n")))));
+    const std::unique_ptr<Project> project = folder.Open("monitoring-demo");
+
+    CameraLinkSettings settings;
+    RealtimeSupplyParameters parameters;
+    ASSERT_TRUE(settings.GetSupplyParameters(*project, parameters)) << "the project names a camera";
+    const ThermoImageSourceFactory* factory =
+        RealtimeFactory::Instance().FindSourceFactory(settings.DriverId);
+    ASSERT_NE(factory, nullptr) << settings.DriverId.GetString();
+    const ThermoImageSourcePtr source = factory->CreateSource();
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(ConnectWithLastParameters(*project, *source));
 }
 
 } // namespace
