@@ -9,6 +9,7 @@
 // display indices; the growth should stay at most 9 bytes per pixel. Also the peak of the whole program per
 // pixel, and the machine's load.
 //   bench_image_open_program [--side=N] [--runs=N]
+#include "BenchProgramSession.h"
 #include "platform/norvaly/SyntheticScenes.h"
 #include "platform/norvaly/ThermoTiff.h"
 
@@ -34,12 +35,8 @@ using namespace tessaro;
 
 namespace {
 
-#ifdef CALVETRO_PROGRAM
-constexpr const char* kProgram = CALVETRO_PROGRAM;
-#else
-constexpr const char* kProgram = "calvetro";
-#endif
-constexpr const char* kService = "org.calvetro.Calvetro";
+using bench::kProgram;
+using bench::kService;
 constexpr const char* kConnection = "image-open-program";
 
 // A field of /proc/<pid>/status in bytes; 0 when it cannot be read.
@@ -102,47 +99,19 @@ struct Figures
 Figures RunProgram(const QString& image)
 {
     Figures figures;
-    QTemporaryDir home;
-    for (const char* folder : {"data", "config", "cache", "runtime", "home"})
-        QDir(home.path()).mkpath(QLatin1String(folder));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-    QProcess bus;
-    bus.start(QStringLiteral("dbus-daemon"),
-              {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-    if (!bus.waitForReadyRead(10000)) {
-        figures.error = QStringLiteral("no session bus (dbus-daemon)");
+    bench::BenchProgramSession session;
+    if (!session.Error().isEmpty()) {
+        figures.error = session.Error();
         return figures;
     }
-    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("HOME"), home.filePath(QStringLiteral("home")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.setStandardOutputFile(QProcess::nullDevice());
-    program.start(QString::fromUtf8(kProgram), {});
+    session.Start({});
 
     const auto run = [&]() -> QString {
-        QDBusConnection connection = QDBusConnection::connectToBus(address, QLatin1String(kConnection));
-        QElapsedTimer waited;
-        waited.start();
-        while (!connection.interface()->isServiceRegistered(QLatin1String(kService))) {
-            if (waited.elapsed() > 120000 || program.state() == QProcess::NotRunning)
-                return QStringLiteral("the program did not take its bus name");
-            QThread::msleep(50);
-        }
-        const qint64 pid = program.processId();
+        QDBusConnection connection =
+            QDBusConnection::connectToBus(session.BusAddress(), QLatin1String(kConnection));
+        if (!session.WaitForBusName(connection, 120000))
+            return QStringLiteral("the program did not take its bus name");
+        const qint64 pid = session.Program().processId();
         if (!WaitUntilIdle(pid))
             return QStringLiteral("the program did not settle after its start");
         figures.idleRss = StatusBytes(pid, "VmRSS");
@@ -174,12 +143,6 @@ Figures RunProgram(const QString& image)
     };
     figures.error = run();
     QDBusConnection::disconnectFromBus(QLatin1String(kConnection));
-    program.terminate();
-    if (!program.waitForFinished(30000))
-        program.kill();
-    program.waitForFinished(5000);
-    bus.kill();
-    bus.waitForFinished(5000);
     return figures;
 }
 

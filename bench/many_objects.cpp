@@ -10,6 +10,7 @@
 // idles for two seconds (its CPU use is printed), answers ISequence.Length, and loads an empty
 // collection (IFrameWork.LoadCollection), which deletes every spot; each call is timed from the
 // client, for N = 1,000 and 10,000, with the ratio. `--program=0` leaves that run out.
+#include "BenchProgramSession.h"
 #include "analysis/AnaHistObj.h"
 #include "analysis/AnaPointObj.h"
 #include "analysis/AnalysisObjects.h"
@@ -220,12 +221,8 @@ public:
 // ---- The real program over D-Bus
 // ------------------------------------------------------------------------------------------------
 
-constexpr const char* kService = "org.calvetro.Calvetro";
-#ifdef CALVETRO_PROGRAM
-constexpr const char* kProgram = CALVETRO_PROGRAM;
-#else
-constexpr const char* kProgram = "calvetro";
-#endif
+using bench::kProgram;
+using bench::kService;
 
 struct ProgramTimes
 {
@@ -297,59 +294,31 @@ int LastProcessor()
 ProgramTimes RunProgram(int count)
 {
     ProgramTimes times;
-    QTemporaryDir home;
-    const QString image = home.filePath(QStringLiteral("spots.irt"));
-    const QString empty = home.filePath(QStringLiteral("empty.clt"));
+    bench::BenchProgramSession session;
+    if (!session.Error().isEmpty()) {
+        times.error = session.Error();
+        return times;
+    }
+    const QString image = session.FilePath("spots.irt");
+    const QString empty = session.FilePath("empty.clt");
     if (!WriteFiles(image, empty, count)) {
         times.error = QStringLiteral("the image and the collections cannot be written");
         return times;
     }
-    for (const char* folder : {"data", "config", "cache", "runtime"})
-        QDir(home.path()).mkpath(QLatin1String(folder));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-    QProcess bus;
-    bus.start(QStringLiteral("dbus-daemon"),
-              {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-    if (!bus.waitForReadyRead(10000)) {
-        times.error = QStringLiteral("no session bus (dbus-daemon)");
-        return times;
-    }
-    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.setStandardOutputFile(QProcess::nullDevice());
     const int cpu = LastProcessor();
-    program.setChildProcessModifier([cpu] {
+    session.Start({QStringLiteral("--Automation")}, [cpu] {
         cpu_set_t set;
         CPU_ZERO(&set);
         CPU_SET(cpu, &set);
         sched_setaffinity(0, sizeof set, &set);
     });
-    program.start(QString::fromUtf8(kProgram), {QStringLiteral("--Automation")});
+    QProcess& program = session.Program();
 
     const auto run = [&] {
-        QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("many-objects"));
-        QElapsedTimer waited;
-        waited.start();
-        while (!connection.interface()->isServiceRegistered(QLatin1String(kService)))
-            if (waited.elapsed() > 60000 || program.state() == QProcess::NotRunning)
-                return QStringLiteral("the program did not take its bus name");
-            else
-                QThread::msleep(50);
+        QDBusConnection connection =
+            QDBusConnection::connectToBus(session.BusAddress(), QStringLiteral("many-objects"));
+        if (!session.WaitForBusName(connection, 60000))
+            return QStringLiteral("the program did not take its bus name");
         QDBusInterface sequence(QLatin1String(kService), QStringLiteral("/org/calvetro/Sequence"),
                                 QStringLiteral("org.calvetro.ISequence"), connection);
         QDBusInterface framework(QLatin1String(kService), QStringLiteral("/org/calvetro/FrameWork"),
@@ -386,12 +355,6 @@ ProgramTimes RunProgram(int count)
     };
     times.error = run();
     QDBusConnection::disconnectFromBus(QStringLiteral("many-objects"));
-    program.terminate();
-    if (!program.waitForFinished(30000))
-        program.kill();
-    program.waitForFinished(5000);
-    bus.kill();
-    bus.waitForFinished(5000);
     return times;
 }
 
