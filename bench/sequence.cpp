@@ -2,11 +2,15 @@
 // Opens a 1000-frame 640 x 480 sequence and visits every frame: read, decode and compute the
 // temperatures of the whole frame, as stepping through a sequence in the program does. The
 // sequence is written at the compression level recordings use (the writer's default). The
-// allocator is set up as the program sets it up at start-up. For the figure on one core run it
-// pinned to one: taskset -c 3 bench/bench_sequence.
+// allocator is set up as the program sets it up at start-up.
+// Stepping forwards, the sequence file reads and decodes the next frames ahead on a thread of its
+// own, as it does in the program; both sides below step alike, so both get it. The temperatures
+// are then computed while the next frame is decoded: pinned to one core (taskset -c 3
+// bench/bench_sequence) the two share it, and the ratio shows their whole cost.
 // After the runs it prints the frames/s of stepping with temperatures beside the same stepping
-// without them (read and decode only), in alternating segments of one run, and their ratio: the
-// temperatures should cost at most a tenth (ratio at least 0.9), the goal is 2,000 frames/s.
+// without them (read and decode only), in pairs of passes alternating through one run, and the
+// median of the pairs' ratios: the temperatures should cost at most a tenth (ratio at least 0.9),
+// the goal is 2,000 frames/s.
 #include "platform/dravune/MemoryTuning.h"
 #include "platform/norvaly/CNorvalySequenceFile.h"
 #include "platform/norvaly/CNorvalySqManager.h"
@@ -93,37 +97,44 @@ void BM_ReadFrameOnly(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFrameOnly)->Unit(benchmark::kMillisecond);
 
-// Stepping with temperatures beside the same stepping without them, in three alternating segments
-// of passes (each after an untimed pass), so that a machine whose speed drifts weighs on both alike;
-// each side's figure is the median of its passes.
+// Stepping with temperatures beside the same stepping without them, in pairs of passes (the side
+// that goes first alternates from pair to pair, after an untimed pass of each), so that a machine
+// whose speed drifts weighs on both sides of a pair alike. Each side's figure is the median of its
+// passes; the ratio is the median of the pairs' ratios.
 void PrintTemperatureRatio()
 {
     const CString path(SequencePath());
-    constexpr int Segments = 3;
-    constexpr int PassesPerSegment = 3;
+    constexpr int Pairs = 15;
+    auto timePass = [&](bool temperatures) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(VisitEveryFrame(path, temperatures));
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    benchmark::DoNotOptimize(VisitEveryFrame(path, false));
+    benchmark::DoNotOptimize(VisitEveryFrame(path, true));
     std::vector<double> seconds[2];
-    for (int segment = 0; segment < Segments; ++segment)
-        for (int side = 0; side < 2; ++side) {
-            const bool temperatures = side == 1;
-            benchmark::DoNotOptimize(VisitEveryFrame(path, temperatures));
-            for (int pass = 0; pass < PassesPerSegment; ++pass) {
-                const auto start = std::chrono::steady_clock::now();
-                benchmark::DoNotOptimize(VisitEveryFrame(path, temperatures));
-                seconds[side].push_back(
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-            }
-        }
-    for (auto& side : seconds)
-        std::sort(side.begin(), side.end());
-    const double readOnly = Frames / seconds[0][seconds[0].size() / 2];
-    const double withTemperatures = Frames / seconds[1][seconds[1].size() / 2];
-    std::printf("\nStepping through %d frames of %d x %d (median of %d passes each, alternating)\n", Frames,
-                Width, Height, Segments * PassesPerSegment);
+    std::vector<double> ratios;
+    for (int pair = 0; pair < Pairs; ++pair) {
+        double pass[2];
+        const int first = pair % 2;
+        pass[first] = timePass(first == 1);
+        pass[1 - first] = timePass(first == 0);
+        seconds[0].push_back(pass[0]);
+        seconds[1].push_back(pass[1]);
+        ratios.push_back(pass[0] / pass[1]);
+    }
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const double readOnly = Frames / median(seconds[0]);
+    const double withTemperatures = Frames / median(seconds[1]);
+    std::printf("\nStepping through %d frames of %d x %d (median of %d pairs of passes, alternating)\n",
+                Frames, Width, Height, Pairs);
     std::printf("%-28s %12s\n", "", "frames/s");
     std::printf("%-28s %12.0f\n", "read and decode only", readOnly);
     std::printf("%-28s %12.0f\n", "with temperatures", withTemperatures);
-    std::printf("ratio %.2f (target at least 0.90; goal 2,000 frames/s with temperatures)\n",
-                withTemperatures / readOnly);
+    std::printf("ratio %.2f (target at least 0.90; goal 2,000 frames/s with temperatures)\n", median(ratios));
 }
 
 } // namespace

@@ -10,9 +10,11 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <set>
+#include <system_error>
 
 namespace tessaro {
 
@@ -251,6 +253,11 @@ QDateTime CNorvalySequenceFile::GetFrameTime(int index) const
 bool CNorvalySequenceFile::IsFrameCached(int index) const
 {
     std::scoped_lock lock(m_mutex);
+    return IsCachedLocked(index);
+}
+
+bool CNorvalySequenceFile::IsCachedLocked(int index) const
+{
     return std::any_of(m_cache.begin(), m_cache.end(), [index](const auto& e) { return e.first == index; });
 }
 
@@ -262,10 +269,28 @@ void CNorvalySequenceFile::SetCacheSize(int frames)
         m_cache.pop_back();
 }
 
+int CNorvalySequenceFile::GetCachedCount() const
+{
+    std::scoped_lock lock(m_mutex);
+    return int(m_cache.size());
+}
+
 qint64 CNorvalySequenceFile::GetReadCount() const
 {
     std::scoped_lock lock(m_mutex);
     return m_reads;
+}
+
+CNorvalySequenceFile::~CNorvalySequenceFile()
+{
+    {
+        std::scoped_lock lock(m_mutex);
+        m_closing = true;
+        m_aheadQueue.clear();
+    }
+    m_readerWake.notify_all();
+    if (m_reader.joinable())
+        m_reader.join();
 }
 
 CThermoPtr CNorvalySequenceFile::LoadFrame(int index)
@@ -273,7 +298,24 @@ CThermoPtr CNorvalySequenceFile::LoadFrame(int index)
     if (index < 0 || index >= GetFrameCount())
         throw CCustomException(CCustomException::Formatted("%s: frame %d does not exist (%d frames)",
                                                            m_path.GetString(), index, GetFrameCount()));
-    std::scoped_lock lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    const bool forwards = m_lastAsked >= 0 && index == m_lastAsked + 1;
+    m_lastAsked = index;
+    // A frame being read ahead, or next in line for it, is waited for: it is cached then, or
+    // (when its read failed) read here again, so that its error reaches this caller.
+    m_aheadDone.wait(lock, [&] { return !IsAheadPending(index); });
+    CThermoPtr frame = TakeCached(index);
+    if (!frame) {
+        frame = DecodeRecord(ReadRecord(index));
+        Cache(index, frame);
+    }
+    if (forwards)
+        ReadAhead(index);
+    return frame;
+}
+
+CThermoPtr CNorvalySequenceFile::TakeCached(int index)
+{
     for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
         if (it->first == index) {
             auto entry = *it;
@@ -282,35 +324,125 @@ CThermoPtr CNorvalySequenceFile::LoadFrame(int index)
             return entry.second;
         }
     }
+    return nullptr;
+}
+
+void CNorvalySequenceFile::Cache(int index, const CThermoPtr& frame)
+{
+    if (m_cacheSize <= 0)
+        return;
+    m_cache.emplace_front(index, frame);
+    while (int(m_cache.size()) > m_cacheSize)
+        m_cache.pop_back();
+}
+
+QByteArray CNorvalySequenceFile::ReadRecord(int index)
+{
     const Entry& entry = m_index[std::size_t(index)];
     // A version 3 record is read with its frame header and checked.
     const qint64 header = m_version >= 3 ? FrameHeaderSize : 0;
     if (!m_file.seek(entry.offset - header))
         throw CFileException(m_path, CString(m_file.errorString()));
-    const QByteArray bytes = m_file.read(header + entry.length);
+    QByteArray bytes = m_file.read(header + entry.length);
     if (bytes.size() != header + entry.length)
         throw CFormatException(FormatString("%s: frame %d truncated", m_path.GetString(), index));
-    const char* record = bytes.constData() + header;
     if (header > 0) {
         NorvalyByteReader h(bytes.constData() + 8, FrameHeaderSize - 8, m_path.GetString());
         const std::uint64_t length = h.U64();
         h.I64();
         const std::uint32_t crc = h.U32();
         if (!bytes.startsWith(QByteArray(FrameMagic, 8)) || length != std::uint64_t(entry.length) ||
-            FrameCrc(bytes.constData() + 8, record, entry.length) != crc)
+            FrameCrc(bytes.constData() + 8, bytes.constData() + header, entry.length) != crc)
             throw CFormatException(
                 FormatString("%s: frame %d is damaged (its check fails)", m_path.GetString(), index));
     }
     ++m_reads;
-    CThermoPtr frame = ThermoRecord::Read(record, entry.length, 0);
+    return bytes;
+}
+
+CThermoPtr CNorvalySequenceFile::DecodeRecord(const QByteArray& bytes) const
+{
+    // A version 3 record follows its frame header.
+    const qint64 header = m_version >= 3 ? FrameHeaderSize : 0;
+    CThermoPtr frame = ThermoRecord::Read(bytes.constData() + header, bytes.size() - header, 0);
     frame->SetFileName(CString(QFileInfo(m_path.toQString()).fileName()));
     frame->UpdateContentFlags();
-    if (m_cacheSize > 0) {
-        m_cache.emplace_front(index, frame);
-        while (int(m_cache.size()) > m_cacheSize)
-            m_cache.pop_back();
-    }
     return frame;
+}
+
+bool CNorvalySequenceFile::IsAheadPending(int index) const
+{
+    return index == m_aheadIndex || (m_readerRunning && std::find(m_aheadQueue.begin(), m_aheadQueue.end(),
+                                                                  index) != m_aheadQueue.end());
+}
+
+void CNorvalySequenceFile::ReadAhead(int index)
+{
+    // Requests of earlier steps are behind the caller now (a caller waiting for one reads it).
+    if (!m_aheadQueue.empty()) {
+        m_aheadQueue.clear();
+        m_aheadDone.notify_all();
+    }
+    const int last = std::min(GetFrameCount() - 1, index + std::min(ReadAheadFrames, m_cacheSize - 1));
+    for (int next = index + 1; next <= last; ++next)
+        if (next != m_aheadIndex && !IsCachedLocked(next))
+            m_aheadQueue.push_back(next);
+    if (m_aheadQueue.empty() || m_closing)
+        return;
+    if (m_readerRunning) {
+        m_readerWake.notify_one();
+        return;
+    }
+    // The thread of an earlier burst has left its loop (it takes the lock no more), or never ran.
+    if (m_reader.joinable())
+        m_reader.join();
+    try {
+        m_reader = std::thread([this] { ReadAheadLoop(); });
+        m_readerRunning = true;
+    } catch (const std::system_error&) {
+        // No thread to be had: the caller reads each frame itself, as without read-ahead.
+        m_aheadQueue.clear();
+    }
+}
+
+void CNorvalySequenceFile::ReadAheadLoop()
+{
+    // A thread idle this long ends, so that files no longer stepped through keep no thread.
+    constexpr auto IdleEnd = std::chrono::seconds(2);
+    std::unique_lock lock(m_mutex);
+    while (!m_closing) {
+        if (m_aheadQueue.empty()) {
+            if (!m_readerWake.wait_for(lock, IdleEnd, [&] { return m_closing || !m_aheadQueue.empty(); }))
+                break;
+            continue;
+        }
+        const int index = m_aheadQueue.front();
+        m_aheadQueue.pop_front();
+        if (m_cacheSize <= 0 || IsCachedLocked(index)) {
+            m_aheadDone.notify_all(); // a caller waiting for it finds it cached, or reads it
+            continue;
+        }
+        m_aheadIndex = index;
+        CThermoPtr frame;
+        try {
+            const QByteArray bytes = ReadRecord(index);
+            // Decoded without the lock: callers meanwhile get cached frames and read others.
+            lock.unlock();
+            try {
+                frame = DecodeRecord(bytes);
+            } catch (...) {
+            }
+            lock.lock();
+        } catch (...) {
+            // The caller asking for the frame reads it again and gets the error.
+        }
+        if (frame && !IsCachedLocked(index))
+            Cache(index, frame);
+        frame = CThermoPtr(); // released under the lock, in order with the cache's reference
+        m_aheadIndex = -1;
+        m_aheadDone.notify_all();
+    }
+    m_readerRunning = false;
 }
 
 } // namespace tessaro

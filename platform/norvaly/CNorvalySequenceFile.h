@@ -14,18 +14,25 @@
 // recovery report (the program's event log), once per file and size in a run.
 // Loaded frames are kept in a small most-recently-used cache; a frame a caller still holds stays
 // alive through its reference, so memory is bounded by the frames in use plus the cache.
-// Thread-safe: the file and the cache are guarded by m_mutex.
+// A caller stepping forwards (asking for the frame after the one it asked for last) gets the next
+// frames read ahead into the cache on a thread of the file's own, so that reading and decoding
+// them overlaps the caller's work on the current frame. The thread ends when no step has asked
+// for a while, and with the file. A frame that fails to be read ahead is read again when asked
+// for, and its error goes to that caller.
+// Thread-safe: the file, the cache and the read-ahead state are guarded by m_mutex.
 #include "platform/framework/CString.h"
 #include "platform/norvaly/CThermo.h"
 
 #include <QDateTime>
 #include <QFile>
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace tessaro {
@@ -41,6 +48,8 @@ public:
     static constexpr qint64 TrailerSize = 24;
     static constexpr qint64 FrameHeaderSize = 28;
     static constexpr int DefaultCacheFrames = 4;
+    // Frames read ahead of a caller stepping forwards, at most (and fewer than the cache holds).
+    static constexpr int ReadAheadFrames = 2;
     static constexpr char TrailerMagic[9] = "IRSINDEX";
     static constexpr char FrameMagic[9] = "IRSFRAME";
 
@@ -48,6 +57,8 @@ public:
 
     // Opens and checks the file; throws CFileException / CFormatException.
     static std::shared_ptr<CNorvalySequenceFile> Open(const CString& path);
+    // Waits for a frame being read ahead, then ends the read-ahead thread.
+    ~CNorvalySequenceFile();
     // True when the file starts with the sequence magic.
     static bool HasMagic(const QByteArray& head);
     // Where the texts of recovered files go (the application installs the event log); an empty
@@ -73,6 +84,8 @@ public:
     // True when the frame is in the cache.
     bool IsFrameCached(int index) const;
     void SetCacheSize(int frames);
+    // Frames in the cache now (taken at once: frames read ahead come and go meanwhile).
+    int GetCachedCount() const;
     // Frames read from disk so far (for tests and statistics).
     qint64 GetReadCount() const;
 
@@ -88,6 +101,22 @@ private:
     bool ReadIndex(qint64 size, const CString& what, const char*& reason);
     // Finds the frames of a version 3 file by their records; sets the recovery text.
     void ScanRecords(qint64 size, const CString& what, const char* reason);
+    // The frame's bytes (frame header and record) read from the file, with their check done; counts the read.
+    // Under m_mutex.
+    QByteArray ReadRecord(int index);
+    // The frame of a record read by ReadRecord.
+    CThermoPtr DecodeRecord(const QByteArray& bytes) const;
+    // The cached frame, made the most recent; null when it is not cached. Under m_mutex.
+    CThermoPtr TakeCached(int index);
+    bool IsCachedLocked(int index) const;
+    // True while the frame is being read ahead, or waits in line for it. Under m_mutex.
+    bool IsAheadPending(int index) const;
+    // Keeps the frame as the most recent one (when the cache holds any). Under m_mutex.
+    void Cache(int index, const CThermoPtr& frame);
+    // Asks for the frames after `index` that are neither cached nor being read. Under m_mutex.
+    void ReadAhead(int index);
+    // The read-ahead thread's loop.
+    void ReadAheadLoop();
 
     CString m_path;
     std::uint16_t m_version = 0;
@@ -98,6 +127,14 @@ private:
     std::deque<std::pair<int, CThermoPtr>> m_cache; // most recent first
     int m_cacheSize = DefaultCacheFrames;
     qint64 m_reads = 0;
+    int m_lastAsked = -1;                 // the frame a caller asked for last (-1: none yet)
+    std::deque<int> m_aheadQueue;         // frames to read ahead, in order
+    int m_aheadIndex = -1;                // the frame being read ahead (-1: none)
+    bool m_readerRunning = false;         // the read-ahead thread runs its loop
+    bool m_closing = false;               // the file is being destroyed
+    std::condition_variable m_readerWake; // the read-ahead thread has frames to read, or ends
+    std::condition_variable m_aheadDone;  // a frame read ahead is cached (or failed)
+    std::thread m_reader;
 };
 
 } // namespace tessaro

@@ -23,12 +23,21 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#include <immintrin.h>
+#endif
+#include <cstdlib>
+
 namespace tessaro {
 
 namespace {
 
 // Areas at least this large are computed through a 65536-entry table and in parallel.
 constexpr qint64 LargeArea = 65536;
+// Table look-ups (a load and a store a pixel: about 0.1 ms for a 640 x 480 frame) run in parallel
+// from this size on. Below it, waking other threads for a share costs more than the share, and
+// their spinning afterwards takes the cores of the thread that reads a sequence ahead.
+constexpr qint64 ParallelLookUpArea = qint64(1) << 20;
 // Areas at least this large take a table that is kept already (below it the look-up of the table
 // costs about what the pixels' own computation does).
 constexpr qint64 SmallTableArea = 64;
@@ -48,18 +57,57 @@ struct CountTemperatureTable
     const PixelValue* For(const PixelValue*) const { return pixels.data(); }
 };
 
-// The table's entries for a row of counts: line[x] = values[counts[x]]. On a little-endian
-// machine four counts come from one 64-bit load, so the loop makes five loads for four pixels
-// instead of eight (about a fifth faster where the output stays in the cache; a whole frame's
-// look-up is bound by its stores to the array as well).
+// Four counts of a row from one 64-bit load (on a little-endian machine: five loads for four
+// pixels instead of eight).
+inline std::uint64_t FourCounts(const std::uint16_t* counts)
+{
+    std::uint64_t four = 0;
+    std::memcpy(&four, counts, sizeof four);
+    return four;
+}
+
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#define CALVETRO_LOOKUP_AVX 1
+// Eight entries a step, gathered by scalar loads into one 256-bit register and stored at once:
+// one store for eight pixels instead of eight. About a fifth faster over a whole frame than the
+// scalar loop (the processors' gather instructions are slower still: they fetch one entry per
+// cycle or less).
+__attribute__((target("avx"))) int LookUpEightsAvx(const std::uint16_t* counts, const float* values,
+                                                   float* line, int width)
+{
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const std::uint64_t a = FourCounts(counts + x);
+        const std::uint64_t b = FourCounts(counts + x + 4);
+        _mm256_storeu_ps(line + x, _mm256_setr_ps(values[a & 0xFFFFu], values[(a >> 16) & 0xFFFFu],
+                                                  values[(a >> 32) & 0xFFFFu], values[a >> 48],
+                                                  values[b & 0xFFFFu], values[(b >> 16) & 0xFFFFu],
+                                                  values[(b >> 32) & 0xFFFFu], values[b >> 48]));
+    }
+    return x;
+}
+
+bool RunsAvx()
+{
+    static const bool runs = __builtin_cpu_supports("avx");
+    return runs;
+}
+#endif
+
+// The table's entries for a row of counts: line[x] = values[counts[x]]. A whole frame's look-up is
+// bound by its loads and by its stores to the array.
 template <typename Out>
 void LookUpCounts(const std::uint16_t* counts, const Out* values, Out* line, int width)
 {
     int x = 0;
+#if defined(CALVETRO_LOOKUP_AVX)
+    if constexpr (std::is_same_v<Out, float>)
+        if (RunsAvx())
+            x = LookUpEightsAvx(counts, values, line, width);
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         for (; x + 4 <= width; x += 4) {
-            std::uint64_t four = 0;
-            std::memcpy(&four, counts + x, sizeof four);
+            const std::uint64_t four = FourCounts(counts + x);
             line[x] = values[four & 0xFFFFu];
             line[x + 1] = values[(four >> 16) & 0xFFFFu];
             line[x + 2] = values[(four >> 32) & 0xFFFFu];
@@ -600,7 +648,7 @@ void CThermo::CalculateRect(Out* out, qint64 stride, const QPoint& origin, const
                 copyLine(line, y);
             }
         };
-        if (area >= LargeArea)
+        if (area >= ParallelLookUpArea)
             tbb::parallel_for(tbb::blocked_range<int>(clipped.top(), clipped.bottom() + 1),
                               [&](const tbb::blocked_range<int>& r) { lookUpRows(r.begin(), r.end()); });
         else

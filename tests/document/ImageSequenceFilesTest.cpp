@@ -135,8 +135,9 @@ TEST(ImageSequenceFilesTest, LongSequenceIsSteppedThroughWithBoundedMemory)
         const CThermoPtr thermo = sequence.GetImage(index)->GetThermo();
         ASSERT_TRUE(thermo);
         ASSERT_EQ(thermo->RawData()[index % 48], std::uint16_t(index));
+        // Frames read ahead come and go while a count over the frames runs: the cache's own count.
         if (index % 250 == 0)
-            mostLoaded = std::max(mostLoaded, LoadedFrames(sequence));
+            mostLoaded = std::max(mostLoaded, file->GetCachedCount());
     }
     EXPECT_EQ(file->GetReadCount(), FrameCount);
     // Nothing but this test keeps the first frame's picture: neither the sequence nor the cache.

@@ -16,8 +16,12 @@
 
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <random>
+#include <string>
+#include <thread>
 
 namespace tessaro {
 namespace {
@@ -27,6 +31,15 @@ CString WriteSequence(const QTemporaryDir& dir, int frames, int width = 32, int 
     return test::WriteSequenceFile(QDir(dir.path()), "s.irs", test::FrameSequence(frames, [=](int index) {
                                        return SyntheticScenes::HeatingFrame(width, height, index, frames);
                                    }));
+}
+
+// True once `done` holds, which the read-ahead thread brings about on its own; false if it does
+// not within a bound far above what any machine needs.
+bool Eventually(const std::function<bool()>& done)
+{
+    for (int wait = 0; wait < 60000 && !done(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
 }
 
 // Each frame's check is zlib's CRC-32 of the header's length and time and then of the record, as
@@ -88,18 +101,76 @@ TEST(CNorvalySequenceFile, SteppingThroughALongSequenceKeepsOnlyFramesInUse)
     const auto& file = frames[0]->GetFile();
     file->SetCacheSize(3);
     CThermoPtr held = frames[0]->GetThermo(); // a frame a caller keeps
-    long loaded = 0;
     for (int i = 0; i < Count; ++i) {
         CThermoPtr frame = frames[std::size_t(i)]->GetThermo();
         ASSERT_TRUE(frame->IsValidImage());
-        loaded = 0;
-        for (int j = 0; j < Count; ++j)
-            loaded += frames[std::size_t(j)]->IsLoaded() ? 1 : 0;
-        ASSERT_LE(loaded, 3) << "frame " << i;
+        EXPECT_TRUE(frames[std::size_t(i)]->IsLoaded());
+        ASSERT_LE(file->GetCachedCount(), 3) << "frame " << i;
     }
     EXPECT_EQ(file->GetReadCount(), Count); // each frame read once while stepping forwards
     EXPECT_TRUE(held->IsValidImage());      // the held frame outlives its cache entry
     EXPECT_EQ(held->GetRefCount(), 1);
+}
+
+// A step forwards (a request for the frame after the one asked for last) has the following frames
+// read ahead into the cache: the same frames a read of their own gives, each read once. A first
+// request and a jump read nothing ahead. A file destroyed while it reads ahead waits for its read.
+TEST(CNorvalySequenceFile, SteppingForwardsReadsTheNextFramesAhead)
+{
+    QTemporaryDir dir;
+    const CString path = WriteSequence(dir, 10);
+    auto file = CNorvalySequenceFile::Open(path);
+    file->LoadFrame(5);
+    file->LoadFrame(3);
+    EXPECT_EQ(file->GetReadCount(), 2);
+    file->LoadFrame(4); // 5 is cached, 6 is read ahead
+    ASSERT_TRUE(Eventually([&] { return file->IsFrameCached(6); }));
+    EXPECT_EQ(file->GetReadCount(), 4);
+    const CThermoPtr ahead = file->LoadFrame(6); // a jump: from the cache, nothing more ahead
+    EXPECT_EQ(file->GetReadCount(), 4);
+    const CThermoPtr own = CNorvalySequenceFile::Open(path)->LoadFrame(6);
+    EXPECT_TRUE(std::equal(own->RawData(), own->RawData() + own->PixelCount(), ahead->RawData()));
+    EXPECT_EQ(ahead->GetMessageText(), CString("frame 6"));
+    EXPECT_EQ(ahead->GetFileName(), own->GetFileName());
+
+    file->LoadFrame(7); // 8 and 9 are read ahead while the file goes
+    file.reset();
+}
+
+// A frame that cannot be read ahead (its check fails) is not cached; the caller asking for it
+// gets its error, and the frames after it are read as before.
+TEST(CNorvalySequenceFile, AFrameFailingToBeReadAheadGivesItsErrorToItsCaller)
+{
+    QTemporaryDir dir;
+    const CString path = WriteSequence(dir, 6);
+    QFile in(path.toQString());
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    in.close();
+    qsizetype frame3 = -1;
+    for (int i = 0; i <= 3; ++i)
+        frame3 = bytes.indexOf(CNorvalySequenceFile::FrameMagic, frame3 + 1);
+    ASSERT_GT(frame3, 0);
+    const qsizetype at = frame3 + CNorvalySequenceFile::FrameHeaderSize + 40;
+    bytes[at] = char(bytes[at] ^ 0x5A);
+    const CString broken(dir.filePath("broken.irs"));
+    QFile out(broken.toQString());
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+
+    auto file = CNorvalySequenceFile::Open(broken);
+    file->LoadFrame(1);
+    file->LoadFrame(2); // 3 fails to be read ahead, 4 is read
+    ASSERT_TRUE(Eventually([&] { return file->IsFrameCached(4); }));
+    EXPECT_FALSE(file->IsFrameCached(3));
+    try {
+        file->LoadFrame(3);
+        ADD_FAILURE() << "a damaged frame loaded";
+    } catch (const CFormatException& error) {
+        EXPECT_NE(std::string(error.what()).find("frame 3 is damaged"), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(file->LoadFrame(4)->IsValidImage());
 }
 
 TEST(CNorvalySequenceFile, AnUnfinishedWriterLeavesAReadableFile)
