@@ -601,5 +601,32 @@ TEST(CompositeThermo, APlainImageIsOnePartAndPartsAreListed)
     EXPECT_EQ(composed.GetImage(2), nullptr);
 }
 
+// A whole frame's float array comes from the table of all counts, eight entries a step with the
+// rest of a row one by one; a narrow rectangle at an odd offset takes the kept table likewise.
+// Every entry is, bit for bit, the pixel's own computation stored as a pixel value.
+TEST(CThermo, TableLookUpsOfFloatArraysGiveEachPixelsOwnValue)
+{
+    constexpr int Width = 643;
+    constexpr int Height = 103;
+    CThermoPtr image = CThermo::Create(Width, Height);
+    for (int i = 0; i < Width * Height; ++i)
+        image->RawData()[i] = std::uint16_t(6000 + (i * 29) % 45000);
+    ASSERT_TRUE(image->AllocTemps(false, true));
+    const PixelValue* whole = image->GetResultArray();
+    std::vector<PixelValue> narrow(std::size_t(Width) * Height, 0.0f);
+    const QRect rect(5, 2, 13, 90);
+    image->CalculateInto(narrow.data(), Width, rect, true);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            double own = 0.0;
+            image->Calculate(&own, QRect(x, y, 1, 1));
+            const PixelValue expected = ToPixel(own);
+            const std::size_t i = std::size_t(y) * Width + std::size_t(x);
+            ASSERT_EQ(std::memcmp(&whole[i], &expected, sizeof expected), 0) << x << "," << y;
+            if (rect.contains(x, y))
+                ASSERT_EQ(std::memcmp(&narrow[i], &expected, sizeof expected), 0) << x << "," << y;
+        }
+}
+
 } // namespace
 } // namespace tessaro
