@@ -440,7 +440,10 @@ void CNorvalySequenceFile::ReadAheadLoop()
             Cache(index, frame);
         frame = CThermoPtr(); // released under the lock, in order with the cache's reference
         m_aheadIndex = -1;
+        // Told without the lock held, so that the woken caller does not wait for it at once.
+        lock.unlock();
         m_aheadDone.notify_all();
+        lock.lock();
     }
     m_readerRunning = false;
 }
