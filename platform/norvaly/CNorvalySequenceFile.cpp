@@ -8,10 +8,13 @@
 #include <QFileInfo>
 
 #include <libdeflate.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <system_error>
@@ -306,7 +309,9 @@ CThermoPtr CNorvalySequenceFile::LoadFrame(int index)
     m_aheadDone.wait(lock, [&] { return !IsAheadPending(index); });
     CThermoPtr frame = TakeCached(index);
     if (!frame) {
-        frame = DecodeRecord(ReadRecord(index));
+        const QByteArray bytes = ReadRecord(index);
+        ++m_reads;
+        frame = DecodeRecord(bytes);
         Cache(index, frame);
     }
     if (forwards)
@@ -336,27 +341,40 @@ void CNorvalySequenceFile::Cache(int index, const CThermoPtr& frame)
         m_cache.pop_back();
 }
 
-QByteArray CNorvalySequenceFile::ReadRecord(int index)
+QByteArray CNorvalySequenceFile::ReadRecord(int index) const
 {
     const Entry& entry = m_index[std::size_t(index)];
     // A version 3 record is read with its frame header and checked.
     const qint64 header = m_version >= 3 ? FrameHeaderSize : 0;
-    if (!m_file.seek(entry.offset - header))
-        throw CFileException(m_path, CString(m_file.errorString()));
-    QByteArray bytes = m_file.read(header + entry.length);
-    if (bytes.size() != header + entry.length)
+    const qint64 length = header + entry.length;
+    QByteArray bytes(length, Qt::Uninitialized);
+    // Positioned reads leave the descriptor's position alone: the read-ahead thread reads without
+    // the file's lock while callers take cached frames.
+    const int descriptor = m_file.handle();
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(descriptor, bytes.data() + done, std::size_t(length - done),
+                                    off_t(entry.offset - header + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw CFileException(m_path, CString(std::strerror(errno)));
+        if (got == 0)
+            break;
+        done += got;
+    }
+    if (done != length)
         throw CFormatException(FormatString("%s: frame %d truncated", m_path.GetString(), index));
     if (header > 0) {
         NorvalyByteReader h(bytes.constData() + 8, FrameHeaderSize - 8, m_path.GetString());
-        const std::uint64_t length = h.U64();
+        const std::uint64_t recordLength = h.U64();
         h.I64();
         const std::uint32_t crc = h.U32();
-        if (!bytes.startsWith(QByteArray(FrameMagic, 8)) || length != std::uint64_t(entry.length) ||
+        if (!bytes.startsWith(QByteArray(FrameMagic, 8)) || recordLength != std::uint64_t(entry.length) ||
             FrameCrc(bytes.constData() + 8, bytes.constData() + header, entry.length) != crc)
             throw CFormatException(
                 FormatString("%s: frame %d is damaged (its check fails)", m_path.GetString(), index));
     }
-    ++m_reads;
     return bytes;
 }
 
@@ -423,19 +441,20 @@ void CNorvalySequenceFile::ReadAheadLoop()
             continue;
         }
         m_aheadIndex = index;
+        // Read, checked and decoded without the lock: callers meanwhile take cached frames.
+        lock.unlock();
         CThermoPtr frame;
+        bool read = false;
         try {
             const QByteArray bytes = ReadRecord(index);
-            // Decoded without the lock: callers meanwhile get cached frames and read others.
-            lock.unlock();
-            try {
-                frame = DecodeRecord(bytes);
-            } catch (...) {
-            }
-            lock.lock();
+            read = true;
+            frame = DecodeRecord(bytes);
         } catch (...) {
             // The caller asking for the frame reads it again and gets the error.
         }
+        lock.lock();
+        if (read)
+            ++m_reads;
         if (frame && !IsCachedLocked(index))
             Cache(index, frame);
         frame = CThermoPtr(); // released under the lock, in order with the cache's reference

@@ -19,7 +19,8 @@
 // them overlaps the caller's work on the current frame. The thread ends when no step has asked
 // for a while, and with the file. A frame that fails to be read ahead is read again when asked
 // for, and its error goes to that caller.
-// Thread-safe: the file, the cache and the read-ahead state are guarded by m_mutex.
+// Thread-safe: the cache and the read-ahead state are guarded by m_mutex; frames are read at
+// their positions, which needs no lock.
 #include "platform/framework/CString.h"
 #include "platform/norvaly/CThermo.h"
 
@@ -101,9 +102,9 @@ private:
     bool ReadIndex(qint64 size, const CString& what, const char*& reason);
     // Finds the frames of a version 3 file by their records; sets the recovery text.
     void ScanRecords(qint64 size, const CString& what, const char* reason);
-    // The frame's bytes (frame header and record) read from the file, with their check done; counts the read.
-    // Under m_mutex.
-    QByteArray ReadRecord(int index);
+    // The frame's bytes (frame header and record) read from the file, with their check done. Needs
+    // no lock: it reads at the frame's position without moving the file's.
+    QByteArray ReadRecord(int index) const;
     // The frame of a record read by ReadRecord.
     CThermoPtr DecodeRecord(const QByteArray& bytes) const;
     // The cached frame, made the most recent; null when it is not cached. Under m_mutex.
@@ -122,7 +123,7 @@ private:
     std::uint16_t m_version = 0;
     std::vector<Entry> m_index;
     CString m_recoveryText;
-    mutable std::mutex m_mutex; // guards m_file, m_cache, m_cacheSize, m_reads
+    mutable std::mutex m_mutex; // guards m_cache, m_cacheSize, m_reads and the read-ahead state
     QFile m_file;
     std::deque<std::pair<int, CThermoPtr>> m_cache; // most recent first
     int m_cacheSize = DefaultCacheFrames;
