@@ -26,13 +26,13 @@
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
 #include <immintrin.h>
 #endif
-#include <cstdlib>
 
 namespace tessaro {
 
 namespace {
 
-// Areas at least this large are computed through a 65536-entry table and in parallel.
+// Areas at least this large are computed through a 65536-entry table (and, where each pixel is
+// computed on its own, in parallel).
 constexpr qint64 LargeArea = 65536;
 // Table look-ups (a load and a store a pixel: about 0.1 ms for a 640 x 480 frame) run in parallel
 // from this size on. Below it, waking other threads for a share costs more than the share, and
