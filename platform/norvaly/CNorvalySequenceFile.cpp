@@ -173,7 +173,7 @@ bool CNorvalySequenceFile::ReadIndex(qint64 size, const CString& what, const cha
     if (index.size() != qint64(frameCount) * IndexEntrySize)
         return false;
     // A version 3 record follows its frame header.
-    const std::uint64_t firstRecord = std::uint64_t(HeaderSize + (m_version >= 3 ? FrameHeaderSize : 0));
+    const std::uint64_t firstRecord = std::uint64_t(HeaderSize + RecordHeaderSize());
     NorvalyByteReader r(index.constData(), index.size(), what);
     std::vector<Entry> entries;
     entries.reserve(frameCount);
@@ -345,7 +345,7 @@ QByteArray CNorvalySequenceFile::ReadRecord(int index) const
 {
     const Entry& entry = m_index[std::size_t(index)];
     // A version 3 record is read with its frame header and checked.
-    const qint64 header = m_version >= 3 ? FrameHeaderSize : 0;
+    const qint64 header = RecordHeaderSize();
     const qint64 length = header + entry.length;
     QByteArray bytes(length, Qt::Uninitialized);
     // Positioned reads leave the descriptor's position alone: the read-ahead thread reads without
@@ -380,8 +380,7 @@ QByteArray CNorvalySequenceFile::ReadRecord(int index) const
 
 CThermoPtr CNorvalySequenceFile::DecodeRecord(const QByteArray& bytes) const
 {
-    // A version 3 record follows its frame header.
-    const qint64 header = m_version >= 3 ? FrameHeaderSize : 0;
+    const qint64 header = RecordHeaderSize();
     CThermoPtr frame = ThermoRecord::Read(bytes.constData() + header, bytes.size() - header, 0);
     frame->SetFileName(CString(QFileInfo(m_path.toQString()).fileName()));
     frame->UpdateContentFlags();

@@ -98,6 +98,8 @@ private:
         QDateTime time;
     };
     CNorvalySequenceFile() = default;
+    // The bytes of the frame header before each record: version 3 records have one.
+    qint64 RecordHeaderSize() const { return m_version >= 3 ? FrameHeaderSize : 0; }
     // Reads the index the trailer points to; false (with the reason) when there is no valid one.
     bool ReadIndex(qint64 size, const CString& what, const char*& reason);
     // Finds the frames of a version 3 file by their records; sets the recovery text.

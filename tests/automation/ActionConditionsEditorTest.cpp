@@ -8,6 +8,7 @@
 
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlSession.h"
+#include "common/ItemViewClicks.h"
 #include "platform/dravune/PEMessageBox.h"
 #include "platform/dravune/SettingsProfileFile.h"
 #include "platform/ostrel/CEntryGrid.h"
@@ -462,9 +463,7 @@ TEST_F(ConditionsEditorTest, ButtonsFollowARowTheUserClicks)
     CEntryGrid& list = editor.GetList();
     for (const int row : {1, 2, 0}) {
         SCOPED_TRACE("row " + std::to_string(row));
-        const QRect cell = list.visualRect(list.model()->index(row, 0));
-        ASSERT_TRUE(cell.isValid());
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_TRUE(test::ClickRow(list, row));
         ASSERT_EQ(list.GetSelectedRow(), row);
         EXPECT_TRUE(Button("609")->isEnabled());
         EXPECT_TRUE(Button("415")->isEnabled());

@@ -7,6 +7,7 @@
 #include "automation/ProcessControlSession.h"
 #include "automation/ProcessControlSetupDialog.h"
 #include "automation/RoutineSetStorage.h"
+#include "common/ItemViewClicks.h"
 #include "platform/dravune/SettingsProfileFile.h"
 #include "platform/dravune/SettingsProfileSection.h"
 #include "platform/ostrel/CEntryGrid.h"
@@ -272,9 +273,7 @@ TEST_F(ActionRoutinesSetupDialogTest, ButtonsFollowARowTheUserClicks)
     };
     for (const int row : {1, 2, 0}) {
         SCOPED_TRACE("row " + std::to_string(row));
-        const QRect cell = list.visualRect(list.model()->index(row, 0));
-        ASSERT_TRUE(cell.isValid());
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_TRUE(test::ClickRow(list, row));
         ASSERT_EQ(list.GetSelectedRow(), row);
         EXPECT_TRUE(enabled("609"));
         EXPECT_TRUE(enabled("415"));

@@ -8,6 +8,7 @@
 #include "automation/ProcessControlMode.h"
 #include "automation/ProcessControlSession.h"
 #include "automation/ProcessControlSetupDialog.h"
+#include "common/ItemViewClicks.h"
 #include "devices/AnalogActuator.h"
 #include "devices/AnalogActuatorController.h"
 #include "platform/dravune/SettingsProfileFile.h"
@@ -211,9 +212,7 @@ TEST_F(MeasurementOutputsPageTest, ButtonsFollowARowTheUserClicks)
     grid.SelectRow(0);
     for (const auto& [row, buttons] : {std::pair{1, "1111"}, std::pair{2, "1110"}, std::pair{0, "1101"}}) {
         SCOPED_TRACE("row " + std::to_string(row));
-        const QRect cell = grid.visualRect(grid.model()->index(row, 0));
-        ASSERT_TRUE(cell.isValid());
-        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_TRUE(test::ClickRow(grid, row));
         ASSERT_EQ(grid.GetSelectedRow(), row);
         EXPECT_EQ(Buttons(*page), buttons);
     }
